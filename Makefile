@@ -1,0 +1,26 @@
+# Dois comandos bastam numa máquina nova: `make run` e `make test`.
+.PHONY: run test build deps configure bench install
+
+BUILD ?= build
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	@cmake --preset padrao -B $(BUILD) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD)
+
+run: build
+	@scripts/preparar-exemplos.sh $(BUILD)
+	$(BUILD)/kaldro-web
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j2 --timeout 900
+
+bench: build
+	@bench/correr.sh $(BUILD)
+
+install: build
+	@scripts/instalar-atalho.sh $(BUILD)

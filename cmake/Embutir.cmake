@@ -1,0 +1,31 @@
+# kaldro_embutir(<alvo> <simbolo> <ficheiro>)
+# Junta o ficheiro ao alvo como bytes só de leitura, acessíveis por
+#   std::span<const std::byte> <simbolo>();
+# declarado em "comum/embutido.h" via KALDRO_DECLARAR_EMBUTIDO. O ficheiro entra
+# por .incbin, pelo que um modelo de vários MB não passa pelo CMake byte a byte;
+# OBJECT_DEPENDS faz a recompilação quando o ficheiro muda.
+function(kaldro_embutir alvo simbolo ficheiro)
+  set(gerado "${CMAKE_CURRENT_BINARY_DIR}/embutido_${simbolo}.cpp")
+  file(WRITE "${gerado}.in" "\
+#include <cstddef>
+#include <span>
+asm(\".section .rodata\\n\"
+    \".balign 16\\n\"
+    \"kaldro_dados_${simbolo}:\\n\"
+    \".incbin \\\"@FICHEIRO@\\\"\\n\"
+    \"kaldro_fim_${simbolo}:\\n\"
+    \".byte 0\\n\"
+    \".previous\\n\");
+extern \"C\" const std::byte kaldro_dados_${simbolo}[];
+extern \"C\" const std::byte kaldro_fim_${simbolo}[];
+namespace kaldro {
+std::span<const std::byte> ${simbolo}() {
+  return {kaldro_dados_${simbolo}, kaldro_fim_${simbolo}};
+}
+}  // namespace kaldro
+")
+  set(FICHEIRO "${ficheiro}")
+  configure_file("${gerado}.in" "${gerado}" @ONLY)
+  set_source_files_properties("${gerado}" PROPERTIES OBJECT_DEPENDS "${ficheiro}")
+  target_sources(${alvo} PRIVATE "${gerado}")
+endfunction()

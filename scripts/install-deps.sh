@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Instala o que falta para compilar, correr e testar o KALDRO. Idempotente: só
+# chama o apt-get ou o npm quando falta alguma coisa. Funciona como root ou com sudo.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+pacotes=(
+  # compilação
+  g++ cmake ninja-build pkg-config make
+  libcpp-httplib-dev nlohmann-json3-dev libre2-dev libzip-dev libutf8proc-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # ferramentas que o serviço conduz
+  poppler-utils tesseract-ocr tesseract-ocr-por tesseract-ocr-eng xdg-utils zenity
+  # geradores de ficheiros de exemplo e do modelo do formulário
+  python3 python3-openpyxl python3-reportlab python3-pil fonts-dejavu-core
+  # testes com clientes reais: browser e LibreOffice
+  nodejs npm chromium libreoffice-calc libreoffice-writer
+)
+
+em_falta=()
+for p in "${pacotes[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    em_falta+=("$p")
+  fi
+done
+
+if [ ${#em_falta[@]} -gt 0 ]; then
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+  fi
+  echo "A instalar: ${em_falta[*]}"
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${em_falta[@]}"
+fi
+
+# Dependências npm (tipo de letra da página, playwright-core para os testes do browser).
+if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  npm ci --no-audit --no-fund
+fi

@@ -1,0 +1,45 @@
+// Processos filhos: vetor de argumentos (nunca uma shell), prazo opcional com
+// morte do grupo do filho, saída e erros capturados, filho sempre recolhido.
+// É o único sítio do programa que arranca processos.
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "comum/erro.h"
+
+namespace kaldro::plataforma {
+
+struct OpcoesProcesso {
+  // Sem valor: espera o tempo que for preciso.
+  std::optional<std::chrono::milliseconds> prazo;
+  // Vazio: a pasta de trabalho atual.
+  std::filesystem::path pasta_trabalho;
+};
+
+struct ResultadoProcesso {
+  int codigo = 0;             // código de saída; 128+sinal quando morto por sinal
+  bool excedeu_prazo = false;  // morto por exceder o prazo
+  std::string saida;
+  std::string erros;
+};
+
+// Executa argv[0] (procurado no PATH quando não tem "/") e espera por ele.
+// Erro só quando não arranca: `exec: "nome": executable file not found in $PATH`
+// ou o texto do sistema. Código != 0 e prazo excedido vêm no resultado.
+std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& argv,
+                                                const OpcoesProcesso& opcoes = {});
+
+// Arranca um processo desligado deste (nova sessão, entradas e saídas em
+// /dev/null) e não espera por ele. Erro quando não arranca.
+std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv,
+                                            const std::filesystem::path& pasta_trabalho = {});
+
+// Caminho absoluto do executável `nome` no PATH, ou vazio.
+std::optional<std::filesystem::path> ProcurarNoPath(const std::string& nome);
+
+}  // namespace kaldro::plataforma

@@ -1,0 +1,24 @@
+// Os tratadores das rotas, um por caminho da tabela. Cada um lê o pedido e
+// ficheiros e escreve a sua resposta; não partilham memória.
+#pragma once
+
+#include <httplib.h>
+
+#include "web/servidor.h"
+
+namespace kaldro::web {
+
+using Tratador = void (*)(const Definicoes&, const httplib::Request&, httplib::Response&);
+
+void handlePagina(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleConfig(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleEscolherPasta(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleListar(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleFDS(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleAnalisar(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleCalcular(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleExportar(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleModelo(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleFormularioAPA(const Definicoes&, const httplib::Request&, httplib::Response&);
+
+}  // namespace kaldro::web

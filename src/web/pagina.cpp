@@ -1,0 +1,37 @@
+// A página única e a configuração que ela lê ao abrir.
+#include "anexo1/anexo1.h"
+#include "web/embutidos.h"
+#include "web/handlers.h"
+#include "web/respostas.h"
+
+namespace kaldro::web {
+
+void handlePagina(const Definicoes&, const httplib::Request&, httplib::Response& res) {
+  auto pagina = PaginaHTML();
+  res.set_header("Cache-Control", "no-store");
+  res.set_content(reinterpret_cast<const char*>(pagina.data()), pagina.size(),
+                  "text/html; charset=utf-8");
+}
+
+void handleConfig(const Definicoes& d, const httplib::Request&, httplib::Response& res) {
+  Json unidades = Json::array();
+  for (const anexo1::Unidade& u : anexo1::Unidades()) {
+    unidades.push_back(anexo1::UnidadeJSON(u));
+  }
+  Json parte1 = Json::array();
+  for (const anexo1::Categoria& c : anexo1::TabelaParte1()) {
+    parte1.push_back(anexo1::CategoriaJSON(c));
+  }
+  // Mapa construído pelo tratador: chaves por ordem de bytes.
+  nlohmann::json config;
+  config["pastaDefault"] = d.pasta_default;
+  config["tiposArmazenagem"] = anexo1::TiposArmazenagem();
+  config["estadosFisicos"] = anexo1::EstadosFisicos();
+  config["unidades"] = unidades;
+  config["parte1"] = parte1;
+  config["versao"] = kVersao;
+  config["emailContacto"] = d.email_contacto;
+  EscreverJSON(res, Json(config));
+}
+
+}  // namespace kaldro::web

@@ -1,0 +1,42 @@
+// As duas formas de resposta do serviço: JSON (writeJSON) e erro em texto
+// simples; e a leitura do corpo JSON de um pedido (lerJSON). Só o pacote web
+// conhece HTTP.
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include <httplib.h>
+
+#include "comum/json.h"
+
+namespace kaldro::web {
+
+// 200, application/json; charset=utf-8, JSON compacto com "\n" (ver SerializarResposta).
+void EscreverJSON(httplib::Response& res, const Json& valor);
+
+// Resposta {"erro": mensagem} com 200, para falhas que a página mostra ao utilizador.
+void EscreverErroJSON(httplib::Response& res, const std::string& mensagem);
+
+// status, text/plain; charset=utf-8, nosniff, mensagem + "\n".
+void EscreverErroTexto(httplib::Response& res, int status, const std::string& mensagem);
+
+// Primeiro valor JSON do corpo (no máximo 64 MiB) convertido para T com from_json.
+// O erro é o texto do descodificador ("EOF" para um corpo vazio).
+template <typename T>
+std::expected<T, Erro> LerJSON(const httplib::Request& req) {
+  return DescodificarRegisto<T>(req.body);
+}
+
+// LerJSON que já responde 400 com o texto do descodificador; vazio quando respondeu.
+template <typename T>
+std::optional<T> LerJSONOu400(const httplib::Request& req, httplib::Response& res) {
+  auto v = LerJSON<T>(req);
+  if (!v) {
+    EscreverErroTexto(res, 400, v.error().mensagem);
+    return std::nullopt;
+  }
+  return std::move(*v);
+}
+
+}  // namespace kaldro::web
