@@ -1,0 +1,47 @@
+// Servidor do serviço montado em processo numa porta livre do loopback, para
+// testes HTTP: ServidorTeste s(definicoes); httplib::Client c = s.Cliente();
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+#include "web/servidor.h"
+
+namespace kaldro::web {
+
+class ServidorTeste {
+ public:
+  explicit ServidorTeste(Definicoes definicoes = {}) {
+    Configurar(servidor_, definicoes);
+    porta_ = servidor_.bind_to_any_port("127.0.0.1");
+    fio_ = std::thread([this] { servidor_.listen_after_bind(); });
+    while (!servidor_.is_running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  ~ServidorTeste() {
+    servidor_.stop();
+    fio_.join();
+  }
+  ServidorTeste(const ServidorTeste&) = delete;
+  ServidorTeste& operator=(const ServidorTeste&) = delete;
+
+  int Porta() const { return porta_; }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(porta_); }
+  httplib::Client Cliente() const {
+    httplib::Client c("127.0.0.1", porta_);
+    c.set_read_timeout(600, 0);
+    return c;
+  }
+
+ private:
+  httplib::Server servidor_;
+  int porta_ = 0;
+  std::thread fio_;
+};
+
+}  // namespace kaldro::web
