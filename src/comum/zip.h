@@ -1,0 +1,61 @@
+// Pacotes ZIP montados e lidos em memória sobre a libzip, partilhados pelos
+// escritores de livros (xlsx) e documentos (docx). As entradas ficam pela ordem
+// em que são acrescentadas, comprimidas com Deflate e com uma data fixa
+// (1980-01-01 00:00, a mais antiga que o formato admite), para que a mesma
+// entrada dê sempre os mesmos bytes. Gravar o pacote num ficheiro é com quem chama.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comum/erro.h"
+
+namespace kaldro {
+
+// Nível de compressão por omissão: o mesmo do zlib (Z_DEFAULT_COMPRESSION).
+inline constexpr int kNivelZipPadrao = 6;
+
+// Uma entrada lida ou a escrever: nome dentro do pacote e conteúdo em bytes.
+struct EntradaZip {
+  std::string nome;
+  std::string conteudo;
+};
+
+// Escritor incremental. Invariante: depois de Fechar() (com ou sem êxito) o
+// escritor não aceita mais entradas.
+class EscritorZip {
+ public:
+  explicit EscritorZip(int nivel = kNivelZipPadrao);
+  ~EscritorZip();
+  EscritorZip(const EscritorZip&) = delete;
+  EscritorZip& operator=(const EscritorZip&) = delete;
+
+  // Acrescenta uma entrada com o conteúdo dado (copiado). Erro com o texto da
+  // libzip se a entrada não puder ser criada (por exemplo um nome repetido).
+  std::expected<void, Erro> Acrescentar(std::string_view nome, std::string_view conteudo);
+
+  // Versão que toma posse do conteúdo, sem cópia.
+  std::expected<void, Erro> Acrescentar(std::string_view nome, std::string&& conteudo);
+
+  // Comprime as entradas e devolve os bytes do pacote completo.
+  std::expected<std::string, Erro> Fechar();
+
+ private:
+  struct Estado;
+  std::unique_ptr<Estado> estado_;
+};
+
+// Atalho: o pacote com estas entradas, por esta ordem.
+std::expected<std::string, Erro> EmpacotarZip(std::span<const EntradaZip> entradas,
+                                              int nivel = kNivelZipPadrao);
+
+// Todas as entradas de um pacote em memória, pela ordem do diretório central,
+// já descomprimidas. Erro com o texto da libzip se o pacote não se ler.
+std::expected<std::vector<EntradaZip>, Erro> LerZip(std::string_view pacote);
+
+}  // namespace kaldro
