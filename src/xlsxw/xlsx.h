@@ -1,0 +1,80 @@
+// Livro Excel mínimo (SpreadsheetML de transição, .xlsx) a partir de folhas de
+// células tipadas. Cada texto vai como cadeia inline (sem tabela partilhada),
+// sem estilos, larguras de coluna, painéis fixos, fórmulas nem propriedades do
+// documento. Uma folha pode levar um filtro automático e uma imagem PNG ancorada
+// junto ao canto de A1; imagens com os mesmos bytes são guardadas uma só vez.
+// Nada aqui conhece o domínio: quem chama decide nomes, linhas e tamanhos.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "comum/erro.h"
+
+namespace kaldro::xlsxw {
+
+// Célula sem conteúdo: não se escreve nada, mas a coluna conta.
+struct Vazia {
+  bool operator==(const Vazia&) const = default;
+};
+
+// Texto (UTF-8; vazio = como Vazia), inteiro, real ou booleano.
+using Celula = std::variant<Vazia, std::string, std::int64_t, double, bool>;
+
+using LinhaFolha = std::vector<Celula>;
+
+// Uma folha a escrever. A linha i de `Linhas` (a contar de 1) é a linha i da
+// folha; a célula j (a contar de 0) é a coluna j.
+struct Folha {
+  // Vazio: "Folha%d" com a posição (a contar de 1) da folha na lista.
+  std::string Nome;
+  std::vector<LinhaFolha> Linhas;
+  // Intervalo em notação A1; vazio: sem filtro automático.
+  std::string AutoFiltro;
+  // Bytes PNG, não copiados (quem chama garante que vivem até Escrever
+  // terminar); vazio: a folha não tem imagem.
+  std::span<const std::byte> Logo;
+  std::int64_t LogoLargPx = 0;
+  std::int64_t LogoAltPx = 0;
+};
+
+// Os bytes do pacote .xlsx com estas folhas, por esta ordem. Só falha se a
+// biblioteca de ZIP falhar.
+std::expected<std::string, Erro> Empacotar(std::span<const Folha> folhas);
+
+// Escreve o livro em `caminho`. O ficheiro é substituído de uma vez (temporário
+// na mesma pasta e rename): uma falha deixa intacto o que lá estivesse e o erro
+// traz o texto do sistema, por exemplo quando o destino não pode ser substituído.
+std::expected<void, Erro> Escrever(const std::filesystem::path& caminho,
+                                   std::span<const Folha> folhas);
+
+// Intervalo de uma tabela que começa em A1 com `linhas` linhas (cabeçalho
+// incluído) e `colunas` colunas: 10 e 4 dão "A1:D10". Texto vazio se algum
+// dos dois for menor do que 1.
+std::string RefTabela(std::int64_t linhas, std::int64_t colunas);
+
+// Peças internas, expostas para os testes.
+
+// Letras da coluna de índice `indice` (a contar de 0), em base 26 bijetiva:
+// 0 → A, 25 → Z, 26 → AA, 702 → AAA.
+std::string NomeColuna(std::int64_t indice);
+
+// Substitui " & ' < > pelas entidades, retira os caracteres de controlo abaixo
+// de U+0020 exceto tabulação, mudança de linha e retorno, e troca cada byte que
+// não seja UTF-8 válido por U+FFFD.
+std::string EscaparXML(std::string_view texto);
+
+// A parte da folha (xl/worksheets/sheetN.xml).
+std::string FolhaXML(const Folha& folha);
+
+// A parte do desenho que ancora a imagem da folha (xl/drawings/drawingN.xml).
+std::string DesenhoXML(const Folha& folha);
+
+}  // namespace kaldro::xlsxw

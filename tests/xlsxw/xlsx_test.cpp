@@ -1,0 +1,319 @@
+#include "xlsxw/xlsx.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "comum/ficheiros.h"
+#include "comum/zip.h"
+
+namespace kaldro::xlsxw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::span<const std::byte> Bytes(const std::string& s) {
+  return {reinterpret_cast<const std::byte*>(s.data()), s.size()};
+}
+
+// Entradas do pacote pela ordem em que estão escritas.
+std::vector<EntradaZip> Abrir(const std::string& pacote) {
+  auto entradas = LerZip(pacote);
+  EXPECT_TRUE(entradas) << entradas.error().mensagem;
+  return entradas.value_or(std::vector<EntradaZip>{});
+}
+
+std::vector<std::string> Nomes(const std::vector<EntradaZip>& entradas) {
+  std::vector<std::string> nomes;
+  for (const EntradaZip& e : entradas) {
+    nomes.push_back(e.nome);
+  }
+  return nomes;
+}
+
+std::map<std::string, std::string> PorNome(const std::vector<EntradaZip>& entradas) {
+  std::map<std::string, std::string> m;
+  for (const EntradaZip& e : entradas) {
+    m[e.nome] = e.conteudo;
+  }
+  return m;
+}
+
+std::size_t Ocorrencias(std::string_view texto, std::string_view agulha) {
+  std::size_t n = 0;
+  for (std::size_t i = texto.find(agulha); i != std::string_view::npos;
+       i = texto.find(agulha, i + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST(NomeColuna, Casos) {
+  const std::pair<std::int64_t, std::string> casos[] = {
+      {0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"},
+  };
+  for (const auto& [indice, letras] : casos) {
+    EXPECT_EQ(NomeColuna(indice), letras) << indice;
+  }
+}
+
+TEST(RefTabela, Casos) {
+  struct Caso {
+    std::int64_t linhas, colunas;
+    std::string esperado;
+  };
+  const Caso casos[] = {
+      {10, 4, "A1:D10"}, {1, 27, "A1:AA1"}, {1, 1, "A1:A1"},
+      {0, 4, ""},        {3, 0, ""},        {-1, -1, ""},
+  };
+  for (const Caso& caso : casos) {
+    EXPECT_EQ(RefTabela(caso.linhas, caso.colunas), caso.esperado)
+        << caso.linhas << "×" << caso.colunas;
+  }
+}
+
+TEST(EscaparXML, Casos) {
+  struct Caso {
+    std::string entrada, esperado;
+  };
+  const Caso casos[] = {
+      {"simples", "simples"},
+      {R"(a "b" & 'c' <d>)", "a &quot;b&quot; &amp; &apos;c&apos; &lt;d&gt;"},
+      {"tab\tlf\ncr\r", "tab\tlf\ncr\r"},
+      {std::string("a\x01" "b\x1f" "c\0d\x0b", 8), "abcd"},
+      {"Inventário — ≥ 1 €", "Inventário — ≥ 1 €"},
+      {"x\xffy", "x\uFFFDy"},
+      {"\xc3(", "\uFFFD("},  // sequência truncada
+      {"\x7f", "\x7f"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.entrada);
+    EXPECT_EQ(EscaparXML(caso.entrada), caso.esperado);
+  }
+}
+
+TEST(FolhaXML, CelulasDeCadaTipoNasColunasCertas) {
+  Folha folha;
+  folha.Linhas = {
+      {Vazia{}, std::string(), std::string("terceira")},
+      {},
+      {std::int64_t{-5}, true, false, 1000000.0, 0.5},
+      {1234567.0, 0.00001, 0.0001, 123456.5, -2.0, 0.0},
+      {std::string("a<b>&\x02")},
+  };
+  folha.AutoFiltro = "A1:E5";
+  const std::string esperado =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetData>"
+      "<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">terceira</t></is></c></row>"
+      "<row r=\"2\"></row>"
+      "<row r=\"3\"><c r=\"A3\"><v>-5</v></c><c r=\"B3\" t=\"b\"><v>1</v></c>"
+      "<c r=\"C3\" t=\"b\"><v>0</v></c><c r=\"D3\"><v>1e+06</v></c><c r=\"E3\"><v>0.5</v></c></row>"
+      "<row r=\"4\"><c r=\"A4\"><v>1.234567e+06</v></c><c r=\"B4\"><v>1e-05</v></c>"
+      "<c r=\"C4\"><v>0.0001</v></c><c r=\"D4\"><v>123456.5</v></c><c r=\"E4\"><v>-2</v></c>"
+      "<c r=\"F4\"><v>0</v></c></row>"
+      "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t xml:space=\"preserve\">a&lt;b&gt;&amp;</t></is></c></row>"
+      "</sheetData><autoFilter ref=\"A1:E5\"/></worksheet>";
+  EXPECT_EQ(FolhaXML(folha), esperado);
+}
+
+TEST(FolhaXML, RealNaoFinitoEscreveCelulaDeErro) {
+  Folha folha;
+  folha.Linhas = {{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}};
+  const std::string xml = FolhaXML(folha);
+  EXPECT_NE(xml.find(R"(<c r="A1" t="e"><v>#NUM!</v></c><c r="B1" t="e"><v>#NUM!</v></c>)"),
+            std::string::npos)
+      << xml;
+}
+
+TEST(FolhaXML, ColunasParaLaDeZ) {
+  Folha folha;
+  folha.Linhas.emplace_back(29, Celula{std::int64_t{1}});
+  const std::string xml = FolhaXML(folha);
+  EXPECT_NE(xml.find(R"(<c r="Z1"><v>1</v></c><c r="AA1"><v>1</v></c>)"), std::string::npos);
+  EXPECT_NE(xml.find(R"(<c r="AC1"><v>1</v></c></row>)"), std::string::npos);
+}
+
+TEST(DesenhoXML, AncoraOitoPixeisDentroDeA1ComOTamanhoEmEMU) {
+  const std::string png = "png";
+  Folha folha{.Logo = Bytes(png), .LogoLargPx = 250, .LogoAltPx = 41};
+  const std::string xml = DesenhoXML(folha);
+  EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><xdr:wsDr ", 0), 0u);
+  const std::string_view partes[] = {
+      "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\"",
+      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"",
+      "<xdr:oneCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>76200</xdr:colOff>"
+      "<xdr:row>0</xdr:row><xdr:rowOff>76200</xdr:rowOff></xdr:from>"
+      "<xdr:ext cx=\"2381250\" cy=\"390525\"/><xdr:pic>",
+      "<xdr:cNvPr id=\"1\" name=\"Logo KALDRO\"/>",
+      "<a:blip xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+      "r:embed=\"rIdImg\"/><a:stretch><a:fillRect/></a:stretch>",
+      "<a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"2381250\" cy=\"390525\"/></a:xfrm>",
+      "</xdr:pic><xdr:clientData/></xdr:oneCellAnchor></xdr:wsDr>",
+  };
+  for (std::string_view parte : partes) {
+    EXPECT_NE(xml.find(parte), std::string::npos) << parte;
+  }
+}
+
+TEST(Empacotar, LogoIgualGuardadoUmaVezEPartilhado) {
+  const std::string logo = "\x89PNG logotipo";
+  const std::string outro = "\x89PNG outro";
+  std::vector<Folha> folhas(4);
+  folhas[0] = {.Nome = "A & <B>", .Linhas = {{std::string("x")}}, .Logo = Bytes(logo), .LogoLargPx = 250, .LogoAltPx = 41};
+  folhas[1] = {.Nome = "", .Logo = Bytes(logo), .LogoLargPx = 250, .LogoAltPx = 41};
+  folhas[2] = {.Nome = "Sem logo"};
+  // Os mesmos bytes noutro buffer contam como a mesma imagem.
+  const std::string copia = logo;
+  folhas[3] = {.Nome = "Cópia", .Logo = Bytes(copia)};
+  folhas.push_back({.Nome = "Outro", .Logo = Bytes(outro)});
+
+  auto pacote = Empacotar(folhas);
+  ASSERT_TRUE(pacote) << pacote.error().mensagem;
+  const auto entradas = Abrir(*pacote);
+  const std::vector<std::string> ordem = {
+      "[Content_Types].xml",
+      "_rels/.rels",
+      "xl/workbook.xml",
+      "xl/_rels/workbook.xml.rels",
+      "xl/worksheets/sheet1.xml",
+      "xl/worksheets/_rels/sheet1.xml.rels",
+      "xl/drawings/drawing1.xml",
+      "xl/drawings/_rels/drawing1.xml.rels",
+      "xl/worksheets/sheet2.xml",
+      "xl/worksheets/_rels/sheet2.xml.rels",
+      "xl/drawings/drawing2.xml",
+      "xl/drawings/_rels/drawing2.xml.rels",
+      "xl/worksheets/sheet3.xml",
+      "xl/worksheets/sheet4.xml",
+      "xl/worksheets/_rels/sheet4.xml.rels",
+      "xl/drawings/drawing4.xml",
+      "xl/drawings/_rels/drawing4.xml.rels",
+      "xl/worksheets/sheet5.xml",
+      "xl/worksheets/_rels/sheet5.xml.rels",
+      "xl/drawings/drawing5.xml",
+      "xl/drawings/_rels/drawing5.xml.rels",
+      "xl/media/image1.png",
+      "xl/media/image2.png",
+  };
+  EXPECT_EQ(Nomes(entradas), ordem);
+
+  auto partes = PorNome(entradas);
+  EXPECT_EQ(partes["xl/media/image1.png"], logo);
+  EXPECT_EQ(partes["xl/media/image2.png"], outro);
+  const std::string rel_img =
+      R"(<Relationship Id="rIdImg" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="../media/image%.png"/>)";
+  for (auto [k, imagem] : {std::pair{1, '1'}, {2, '1'}, {4, '1'}, {5, '2'}}) {
+    std::string esperado = rel_img;
+    esperado.replace(esperado.find('%'), 1, 1, imagem);
+    EXPECT_NE(partes["xl/drawings/_rels/drawing" + std::to_string(k) + ".xml.rels"].find(esperado),
+              std::string::npos)
+        << k;
+  }
+  EXPECT_EQ(partes["xl/worksheets/_rels/sheet2.xml.rels"],
+            R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="rIdLogo" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing" Target="../drawings/drawing2.xml"/>)"
+            "</Relationships>");
+  EXPECT_NE(partes["xl/worksheets/sheet1.xml"].find(R"(<drawing r:id="rIdLogo"/></worksheet>)"),
+            std::string::npos);
+  EXPECT_EQ(partes["xl/worksheets/sheet3.xml"].find("<drawing"), std::string::npos);
+
+  const std::string& tipos = partes["[Content_Types].xml"];
+  EXPECT_EQ(Ocorrencias(tipos, R"(<Default Extension="png" ContentType="image/png"/>)"), 1u);
+  EXPECT_NE(tipos.find(R"(sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/drawings/drawing2.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/><Override PartName="/xl/worksheets/sheet3.xml")"),
+            std::string::npos)
+      << tipos;
+  EXPECT_EQ(Ocorrencias(tipos, "/xl/drawings/drawing"), 4u);
+
+  const std::string& livro = partes["xl/workbook.xml"];
+  EXPECT_NE(livro.find(R"(<sheets><sheet name="A &amp; &lt;B&gt;" sheetId="1" r:id="rId1"/><sheet name="Folha2" sheetId="2" r:id="rId2"/><sheet name="Sem logo" sheetId="3" r:id="rId3"/>)"),
+            std::string::npos)
+      << livro;
+  const std::string& rels_livro = partes["xl/_rels/workbook.xml.rels"];
+  EXPECT_NE(rels_livro.find(R"(<Relationship Id="rId5" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet5.xml"/></Relationships>)"),
+            std::string::npos);
+  EXPECT_EQ(partes["_rels/.rels"],
+            R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+            "</Relationships>");
+}
+
+TEST(Empacotar, SemLogosNemFolhas) {
+  std::vector<Folha> folhas = {{.Nome = "Só texto", .Linhas = {{std::string("a")}}}};
+  auto pacote = Empacotar(folhas);
+  ASSERT_TRUE(pacote);
+  auto partes = PorNome(Abrir(*pacote));
+  EXPECT_EQ(partes.size(), 5u);
+  EXPECT_EQ(partes["[Content_Types].xml"].find("png"), std::string::npos);
+
+  auto vazio = Empacotar({});
+  ASSERT_TRUE(vazio);
+  auto entradas = Abrir(*vazio);
+  EXPECT_EQ(Nomes(entradas), (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels",
+                                                        "xl/workbook.xml",
+                                                        "xl/_rels/workbook.xml.rels"}));
+  EXPECT_NE(PorNome(entradas)["xl/workbook.xml"].find("<sheets></sheets>"), std::string::npos);
+}
+
+TEST(Empacotar, MesmasFolhasMesmosBytes) {
+  std::vector<Folha> folhas = {{.Nome = "A", .Linhas = {{1.5, std::string("x")}}}};
+  auto a = Empacotar(folhas);
+  auto b = Empacotar(folhas);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(*a, *b);
+}
+
+class EscreverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pasta_ = fs::temp_directory_path() / ("xlsxw_test_" + std::to_string(::getpid()));
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+  fs::path pasta_;
+};
+
+TEST_F(EscreverTest, SubstituiOFicheiroInteiro) {
+  const fs::path destino = pasta_ / "livro.xlsx";
+  ASSERT_TRUE(EscreverFicheiroAtomico(destino, std::string(100000, 'x')));
+  std::vector<Folha> folhas = {{.Nome = "A", .Linhas = {{std::string("novo")}}}};
+  auto r = Escrever(destino, folhas);
+  ASSERT_TRUE(r) << r.error().mensagem;
+  auto bytes = LerFicheiro(destino);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(*bytes, *Empacotar(folhas));
+  // Nenhum temporário fica na pasta.
+  EXPECT_EQ(std::distance(fs::directory_iterator(pasta_), fs::directory_iterator()), 1);
+}
+
+TEST_F(EscreverTest, Erros) {
+  std::vector<Folha> folhas = {{.Nome = "A"}};
+  // Pasta inexistente.
+  auto sem_pasta = Escrever(pasta_ / "nao_existe" / "livro.xlsx", folhas);
+  ASSERT_FALSE(sem_pasta);
+  EXPECT_EQ(sem_pasta.error().mensagem,
+            "open " + (pasta_ / "nao_existe" / "livro.xlsx").string() + ": No such file or directory");
+
+  // Um destino que não pode ser substituído (aqui uma pasta não vazia) fica como estava.
+  const fs::path ocupado = pasta_ / "ocupado.xlsx";
+  fs::create_directories(ocupado / "dentro");
+  auto r = Escrever(ocupado, folhas);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().mensagem, "rename " + ocupado.string() + ": Is a directory");
+  EXPECT_TRUE(fs::is_directory(ocupado / "dentro"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(pasta_), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace kaldro::xlsxw
