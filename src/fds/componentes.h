@@ -1,0 +1,48 @@
+// Extratores das secções 2 e 3: frases de perigo (H e EUH), abreviaturas das
+// classes de perigo CLP, e os componentes com número CAS, concentração e as
+// suas próprias frases H. Também a verificação do algarismo de controlo CAS e
+// a leitura de números decimais usadas pelos outros extratores. Funções puras.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fds/extracao.h"
+
+namespace kaldro::fds {
+
+// Códigos H/EUH em maiúsculas, pela ordem da primeira ocorrência, sem repetições.
+std::vector<std::string> extrairFrasesH(std::string_view texto);
+
+// Abreviaturas de classes de perigo (espaçamento canónico, maiúsculas como
+// escritas), pela ordem da primeira ocorrência, sem repetições.
+std::vector<std::string> extrairClasses(std::string_view texto);
+std::string normalizarClasse(std::string_view classe);
+
+// Verdadeiro quando o primeiro número com forma de CAS no texto tem o
+// algarismo de controlo certo.
+bool ValidarCAS(std::string_view texto);
+std::string casCanonico(std::string_view g1, std::string_view g2, std::string_view g3);
+
+// Número decimal com vírgula ou ponto, sinais < > ≤ ≥ nas pontas ignorados; 0 se ilegível.
+double parseNum(std::string_view texto);
+
+struct Percentagem {
+  bool encontrada = false;
+  double minimo = 0;
+  double maximo = 0;
+};
+Percentagem extrairPercentagem(std::string_view texto);
+
+// Componentes da secção 3, um por número CAS válido.
+std::vector<Componente> extrairComponentes(std::string_view texto);
+// Nome de um componente na linha (antes do CAS, quando `cas` não é vazio), ou vazio.
+std::string extrairNomeComponente(std::string_view linha, std::string_view cas);
+// Um registo por CAS, pela ordem da primeira ocorrência, completado pelos seguintes.
+std::vector<Componente> dedupComponentes(const std::vector<Componente>& lista);
+// Os códigos de `a` e depois os de `b` ainda não presentes, cada um uma vez.
+std::vector<std::string> uniao(const std::vector<std::string>& a,
+                               const std::vector<std::string>& b);
+
+}  // namespace kaldro::fds

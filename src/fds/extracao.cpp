@@ -1,0 +1,320 @@
+#include "fds/extracao.h"
+
+#include <array>
+
+#include <re2/re2.h>
+
+#include "comum/texto.h"
+#include "fds/campos.h"
+#include "fds/componentes.h"
+#include "fds/normalizar.h"
+#include "fds/recorte.h"
+#include "fds/seccoes.h"
+
+namespace kaldro::fds {
+
+namespace {
+
+constexpr std::string_view kAvisoSemSeccoes =
+    "Não foi possível dividir o documento em secções — extração feita sobre o texto integral "
+    "(rever manualmente).";
+constexpr std::string_view kSemTexto =
+    "PDF sem camada de texto (digitalizado) e OCR sem resultados — verificar se o Tesseract está "
+    "instalado e se o documento é legível";
+constexpr std::string_view kAvisoSemNome =
+    "Nome comercial não identificado na secção 1 — usado o nome do ficheiro.";
+constexpr std::string_view kAvisoSemSeccao2 = "Secção 2 não encontrada — classificação CLP em falta.";
+constexpr std::string_view kAvisoOCR =
+    "Texto obtido por OCR (PDF digitalizado) — rever todos os valores extraídos.";
+constexpr std::string_view kAvisoCamadaDanificada =
+    "Camada de texto do PDF danificada (codificação de fontes) — texto recuperado por OCR; rever "
+    "os valores extraídos.";
+constexpr std::string_view kMotivoIlegivel =
+    "camada de texto danificada (copy-paste em símbolos) e OCR não confirmou FDS";
+constexpr std::string_view kAvisoIlegivel =
+    "Texto do PDF ilegível — tentado OCR sem confirmação de FDS; verificar o documento manualmente.";
+
+// Nome do ficheiro sem a extensão (a partir do último ponto depois da última barra).
+std::string SemExtensao(std::string_view nome) {
+  std::size_t ponto = nome.rfind('.');
+  std::size_t barra = nome.find_last_of("/\\");
+  if (ponto != std::string_view::npos && (barra == std::string_view::npos || ponto > barra)) {
+    return std::string(nome.substr(0, ponto));
+  }
+  return std::string(nome);
+}
+
+// Primeiro número com forma de CAS, na forma canónica, ou vazio.
+std::string PrimeiroCAS(std::string_view texto) {
+  static const RE2 kCAS(R"(\b(\d{2,7})\s*-\s*(\d{2})\s*-\s*(\d)\b)");
+  re2::StringPiece g1, g2, g3;
+  if (!RE2::PartialMatch(re2::StringPiece(texto.data(), texto.size()), kCAS, &g1, &g2, &g3)) {
+    return {};
+  }
+  return casCanonico(Vista(g1), Vista(g2), Vista(g3));
+}
+
+std::string Juntar(const std::vector<std::string>& partes, std::string_view separador) {
+  std::string r;
+  for (std::size_t i = 0; i < partes.size(); ++i) {
+    if (i > 0) {
+      r.append(separador);
+    }
+    r.append(partes[i]);
+  }
+  return r;
+}
+
+std::string UltimoElemento(const std::filesystem::path& caminho) {
+  return caminho.filename().string();
+}
+
+}  // namespace
+
+void to_json(Json& j, const Componente& c) {
+  j = Json::object();
+  j["nome"] = c.Nome;
+  j["cas"] = c.CAS;
+  j["percMin"] = c.PercMin;
+  j["percMax"] = c.PercMax;
+  j["temPerc"] = c.TemPerc;
+  j["frasesH"] = ListaOuNull(c.FrasesH);
+  j["linhaBruta"] = c.LinhaBruta;
+}
+
+void from_json(const Json& j, Componente& c) {
+  LerMembro(j, "nome", c.Nome);
+  LerMembro(j, "cas", c.CAS);
+  LerMembro(j, "percMin", c.PercMin);
+  LerMembro(j, "percMax", c.PercMax);
+  LerMembro(j, "temPerc", c.TemPerc);
+  LerMembro(j, "frasesH", c.FrasesH);
+  LerMembro(j, "linhaBruta", c.LinhaBruta);
+}
+
+void to_json(Json& j, const Extracao& e) {
+  j = Json::object();
+  j["ficheiro"] = e.Ficheiro;
+  if (!e.FalhaLeitura.empty()) {
+    j["falhaLeitura"] = e.FalhaLeitura;
+  }
+  j["tipoDocumento"] = e.TipoDocumento;
+  j["tipoMotivo"] = e.TipoMotivo;
+  j["nomeComercial"] = e.NomeComercial;
+  j["frasesH"] = ListaOuNull(e.FrasesH);
+  j["classesPerigo"] = ListaOuNull(e.ClassesPerigo);
+  j["componentes"] = ListaOuNull(e.Componentes);
+  j["casProduto"] = e.CASProduto;
+  j["estadoFisico"] = e.EstadoFisico;
+  j["pontoEbulicao"] = NumeroOuNull(e.PontoEbulicao);
+  j["pontoInflamacao"] = NumeroOuNull(e.PontoInflamacao);
+  j["densidade"] = NumeroOuNull(e.Densidade);
+  j["mencaoSeveso"] = e.MencaoSeveso;
+  j["avisos"] = ListaOuNull(e.Avisos);
+}
+
+void from_json(const Json& j, Extracao& e) {
+  LerMembro(j, "ficheiro", e.Ficheiro);
+  LerMembro(j, "falhaLeitura", e.FalhaLeitura);
+  LerMembro(j, "tipoDocumento", e.TipoDocumento);
+  LerMembro(j, "tipoMotivo", e.TipoMotivo);
+  LerMembro(j, "nomeComercial", e.NomeComercial);
+  LerMembro(j, "frasesH", e.FrasesH);
+  LerMembro(j, "classesPerigo", e.ClassesPerigo);
+  LerMembro(j, "componentes", e.Componentes);
+  LerMembro(j, "casProduto", e.CASProduto);
+  LerMembro(j, "estadoFisico", e.EstadoFisico);
+  LerMembro(j, "pontoEbulicao", e.PontoEbulicao);
+  LerMembro(j, "pontoInflamacao", e.PontoInflamacao);
+  LerMembro(j, "densidade", e.Densidade);
+  LerMembro(j, "mencaoSeveso", e.MencaoSeveso);
+  LerMembro(j, "avisos", e.Avisos);
+}
+
+std::pair<std::string, std::string> classificarDocumento(std::string_view texto,
+                                                         const std::map<int, std::string>& seccoes,
+                                                         const std::vector<std::string>& frases_h,
+                                                         bool tem_cas) {
+  const std::string n = Normalizar(texto);
+  int pontos = 0;
+  std::vector<std::string> indicios;
+  if (Contem(n, "ficha de dados de seguranca") || Contem(n, "safety data sheet") ||
+      Contem(n, "fiche de donnees de securite") || Contem(n, "ficha de datos de seguridad")) {
+    indicios.push_back("título de FDS");
+    pontos += 3;
+  }
+  if (Contem(n, "1907/2006") || Contem(n, "reach")) {
+    indicios.push_back("referência ao REACH");
+    pontos += 2;
+  } else if (Contem(n, "67/548") || Contem(n, "1999/45") || Contem(n, "91/155")) {
+    indicios.push_back("referência à legislação de FDS anterior ao REACH");
+    pontos += 2;
+  }
+  const int contagem = static_cast<int>(seccoes.size());
+  if (contagem >= 6) {
+    indicios.push_back(std::to_string(contagem) + " secções regulamentares");
+    pontos += 3;
+  } else if (contagem >= 4) {
+    indicios.push_back(std::to_string(contagem) + " secções regulamentares");
+    pontos += 2;
+  } else if (contagem >= 2) {
+    indicios.push_back(std::to_string(contagem) + " secções");
+    pontos += 1;
+  }
+  if (!frases_h.empty()) {
+    indicios.push_back("frases H");
+    pontos += 1;
+  }
+  if (tem_cas) {
+    indicios.push_back("números CAS");
+    pontos += 1;
+  }
+  if (pontos >= 4) {
+    return {"FDS", Juntar(indicios, " + ")};
+  }
+  if (indicios.empty()) {
+    return {"Outro", "sem indícios de FDS (título, secções, frases H ou CAS)"};
+  }
+  return {"Outro", "indícios insuficientes: " + Juntar(indicios, " + ")};
+}
+
+bool textoLegivel(std::string_view texto) {
+  std::size_t contados = 0;
+  std::size_t bons = 0;
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    char32_t c = ProximoCodigo(texto, i);
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      continue;
+    }
+    ++contados;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+        c >= 0xC0) {
+      ++bons;
+    }
+  }
+  if (contados < 100 || bons * 10 < contados * 6) {
+    return false;
+  }
+  static constexpr std::array<std::string_view, 17> kPalavras = {
+      " de ", " da ", " do ", " e ", " em ", " para ", " com ", " the ", " and ",
+      " of ", " for ", " with ", " el ", " la ", " et ", " und ", " der "};
+  const std::string n = " " + Normalizar(texto) + " ";
+  int presentes = 0;
+  for (std::string_view palavra : kPalavras) {
+    if (Contem(n, palavra) && ++presentes >= 2) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool deveRepescarPorOCR(const Extracao& registo, std::string_view texto) {
+  return registo.TipoDocumento != "FDS" && (!textoLegivel(texto) || registo.Seccoes.size() >= 4);
+}
+
+Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto) {
+  Extracao r;
+  r.Ficheiro = std::string(nome);
+  r.Seccoes = DividirSeccoes(texto);
+  const std::map<int, std::string> divididas = r.Seccoes;
+  if (r.Seccoes.empty()) {
+    r.Avisos.emplace_back(kAvisoSemSeccoes);
+    const std::string inteiro(texto);
+    r.Seccoes = {{2, inteiro}, {3, inteiro}, {9, inteiro}};
+  }
+  if (Aparar(texto).size() < 50) {
+    r.FalhaLeitura = std::string(kSemTexto);
+    r.Avisos.emplace_back(kSemTexto);
+    r.TipoDocumento = "Outro";
+    r.TipoMotivo = "não foi possível ler o documento";
+    return r;
+  }
+
+  r.NomeComercial = extrairNomeComercial(Seccao(r.Seccoes, 1));
+  if (r.NomeComercial.empty()) {
+    r.NomeComercial = SemExtensao(nome);
+    r.Avisos.emplace_back(kAvisoSemNome);
+  }
+
+  std::string_view s2 = Seccao(r.Seccoes, 2);
+  r.FrasesH = extrairFrasesH(s2);
+  r.ClassesPerigo = extrairClasses(s2);
+  if (s2.empty()) {
+    r.Avisos.emplace_back(kAvisoSemSeccao2);
+  }
+
+  r.Componentes = extrairComponentes(Seccao(r.Seccoes, 3));
+
+  // Só o primeiro número do feitio de CAS da secção 1 conta: os seguintes
+  // costumam ser de contactos ou de outros identificadores.
+  if (std::string cas = PrimeiroCAS(Seccao(r.Seccoes, 1)); !cas.empty() && ValidarCAS(cas)) {
+    r.CASProduto = cas;
+  }
+  if (r.CASProduto.empty() && r.Componentes.size() == 1) {
+    const Componente& unico = r.Componentes.front();
+    if (!unico.TemPerc || unico.PercMax >= 99) {
+      r.CASProduto = unico.CAS;
+    }
+  }
+
+  std::string_view s9 = Seccao(r.Seccoes, 9);
+  r.EstadoFisico = extrairEstadoFisico(s9);
+  r.PontoEbulicao = extrairTemperatura(s9, ChavesEbulicao());
+  r.PontoInflamacao = extrairTemperatura(s9, ChavesInflamacao());
+  r.Densidade = extrairDensidade(s9);
+  r.MencaoSeveso = extrairMencaoSeveso(Seccao(r.Seccoes, 15));
+
+  auto [tipo, motivo] = classificarDocumento(texto, divididas, r.FrasesH,
+                                             !r.CASProduto.empty() || !r.Componentes.empty());
+  r.TipoDocumento = std::move(tipo);
+  r.TipoMotivo = std::move(motivo);
+  return r;
+}
+
+ResultadoExtracao Extrair(const std::filesystem::path& caminho, const OpcoesFerramentas& opcoes) {
+  const std::string nome = UltimoElemento(caminho);
+  auto obtido = ExtrairTextoOCR(caminho, opcoes);
+  if (!obtido) {
+    ResultadoExtracao falha;
+    falha.extracao.Ficheiro = nome;
+    falha.extracao.FalhaLeitura = obtido.error().mensagem;
+    falha.erro = obtido.error();
+    return falha;
+  }
+  const TextoPDF& t = *obtido;
+  Extracao r = ExtrairDeTexto(nome, t.texto);
+  if (t.de_ocr) {
+    r.Avisos.insert(r.Avisos.begin(), std::string(kAvisoOCR));
+  }
+  if (!t.nota.empty()) {
+    r.Avisos.push_back(t.nota);
+    if (!t.de_ocr) {
+      r.FalhaLeitura = t.nota;
+    }
+  }
+  if (t.de_ocr || !deveRepescarPorOCR(r, t.texto)) {
+    return {std::move(r), std::nullopt};
+  }
+
+  // Uma camada de texto longa mas em símbolos (fontes sem tabela de
+  // caracteres) só se recupera lendo as páginas como imagem.
+  auto ocr = ocrPDF(caminho, opcoes);
+  if (ocr && Aparar(ocr->texto).size() >= kMinimoCamadaTexto && textoLegivel(ocr->texto)) {
+    Extracao segunda = ExtrairDeTexto(nome, ocr->texto);
+    if (segunda.TipoDocumento == "FDS") {
+      segunda.Avisos.insert(segunda.Avisos.begin(), std::string(kAvisoCamadaDanificada));
+      if (!ocr->nota.empty()) {
+        segunda.Avisos.push_back(ocr->nota);
+      }
+      return {std::move(segunda), std::nullopt};
+    }
+  }
+  if (!textoLegivel(t.texto)) {
+    r.TipoMotivo = std::string(kMotivoIlegivel);
+    r.Avisos.emplace_back(kAvisoIlegivel);
+  }
+  return {std::move(r), std::nullopt};
+}
+
+}  // namespace kaldro::fds

@@ -1,0 +1,94 @@
+// Registo de extração de uma FDS em PDF e a cadeia que o produz: texto (camada
+// de texto ou OCR), secções, extratores de campos, tipo de documento e avisos.
+// A extração nunca falha por conteúdo pobre: os problemas viram avisos no
+// registo. Só a falta ou falha do pdftotext devolve erro, e mesmo aí o registo
+// traz o nome do ficheiro e o texto da falha.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "comum/erro.h"
+#include "comum/json.h"
+#include "fds/ocr.h"
+
+namespace kaldro::fds {
+
+// Um componente de uma mistura (secção 3). Invariantes: CAS na forma canónica
+// com algarismo de controlo válido; TemPerc falso implica PercMin = PercMax = 0.
+struct Componente {
+  std::string Nome;
+  std::string CAS;
+  double PercMin = 0;
+  double PercMax = 0;
+  bool TemPerc = false;
+  std::vector<std::string> FrasesH;
+  std::string LinhaBruta;
+
+  bool operator==(const Componente&) const = default;
+};
+
+// Registo de extração de um PDF. Seccoes vive só em memória: nunca é escrito
+// em JSON, por isso um registo relido de JSON não o tem.
+struct Extracao {
+  std::string Ficheiro;
+  std::string FalhaLeitura;
+  std::string TipoDocumento;  // "FDS", "Outro", ou vazio quando a extração falhou
+  std::string TipoMotivo;
+  std::string NomeComercial;
+  std::vector<std::string> FrasesH;
+  std::vector<std::string> ClassesPerigo;
+  std::vector<Componente> Componentes;
+  std::string CASProduto;
+  std::string EstadoFisico;
+  std::optional<double> PontoEbulicao;
+  std::optional<double> PontoInflamacao;
+  std::optional<double> Densidade;
+  std::string MencaoSeveso;
+  std::vector<std::string> Avisos;
+  std::map<int, std::string> Seccoes;
+};
+
+// Listas vazias saem como null, números ausentes como null, falhaLeitura só
+// quando não vazia. Os leitores aceitam null e [] da mesma forma.
+void to_json(Json& j, const Componente& c);
+void from_json(const Json& j, Componente& c);
+void to_json(Json& j, const Extracao& e);
+void from_json(const Json& j, Extracao& e);
+
+// Resultado de Extrair: o registo é sempre utilizável; `erro` só existe quando
+// o texto não pôde ser obtido (pdftotext em falta ou a falhar), e então o
+// registo tem apenas Ficheiro e FalhaLeitura.
+struct ResultadoExtracao {
+  Extracao extracao;
+  std::optional<Erro> erro;
+};
+
+// Extração completa de um ficheiro PDF, com OCR quando a camada de texto é
+// curta e uma segunda tentativa por OCR quando parece danificada.
+ResultadoExtracao Extrair(const std::filesystem::path& caminho,
+                          const OpcoesFerramentas& opcoes = {});
+
+// Extração a partir de texto já obtido; `nome` é o nome do ficheiro sem pasta.
+Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto);
+
+// Tipo do documento ("FDS" ou "Outro") e o motivo, a partir do texto inteiro,
+// do mapa de secções tal como o divisor o devolveu, das frases H e de haver CAS.
+std::pair<std::string, std::string> classificarDocumento(std::string_view texto,
+                                                         const std::map<int, std::string>& seccoes,
+                                                         const std::vector<std::string>& frases_h,
+                                                         bool tem_cas);
+
+// Verdadeiro quando o texto parece linguagem legível e não símbolos de uma
+// camada de texto com codificação de fontes estragada.
+bool textoLegivel(std::string_view texto);
+
+// Decide a segunda tentativa por OCR para um registo de texto que não veio de OCR.
+bool deveRepescarPorOCR(const Extracao& registo, std::string_view texto);
+
+}  // namespace kaldro::fds

@@ -1,0 +1,367 @@
+#include "fds/ocr.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "comum/texto.h"
+#include "plataforma/sistema.h"
+
+namespace kaldro::fds {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kExtensao = ".exe";
+#else
+constexpr const char* kExtensao = "";
+#endif
+
+std::string Executavel(const std::string& nome) { return nome + kExtensao; }
+
+bool Existe(const fs::path& p) {
+  std::error_code ec;
+  (void)fs::status(p, ec);
+  return !ec;
+}
+
+std::string Variavel(const char* nome) {
+  const char* v = std::getenv(nome);
+  return v ? std::string(v) : std::string();
+}
+
+std::optional<fs::path> PastaExecutavel() {
+  auto exe = plataforma::CaminhoExecutavel();
+  if (!exe) {
+    return std::nullopt;
+  }
+  return exe->parent_path();
+}
+
+std::optional<fs::path> PastaTrabalho() {
+  std::error_code ec;
+  fs::path w = fs::current_path(ec);
+  if (ec) {
+    return std::nullopt;
+  }
+  return w;
+}
+
+std::expected<std::string, Erro> ProcurarOuErro(const std::string& nome) {
+  auto p = plataforma::ProcurarNoPath(nome);
+  if (!p) {
+    return std::unexpected(Erro("exec: \"" + nome + "\": executable file not found in $PATH"));
+  }
+  return p->string();
+}
+
+// Pasta temporária apagada, com tudo o que tiver, quando sai de âmbito.
+class PastaTemporaria {
+ public:
+  explicit PastaTemporaria(fs::path p) : caminho_(std::move(p)) {}
+  ~PastaTemporaria() {
+    std::error_code ec;
+    fs::remove_all(caminho_, ec);
+  }
+  PastaTemporaria(const PastaTemporaria&) = delete;
+  PastaTemporaria& operator=(const PastaTemporaria&) = delete;
+  const fs::path& caminho() const { return caminho_; }
+
+ private:
+  fs::path caminho_;
+};
+
+std::expected<fs::path, Erro> CriarPastaTemporaria() {
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) {
+    base = "/tmp";
+  }
+  std::string modelo = (base / "kaldro-ocr-XXXXXX").string();
+  if (::mkdtemp(modelo.data()) == nullptr) {
+    return std::unexpected(Erro("mkdirtemp " + (base / "kaldro-ocr-*").string() + ": " +
+                                std::strerror(errno)));
+  }
+  return fs::path(modelo);
+}
+
+// Imagens "pag*.png" da pasta, por ordem de bytes (uma listagem falhada conta como nenhuma).
+std::vector<std::string> ListarImagens(const fs::path& pasta) {
+  std::vector<std::string> nomes;
+  std::error_code ec;
+  for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+    std::string nome = it->path().filename().string();
+    if (nome.starts_with("pag") && nome.ends_with(".png")) {
+      nomes.push_back(nome);
+    }
+  }
+  sortStrings(nomes);
+  return nomes;
+}
+
+// Um caminho relativo começado por "-" seria lido como opção pelos programas.
+std::string ArgumentoCaminho(const fs::path& p) {
+  std::string s = p.string();
+  return s.starts_with("-") ? "./" + s : s;
+}
+
+}  // namespace
+
+std::string textoFalha(const plataforma::ResultadoProcesso& resultado) {
+  if (resultado.excedeu_prazo) {
+    return "signal: killed";
+  }
+  return "exit status " + std::to_string(resultado.codigo);
+}
+
+std::string stderrDe(const plataforma::ResultadoProcesso& resultado) {
+  if (!resultado.excedeu_prazo && resultado.codigo != 0 && !resultado.erros.empty()) {
+    return resultado.erros.substr(0, kLimiteErros);
+  }
+  return textoFalha(resultado);
+}
+
+void sortStrings(std::vector<std::string>& lista) {
+  for (std::size_t i = 1; i < lista.size(); ++i) {
+    for (std::size_t j = i; j > 0 && lista[j] < lista[j - 1]; --j) {
+      std::swap(lista[j], lista[j - 1]);
+    }
+  }
+}
+
+std::expected<std::string, Erro> PdftotextPath() {
+  if (std::string v = Variavel("KALDRO_PDFTOTEXT"); !v.empty()) {
+    return v;
+  }
+  const fs::path relativo =
+      fs::path("third_party") / "windows" / "poppler" / "Library" / "bin" / Executavel("pdftotext");
+  std::vector<fs::path> candidatos;
+  if (auto d = PastaExecutavel()) {
+    candidatos.push_back(*d / relativo);
+    candidatos.push_back(*d / ".." / relativo);
+    candidatos.push_back(*d / ".." / ".." / relativo);
+  }
+  if (auto w = PastaTrabalho()) {
+    candidatos.push_back(*w / relativo);
+  }
+  for (const fs::path& c : candidatos) {
+    if (Existe(c)) {
+      return c.lexically_normal().string();
+    }
+  }
+  if (auto p = plataforma::ProcurarNoPath("pdftotext")) {
+    return p->string();
+  }
+  return std::unexpected(Erro(
+      "pdftotext não encontrado: defina KALDRO_PDFTOTEXT ou coloque o poppler em "
+      "third_party/windows/poppler"));
+}
+
+std::expected<std::string, Erro> pdftoppmPath() {
+  auto pdftotext = PdftotextPath();
+  if (!pdftotext) {
+    return std::unexpected(pdftotext.error());
+  }
+  fs::path pasta = fs::path(*pdftotext).parent_path();
+  if (pasta.empty()) {
+    pasta = ".";
+  }
+  fs::path ao_lado = pasta / Executavel("pdftoppm");
+  if (Existe(ao_lado)) {
+    return ao_lado.string();
+  }
+  return ProcurarOuErro("pdftoppm");
+}
+
+std::expected<std::string, Erro> tesseractPath() {
+  if (std::string v = Variavel("KALDRO_TESSERACT"); !v.empty()) {
+    return v;
+  }
+  const fs::path relativo = fs::path("third_party") / "tesseract" / Executavel("tesseract");
+  if (auto d = PastaExecutavel()) {
+    for (const fs::path& c : {*d / relativo, *d / ".." / relativo}) {
+      if (Existe(c)) {
+        return c.lexically_normal().string();
+      }
+    }
+  }
+#ifdef _WIN32
+  for (const char* c : {"C:\\Program Files\\Tesseract-OCR\\tesseract.exe",
+                        "C:\\Program Files (x86)\\Tesseract-OCR\\tesseract.exe"}) {
+    if (Existe(c)) {
+      return std::string(c);
+    }
+  }
+#endif
+  return ProcurarOuErro("tesseract");
+}
+
+std::string tessdataDir() {
+  std::vector<fs::path> candidatos;
+  if (auto d = PastaExecutavel()) {
+    candidatos.push_back(*d / "third_party" / "tessdata");
+    candidatos.push_back(*d / ".." / "third_party" / "tessdata");
+  }
+  if (auto w = PastaTrabalho()) {
+    candidatos.push_back(*w / "third_party" / "tessdata");
+  }
+  for (const fs::path& c : candidatos) {
+    if (Existe(c / "por.traineddata")) {
+      return c.lexically_normal().string();
+    }
+  }
+  return {};
+}
+
+std::expected<void, Erro> copiarPara(const fs::path& origem, const fs::path& destino) {
+  int de = ::open(origem.c_str(), O_RDONLY | O_CLOEXEC);
+  if (de < 0) {
+    return std::unexpected(Erro("open " + origem.string() + ": " + std::strerror(errno)));
+  }
+  int para = ::open(destino.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (para < 0) {
+    Erro e("open " + destino.string() + ": " + std::strerror(errno));
+    ::close(de);
+    return std::unexpected(e);
+  }
+  std::expected<void, Erro> resultado;
+  char bloco[64 * 1024];
+  while (true) {
+    ssize_t lidos = ::read(de, bloco, sizeof bloco);
+    if (lidos < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      resultado = std::unexpected(Erro("read " + origem.string() + ": " + std::strerror(errno)));
+      break;
+    }
+    if (lidos == 0) {
+      break;
+    }
+    ssize_t feitos = 0;
+    while (feitos < lidos) {
+      ssize_t n = ::write(para, bloco + feitos, static_cast<std::size_t>(lidos - feitos));
+      if (n < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        resultado =
+            std::unexpected(Erro("write " + destino.string() + ": " + std::strerror(errno)));
+        break;
+      }
+      feitos += n;
+    }
+    if (!resultado) {
+      break;
+    }
+  }
+  ::close(de);
+  ::close(para);
+  return resultado;
+}
+
+std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerramentas& opcoes) {
+  auto pdftoppm = pdftoppmPath();
+  if (!pdftoppm) {
+    return std::unexpected(Erro::Embrulhar("pdftoppm não encontrado: ", pdftoppm.error()));
+  }
+  auto tesseract = tesseractPath();
+  if (!tesseract) {
+    return std::unexpected(
+        Erro::Embrulhar("tesseract não instalado (OCR indisponível): ", tesseract.error()));
+  }
+  auto criada = CriarPastaTemporaria();
+  if (!criada) {
+    return std::unexpected(criada.error());
+  }
+  PastaTemporaria pasta(*criada);
+
+  fs::path entrada = pasta.caminho() / "doc.pdf";
+  if (!copiarPara(caminho, entrada)) {
+    // Sem cópia, o renderizador lê o próprio ficheiro: a cópia só evita
+    // caminhos com caracteres que o programa externo leia mal.
+    entrada = caminho;
+  }
+  const std::string prefixo = (pasta.caminho() / "pag").string();
+  auto render = plataforma::Executar(
+      {*pdftoppm, "-r", "300", "-gray", "-png", "-f", "1", "-l", std::to_string(kPaginasOCR),
+       ArgumentoCaminho(entrada), prefixo},
+      {.prazo = opcoes.prazo_conversao});
+  if (!render) {
+    return std::unexpected(Erro("pdftoppm falhou: " + render.error().mensagem + " ()"));
+  }
+  if (render->excedeu_prazo) {
+    return std::unexpected(Erro("conversão em imagem excedeu 120 s"));
+  }
+  if (render->codigo != 0) {
+    std::string saida = render->saida + render->erros;
+    return std::unexpected(
+        Erro("pdftoppm falhou: " + textoFalha(*render) + " (" + std::string(Aparar(saida)) + ")"));
+  }
+
+  std::vector<std::string> imagens = ListarImagens(pasta.caminho());
+  if (imagens.empty()) {
+    return std::unexpected(Erro("pdftoppm não gerou imagens"));
+  }
+  TextoOCR resultado;
+  if (imagens.size() == static_cast<std::size_t>(kPaginasOCR)) {
+    resultado.nota = "OCR limitado às primeiras " + std::to_string(kPaginasOCR) + " páginas";
+  }
+  for (const std::string& imagem : imagens) {
+    std::vector<std::string> argv = {*tesseract, (pasta.caminho() / imagem).string(),
+                                     "-", "-l", "por+eng", "--psm", "4"};
+    if (std::string dados = tessdataDir(); !dados.empty()) {
+      argv.push_back("--tessdata-dir");
+      argv.push_back(dados);
+    }
+    auto ocr = plataforma::Executar(argv, {.prazo = opcoes.prazo_ocr});
+    if (ocr && !ocr->excedeu_prazo && ocr->codigo == 0) {
+      resultado.texto += ocr->saida;
+      resultado.texto += '\n';
+    }
+  }
+  return resultado;
+}
+
+std::expected<TextoPDF, Erro> ExtrairTextoOCR(const fs::path& caminho,
+                                              const OpcoesFerramentas& opcoes) {
+  auto pdftotext = PdftotextPath();
+  if (!pdftotext) {
+    return std::unexpected(pdftotext.error());
+  }
+  auto corrida =
+      plataforma::Executar({*pdftotext, "-layout", "-enc", "UTF-8", ArgumentoCaminho(caminho), "-"});
+  std::string falha;
+  if (!corrida) {
+    falha = corrida.error().mensagem;
+  } else if (corrida->codigo != 0) {
+    falha = stderrDe(*corrida);
+  }
+  if (!corrida || corrida->codigo != 0) {
+    return std::unexpected(Erro("pdftotext falhou (" + std::string(Aparar(falha)) +
+                                ") — PDF danificado ou protegido?"));
+  }
+  TextoPDF r;
+  r.texto = CorrigirUTF8(corrida->saida);
+  if (Aparar(r.texto).size() >= kMinimoCamadaTexto) {
+    return r;
+  }
+  auto ocr = ocrPDF(caminho, opcoes);
+  if (!ocr) {
+    r.nota = "OCR falhou: " + ocr.error().mensagem;
+    return r;
+  }
+  if (Aparar(ocr->texto).size() >= kMinimoTextoOCR) {
+    return TextoPDF{std::move(ocr->texto), true, std::move(ocr->nota)};
+  }
+  r.nota = "OCR sem texto utilizável";
+  return r;
+}
+
+}  // namespace kaldro::fds

@@ -1,0 +1,78 @@
+// Texto de um PDF através de programas externos: a camada de texto pelo
+// pdftotext e, quando falta ou quase falta, OCR das primeiras páginas
+// (pdftoppm para imagens, tesseract para texto). Os programas são procurados
+// por uma ordem fixa; o sistema não traz código deles. Problemas do OCR nunca
+// são erro: viram uma nota para o utilizador.
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "comum/erro.h"
+#include "plataforma/processo.h"
+
+namespace kaldro::fds {
+
+// Prazos dos programas externos. Os valores por omissão são os do produto; os
+// testes encurtam-nos para não esperarem minutos por um programa parado.
+struct OpcoesFerramentas {
+  std::chrono::milliseconds prazo_conversao{std::chrono::seconds(120)};  // pdftoppm inteiro
+  std::chrono::milliseconds prazo_ocr{std::chrono::seconds(45)};         // tesseract por página
+};
+
+// Mínimo de bytes (sem espaços nas pontas) para aceitar a camada de texto e o texto de OCR.
+inline constexpr std::size_t kMinimoCamadaTexto = 200;
+inline constexpr std::size_t kMinimoTextoOCR = 50;
+// Páginas lidas por OCR (da 1 à 15).
+inline constexpr int kPaginasOCR = 15;
+// Bytes guardados da saída de erros de um programa.
+inline constexpr std::size_t kLimiteErros = 200;
+
+// Localização dos programas. O valor de KALDRO_PDFTOTEXT / KALDRO_TESSERACT é
+// devolvido tal como está, sem verificar que existe.
+std::expected<std::string, Erro> PdftotextPath();
+std::expected<std::string, Erro> pdftoppmPath();
+std::expected<std::string, Erro> tesseractPath();
+// Pasta com por.traineddata, ou vazio (o tesseract usa então os seus dados).
+std::string tessdataDir();
+
+struct TextoPDF {
+  std::string texto;
+  bool de_ocr = false;
+  std::string nota;  // vazia quando não há nada a dizer
+};
+
+// Camada de texto com recurso a OCR. Erro só quando a camada de texto não pode
+// ser obtida (pdftotext em falta ou a falhar); nesse caso não há OCR.
+std::expected<TextoPDF, Erro> ExtrairTextoOCR(const std::filesystem::path& caminho,
+                                              const OpcoesFerramentas& opcoes = {});
+
+struct TextoOCR {
+  std::string texto;  // pode vir vazio: quem chama decide
+  std::string nota;   // vazia ou a nota do limite de páginas
+};
+
+// OCR das primeiras 15 páginas numa pasta temporária própria (kaldro-ocr-*),
+// apagada em todas as saídas. Páginas que falham são saltadas em silêncio.
+std::expected<TextoOCR, Erro> ocrPDF(const std::filesystem::path& caminho,
+                                     const OpcoesFerramentas& opcoes = {});
+
+// Cópia byte a byte (destino criado ou truncado com 0666 antes da máscara).
+std::expected<void, Erro> copiarPara(const std::filesystem::path& origem,
+                                     const std::filesystem::path& destino);
+
+// Texto de uma falha de um programa: os primeiros 200 bytes da sua saída de
+// erros quando saiu com falha e escreveu lá algo (corte ao byte); senão o texto
+// da própria falha ("exit status N").
+std::string stderrDe(const plataforma::ResultadoProcesso& resultado);
+
+// Texto de uma falha de saída, como "exit status 1" ou "signal: killed".
+std::string textoFalha(const plataforma::ResultadoProcesso& resultado);
+
+// Ordenação crescente byte a byte (os nomes das páginas têm zeros à esquerda).
+void sortStrings(std::vector<std::string>& lista);
+
+}  // namespace kaldro::fds

@@ -1,0 +1,34 @@
+// Pequenas operações de texto comuns aos extratores: linhas, aparar por um
+// conjunto de caracteres (pontos de código, não bytes) e percorrer as
+// correspondências de um padrão RE2 sem sobreposição.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <re2/re2.h>
+
+namespace kaldro::fds {
+
+// Linhas separadas por "\n" (um texto terminado em "\n" dá uma última linha vazia).
+std::vector<std::string_view> DividirLinhas(std::string_view texto);
+
+// Retira das duas pontas os caracteres que pertencem ao conjunto (UTF-8).
+std::string_view AparaConjunto(std::string_view s, std::u32string_view conjunto);
+
+// Pedaços separados por espaço em branco (Unicode), unidos por um só espaço, sem pontas.
+std::string CompactarEspacos(std::string_view s);
+
+bool Contem(std::string_view texto, std::string_view parte);
+
+// Chama `fn` com os grupos (o 0 é a correspondência inteira) de cada
+// correspondência, da esquerda para a direita, sem sobreposição. `fn` devolve
+// falso para parar.
+void ParaCadaCorrespondencia(std::string_view texto, const RE2& padrao,
+                             const std::function<bool(const re2::StringPiece* grupos)>& fn);
+
+inline std::string_view Vista(const re2::StringPiece& p) { return {p.data(), p.size()}; }
+
+}  // namespace kaldro::fds
