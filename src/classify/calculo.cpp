@@ -1,0 +1,306 @@
+#include "classify/calculo.h"
+
+#include <array>
+#include <limits>
+
+#include "anexo1/anexo1.h"
+#include "comum/numeros.h"
+#include "comum/texto.h"
+
+namespace kaldro::classify {
+
+namespace {
+
+// Grupos da regra da adição (nota 4), pela ordem das somas; o grupo O nunca soma.
+struct GrupoSoma {
+  const char* letra;
+  const char* rotulo;
+};
+constexpr std::array<GrupoSoma, 3> kGruposSoma = {{
+    {"H", "Saúde (H1–H3)"},
+    {"P", "Físicos (P1–P8)"},
+    {"E", "Ambiente (E1–E2)"},
+}};
+
+constexpr const char* kAvisoDensidade =
+    "densidade em falta — assumida 1,0 (corrigir para cálculo em massa fiável)";
+
+// Menores limiares inferior e superior das categorias do item, por letra de grupo
+// (cada um tomado à parte), e os códigos reconhecidos tal como a tabela os escreve.
+struct LimiaresPorGrupo {
+  std::map<std::string, double> inf;
+  std::map<std::string, double> sup;
+  std::vector<std::string> codigos;
+};
+
+LimiaresPorGrupo ReunirCategorias(const std::vector<std::string>& categorias) {
+  LimiaresPorGrupo r;
+  for (const std::string& codigo : categorias) {
+    auto cat = anexo1::CategoriaPorCodigo(codigo);
+    if (!cat) {
+      continue;
+    }
+    r.codigos.push_back(cat->Codigo);
+    auto [i, novo_i] = r.inf.try_emplace(cat->Grupo, cat->QInf);
+    if (!novo_i && cat->QInf < i->second) {
+      i->second = cat->QInf;
+    }
+    auto [s, novo_s] = r.sup.try_emplace(cat->Grupo, cat->QSup);
+    if (!novo_s && cat->QSup < s->second) {
+      s->second = cat->QSup;
+    }
+  }
+  return r;
+}
+
+double MenorValor(const std::map<std::string, double>& m) {
+  if (m.empty()) {
+    return 0;
+  }
+  double menor = std::numeric_limits<double>::infinity();
+  for (const auto& [grupo, v] : m) {
+    menor = std::min(menor, v);
+  }
+  return menor;
+}
+
+std::string Juntar(const std::vector<std::string>& partes, std::string_view sep) {
+  std::string r;
+  for (std::size_t i = 0; i < partes.size(); ++i) {
+    if (i > 0) {
+      r += sep;
+    }
+    r += partes[i];
+  }
+  return r;
+}
+
+// Regra dos 2 % (nota 3). Devolve falso quando o item fica excluído do cálculo.
+bool AplicarRegra2pc(const ItemEntrada& entrada, ItemResultado& item) {
+  const double q = entrada.QuantidadeTon;
+  item.Regra2pc = q > 0 && q <= 0.02 * item.QInfAplicavel;
+  if (entrada.ExcluirNota3 && item.Regra2pc) {
+    std::string aviso = "excluído do cálculo ao abrigo da nota 3: " + FormatarG(q, 4) +
+                        " t ≤ 2 % do limiar inferior aplicável (" +
+                        FormatarG(item.QInfAplicavel, 4) + " t)";
+    std::string_view justificacao = Aparar(entrada.Justificacao);
+    if (!justificacao.empty()) {
+      aviso += " — justificação: ";
+      aviso += justificacao;
+    } else {
+      aviso +=
+          " — sem justificação registada (indicar por que razão a localização não pode "
+          "desencadear um acidente grave noutro local)";
+    }
+    item.Avisos.push_back(std::move(aviso));
+    return false;
+  }
+  if (entrada.ExcluirNota3) {
+    item.Avisos.push_back("exclusão pela nota 3 ignorada: " + FormatarG(q, 4) +
+                          " t excede 2 % do limiar inferior aplicável (" +
+                          FormatarG(item.QInfAplicavel, 4) + " t)");
+  } else if (item.Regra2pc) {
+    item.Avisos.push_back(
+        "elegível para exclusão pela nota 3 (quantidade ≤ 2 % do limiar inferior) — assinalar "
+        "no produto, com justificação, se aplicável");
+  }
+  return true;
+}
+
+}  // namespace
+
+QuantidadeConvertida QuantidadeTon(std::string_view unidade, std::optional<double> densidade,
+                                   double quantidade) {
+  auto u = anexo1::UnidadePorNome(unidade);
+  if (!u) {
+    return {0, "unidade desconhecida: " + std::string(unidade)};
+  }
+  if (u->Massa) {
+    return {quantidade * u->FatorTon, ""};
+  }
+  if (densidade && *densidade > 0) {
+    return {quantidade * u->FatorTon * *densidade, ""};
+  }
+  return {quantidade * u->FatorTon * 1.0, kAvisoDensidade};
+}
+
+ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens) {
+  ResultadoEstabelecimento r;
+  std::array<double, kGruposSoma.size()> soma_inf{};
+  std::array<double, kGruposSoma.size()> soma_sup{};
+
+  for (const ItemEntrada& entrada : itens) {
+    ItemResultado item;
+    item.Nome = entrada.Nome;
+    item.QuantidadeTon = entrada.QuantidadeTon;
+    const double q = entrada.QuantidadeTon;
+    const LimiaresPorGrupo limiares = ReunirCategorias(entrada.Categorias);
+    const bool parte2 = !entrada.Parte2Numero.empty();
+
+    if (parte2) {
+      item.Origem = "Parte 2 (entrada " + entrada.Parte2Numero + ")";
+      item.QInfAplicavel = entrada.Parte2QInf;
+      item.QSupAplicavel = entrada.Parte2QSup;
+    } else {
+      item.Origem = "Parte 1 (" + Juntar(limiares.codigos, ", ") + ")";
+      item.QInfAplicavel = MenorValor(limiares.inf);
+      item.QSupAplicavel = MenorValor(limiares.sup);
+    }
+
+    if (item.QInfAplicavel == 0 && item.QSupAplicavel == 0) {
+      item.Avisos.push_back("sem categoria ativa — item ignorado no cálculo");
+      r.Itens.push_back(std::move(item));
+      continue;
+    }
+    if (!AplicarRegra2pc(entrada, item)) {
+      r.Itens.push_back(std::move(item));
+      continue;
+    }
+
+    item.ExcedeInf = q >= item.QInfAplicavel;
+    item.ExcedeSup = q >= item.QSupAplicavel;
+    if (item.ExcedeSup) {
+      r.DiretosSup.push_back(entrada.Nome);
+    } else if (item.ExcedeInf) {
+      r.DiretosInf.push_back(entrada.Nome);
+    }
+
+    for (std::size_t g = 0; g < kGruposSoma.size(); ++g) {
+      const std::string letra = kGruposSoma[g].letra;
+      auto inf = limiares.inf.find(letra);
+      if (inf == limiares.inf.end()) {
+        continue;  // sem categoria neste grupo: não entra na soma do grupo
+      }
+      // Uma substância da parte 2 soma com os limiares da sua entrada nos grupos
+      // das suas categorias (nota 4 do anexo I).
+      double lim_inf = parte2 ? entrada.Parte2QInf : inf->second;
+      double lim_sup = parte2 ? entrada.Parte2QSup : limiares.sup.at(letra);
+      if (lim_inf <= 0 || lim_sup <= 0) {
+        continue;
+      }
+      item.FracoesInf[letra] = q / lim_inf;
+      item.FracoesSup[letra] = q / lim_sup;
+      soma_inf[g] += q / lim_inf;
+      soma_sup[g] += q / lim_sup;
+    }
+
+    if (parte2 && limiares.codigos.empty()) {
+      item.Avisos.push_back(
+          "substância da parte 2 sem classificação CLP extraída — não entra na regra da "
+          "adição (verificar secção 2 da FDS)");
+    }
+    r.Itens.push_back(std::move(item));
+  }
+
+  for (std::size_t g = 0; g < kGruposSoma.size(); ++g) {
+    r.Somas.push_back({kGruposSoma[g].rotulo, soma_inf[g], soma_sup[g]});
+  }
+
+  if (!r.DiretosSup.empty()) {
+    r.Motivos.push_back("Excedência direta do limiar superior: " + Juntar(r.DiretosSup, ", "));
+  }
+  if (!r.DiretosInf.empty()) {
+    r.Motivos.push_back("Excedência direta do limiar inferior: " + Juntar(r.DiretosInf, ", "));
+  }
+  bool adicao_sup = false;
+  bool adicao_inf = false;
+  for (const SomaGrupo& s : r.Somas) {
+    if (s.Sup >= 1) {
+      adicao_sup = true;
+      r.Motivos.push_back("Regra da adição (limiar superior) no grupo " + s.Grupo +
+                          ": Σq/Qsup = " + FormatarF(s.Sup, 3) + " ≥ 1");
+    }
+    if (s.Inf >= 1) {
+      adicao_inf = true;
+      r.Motivos.push_back("Regra da adição (limiar inferior) no grupo " + s.Grupo +
+                          ": Σq/Qinf = " + FormatarF(s.Inf, 3) + " ≥ 1");
+    }
+  }
+
+  if (!r.DiretosSup.empty() || adicao_sup) {
+    r.Nivel = kNivelSuperior;
+  } else if (!r.DiretosInf.empty() || adicao_inf) {
+    r.Nivel = kNivelInferior;
+  } else {
+    r.Nivel = kNaoAbrangido;
+  }
+
+  r.Notas = {
+      "Quantidades a considerar: máximas presentes ou passíveis de estarem presentes (nota 3 "
+      "do Anexo I).",
+      "Regra dos 2 % (nota 3): produtos com quantidade ≤ 2 % do limiar inferior aplicável "
+      "podem ser excluídos do cálculo, se a sua localização não puder desencadear um acidente "
+      "grave noutro local do estabelecimento. A exclusão é assinalada pelo utilizador no "
+      "produto, com justificação; os itens elegíveis ficam identificados.",
+  };
+  return r;
+}
+
+void to_json(Json& j, const ItemEntrada& v) {
+  j = Json::object();
+  j["nome"] = v.Nome;
+  j["ficheiro"] = v.Ficheiro;
+  j["quantidadeTon"] = v.QuantidadeTon;
+  j["categorias"] = ListaOuNull(v.Categorias);
+  j["parte2Numero"] = v.Parte2Numero;
+  j["parte2QInf"] = v.Parte2QInf;
+  j["parte2QSup"] = v.Parte2QSup;
+  j["excluirNota3"] = v.ExcluirNota3;
+  j["justificacao"] = v.Justificacao;
+}
+
+void from_json(const Json& j, ItemEntrada& v) {
+  LerMembro(j, "nome", v.Nome);
+  LerMembro(j, "ficheiro", v.Ficheiro);
+  LerMembro(j, "quantidadeTon", v.QuantidadeTon);
+  LerMembro(j, "categorias", v.Categorias);
+  LerMembro(j, "parte2Numero", v.Parte2Numero);
+  LerMembro(j, "parte2QInf", v.Parte2QInf);
+  LerMembro(j, "parte2QSup", v.Parte2QSup);
+  LerMembro(j, "excluirNota3", v.ExcluirNota3);
+  LerMembro(j, "justificacao", v.Justificacao);
+}
+
+void to_json(Json& j, const ItemResultado& v) {
+  j = Json::object();
+  j["nome"] = v.Nome;
+  j["quantidadeTon"] = v.QuantidadeTon;
+  j["origem"] = v.Origem;
+  j["qInfAplicavel"] = v.QInfAplicavel;
+  j["qSupAplicavel"] = v.QSupAplicavel;
+  j["excedeInf"] = v.ExcedeInf;
+  j["excedeSup"] = v.ExcedeSup;
+  // Sempre objetos (vazios quando o item não conta em nenhum grupo), chaves por ordem de bytes.
+  Json inf = Json::object();
+  for (const auto& [g, f] : v.FracoesInf) {
+    inf[g] = f;
+  }
+  Json sup = Json::object();
+  for (const auto& [g, f] : v.FracoesSup) {
+    sup[g] = f;
+  }
+  j["fracoesInf"] = std::move(inf);
+  j["fracoesSup"] = std::move(sup);
+  j["regra2pc"] = v.Regra2pc;
+  j["avisos"] = ListaOuNull(v.Avisos);
+}
+
+void to_json(Json& j, const SomaGrupo& v) {
+  j = Json::object();
+  j["grupo"] = v.Grupo;
+  j["inf"] = v.Inf;
+  j["sup"] = v.Sup;
+}
+
+void to_json(Json& j, const ResultadoEstabelecimento& v) {
+  j = Json::object();
+  j["itens"] = ListaOuNull(v.Itens);
+  j["somas"] = ListaOuNull(v.Somas);
+  j["diretosInf"] = ListaOuNull(v.DiretosInf);
+  j["diretosSup"] = ListaOuNull(v.DiretosSup);
+  j["nivel"] = v.Nivel;
+  j["motivos"] = ListaOuNull(v.Motivos);
+  j["notas"] = ListaOuNull(v.Notas);
+}
+
+}  // namespace kaldro::classify

@@ -1,0 +1,92 @@
+// Quantidades e cálculo do estabelecimento (DL 150/2015, anexo I, notas 3 e 4):
+// conversão da quantidade indicada pelo utilizador para toneladas, limiares
+// aplicáveis a cada produto, comparação direta, regra dos 2 % e regra da adição
+// por grupo de perigo, e o nível do estabelecimento com os seus motivos.
+// Funções puras: nunca falham, os problemas ficam como avisos nos registos.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comum/json.h"
+
+namespace kaldro::classify {
+
+inline constexpr const char* kNivelSuperior = "Nível superior";
+inline constexpr const char* kNivelInferior = "Nível inferior";
+inline constexpr const char* kNaoAbrangido = "Não abrangido";
+
+// Um produto como entrada do cálculo (montado a partir das linhas de produto).
+struct ItemEntrada {
+  std::string Nome;
+  std::string Ficheiro;  // levado, não usado aqui
+  double QuantidadeTon = 0;
+  std::vector<std::string> Categorias;  // códigos das categorias ativas da parte 1
+  std::string Parte2Numero;             // vazio quando não há entrada da parte 2
+  double Parte2QInf = 0;
+  double Parte2QSup = 0;
+  bool ExcluirNota3 = false;
+  std::string Justificacao;
+};
+
+// Um produto no resultado. Os mapas de frações são indexados pela letra do
+// grupo ("H", "P", "E") e só têm os grupos em que o item conta.
+struct ItemResultado {
+  std::string Nome;
+  double QuantidadeTon = 0;
+  std::string Origem;
+  double QInfAplicavel = 0;
+  double QSupAplicavel = 0;
+  bool ExcedeInf = false;
+  bool ExcedeSup = false;
+  std::map<std::string, double> FracoesInf;
+  std::map<std::string, double> FracoesSup;
+  bool Regra2pc = false;
+  std::vector<std::string> Avisos;
+};
+
+// Soma da regra da adição para um grupo; Grupo é o rótulo ("Saúde (H1–H3)", …).
+struct SomaGrupo {
+  std::string Grupo;
+  double Inf = 0;
+  double Sup = 0;
+};
+
+// Invariantes: Somas tem sempre três elementos (H, P, E, por esta ordem);
+// Itens tem um elemento por item de entrada, pela ordem de entrada.
+struct ResultadoEstabelecimento {
+  std::vector<ItemResultado> Itens;
+  std::vector<SomaGrupo> Somas;
+  std::vector<std::string> DiretosInf;
+  std::vector<std::string> DiretosSup;
+  std::string Nivel;
+  std::vector<std::string> Motivos;
+  std::vector<std::string> Notas;
+};
+
+// Quantidade em toneladas e um aviso (vazio quando não há nada a dizer).
+struct QuantidadeConvertida {
+  double Toneladas = 0;
+  std::string Aviso;
+};
+
+// Converte `quantidade` na unidade `unidade` (procurada aparada e em minúsculas)
+// para toneladas. Unidade desconhecida: 0 t e aviso. Volume: m³ × densidade em
+// g/cm³ quando presente e > 0; senão densidade 1,0 e aviso.
+QuantidadeConvertida QuantidadeTon(std::string_view unidade, std::optional<double> densidade,
+                                   double quantidade);
+
+// Nível do estabelecimento por comparação direta e pela regra da adição.
+ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens);
+
+// Listas nunca preenchidas saem como null; os mapas de frações são sempre objetos.
+void to_json(Json& j, const ItemEntrada& v);
+void from_json(const Json& j, ItemEntrada& v);
+void to_json(Json& j, const ItemResultado& v);
+void to_json(Json& j, const SomaGrupo& v);
+void to_json(Json& j, const ResultadoEstabelecimento& v);
+
+}  // namespace kaldro::classify
