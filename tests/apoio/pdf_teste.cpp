@@ -1,0 +1,284 @@
+#include "apoio/pdf_teste.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "comum/ficheiros.h"
+#include "comum/texto.h"
+#include "plataforma/processo.h"
+
+namespace kaldro::teste {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Código WinAnsi (cp1252) de um ponto de código, ou 0 quando não existe.
+unsigned char WinAnsi(char32_t c) {
+  if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF)) {
+    return static_cast<unsigned char>(c);
+  }
+  switch (c) {
+    case U'€': return 0x80;
+    case U'‚': return 0x82;
+    case U'ƒ': return 0x83;
+    case U'„': return 0x84;
+    case U'…': return 0x85;
+    case U'†': return 0x86;
+    case U'‡': return 0x87;
+    case U'ˆ': return 0x88;
+    case U'‰': return 0x89;
+    case U'Š': return 0x8A;
+    case U'‹': return 0x8B;
+    case U'Œ': return 0x8C;
+    case U'Ž': return 0x8E;
+    case U'‘': return 0x91;
+    case U'’': return 0x92;
+    case U'“': return 0x93;
+    case U'”': return 0x94;
+    case U'•': return 0x95;
+    case U'–': return 0x96;
+    case U'—': return 0x97;
+    case U'˜': return 0x98;
+    case U'™': return 0x99;
+    case U'š': return 0x9A;
+    case U'›': return 0x9B;
+    case U'œ': return 0x9C;
+    case U'ž': return 0x9E;
+    case U'Ÿ': return 0x9F;
+    case U'\t': return ' ';
+    default: return 0;
+  }
+}
+
+// Código na codificação própria da fonte Symbol, ou 0.
+unsigned char Simbolo(char32_t c) {
+  switch (c) {
+    case U'≥': return 0xB3;
+    case U'≤': return 0xA3;
+    case U'±': return 0xB1;
+    default: return 0;
+  }
+}
+
+void AcrescentarByte(std::string& s, unsigned char b) {
+  if (b == '(' || b == ')' || b == '\\') {
+    s.push_back('\\');
+    s.push_back(static_cast<char>(b));
+  } else if (b < 0x20 || b >= 0x7F) {
+    char oct[8];
+    std::snprintf(oct, sizeof oct, "\\%03o", b);
+    s += oct;
+  } else {
+    s.push_back(static_cast<char>(b));
+  }
+}
+
+// Operadores de texto de uma linha: troços de Helvetica e de Symbol.
+std::string OperadoresLinha(std::string_view linha) {
+  std::string ops;
+  std::string troco;
+  int fonte = 1;
+  auto fechar = [&] {
+    if (!troco.empty()) {
+      ops += "/F" + std::to_string(fonte) + " 10 Tf (" + troco + ") Tj ";
+      troco.clear();
+    }
+  };
+  std::size_t i = 0;
+  while (i < linha.size()) {
+    char32_t c = ProximoCodigo(linha, i);
+    int quer = 1;
+    unsigned char b = WinAnsi(c);
+    if (b == 0 && Simbolo(c) != 0) {
+      quer = 2;
+      b = Simbolo(c);
+    }
+    if (b == 0) {
+      b = '?';
+    }
+    if (quer != fonte) {
+      fechar();
+      fonte = quer;
+    }
+    AcrescentarByte(troco, b);
+  }
+  fechar();
+  return ops;
+}
+
+// Dimensões e componentes de um JPEG (marcador SOF), ou falso.
+bool DimensoesJPEG(const std::string& j, int& largura, int& altura, int& componentes) {
+  std::size_t i = 2;
+  while (i + 9 < j.size()) {
+    if (static_cast<unsigned char>(j[i]) != 0xFF) {
+      return false;
+    }
+    unsigned char m = static_cast<unsigned char>(j[i + 1]);
+    std::size_t comprimento = (static_cast<unsigned char>(j[i + 2]) << 8) |
+                              static_cast<unsigned char>(j[i + 3]);
+    if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+      altura = (static_cast<unsigned char>(j[i + 5]) << 8) | static_cast<unsigned char>(j[i + 6]);
+      largura = (static_cast<unsigned char>(j[i + 7]) << 8) | static_cast<unsigned char>(j[i + 8]);
+      componentes = static_cast<unsigned char>(j[i + 9]);
+      return true;
+    }
+    i += 2 + comprimento;
+  }
+  return false;
+}
+
+// Monta um PDF a partir de objetos já escritos (o 1 é o catálogo).
+std::string MontarPDF(const std::vector<std::string>& objetos) {
+  std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+  std::vector<std::size_t> posicoes;
+  for (std::size_t k = 0; k < objetos.size(); ++k) {
+    posicoes.push_back(pdf.size());
+    pdf += std::to_string(k + 1) + " 0 obj\n" + objetos[k] + "\nendobj\n";
+  }
+  std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objetos.size() + 1) + "\n0000000000 65535 f \n";
+  for (std::size_t p : posicoes) {
+    char linha[32];
+    std::snprintf(linha, sizeof linha, "%010zu 00000 n \n", p);
+    pdf += linha;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objetos.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+std::string Fluxo(const std::string& dicionario_extra, const std::string& dados) {
+  return "<< /Length " + std::to_string(dados.size()) + dicionario_extra + " >>\nstream\n" +
+         dados + "\nendstream";
+}
+
+std::string ListaKids(std::size_t primeira, std::size_t n, std::size_t passo) {
+  std::string kids;
+  for (std::size_t k = 0; k < n; ++k) {
+    kids += std::to_string(primeira + k * passo) + " 0 R ";
+  }
+  return kids;
+}
+
+}  // namespace
+
+std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas) {
+  // Objetos: 1 catálogo, 2 árvore de páginas, 3 Helvetica, 4 Symbol, depois
+  // para cada página o objeto página e o seu conteúdo.
+  const std::size_t n = std::max<std::size_t>(paginas.size(), 1);
+  std::vector<std::string> objetos;
+  objetos.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  objetos.push_back("<< /Type /Pages /Kids [" + ListaKids(5, n, 2) +
+                    "] /Count " + std::to_string(n) + " >>");
+  objetos.push_back(
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  objetos.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>");
+  for (std::size_t p = 0; p < n; ++p) {
+    std::string conteudo = "BT\n12 TL\n50 792 Td\n";
+    if (p < paginas.size()) {
+      for (const std::string& linha : paginas[p]) {
+        conteudo += OperadoresLinha(linha) + "T*\n";
+      }
+    }
+    conteudo += "ET";
+    const std::size_t numero_conteudo = 5 + p * 2 + 1;
+    objetos.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources "
+                      "<< /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents " +
+                      std::to_string(numero_conteudo) + " 0 R >>");
+    objetos.push_back(Fluxo("", conteudo));
+  }
+  return MontarPDF(objetos);
+}
+
+std::expected<void, Erro> EscreverPDFPaginas(const fs::path& destino,
+                                             const std::vector<std::vector<std::string>>& paginas) {
+  return EscreverFicheiroAtomico(destino, GerarPDFTexto(paginas));
+}
+
+std::expected<void, Erro> EscreverPDFTexto(const fs::path& destino,
+                                           const std::vector<std::string>& linhas) {
+  std::vector<std::vector<std::string>> paginas;
+  for (std::size_t i = 0; i < linhas.size(); i += 60) {
+    paginas.emplace_back(linhas.begin() + static_cast<std::ptrdiff_t>(i),
+                         linhas.begin() + static_cast<std::ptrdiff_t>(std::min(i + 60, linhas.size())));
+  }
+  return EscreverPDFPaginas(destino, paginas);
+}
+
+std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path& destino,
+                                         int dpi) {
+  auto pdftoppm = plataforma::ProcurarNoPath("pdftoppm");
+  if (!pdftoppm) {
+    return std::unexpected(Erro("pdftoppm não encontrado no PATH"));
+  }
+  PastaTemporaria pasta;
+  auto r = plataforma::Executar({pdftoppm->string(), "-r", std::to_string(dpi), "-gray", "-jpeg",
+                                 "-jpegopt", "quality=90", origem.string(),
+                                 (pasta.caminho() / "p").string()});
+  if (!r) {
+    return std::unexpected(r.error());
+  }
+  if (r->codigo != 0) {
+    return std::unexpected(Erro("pdftoppm terminou com código " + std::to_string(r->codigo) +
+                                ": " + r->erros));
+  }
+  std::vector<fs::path> imagens;
+  for (const auto& e : fs::directory_iterator(pasta.caminho())) {
+    imagens.push_back(e.path());
+  }
+  std::sort(imagens.begin(), imagens.end());
+  if (imagens.empty()) {
+    return std::unexpected(Erro("pdftoppm não gerou imagens de " + origem.string()));
+  }
+  const std::size_t n = imagens.size();
+  std::vector<std::string> objetos;
+  objetos.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  objetos.push_back("<< /Type /Pages /Kids [" + ListaKids(3, n, 3) + "] /Count " +
+                    std::to_string(n) + " >>");
+  for (std::size_t p = 0; p < n; ++p) {
+    auto jpeg = LerFicheiro(imagens[p]);
+    if (!jpeg) {
+      return std::unexpected(jpeg.error());
+    }
+    int largura = 0, altura = 0, componentes = 0;
+    if (!DimensoesJPEG(*jpeg, largura, altura, componentes)) {
+      return std::unexpected(Erro("JPEG ilegível: " + imagens[p].string()));
+    }
+    const double w = largura * 72.0 / dpi;
+    const double h = altura * 72.0 / dpi;
+    char caixa[96];
+    std::snprintf(caixa, sizeof caixa, "%.2f 0 0 %.2f 0 0", w, h);
+    char medidas[64];
+    std::snprintf(medidas, sizeof medidas, "%.2f %.2f", w, h);
+    const std::size_t base = 3 + p * 3;
+    objetos.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::string(medidas) +
+                      "] /Resources << /XObject << /Im1 " + std::to_string(base + 2) +
+                      " 0 R >> >> /Contents " + std::to_string(base + 1) + " 0 R >>");
+    objetos.push_back(Fluxo("", std::string("q ") + caixa + " cm /Im1 Do Q"));
+    objetos.push_back(Fluxo(" /Type /XObject /Subtype /Image /Width " + std::to_string(largura) +
+                                " /Height " + std::to_string(altura) + " /ColorSpace " +
+                                (componentes == 1 ? "/DeviceGray" : "/DeviceRGB") +
+                                " /BitsPerComponent 8 /Filter /DCTDecode",
+                            *jpeg));
+  }
+  return EscreverFicheiroAtomico(destino, MontarPDF(objetos));
+}
+
+PastaTemporaria::PastaTemporaria() {
+  std::string modelo = (fs::temp_directory_path() / "kaldro-teste-XXXXXX").string();
+  if (::mkdtemp(modelo.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp falhou: " + modelo);
+  }
+  caminho_ = modelo;
+}
+
+PastaTemporaria::~PastaTemporaria() {
+  std::error_code ec;
+  fs::remove_all(caminho_, ec);
+}
+
+}  // namespace kaldro::teste

@@ -1,0 +1,46 @@
+// Fixtures de PDF para os testes de todos os pacotes: um escritor mínimo de PDF
+// com camada de texto real (Helvetica em WinAnsiEncoding, mais a fonte Symbol
+// para ≥ ≤ ±; o resto fora do cp1252 sai como "?"), e uma cópia
+// "digitalizada" de um PDF, só com imagens das páginas (pdftoppm + JPEG
+// embutido tal qual), como sai de um scanner.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "comum/erro.h"
+
+namespace kaldro::teste {
+
+// Bytes de um PDF A4: cada elemento de `paginas` é uma página, cada texto uma
+// linha (UTF-8). Cabem 64 linhas por página.
+std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas);
+
+// Escreve o PDF de GerarPDFTexto, partindo `linhas` em páginas de 60 linhas.
+std::expected<void, Erro> EscreverPDFTexto(const std::filesystem::path& destino,
+                                           const std::vector<std::string>& linhas);
+std::expected<void, Erro> EscreverPDFPaginas(const std::filesystem::path& destino,
+                                             const std::vector<std::vector<std::string>>& paginas);
+
+// Cópia só com imagens: cada página de `origem` desenhada a `dpi` (cinzento,
+// JPEG) e posta numa página de `destino`. Erro se o pdftoppm faltar ou falhar.
+std::expected<void, Erro> DigitalizarPDF(const std::filesystem::path& origem,
+                                         const std::filesystem::path& destino, int dpi = 150);
+
+// Pasta temporária nova (prefixo "kaldro-teste-"), apagada com tudo no fim.
+class PastaTemporaria {
+ public:
+  PastaTemporaria();
+  ~PastaTemporaria();
+  PastaTemporaria(const PastaTemporaria&) = delete;
+  PastaTemporaria& operator=(const PastaTemporaria&) = delete;
+  const std::filesystem::path& caminho() const { return caminho_; }
+  std::filesystem::path operator/(const std::string& nome) const { return caminho_ / nome; }
+
+ private:
+  std::filesystem::path caminho_;
+};
+
+}  // namespace kaldro::teste
