@@ -1,0 +1,115 @@
+// Comunicação do operador (artigo 14.º) e política de prevenção de acidentes
+// graves (artigo 16.º do DL 150/2015).
+#include "modelos/blocos.h"
+#include "modelos/modelos.h"
+
+namespace kaldro::modelos {
+
+docxw::Doc GerarComunicacao(const DadosModelo& dados) {
+  docxw::Doc doc;
+  Cabecalho(doc, TituloModelo("comunicacao"), dados);
+
+  doc.Cabecalho1("1. Identificação do operador e do estabelecimento");
+  doc.Paragrafo("Denominação social: " + dados.Estabelecimento);
+  doc.Instrucao(
+      "Indicar o número de identificação fiscal (NIF) e o código de atividade económica (CAE) "
+      "do operador, o endereço completo do estabelecimento e as respetivas coordenadas "
+      "geográficas, bem como o nome, o cargo e os contactos do responsável pelo "
+      "estabelecimento.");
+
+  doc.Cabecalho1("2. Enquadramento");
+  BlocoEnquadramento(doc, dados);
+  BlocoInventario(doc, dados);
+
+  doc.Cabecalho1("3. Atividade exercida ou prevista");
+  doc.Instrucao(
+      "Descrever a atividade do estabelecimento e as operações relevantes (armazenagem, "
+      "produção, transferência…).");
+
+  doc.Cabecalho1("4. Meio circundante do estabelecimento");
+  doc.Instrucao(
+      "Descrever o meio circundante que possa estar na origem de um acidente grave ou agravar as "
+      "suas consequências: estabelecimentos vizinhos (possível efeito dominó), vias de "
+      "comunicação e de transporte, aglomerados populacionais e zonas ambientalmente "
+      "sensíveis.");
+
+  doc.Cabecalho1("5. Submissão");
+  doc.Paragrafo(
+      "A comunicação é submetida à APA, I.P. através do formulário oficial, na plataforma "
+      "SILiAmb, e contém, no mínimo, as informações previstas no anexo II do DL 150/2015.");
+  doc.Marcador("Estabelecimento novo: antes do início da construção ou da alteração do inventário.");
+  doc.Marcador("Outro estabelecimento: no prazo de 6 meses a contar da data em que fica abrangido.");
+  doc.Instrucao(
+      "Este documento serve de preparação — transpor a informação para o formulário oficial da "
+      "APA antes da submissão.");
+  return doc;
+}
+
+docxw::Doc GerarPPAG(const DadosModelo& dados) {
+  docxw::Doc doc;
+  Cabecalho(doc, TituloModelo("ppag"), dados);
+
+  doc.Cabecalho1("1. Declaração de política");
+  doc.Paragrafo("A " + dados.Estabelecimento +
+                " compromete-se a garantir um nível elevado de proteção da saúde humana e do "
+                "ambiente, prevenindo os acidentes graves que envolvam substâncias perigosas, "
+                "limitando as suas consequências e assegurando os meios e a organização "
+                "adequados e proporcionais aos perigos identificados.");
+  doc.Instrucao(
+      "Adaptar a declaração à realidade da empresa; deve ser aprovada pela gestão de topo e "
+      "comunicada a todos os trabalhadores.");
+
+  doc.Cabecalho1("2. Perigos de acidentes graves identificados");
+  BlocoEnquadramento(doc, dados);
+  BlocoInventario(doc, dados);
+
+  doc.Cabecalho1("3. Sistema de Gestão de Segurança (SGSPAG) — anexo III");
+  doc.Paragrafo(
+      "Elementos abordados pelo sistema de gestão de segurança, proporcional aos perigos do "
+      "estabelecimento:");
+  struct Seccao {
+    const char* titulo;
+    const char* instrucao;
+  };
+  static constexpr Seccao kSeccoes[] = {
+      {"3.1 Organização e pessoal",
+       "Definir as funções e responsabilidades do pessoal envolvido na gestão dos perigos de "
+       "acidente grave, identificar as necessidades de formação e prever a participação dos "
+       "trabalhadores e dos subcontratados."},
+      {"3.2 Identificação e avaliação dos perigos de acidentes graves",
+       "Descrever os procedimentos de identificação sistemática dos perigos e de avaliação da "
+       "respetiva probabilidade e gravidade, partindo do inventário da secção 2."},
+      {"3.3 Controlo operacional",
+       "Descrever os procedimentos e instruções de funcionamento seguro (operação normal, "
+       "manutenção e paragens temporárias), incluindo a gestão do envelhecimento dos "
+       "equipamentos."},
+      {"3.4 Gestão da mudança",
+       "Procedimentos para o planeamento de alterações ao estabelecimento, processos ou "
+       "instalações de armazenagem."},
+      {"3.5 Planeamento de emergências",
+       "Procedimentos para identificar emergências previsíveis e preparar, testar e rever os "
+       "planos de emergência."},
+      {"3.6 Monitorização do desempenho",
+       "Descrever a avaliação contínua do cumprimento dos objetivos fixados e os mecanismos de "
+       "investigação e de correção, incluindo a comunicação de acidentes graves e de "
+       "quase-acidentes."},
+      {"3.7 Auditoria e revisão",
+       "Descrever a avaliação periódica e sistemática da política e da eficácia do sistema de "
+       "gestão de segurança, bem como a revisão documentada pela gestão de topo."},
+  };
+  for (const Seccao& s : kSeccoes) {
+    doc.Cabecalho2(s.titulo);
+    doc.Instrucao(s.instrucao);
+  }
+
+  doc.Cabecalho1("4. Aprovação e revisão");
+  doc.Paragrafo(
+      "Aprovado por: ________________________________  Cargo: ______________  Data: "
+      "____/____/______");
+  doc.Paragrafo(
+      "A PPAG é revista periodicamente (mínimo de 5 em 5 anos) e sempre que ocorram alterações "
+      "relevantes.");
+  return doc;
+}
+
+}  // namespace kaldro::modelos

@@ -1,0 +1,40 @@
+// Entradas dos modelos de documentos: o resumo de cada produto relevante e os
+// dados do estabelecimento, já em texto pronto a escrever. Quem chama (o
+// serviço) decide que produtos entram e formata as quantidades; os modelos
+// escrevem o que recebem, vazios incluídos.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "classify/calculo.h"
+
+namespace kaldro::modelos {
+
+// Uma linha de produto para os documentos; todos os campos são texto e podem
+// vir vazios.
+struct ProdutoResumo {
+  std::string Nome;          // nome comercial lido da FDS
+  std::string Ficheiro;      // PDF da FDS; levado, nenhum modelo o imprime
+  std::string CAS;           // CAS do produto como um todo
+  std::string FrasesH;       // frases H separadas por ", "
+  std::string Categorias;    // códigos das categorias ativas da parte 1, separados por ", "
+  std::string Parte2;        // números das entradas ativas da parte 2, separados por ", "
+  std::string Quantidade;    // "12.5 ton"; vazio sem quantidade positiva
+  std::string Armazenagem;   // tipo de armazenagem escolhido
+  std::string EstadoFisico;  // estado físico lido da FDS
+};
+
+// Tudo o que um modelo usa, passado por valor a cada construtor.
+struct DadosModelo {
+  std::string Estabelecimento;
+  std::string Data;      // data de geração, tal como dada por quem chama
+  std::string Versao;    // versão do programa
+  std::string Contacto;  // contacto de apoio impresso no cabeçalho
+  std::string Nivel;     // do ResultadoEstabelecimento
+  std::vector<std::string> Motivos;
+  std::vector<classify::SomaGrupo> Somas;
+  std::vector<ProdutoResumo> Produtos;
+};
+
+}  // namespace kaldro::modelos

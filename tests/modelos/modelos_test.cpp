@@ -1,0 +1,400 @@
+#include "modelos/modelos.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "comum/recursos.h"
+#include "comum/zip.h"
+#include "modelos/blocos.h"
+#include "modelos_teste.h"
+
+namespace kaldro::modelos {
+namespace {
+
+using teste::Bloco;
+using teste::LerBlocos;
+using teste::Textos;
+using teste::Tipo;
+using Linhas = std::vector<std::vector<std::string>>;
+
+std::vector<Bloco> Blocos(const docxw::Doc& doc) { return LerBlocos("<w:body>" + doc.corpo); }
+
+// Tabelas do documento, pela ordem.
+std::vector<Linhas> Tabelas(const std::vector<Bloco>& blocos) {
+  std::vector<Linhas> r;
+  for (const Bloco& b : blocos) {
+    if (b.tipo == Tipo::kTabela) {
+      r.push_back(b.linhas);
+    }
+  }
+  return r;
+}
+
+// A tabela cuja primeira célula do cabeçalho é `primeira`.
+Linhas TabelaPorCabecalho(const std::vector<Bloco>& blocos, std::string_view primeira) {
+  for (const Bloco& b : blocos) {
+    if (b.tipo == Tipo::kTabela && !b.linhas.empty() && b.linhas[0][0] == primeira) {
+      return b.linhas;
+    }
+  }
+  ADD_FAILURE() << "sem tabela " << primeira;
+  return {};
+}
+
+bool TemParagrafo(const std::vector<Bloco>& blocos, std::string_view texto) {
+  for (const Bloco& b : blocos) {
+    if (b.tipo != Tipo::kTabela && b.texto == texto) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(Cabecalho, TituloEstabelecimentoEAviso) {
+  DadosModelo d = teste::Exemplo();
+  docxw::Doc doc;
+  Cabecalho(doc, "Título", d);
+  d.Estabelecimento.clear();
+  Cabecalho(doc, "Outro", d);
+  const std::vector<Bloco> b = Blocos(doc);
+  ASSERT_EQ(b.size(), 8u);
+  EXPECT_EQ(b[0].tipo, Tipo::kTitulo);
+  EXPECT_EQ(b[0].texto, "Título");
+  EXPECT_EQ(b[1].tipo, Tipo::kSubtitulo);
+  EXPECT_EQ(b[1].texto, "Estabelecimento: Química do Sado, S.A. · Data: 2025-03-07");
+  EXPECT_EQ(b[2].texto,
+            "Documento de trabalho pré-preenchido, gerado pelo KALDRO v1.5.0 a partir das FDS "
+            "analisadas. Rever, completar e validar antes de qualquer submissão. Apoio: "
+            "apoio@kaldro.pt");
+  EXPECT_EQ(b[3].tipo, Tipo::kEspaco);
+  EXPECT_EQ(b[5].texto, "Estabelecimento:  · Data: 2025-03-07");
+}
+
+TEST(BlocoEnquadramento, NivelMotivosESomasComTresCasas) {
+  DadosModelo d = teste::Exemplo();
+  docxw::Doc doc;
+  BlocoEnquadramento(doc, d);
+  const std::vector<Bloco> b = Blocos(doc);
+  ASSERT_EQ(b.size(), 6u);
+  EXPECT_EQ(b[0].tipo, Tipo::kH1);
+  EXPECT_EQ(b[0].texto, "Enquadramento no Decreto-Lei n.º 150/2015");
+  EXPECT_EQ(b[1].texto, "Resultado da avaliação de abrangência: Nível inferior.");
+  EXPECT_EQ(b[2].texto, "\u2014  Gasóleo atinge o limiar inferior (120 t ≥ 2500 t).");
+  EXPECT_EQ(b[3].texto, "\u2014  Soma dos perigos físicos ≥ 1.");
+  EXPECT_EQ(b[4].linhas, (Linhas{{"Grupo de perigo", "Σ q/Q (limiar inferior)",
+                                  "Σ q/Q (limiar superior)"},
+                                 {"Saúde (H1–H3)", "0.500", "0.000"},
+                                 {"Físicos (P1–P8)", "1.235", "2.000"},
+                                 {"Ambiente (E1–E2)", "0.000", "0.000"}}));
+  EXPECT_EQ(b[5].tipo, Tipo::kEspaco);
+}
+
+TEST(BlocoEnquadramento, SemSomasNemNivel) {
+  DadosModelo d = teste::Exemplo();
+  d.Somas.clear();
+  d.Nivel.clear();
+  docxw::Doc doc;
+  BlocoEnquadramento(doc, d);
+  const std::vector<Bloco> b = Blocos(doc);
+  ASSERT_EQ(b.size(), 4u);
+  EXPECT_EQ(b[1].texto, "Resultado da avaliação de abrangência: .");
+  EXPECT_EQ(b[3].texto, "\u2014  Soma dos perigos físicos ≥ 1.");
+}
+
+TEST(BlocoInventario, UmaLinhaPorProdutoOuSoOCabecalho) {
+  const Linhas cabecalho = {{"Produto", "N.º CAS", "Frases H", "Categorias (parte 1)",
+                             "Entrada (parte 2)", "Quantidade máx.", "Armazenagem"}};
+  DadosModelo d = teste::Exemplo();
+  docxw::Doc doc;
+  BlocoInventario(doc, d);
+  std::vector<Bloco> b = Blocos(doc);
+  ASSERT_EQ(b.size(), 5u);
+  EXPECT_EQ(b[0].texto, "Inventário de substâncias perigosas");
+  Linhas esperado = cabecalho;
+  esperado.push_back(
+      {"Gasóleo", "68334-30-5", "H226, H304", "P5c, E2", "34", "120 ton", "Tanque aéreo"});
+  esperado.push_back({"Cloro & <derivados>", "", "H270", "H2", "", "2500 kg", "Tanque aéreo"});
+  esperado.push_back({"", "7782-50-5", "", "P4", "", "", ""});
+  EXPECT_EQ(b[2].linhas, esperado);
+  EXPECT_EQ(b[4].tipo, Tipo::kInstrucao);
+  EXPECT_TRUE(b[4].texto.starts_with("[A completar pelo operador] Confirmar o inventário:"));
+
+  d.Produtos.clear();
+  docxw::Doc vazio;
+  BlocoInventario(vazio, d);
+  EXPECT_EQ(Blocos(vazio)[2].linhas, cabecalho);
+}
+
+TEST(Opcoes, CaixaDoisEspacosETexto) {
+  docxw::Doc doc;
+  Opcoes(doc, "Tipo", {"Um", "Dois"});
+  EXPECT_EQ(Tabelas(Blocos(doc)), (std::vector<Linhas>{{{"Tipo"}, {"☐  Um"}, {"☐  Dois"}}}));
+}
+
+TEST(SePreenchido, Casos) {
+  EXPECT_EQ(SePreenchido(" (CAS ", "64-17-5"), " (CAS 64-17-5");
+  EXPECT_EQ(SePreenchido(" (CAS ", ""), "");
+  ProdutoResumo p;
+  p.Categorias = "P5c";
+  EXPECT_EQ(CategoriasEParte2(p), "P5c");
+  p.Parte2 = "34, 18";
+  EXPECT_EQ(CategoriasEParte2(p), "P5c · parte 2: 34, 18");
+}
+
+// Blocos de word/document.xml do pacote escrito.
+std::vector<Bloco> BlocosDoPacote(const docxw::Doc& doc) {
+  std::ostringstream saida;
+  auto escrito = doc.Escrever(saida);
+  EXPECT_TRUE(escrito.has_value());
+  auto entradas = LerZip(saida.str());
+  EXPECT_TRUE(entradas.has_value());
+  for (const EntradaZip& e : entradas.value_or(std::vector<EntradaZip>{})) {
+    if (e.nome == "word/document.xml") {
+      return LerBlocos(e.conteudo);
+    }
+  }
+  ADD_FAILURE() << "sem word/document.xml";
+  return {};
+}
+
+TEST(Gerar, SeccoesDeCadaModeloPorOrdem) {
+  struct Caso {
+    std::string tipo;
+    std::vector<std::string> h1;
+  };
+  const std::string enquadramento = "Enquadramento no Decreto-Lei n.º 150/2015";
+  const std::string inventario = "Inventário de substâncias perigosas";
+  const std::vector<std::string> pei_comum = {
+      "1. Identificação", "2. Cenários de acidente que ativam o plano", "3. Fases de emergência",
+      "4. Sistema de alerta e alarme", "5. Organização da resposta",
+      "6. Procedimentos de atuação", "7. Evacuação", "8. Comunicações"};
+  auto mais = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Caso casos[] = {
+      {"comunicacao",
+       {"1. Identificação do operador e do estabelecimento", "2. Enquadramento", enquadramento,
+        inventario, "3. Atividade exercida ou prevista", "4. Meio circundante do estabelecimento",
+        "5. Submissão"}},
+      {"ppag",
+       {"1. Declaração de política", "2. Perigos de acidentes graves identificados",
+        enquadramento, inventario, "3. Sistema de Gestão de Segurança (SGSPAG) — anexo III",
+        "4. Aprovação e revisão"}},
+      {"pei", mais(pei_comum, {"9. Meios e recursos",
+                               "10. Articulação com o plano de emergência externo",
+                               "11. Exercícios e revisão"})},
+      {"peis", mais(pei_comum, {"9. Anexos"})},
+      {"rs",
+       {"1. Introdução e objetivos", "2. Política de prevenção e sistema de gestão da segurança",
+        "3. Descrição do estabelecimento e da sua envolvente", "4. Substâncias perigosas",
+        enquadramento, inventario, "5. Identificação e análise dos riscos de acidente",
+        "6. Medidas de prevenção, proteção e intervenção",
+        "7. Organização da resposta à emergência", "8. Anexos"}},
+      {"acidente",
+       {"Informação geral do acidente", "A. Descrição do acidente",
+        "B. Consequências do acidente", "C. Resposta à emergência", "D. Lições aprendidas",
+        "E. Informação complementar"}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.tipo);
+    auto doc = Gerar(caso.tipo, teste::Exemplo());
+    ASSERT_TRUE(doc.has_value());
+    const std::vector<Bloco> b = BlocosDoPacote(*doc);
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b[0].tipo, Tipo::kTitulo);
+    EXPECT_EQ(b[0].texto, TituloModelo(caso.tipo));
+    EXPECT_EQ(Textos(b, Tipo::kH1), caso.h1);
+    // O logótipo a cores no rodapé, a 165 × 27 px.
+    EXPECT_EQ(doc->logoRodape.size(), kaldro::LogoRodape().size());
+    EXPECT_EQ(doc->logoRodape.data(), kaldro::LogoRodape().data());
+    EXPECT_EQ(doc->logoLargPx, 165);
+    EXPECT_EQ(doc->logoAltPx, 27);
+  }
+}
+
+TEST(Gerar, TipoForaDaTabela) {
+  for (const std::string tipo : {"PEI", " pei", "pei ", "", "modelo"}) {
+    SCOPED_TRACE(tipo);
+    auto doc = Gerar(tipo, teste::Exemplo());
+    ASSERT_FALSE(doc.has_value());
+    EXPECT_EQ(doc.error().mensagem, "modelo desconhecido: " + tipo);
+    EXPECT_EQ(NomeFicheiro(tipo), "");
+  }
+}
+
+TEST(NomeFicheiro, SeisTipos) {
+  const std::pair<std::string_view, std::string_view> casos[] = {
+      {"comunicacao", "Comunicacao_art14_pre-preenchida.docx"},
+      {"ppag", "PPAG_art16_pre-preenchida.docx"},
+      {"pei", "Plano_Emergencia_Interno_art22.docx"},
+      {"peis", "Plano_Emergencia_Interno_Simplificado_art23.docx"},
+      {"rs", "Relatorio_Seguranca_art17_estrutura.docx"},
+      {"acidente", "Guia_Relatorio_Acidente_art28_pre-preenchido.docx"},
+  };
+  for (const auto& [tipo, nome] : casos) {
+    EXPECT_EQ(NomeFicheiro(tipo), nome);
+  }
+}
+
+TEST(GerarComunicacao, EstabelecimentoEInventario) {
+  DadosModelo d = teste::Exemplo();
+  std::vector<Bloco> b = Blocos(GerarComunicacao(d));
+  EXPECT_TRUE(TemParagrafo(b, "Denominação social: Química do Sado, S.A."));
+  EXPECT_EQ(TabelaPorCabecalho(b, "Produto").size(), 4u);
+  EXPECT_EQ(Textos(b, Tipo::kParagrafo).back(),
+            "\u2014  Outro estabelecimento: no prazo de 6 meses a contar da data em que fica "
+            "abrangido.");
+  EXPECT_EQ(Textos(b, Tipo::kInstrucao).size(), 5u);
+
+  d.Estabelecimento.clear();
+  d.Produtos.clear();
+  d.Somas.clear();
+  b = Blocos(GerarComunicacao(d));
+  EXPECT_TRUE(TemParagrafo(b, "Denominação social: "));
+  EXPECT_EQ(Tabelas(b).size(), 1u);  // só o inventário, sem a tabela das somas
+  EXPECT_EQ(TabelaPorCabecalho(b, "Produto").size(), 1u);
+}
+
+TEST(GerarPPAG, DeclaracaoSubseccoesEAprovacao) {
+  DadosModelo d = teste::Exemplo();
+  std::vector<Bloco> b = Blocos(GerarPPAG(d));
+  const std::vector<std::string> paragrafos = Textos(b, Tipo::kParagrafo);
+  ASSERT_FALSE(paragrafos.empty());
+  EXPECT_TRUE(paragrafos[0].starts_with(
+      "A Química do Sado, S.A. compromete-se a garantir um nível elevado de proteção da saúde "
+      "humana e do ambiente"))
+      << paragrafos[0];
+  EXPECT_EQ(Textos(b, Tipo::kH2),
+            (std::vector<std::string>{
+                "3.1 Organização e pessoal",
+                "3.2 Identificação e avaliação dos perigos de acidentes graves",
+                "3.3 Controlo operacional", "3.4 Gestão da mudança",
+                "3.5 Planeamento de emergências", "3.6 Monitorização do desempenho",
+                "3.7 Auditoria e revisão"}));
+  EXPECT_TRUE(TemParagrafo(b, "Aprovado por: " + std::string(32, '_') + "  Cargo: " +
+                                  std::string(14, '_') + "  Data: ____/____/______"));
+  // Cada subsecção do sistema de gestão leva a sua instrução logo a seguir.
+  for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+    if (b[i].tipo == Tipo::kH2) {
+      EXPECT_EQ(b[i + 1].tipo, Tipo::kInstrucao) << b[i].texto;
+    }
+  }
+  EXPECT_TRUE(TemParagrafo(b, "[A completar pelo operador] Procedimentos para o planeamento de "
+                              "alterações ao estabelecimento, processos ou instalações de "
+                              "armazenagem."));
+
+  d.Estabelecimento.clear();
+  EXPECT_TRUE(Textos(Blocos(GerarPPAG(d)), Tipo::kParagrafo)[0].starts_with("A  compromete-se"));
+}
+
+TEST(GerarPEI, TabelaDeCenariosSemSomas) {
+  DadosModelo d = teste::Exemplo();
+  for (Simplificado s : {Simplificado::kNao, Simplificado::kSim}) {
+    const std::vector<Bloco> b = Blocos(GerarPEI(s, d));
+    EXPECT_TRUE(TemParagrafo(b, "Estabelecimento: Química do Sado, S.A."));
+    // O plano não mostra as somas: a única tabela é a dos produtos.
+    EXPECT_EQ(Tabelas(b), (std::vector<Linhas>{{
+                              {"Produto", "Perigos (categorias Seveso)", "Quantidade máx.",
+                               "Armazenagem"},
+                              {"Gasóleo", "P5c, E2 · parte 2: 34", "120 ton", "Tanque aéreo"},
+                              {"Cloro & <derivados>", "H2", "2500 kg", "Tanque aéreo"},
+                              {"", "P4", "", ""},
+                          }}));
+  }
+  const std::vector<Bloco> simples = Blocos(GerarPEI(Simplificado::kSim, d));
+  EXPECT_EQ(simples.back().texto,
+            "[A completar pelo operador] Plantas de emergência, inventário de substâncias, lista "
+            "de contactos atualizada.");
+  const std::vector<Bloco> completo = Blocos(GerarPEI(Simplificado::kNao, d));
+  EXPECT_EQ(completo.back().texto,
+            "O plano é testado com exercícios periódicos e revisto a intervalos não superiores "
+            "a 3 anos, ou após alterações relevantes/acidentes.");
+
+  d.Estabelecimento.clear();
+  d.Produtos.clear();
+  const std::vector<Bloco> vazio = Blocos(GerarPEI(Simplificado::kNao, d));
+  EXPECT_TRUE(TemParagrafo(vazio, "Estabelecimento: "));
+  EXPECT_EQ(TabelaPorCabecalho(vazio, "Produto").size(), 1u);
+}
+
+TEST(GerarRS, SomasEInventarioNaSeccao4) {
+  const std::vector<Bloco> b = Blocos(GerarRS(teste::Exemplo()));
+  std::size_t seccao4 = 0;
+  std::size_t seccao5 = 0;
+  std::size_t somas = 0;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    if (b[i].texto == "4. Substâncias perigosas") seccao4 = i;
+    if (b[i].texto == "5. Identificação e análise dos riscos de acidente") seccao5 = i;
+    if (b[i].tipo == Tipo::kTabela && b[i].linhas[0][0] == "Grupo de perigo") somas = i;
+  }
+  EXPECT_LT(seccao4, somas);
+  EXPECT_LT(somas, seccao5);
+  EXPECT_EQ(TabelaPorCabecalho(b, "Produto").size(), 4u);
+}
+
+TEST(GerarRelatorioAcidente, DadosPreenchidos) {
+  DadosModelo d = teste::Exemplo();
+  d.Produtos.push_back({"Azoto", "", "", "", "P5c", "", "", "", ""});
+  std::vector<Bloco> b = Blocos(GerarRelatorioAcidente(d));
+
+  const Linhas local = TabelaPorCabecalho(b, "Campo");
+  ASSERT_EQ(local.size(), 7u);
+  EXPECT_EQ(local[1], (std::vector<std::string>{"Nome/denominação oficial",
+                                                "Química do Sado, S.A."}));
+  for (std::size_t i = 2; i < local.size(); ++i) {
+    EXPECT_EQ(local[i][1], "") << local[i][0];
+  }
+
+  const Linhas substancias = TabelaPorCabecalho(b, "Substância perigosa (nome e n.º CAS/CE)");
+  ASSERT_EQ(substancias.size(), 5u);
+  EXPECT_EQ(substancias[0].size(), 7u);
+  EXPECT_EQ(substancias[1], (std::vector<std::string>{"Gasóleo (CAS 68334-30-5)",
+                                                      "P5c, E2 · parte 2: 34", "Líquido", "",
+                                                      "120 ton", "", ""}));
+  EXPECT_EQ(substancias[2], (std::vector<std::string>{"Cloro & <derivados>", "H2", "Gás", "",
+                                                      "2500 kg", "", ""}));
+  EXPECT_EQ(substancias[3][0], " (CAS 7782-50-5)");
+  EXPECT_EQ(substancias[4][0], "Azoto");
+
+  // Dois produtos em tanque aéreo, um sem armazenagem, um em armazém: dois tipos.
+  d.Produtos[2].Armazenagem = "Armazém";
+  b = Blocos(GerarRelatorioAcidente(d));
+  EXPECT_TRUE(TemParagrafo(
+      b, "Tipos de armazenagem presentes no estabelecimento (da análise KALDRO): Tanque aéreo, "
+         "Armazém."));
+
+  const std::vector<std::string> h2 = Textos(b, Tipo::kH2);
+  EXPECT_EQ(h2.size(), 14u);
+  EXPECT_EQ(h2[0], "Local do acidente (estabelecimento/local da ocorrência)");
+  EXPECT_EQ(h2.back(), "B.6 Perturbações na vida da comunidade");
+  EXPECT_EQ(TabelaPorCabecalho(b, "Danos registados (assinalar todos os aplicáveis)").size(), 14u);
+  EXPECT_EQ(TabelaPorCabecalho(b, "C.2 Medidas corretivas").size(), 14u);
+  EXPECT_EQ(b.back().texto, "Data do relatório: ____/____/______        Assinatura do "
+                            "responsável: " + std::string(32, '_'));
+  EXPECT_EQ(b[b.size() - 2].tipo, Tipo::kEspaco);
+}
+
+TEST(GerarRelatorioAcidente, SemProdutosNemEstabelecimento) {
+  DadosModelo d = teste::Exemplo();
+  d.Estabelecimento.clear();
+  d.Produtos.clear();
+  const std::vector<Bloco> b = Blocos(GerarRelatorioAcidente(d));
+  for (const std::vector<std::string>& linha : TabelaPorCabecalho(b, "Campo")) {
+    if (linha[0] != "Campo") {
+      EXPECT_EQ(linha[1], "") << linha[0];
+    }
+  }
+  EXPECT_EQ(TabelaPorCabecalho(b, "Substância perigosa (nome e n.º CAS/CE)").size(), 1u);
+  for (const Bloco& bloco : b) {
+    EXPECT_FALSE(bloco.texto.starts_with("Tipos de armazenagem presentes")) << bloco.texto;
+  }
+  // Não usa o bloco de enquadramento.
+  EXPECT_FALSE(TemParagrafo(b, "Resultado da avaliação de abrangência: Nível inferior."));
+}
+
+}  // namespace
+}  // namespace kaldro::modelos
