@@ -1,0 +1,421 @@
+#include "classify/classificacao.h"
+
+#include <algorithm>
+#include <set>
+
+#include <utf8proc.h>
+
+#include "anexo1/anexo1.h"
+#include "comum/numeros.h"
+#include "comum/texto.h"
+#include "fds/normalizar.h"
+
+namespace kaldro::classify {
+
+namespace {
+
+using CodigoMap = char32_t (*)(char32_t);
+
+char32_t Minuscula(char32_t c) {
+  return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
+}
+char32_t Maiuscula(char32_t c) {
+  return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
+}
+char32_t Dobrar(char32_t c) { return Minuscula(Maiuscula(c)); }
+
+std::string Mapear(std::string_view s, CodigoMap f) {
+  std::string r;
+  r.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    AcrescentarUTF8(r, f(ProximoCodigo(s, i)));
+  }
+  return r;
+}
+
+bool IguaisSemCaixa(std::string_view a, std::string_view b) {
+  return Mapear(a, Dobrar) == Mapear(b, Dobrar);
+}
+
+bool Tem(const fds::Extracao& e, std::string_view frase) {
+  return std::any_of(e.FrasesH.begin(), e.FrasesH.end(),
+                     [&](const std::string& f) { return IguaisSemCaixa(f, frase); });
+}
+
+std::string SemEspacos(std::string_view s) {
+  std::string r;
+  for (char c : s) {
+    if (c != ' ') {
+      r += c;
+    }
+  }
+  return r;
+}
+
+// Só o espaço U+0020 sai: "Acute Tox. 1" reconhece "ACUTE TOX.1", não "Acute Tox 1".
+bool temClasse(const std::vector<std::string>& classes, std::string_view agulha) {
+  const std::string a = Mapear(SemEspacos(agulha), Minuscula);
+  return std::any_of(classes.begin(), classes.end(), [&](const std::string& c) {
+    return Mapear(SemEspacos(c), Minuscula).find(a) != std::string::npos;
+  });
+}
+
+// Junta um motivo à atribuição do código, ou cria-a a partir da tabela. Uma
+// atribuição só fica ambígua enquanto todos os seus motivos o forem.
+void add(std::vector<Atribuicao>& lista, std::string_view codigo, const std::string& motivo,
+         bool ambigua) {
+  for (Atribuicao& a : lista) {
+    if (a.Codigo == codigo) {
+      if (a.Motivo.find(motivo) == std::string::npos) {
+        a.Motivo += "; " + motivo;
+      }
+      a.Ambigua = a.Ambigua && ambigua;
+      return;
+    }
+  }
+  auto cat = anexo1::CategoriaPorCodigo(codigo);
+  if (!cat) {
+    return;
+  }
+  lista.push_back(
+      {cat->Codigo, cat->Grupo, cat->Descricao, cat->QInf, cat->QSup, motivo, ambigua, true});
+}
+
+// Nota 11.2: um aerossol só é P3a se contiver gases inflamáveis cat. 1/2 ou
+// líquidos inflamáveis cat. 1; as frases dos componentes dizem-no.
+bool aerossolContemInflamaveis(const fds::Extracao& e) {
+  for (const fds::Componente& c : e.Componentes) {
+    for (const std::string& f : c.FrasesH) {
+      std::string m = Mapear(f, Maiuscula);
+      if (m == "H220" || m == "H221" || m == "H224") {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<Atribuicao> AplicarRegras(const fds::Extracao& e) {
+  std::vector<Atribuicao> l;
+  const bool tox1 = temClasse(e.ClassesPerigo, "Acute Tox. 1");
+  const bool tox2 = temClasse(e.ClassesPerigo, "Acute Tox. 2");
+  for (const char* s : {"H300", "H310", "H330"}) {
+    if (!Tem(e, s)) {
+      continue;
+    }
+    if (tox1) {
+      add(l, "H1", std::string(s) + " (Acute Tox. 1)", false);
+    } else if (tox2) {
+      add(l, "H2", std::string(s) + " (Acute Tox. 2)", false);
+    } else {
+      add(l, "H1",
+          std::string(s) +
+              " — categoria 1 ou 2 não distinguível; assumida cat. 1 (confirmar na secção 2)",
+          true);
+    }
+  }
+  if (Tem(e, "H331")) {
+    add(l, "H2", "H331 (toxicidade aguda cat. 3, inalação)", false);
+  }
+  // Nota 7: a toxicidade oral de cat. 3 só conta em H2 quando não há classificação
+  // por inalação nem cutânea que a exclua.
+  if (Tem(e, "H301") && !Tem(e, "H331") && !Tem(e, "H311")) {
+    add(l, "H2",
+        "H301 (toxicidade aguda cat. 3, oral) — abrangida por H2 apenas nas condições da nota 7",
+        true);
+  }
+  if (Tem(e, "H370")) {
+    add(l, "H3", "H370 (STOT SE 1)", false);
+  }
+  if (Tem(e, "H200")) {
+    add(l, "P1a", "H200 (explosivo instável)", false);
+  }
+  for (const char* s : {"H201", "H202", "H203", "H205"}) {
+    if (Tem(e, s)) {
+      add(l, "P1a", std::string(s) + " (explosivo)", false);
+    }
+  }
+  if (Tem(e, "H204")) {
+    add(l, "P1b", "H204 (explosivo, divisão 1.4) — se não embalado/reembalado passa a P1a (nota 10)",
+        false);
+  }
+  for (const char* s : {"H220", "H221"}) {
+    if (Tem(e, s)) {
+      add(l, "P2", std::string(s) + " (gás inflamável)", false);
+    }
+  }
+  if (Tem(e, "H222") || Tem(e, "H223")) {
+    if (aerossolContemInflamaveis(e)) {
+      add(l, "P3a",
+          "H222/H223 com componentes gases inflamáveis cat. 1/2 ou líquidos inflamáveis cat. 1",
+          false);
+    } else {
+      add(l, "P3a",
+          "H222/H223 — assumido P3a por precaução; passar a P3b se comprovado que não contém "
+          "gases inflamáveis cat. 1/2 nem líquidos inflamáveis cat. 1 (nota 11.2)",
+          true);
+    }
+  }
+  if (Tem(e, "H270")) {
+    add(l, "P4", "H270 (gás comburente)", false);
+  }
+  if (Tem(e, "H224")) {
+    add(l, "P5a", "H224 (líquido inflamável cat. 1)", false);
+  }
+  if (Tem(e, "H225") || Tem(e, "H226")) {
+    std::string s = Tem(e, "H225") ? "H225" : "H226";
+    add(l, "P5c",
+        s + " (líquido inflamável cat. 2/3) — mudar para P5a se mantido acima do ponto de "
+            "ebulição, ou P5b em condições especiais de pressão/temperatura",
+        false);
+  }
+  if (Tem(e, "H240")) {
+    add(l, "P6a", "H240 (autorreativa/peróxido orgânico tipo A)", false);
+  }
+  if (Tem(e, "H241")) {
+    add(l, "P6a", "H241 (autorreativa/peróxido orgânico tipo B)", false);
+  }
+  if (Tem(e, "H242")) {
+    add(l, "P6b", "H242 (autorreativa/peróxido orgânico tipo C–F)", false);
+  }
+  if (Tem(e, "H250")) {
+    add(l, "P7", "H250 (pirofórico)", false);
+  }
+  if (Tem(e, "H271")) {
+    add(l, "P8", "H271 (comburente cat. 1)", false);
+  }
+  if (Tem(e, "H272")) {
+    add(l, "P8", "H272 (comburente cat. 2/3)", false);
+  }
+  if (Tem(e, "H400") || Tem(e, "H410")) {
+    std::string j;
+    for (const char* s : {"H400", "H410"}) {
+      if (Tem(e, s)) {
+        j += j.empty() ? s : std::string("+") + s;
+      }
+    }
+    add(l, "E1", j + " (perigoso para o ambiente aquático, agudo 1/crónico 1)", false);
+  }
+  if (Tem(e, "H411")) {
+    add(l, "E2", "H411 (perigoso para o ambiente aquático, crónico 2)", false);
+  }
+  if (Tem(e, "EUH014")) {
+    add(l, "O1", "EUH014 (reage violentamente com a água)", false);
+  }
+  if (Tem(e, "H260")) {
+    add(l, "O2", "H260 (em contacto com a água liberta gases inflamáveis, cat. 1)", false);
+  }
+  if (Tem(e, "EUH029")) {
+    add(l, "O3", "EUH029 (em contacto com a água liberta gases tóxicos)", false);
+  }
+  return l;
+}
+
+int RangoGrupo(std::string_view g) {
+  if (g == "H") {
+    return 0;
+  }
+  if (g == "P") {
+    return 1;
+  }
+  if (g == "E") {
+    return 2;
+  }
+  return 3;
+}
+
+void Ordenar(std::vector<Atribuicao>& l) {
+  std::stable_sort(l.begin(), l.end(), [](const Atribuicao& a, const Atribuicao& b) {
+    int ra = RangoGrupo(a.Grupo);
+    int rb = RangoGrupo(b.Grupo);
+    if (ra != rb) {
+      return ra < rb;
+    }
+    return a.Codigo < b.Codigo;
+  });
+}
+
+// Nota 12: um líquido com ponto de inflamação ≤ 60 °C sem frase de
+// inflamabilidade só releva em P5a/P5b em condições que a FDS não diz.
+void NotaPontoInflamacao(const fds::Extracao& e, std::vector<std::string>& notas) {
+  if (!e.PontoInflamacao || *e.PontoInflamacao > 60) {
+    return;
+  }
+  if (Tem(e, "H224") || Tem(e, "H225") || Tem(e, "H226")) {
+    return;
+  }
+  if (!IguaisSemCaixa(e.EstadoFisico, "Líquido")) {
+    return;
+  }
+  notas.push_back("Ponto de inflamação " + FormatarF(*e.PontoInflamacao, 1) +
+                  " °C ≤ 60 °C sem classificação de inflamabilidade: só releva para P5a/P5b "
+                  "se mantido acima do ponto de ebulição ou em condições especiais (nota 12).");
+}
+
+CandidatoParte2 Candidato(const anexo1::EntradaParte2& entrada, std::string motivo,
+                          bool ativa) {
+  return {entrada.Numero, entrada.Nome, entrada.QInf, entrada.QSup, std::move(motivo),
+          entrada.Nota,   ativa,        !ativa};
+}
+
+// Atividade de uma entrada reconhecida por um componente: a concentração tem de
+// chegar ao que a entrada exige (formaldeído ≥ 90 %, cancerígenos > 5 %).
+bool ComponenteAtivo(const anexo1::EntradaParte2& entrada, const fds::Componente& c) {
+  if (entrada.Numero == "14") {
+    return c.TemPerc && c.PercMin >= 90;
+  }
+  if (entrada.Numero == "33") {
+    return c.TemPerc && c.PercMin > 5;
+  }
+  return c.TemPerc && c.PercMin >= 90 && !entrada.Confirmar;
+}
+
+// Três passagens (CAS do produto, nome comercial, componentes); a primeira que
+// encontra uma entrada fica com ela.
+std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
+  std::vector<CandidatoParte2> r;
+  std::set<std::string> tomadas;
+  auto juntar = [&](CandidatoParte2 c) {
+    if (tomadas.insert(c.Numero).second) {
+      r.push_back(std::move(c));
+    }
+  };
+
+  if (!e.CASProduto.empty()) {
+    if (auto entrada = anexo1::EntradaPorCAS(e.CASProduto)) {
+      juntar(Candidato(*entrada, "CAS do produto " + e.CASProduto, !entrada->Confirmar));
+    }
+  }
+
+  const std::string nome = fds::Normalizar(e.NomeComercial);
+  for (const anexo1::EntradaParte2& entrada : anexo1::EntradasPorNome(nome)) {
+    if (chaveComFronteira(nome, entrada.Chaves)) {
+      juntar(Candidato(entrada, "nome do produto corresponde a «" + entrada.Nome + "»",
+                       !entrada.Confirmar));
+    }
+  }
+
+  for (const fds::Componente& c : e.Componentes) {
+    auto entrada = anexo1::EntradaPorCAS(c.CAS);
+    if (!entrada) {
+      continue;
+    }
+    std::string motivo = "componente " + c.Nome + " CAS " + c.CAS;
+    if (c.TemPerc) {
+      motivo += " (" + FormatarG(c.PercMin, 4) + "–" + FormatarG(c.PercMax, 4) + " %)";
+    }
+    juntar(Candidato(*entrada, std::move(motivo), ComponenteAtivo(*entrada, c)));
+  }
+  return r;
+}
+
+bool EhAlfanumericoASCII(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+bool chaveComFronteira(std::string_view texto, const std::vector<std::string>& chaves) {
+  for (const std::string& chave : chaves) {
+    if (chave.empty()) {
+      continue;
+    }
+    std::size_t pos = 0;
+    while (true) {
+      std::size_t s = texto.find(chave, pos);
+      if (s == std::string_view::npos) {
+        break;
+      }
+      std::size_t e = s + chave.size();
+      bool antes = s == 0 || !EhAlfanumericoASCII(static_cast<unsigned char>(texto[s - 1]));
+      bool depois = e == texto.size() || !EhAlfanumericoASCII(static_cast<unsigned char>(texto[e]));
+      if (antes && depois) {
+        return true;
+      }
+      // Retoma depois da ocorrência falhada, não no byte seguinte ao seu início.
+      pos = e;
+    }
+  }
+  return false;
+}
+
+Classificacao Classificar(const fds::Extracao& extracao) {
+  Classificacao c;
+  c.Atribuicoes = AplicarRegras(extracao);
+  NotaPontoInflamacao(extracao, c.Notas);
+  c.Parte2 = corresponderParte2(extracao);
+  Ordenar(c.Atribuicoes);
+  c.EhSeveso = EhSeveso(c);
+  return c;
+}
+
+bool EhSeveso(const Classificacao& c) {
+  return std::any_of(c.Atribuicoes.begin(), c.Atribuicoes.end(),
+                     [](const Atribuicao& a) { return a.Ativa; }) ||
+         std::any_of(c.Parte2.begin(), c.Parte2.end(),
+                     [](const CandidatoParte2& p) { return p.Ativa; });
+}
+
+void to_json(Json& j, const Atribuicao& v) {
+  j = Json::object();
+  j["codigo"] = v.Codigo;
+  j["grupo"] = v.Grupo;
+  j["descricao"] = v.Descricao;
+  j["qInf"] = v.QInf;
+  j["qSup"] = v.QSup;
+  j["motivo"] = v.Motivo;
+  j["ambigua"] = v.Ambigua;
+  j["ativa"] = v.Ativa;
+}
+
+void from_json(const Json& j, Atribuicao& v) {
+  LerMembro(j, "codigo", v.Codigo);
+  LerMembro(j, "grupo", v.Grupo);
+  LerMembro(j, "descricao", v.Descricao);
+  LerMembro(j, "qInf", v.QInf);
+  LerMembro(j, "qSup", v.QSup);
+  LerMembro(j, "motivo", v.Motivo);
+  LerMembro(j, "ambigua", v.Ambigua);
+  LerMembro(j, "ativa", v.Ativa);
+}
+
+void to_json(Json& j, const CandidatoParte2& v) {
+  j = Json::object();
+  j["numero"] = v.Numero;
+  j["nome"] = v.Nome;
+  j["qInf"] = v.QInf;
+  j["qSup"] = v.QSup;
+  j["motivo"] = v.Motivo;
+  j["nota"] = v.Nota;
+  j["ativa"] = v.Ativa;
+  j["incerta"] = v.Incerta;
+}
+
+void from_json(const Json& j, CandidatoParte2& v) {
+  LerMembro(j, "numero", v.Numero);
+  LerMembro(j, "nome", v.Nome);
+  LerMembro(j, "qInf", v.QInf);
+  LerMembro(j, "qSup", v.QSup);
+  LerMembro(j, "motivo", v.Motivo);
+  LerMembro(j, "nota", v.Nota);
+  LerMembro(j, "ativa", v.Ativa);
+  LerMembro(j, "incerta", v.Incerta);
+}
+
+void to_json(Json& j, const Classificacao& v) {
+  j = Json::object();
+  j["atribuicoes"] = ListaOuNull(v.Atribuicoes);
+  j["parte2"] = ListaOuNull(v.Parte2);
+  j["ehSeveso"] = v.EhSeveso;
+  j["notas"] = ListaOuNull(v.Notas);
+}
+
+void from_json(const Json& j, Classificacao& v) {
+  LerMembro(j, "atribuicoes", v.Atribuicoes);
+  LerMembro(j, "parte2", v.Parte2);
+  LerMembro(j, "ehSeveso", v.EhSeveso);
+  LerMembro(j, "notas", v.Notas);
+}
+
+}  // namespace kaldro::classify

@@ -1,0 +1,72 @@
+#include "web/itens.h"
+
+namespace kaldro::web {
+
+namespace {
+
+// A entrada da parte 2 mais exigente entre as ativas decide os limiares do produto.
+const classify::CandidatoParte2* EscolherParte2(const classify::Classificacao& c) {
+  const classify::CandidatoParte2* escolhido = nullptr;
+  for (const classify::CandidatoParte2& candidato : c.Parte2) {
+    if (!candidato.Ativa) {
+      continue;
+    }
+    if (escolhido == nullptr || candidato.QInf < escolhido->QInf) {
+      escolhido = &candidato;
+    }
+  }
+  return escolhido;
+}
+
+}  // namespace
+
+bool ParticipaNoCalculo(const Produto& p) {
+  return p.Incluir && p.Classificacao.EhSeveso && p.Extracao.TipoDocumento != "Outro";
+}
+
+std::optional<double> DensidadeEfetiva(const Produto& p) {
+  if (p.DensidadeManual && *p.DensidadeManual > 0) {
+    return p.DensidadeManual;
+  }
+  return p.Extracao.Densidade;
+}
+
+ItensMontados MontarItens(const std::vector<Produto>& produtos) {
+  ItensMontados r;
+  for (const Produto& p : produtos) {
+    if (!ParticipaNoCalculo(p)) {
+      continue;
+    }
+    const std::string& nome = p.Extracao.NomeComercial;
+    classify::QuantidadeConvertida q =
+        classify::QuantidadeTon(p.Unidade, DensidadeEfetiva(p), p.Quantidade);
+    if (!q.Aviso.empty()) {
+      r.avisos.push_back(nome + ": " + q.Aviso);
+    }
+
+    classify::ItemEntrada item;
+    item.Nome = nome;
+    item.Ficheiro = p.Extracao.Ficheiro;
+    item.QuantidadeTon = q.Toneladas;
+    for (const classify::Atribuicao& a : p.Classificacao.Atribuicoes) {
+      if (a.Ativa) {
+        item.Categorias.push_back(a.Codigo);
+      }
+    }
+    if (const classify::CandidatoParte2* c = EscolherParte2(p.Classificacao)) {
+      item.Parte2Numero = c->Numero;
+      item.Parte2QInf = c->QInf;
+      item.Parte2QSup = c->QSup;
+    }
+    item.ExcluirNota3 = p.ExcluirNota3;
+    item.Justificacao = p.Notas;
+
+    if (p.Quantidade <= 0) {
+      r.avisos.push_back(nome + ": quantidade não preenchida — considerado 0 t no cálculo.");
+    }
+    r.itens.push_back(std::move(item));
+  }
+  return r;
+}
+
+}  // namespace kaldro::web

@@ -1,0 +1,32 @@
+// A única conversão das linhas de produto em itens do cálculo, partilhada pelo
+// cálculo, pela exportação, pelos modelos e pelo formulário da APA, para que
+// todos obtenham o mesmo resultado dos mesmos produtos.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "classify/calculo.h"
+#include "web/produto.h"
+
+namespace kaldro::web {
+
+struct ItensMontados {
+  std::vector<classify::ItemEntrada> itens;
+  std::vector<std::string> avisos;  // "nome: aviso", pela ordem dos produtos
+};
+
+// Um produto entra no cálculo quando incluir é verdadeiro, a classificação o
+// dá como relevante e o documento não é do tipo "Outro".
+bool ParticipaNoCalculo(const Produto& p);
+
+// A densidade indicada pelo utilizador quando presente e > 0; senão a extraída (pode faltar).
+std::optional<double> DensidadeEfetiva(const Produto& p);
+
+// Um item por produto participante, pela ordem recebida, e os avisos de unidade
+// e de quantidade em falta. A entrada da parte 2 é a ativa com menor limiar
+// inferior (a primeira, em caso de empate).
+ItensMontados MontarItens(const std::vector<Produto>& produtos);
+
+}  // namespace kaldro::web

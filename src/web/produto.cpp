@@ -1,0 +1,44 @@
+#include "web/produto.h"
+
+namespace kaldro::web {
+
+void to_json(Json& j, const Produto& p) {
+  j = p.Extracao;
+  j["classificacao"] = p.Classificacao;
+  j["tipoArmazenagem"] = p.TipoArmazenagem;
+  j["quantidade"] = p.Quantidade;
+  j["unidade"] = p.Unidade;
+  j["densidadeManual"] = NumeroOuNull(p.DensidadeManual);
+  j["incluir"] = p.Incluir;
+  j["excluirNota3"] = p.ExcluirNota3;
+  j["notas"] = p.Notas;
+  if (!p.Erro.empty()) {
+    j["erro"] = p.Erro;
+  }
+}
+
+void from_json(const Json& j, Produto& p) {
+  from_json(j, p.Extracao);
+  LerMembro(j, "classificacao", p.Classificacao);
+  LerMembro(j, "tipoArmazenagem", p.TipoArmazenagem);
+  LerMembro(j, "quantidade", p.Quantidade);
+  LerMembro(j, "unidade", p.Unidade);
+  LerMembro(j, "densidadeManual", p.DensidadeManual);
+  LerMembro(j, "incluir", p.Incluir);
+  LerMembro(j, "excluirNota3", p.ExcluirNota3);
+  LerMembro(j, "notas", p.Notas);
+  LerMembro(j, "erro", p.Erro);
+}
+
+void to_json(Json& j, const PedidoCalculo& p) {
+  j = Json::object();
+  j["pasta"] = p.Pasta;
+  j["produtos"] = ListaOuNull(p.Produtos);
+}
+
+void from_json(const Json& j, PedidoCalculo& p) {
+  LerMembro(j, "pasta", p.Pasta);
+  LerMembro(j, "produtos", p.Produtos);
+}
+
+}  // namespace kaldro::web

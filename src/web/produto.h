@@ -1,0 +1,45 @@
+// Linha de produto: a extração de um PDF, a sua classificação e o que o
+// utilizador indicou (armazenagem, quantidade, unidade, densidade, inclusão,
+// exclusão pela nota 3, notas). É o que /api/analisar devolve, o que a página
+// devolve a /api/calcular e /api/exportar e o que o ficheiro de sessão guarda.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "classify/classificacao.h"
+#include "comum/json.h"
+#include "fds/extracao.h"
+
+namespace kaldro::web {
+
+// Em JSON os membros da extração ficam no topo do objeto do produto (sem
+// chave própria), seguidos dos restantes; "erro" só aparece quando não vazio.
+struct Produto {
+  fds::Extracao Extracao;
+  classify::Classificacao Classificacao;
+  std::string TipoArmazenagem;
+  double Quantidade = 0;
+  std::string Unidade;
+  std::optional<double> DensidadeManual;  // g/cm³; prevalece sobre a extraída quando > 0
+  bool Incluir = false;
+  bool ExcluirNota3 = false;
+  std::string Notas;  // notas e justificação do utilizador
+  std::string Erro;   // texto de uma extração falhada
+};
+
+// Corpo de /api/calcular e /api/exportar.
+struct PedidoCalculo {
+  std::string Pasta;  // pasta dos PDF, onde também vive o ficheiro de sessão
+  std::vector<Produto> Produtos;
+};
+
+// Membros ausentes ficam com o valor zero; membros desconhecidos são ignorados
+// (e por isso não sobrevivem a uma volta leitura → escrita).
+void to_json(Json& j, const Produto& p);
+void from_json(const Json& j, Produto& p);
+void to_json(Json& j, const PedidoCalculo& p);
+void from_json(const Json& j, PedidoCalculo& p);
+
+}  // namespace kaldro::web

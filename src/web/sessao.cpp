@@ -1,0 +1,117 @@
+#include "web/sessao.h"
+
+#include <map>
+#include <system_error>
+
+#include "comum/ficheiros.h"
+#include "comum/json.h"
+
+namespace kaldro::web {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool TemCodigo(const std::vector<classify::Atribuicao>& lista, const std::string& codigo) {
+  for (const classify::Atribuicao& a : lista) {
+    if (a.Codigo == codigo) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Fundir(const Produto& guardado, Produto& p) {
+  p.TipoArmazenagem = guardado.TipoArmazenagem;
+  p.Quantidade = guardado.Quantidade;
+  p.DensidadeManual = guardado.DensidadeManual;
+  p.Incluir = guardado.Incluir;
+  p.ExcluirNota3 = guardado.ExcluirNota3;
+  p.Notas = guardado.Notas;
+  if (!guardado.Unidade.empty()) {
+    p.Unidade = guardado.Unidade;
+  }
+
+  const auto& atribuicoes_guardadas = guardado.Classificacao.Atribuicoes;
+  auto& atribuicoes = p.Classificacao.Atribuicoes;
+  for (classify::Atribuicao& a : atribuicoes) {
+    for (const classify::Atribuicao& g : atribuicoes_guardadas) {
+      if (g.Codigo == a.Codigo) {
+        a.Ativa = g.Ativa;
+      }
+    }
+  }
+  // Uma categoria que o utilizador escolheu à mão sobrevive a uma nova análise
+  // que já não a propõe; as propostas antigas do classificador não.
+  for (const classify::Atribuicao& g : atribuicoes_guardadas) {
+    if (!TemCodigo(atribuicoes, g.Codigo) && g.Motivo.find(kMarcaManual) != std::string::npos) {
+      atribuicoes.push_back(g);
+    }
+  }
+
+  for (classify::CandidatoParte2& c : p.Classificacao.Parte2) {
+    for (const classify::CandidatoParte2& g : guardado.Classificacao.Parte2) {
+      if (g.Numero == c.Numero) {
+        c.Ativa = g.Ativa;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+fs::path CaminhoSessao(const std::string& pasta) { return fs::path(pasta) / kFicheiroSessao; }
+
+void guardarSessao(const std::string& pasta, const std::vector<Produto>& produtos) {
+  std::error_code ec;
+  if (pasta.empty() || !fs::is_directory(pasta, ec)) {
+    return;
+  }
+  Json lista = ListaOuNull(produtos);
+  // Falhar a escrita nunca falha o pedido: fica o ficheiro anterior (ou nenhum).
+  (void)EscreverFicheiroAtomico(CaminhoSessao(pasta), SerializarFicheiro(lista));
+}
+
+std::expected<std::vector<Produto>, Erro> carregarSessao(const std::string& pasta) {
+  // Sem pasta não há sessão; ler "kaldro_sessao.json" da pasta de trabalho do
+  // serviço seria ler a sessão de outra coisa qualquer.
+  if (pasta.empty()) {
+    return std::unexpected(Erro("open " + std::string(kFicheiroSessao) + ": pasta vazia"));
+  }
+  auto bytes = LerFicheiro(CaminhoSessao(pasta));
+  if (!bytes) {
+    return std::unexpected(bytes.error());
+  }
+  auto j = DescodificarJSON(*bytes);
+  if (!j) {
+    return std::unexpected(j.error());
+  }
+  if (j->is_null()) {
+    return std::vector<Produto>{};
+  }
+  try {
+    return j->get<std::vector<Produto>>();
+  } catch (const nlohmann::json::exception& e) {
+    return std::unexpected(Erro(e.what()));
+  }
+}
+
+void aplicarSessao(const std::string& pasta, std::vector<Produto>& produtos) {
+  auto guardados = carregarSessao(pasta);
+  if (!guardados) {
+    return;
+  }
+  // O último produto guardado com o mesmo nome de ficheiro prevalece.
+  std::map<std::string, const Produto*> por_ficheiro;
+  for (const Produto& g : *guardados) {
+    por_ficheiro[g.Extracao.Ficheiro] = &g;
+  }
+  for (Produto& p : produtos) {
+    auto it = por_ficheiro.find(p.Extracao.Ficheiro);
+    if (it != por_ficheiro.end()) {
+      Fundir(*it->second, p);
+    }
+  }
+}
+
+}  // namespace kaldro::web

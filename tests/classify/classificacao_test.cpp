@@ -1,0 +1,345 @@
+#include "classify/classificacao.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kaldro::classify {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+fds::Componente Comp(std::string nome, std::string cas, std::optional<std::pair<double, double>> perc,
+                     std::vector<std::string> frases = {}) {
+  fds::Componente c;
+  c.Nome = std::move(nome);
+  c.CAS = std::move(cas);
+  if (perc) {
+    c.TemPerc = true;
+    c.PercMin = perc->first;
+    c.PercMax = perc->second;
+  }
+  c.FrasesH = std::move(frases);
+  return c;
+}
+
+fds::Extracao ComFrases(std::vector<std::string> frases, std::vector<std::string> classes = {},
+                        std::vector<fds::Componente> componentes = {}) {
+  fds::Extracao e;
+  e.NomeComercial = "Produto X";
+  e.FrasesH = std::move(frases);
+  e.ClassesPerigo = std::move(classes);
+  e.Componentes = std::move(componentes);
+  return e;
+}
+
+// "código motivo" por atribuição, com " (ambígua)" no fim quando o é.
+std::vector<std::string> Resumo(const Classificacao& c) {
+  std::vector<std::string> r;
+  for (const Atribuicao& a : c.Atribuicoes) {
+    r.push_back(a.Codigo + " " + a.Motivo + (a.Ambigua ? " (ambígua)" : ""));
+    EXPECT_TRUE(a.Ativa) << a.Codigo;
+  }
+  return r;
+}
+
+TEST(Classificar, TabelaDeRegras) {
+  const std::string p3a_precaucao =
+      "P3a H222/H223 — assumido P3a por precaução; passar a P3b se comprovado que não contém "
+      "gases inflamáveis cat. 1/2 nem líquidos inflamáveis cat. 1 (nota 11.2) (ambígua)";
+  const std::string p5c_sufixo =
+      " (líquido inflamável cat. 2/3) — mudar para P5a se mantido acima do ponto de ebulição, "
+      "ou P5b em condições especiais de pressão/temperatura";
+  struct Caso {
+    const char* nome;
+    fds::Extracao e;
+    std::vector<std::string> esperado;
+  };
+  const Caso casos[] = {
+      {"H300 com Acute Tox. 1", ComFrases({"H300"}, {"Acute Tox. 1"}),
+       {"H1 H300 (Acute Tox. 1)"}},
+      {"H300 com Acute Tox. 2", ComFrases({"h300"}, {"ACUTE TOX.2 (oral)"}),
+       {"H2 H300 (Acute Tox. 2)"}},
+      {"classe sem ponto não conta", ComFrases({"H300"}, {"Acute Tox 2"}),
+       {"H1 H300 — categoria 1 ou 2 não distinguível; assumida cat. 1 (confirmar na secção 2) "
+        "(ambígua)"}},
+      {"H300 e H330 sem classe, motivos unidos",
+       ComFrases({"H330", "H300"}),
+       {"H1 H300 — categoria 1 ou 2 não distinguível; assumida cat. 1 (confirmar na secção 2); "
+        "H330 — categoria 1 ou 2 não distinguível; assumida cat. 1 (confirmar na secção 2) "
+        "(ambígua)"}},
+      {"H300 e H330 com Acute Tox. 1", ComFrases({"H300", "H330"}, {"Acute Tox. 1"}),
+       {"H1 H300 (Acute Tox. 1); H330 (Acute Tox. 1)"}},
+      {"classe 1 olhada uma vez para todas as vias",
+       ComFrases({"H310", "H300"}, {"Acute Tox. 2", "Acute Tox. 1"}),
+       {"H1 H300 (Acute Tox. 1); H310 (Acute Tox. 1)"}},
+      {"H2 ambígua deixa de o ser com H331",
+       ComFrases({"H300", "H331"}, {"Acute Tox. 2"}),
+       {"H2 H300 (Acute Tox. 2); H331 (toxicidade aguda cat. 3, inalação)"}},
+      {"H301 sozinha", ComFrases({"H301"}),
+       {"H2 H301 (toxicidade aguda cat. 3, oral) — abrangida por H2 apenas nas condições da "
+        "nota 7 (ambígua)"}},
+      {"H301 com H311", ComFrases({"H301", "H311"}), {}},
+      {"H301 com H331", ComFrases({"H301", "H331"}),
+       {"H2 H331 (toxicidade aguda cat. 3, inalação)"}},
+      {"H370", ComFrases({"H370"}), {"H3 H370 (STOT SE 1)"}},
+      {"explosivos", ComFrases({"H203", "H200", "H201", "H204"}),
+       {"P1a H200 (explosivo instável); H201 (explosivo); H203 (explosivo)",
+        "P1b H204 (explosivo, divisão 1.4) — se não embalado/reembalado passa a P1a (nota 10)"}},
+      {"gases inflamáveis", ComFrases({"H221", "H220"}),
+       {"P2 H220 (gás inflamável); H221 (gás inflamável)"}},
+      {"aerossol com componente inflamável",
+       ComFrases({"H222"}, {}, {Comp("butano", "106-97-8", {}, {"h220"})}),
+       {"P3a H222/H223 com componentes gases inflamáveis cat. 1/2 ou líquidos inflamáveis cat. "
+        "1"}},
+      {"aerossol sem componente inflamável",
+       ComFrases({"H223"}, {}, {Comp("x", "64-17-5", {}, {"H225"})}), {p3a_precaucao}},
+      {"frase de componente não conta para o produto",
+       ComFrases({}, {}, {Comp("x", "74-98-6", {}, {"H220"})}), {}},
+      {"H270", ComFrases({"H270"}), {"P4 H270 (gás comburente)"}},
+      {"H225 e H226: uma P5c pela H225", ComFrases({"H226", "H225"}), {"P5c H225" + p5c_sufixo}},
+      {"H226 sozinha", ComFrases({"H226"}), {"P5c H226" + p5c_sufixo}},
+      {"H224 e H225", ComFrases({"H225", "H224"}),
+       {"P5a H224 (líquido inflamável cat. 1)", "P5c H225" + p5c_sufixo}},
+      {"peróxidos", ComFrases({"H242", "H241", "H240"}),
+       {"P6a H240 (autorreativa/peróxido orgânico tipo A); H241 (autorreativa/peróxido "
+        "orgânico tipo B)",
+        "P6b H242 (autorreativa/peróxido orgânico tipo C–F)"}},
+      {"pirofórico e comburentes", ComFrases({"H272", "H250", "H271"}),
+       {"P7 H250 (pirofórico)", "P8 H271 (comburente cat. 1); H272 (comburente cat. 2/3)"}},
+      {"H400 e H410", ComFrases({"H410", "H400"}),
+       {"E1 H400+H410 (perigoso para o ambiente aquático, agudo 1/crónico 1)"}},
+      {"H410 e H411", ComFrases({"H411", "H410"}),
+       {"E1 H410 (perigoso para o ambiente aquático, agudo 1/crónico 1)",
+        "E2 H411 (perigoso para o ambiente aquático, crónico 2)"}},
+      {"grupo O", ComFrases({"EUH029", "H260", "euh014"}),
+       {"O1 EUH014 (reage violentamente com a água)",
+        "O2 H260 (em contacto com a água liberta gases inflamáveis, cat. 1)",
+        "O3 EUH029 (em contacto com a água liberta gases tóxicos)"}},
+      {"ordem por grupo e código",
+       ComFrases({"EUH014", "H411", "H225", "H224", "H220", "H370", "H331"}),
+       {"H2 H331 (toxicidade aguda cat. 3, inalação)", "H3 H370 (STOT SE 1)",
+        "P2 H220 (gás inflamável)", "P5a H224 (líquido inflamável cat. 1)",
+        "P5c H225" + p5c_sufixo, "E2 H411 (perigoso para o ambiente aquático, crónico 2)",
+        "O1 EUH014 (reage violentamente com a água)"}},
+      {"frases que não interessam", ComFrases({"H315", "H319", "H2200", "EUH066"}), {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Classificacao r = Classificar(c.e);
+    EXPECT_EQ(Resumo(r), c.esperado);
+    EXPECT_EQ(r.EhSeveso, !c.esperado.empty());
+  }
+}
+
+TEST(Classificar, AtribuicaoCopiaATabela) {
+  Classificacao r = Classificar(ComFrases({"H225"}));
+  ASSERT_EQ(r.Atribuicoes.size(), 1u);
+  const Atribuicao& a = r.Atribuicoes[0];
+  EXPECT_EQ(a.Grupo, "P");
+  EXPECT_EQ(a.Descricao, "Líquidos inflamáveis cat. 2 ou 3, não classificados em P5a e P5b");
+  EXPECT_EQ(a.QInf, 5000);
+  EXPECT_EQ(a.QSup, 50000);
+  EXPECT_TRUE(a.Ativa);
+  EXPECT_FALSE(a.Ambigua);
+}
+
+TEST(Classificar, NotaPontoInflamacao) {
+  const std::string nota23 =
+      "Ponto de inflamação 23.0 °C ≤ 60 °C sem classificação de inflamabilidade: só releva "
+      "para P5a/P5b se mantido acima do ponto de ebulição ou em condições especiais (nota 12).";
+  struct Caso {
+    const char* nome;
+    std::optional<double> ponto;
+    std::string estado;
+    std::vector<std::string> frases;
+    std::vector<std::string> notas;
+  };
+  const Caso casos[] = {
+      {"líquido a 23", 23, "Líquido", {}, {nota23}},
+      {"estado noutra caixa", 23, "LÍQUIDO", {"H319"}, {nota23}},
+      {"exatamente 60, arredondado a uma casa", 60, "líquido", {},
+       {"Ponto de inflamação 60.0 °C ≤ 60 °C sem classificação de inflamabilidade: só releva "
+        "para P5a/P5b se mantido acima do ponto de ebulição ou em condições especiais (nota 12)."}},
+      {"negativo", -4.25, "Líquido", {},
+       {"Ponto de inflamação -4.2 °C ≤ 60 °C sem classificação de inflamabilidade: só releva "
+        "para P5a/P5b se mantido acima do ponto de ebulição ou em condições especiais (nota 12)."}},
+      {"acima de 60", 60.5, "Líquido", {}, {}},
+      {"sólido", 23, "Sólido", {}, {}},
+      {"sem ponto", std::nullopt, "Líquido", {}, {}},
+      {"já classificado inflamável", 23, "Líquido", {"H226"}, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fds::Extracao e = ComFrases(c.frases);
+    e.PontoInflamacao = c.ponto;
+    e.EstadoFisico = c.estado;
+    Classificacao r = Classificar(e);
+    EXPECT_EQ(r.Notas, c.notas);
+    // A nota não torna o produto relevante.
+    EXPECT_EQ(r.EhSeveso, !r.Atribuicoes.empty());
+  }
+}
+
+std::vector<std::string> ResumoParte2(const Classificacao& c) {
+  std::vector<std::string> r;
+  for (const CandidatoParte2& p : c.Parte2) {
+    EXPECT_NE(p.Ativa, p.Incerta) << p.Numero;
+    r.push_back(p.Numero + (p.Ativa ? " ativa " : " incerta ") + p.Motivo);
+  }
+  return r;
+}
+
+TEST(Classificar, Parte2) {
+  struct Caso {
+    const char* nome;
+    std::string cas;
+    std::string comercial;
+    std::vector<fds::Componente> componentes;
+    std::vector<std::string> esperado;
+  };
+  const Caso casos[] = {
+      {"CAS do produto", "67-56-1", "Solvente", {}, {"22 ativa CAS do produto 67-56-1"}},
+      {"mesma entrada pelo nome e componente não repete",
+       "67-56-1",
+       "Metanol técnico",
+       {Comp("metanol", "67-56-1", std::make_pair(99.0, 100.0))},
+       {"22 ativa CAS do produto 67-56-1"}},
+      {"nome: metano rejeitado pela fronteira", "", "METANOL 99,9%", {},
+       {"22 ativa nome do produto corresponde a «Metanol»"}},
+      {"nome com acentos normalizado", "", "Álcool Metílico", {},
+       {"22 ativa nome do produto corresponde a «Metanol»"}},
+      {"chave colada a letras não conta", "", "Hipocloroso", {}, {}},
+      {"chave com fronteira depois de falhar", "", "clorofila/cloro", {},
+       {"10 ativa nome do produto corresponde a «Cloro»"}},
+      {"nitrato de amónio pelo nome: incertas", "", "Nitrato de Amónio 34,5%", {},
+       {"1 incerta nome do produto corresponde a «Nitrato de amónio (adubos capazes de "
+        "decomposição espontânea — nota 13)»",
+        "2 incerta nome do produto corresponde a «Nitrato de amónio (qualidade para adubos — "
+        "nota 14)»",
+        "3 incerta nome do produto corresponde a «Nitrato de amónio (pureza técnica — nota "
+        "15)»",
+        "4 incerta nome do produto corresponde a «Nitrato de amónio (matérias off-specs e "
+        "adubos que não cumpram o ensaio de detonação — nota 16)»"}},
+      {"formaldeído 30–50 %", "", "Solução X", {Comp("formaldeído", "50-00-0", std::make_pair(30.0, 50.0))},
+       {"14 incerta componente formaldeído CAS 50-00-0 (30–50 %)"}},
+      {"formaldeído 95–100 %", "", "Solução X", {Comp("formaldeído", "50-00-0", std::make_pair(95.0, 100.0))},
+       {"14 ativa componente formaldeído CAS 50-00-0 (95–100 %)"}},
+      {"metanol a 40 %", "", "Tinta", {Comp("metanol", "67-56-1", std::make_pair(40.0, 40.0))},
+       {"22 incerta componente metanol CAS 67-56-1 (40–40 %)"}},
+      {"metanol a ≥ 90 %", "", "Tinta", {Comp("metanol", "67-56-1", std::make_pair(90.0, 100.0))},
+       {"22 ativa componente metanol CAS 67-56-1 (90–100 %)"}},
+      {"componente sem percentagem", "", "Tinta", {Comp("metanol", "67-56-1", std::nullopt)},
+       {"22 incerta componente metanol CAS 67-56-1"}},
+      {"entrada a confirmar nunca ativa por componente", "", "Adubo",
+       {Comp("nitrato de potássio", "7757-79-1", std::make_pair(95.0, 100.0))},
+       {"5 incerta componente nitrato de potássio CAS 7757-79-1 (95–100 %)"}},
+      {"cancerígeno a 5 % exatos", "", "Mistura",
+       {Comp("hidrazina", "302-01-2", std::make_pair(5.0, 10.0))},
+       {"33 incerta componente hidrazina CAS 302-01-2 (5–10 %)"}},
+      {"cancerígeno acima de 5 %", "", "Mistura",
+       {Comp("hidrazina", "302-01-2", std::make_pair(5.5, 10.25))},
+       {"33 ativa componente hidrazina CAS 302-01-2 (5.5–10.25 %)"}},
+      {"percentagens com %.4g", "", "Mistura",
+       {Comp("", "107-30-2", std::make_pair(0.00001234, 12.3456))},
+       {"33 incerta componente  CAS 107-30-2 (1.234e-05–12.35 %)"}},
+      {"ordem: CAS, nome, componentes", "7782-50-5", "Gasóleo",
+       {Comp("a", "7664-41-7", std::make_pair(99.0, 100.0)), Comp("b", "00-00-0", std::nullopt)},
+       {"10 ativa CAS do produto 7782-50-5",
+        "34c ativa nome do produto corresponde a «Produtos petrolíferos — gasóleos (incluindo "
+        "motores diesel, fuelóleos domésticos e gasóleos de mistura)»",
+        "35 ativa componente a CAS 7664-41-7 (99–100 %)"}},
+      {"nada", "", "Água desmineralizada", {Comp("água", "7732-18-5", std::make_pair(100.0, 100.0))},
+       {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fds::Extracao e;
+    e.CASProduto = c.cas;
+    e.NomeComercial = c.comercial;
+    e.Componentes = c.componentes;
+    Classificacao r = Classificar(e);
+    EXPECT_EQ(ResumoParte2(r), c.esperado);
+    bool alguma_ativa = false;
+    for (const CandidatoParte2& p : r.Parte2) {
+      alguma_ativa = alguma_ativa || p.Ativa;
+    }
+    EXPECT_EQ(r.EhSeveso, alguma_ativa);
+  }
+}
+
+TEST(Classificar, CandidatoCopiaAEntrada) {
+  fds::Extracao e;
+  e.CASProduto = "50-00-0";
+  Classificacao r = Classificar(e);
+  ASSERT_EQ(r.Parte2.size(), 1u);
+  const CandidatoParte2& p = r.Parte2[0];
+  EXPECT_EQ(p.Nome, "Formaldeído (concentração ≥ 90 %)");
+  EXPECT_EQ(p.QInf, 5);
+  EXPECT_EQ(p.QSup, 50);
+  EXPECT_EQ(p.Nota, "aplicável apenas com concentração ≥ 90 %");
+  EXPECT_FALSE(p.Ativa);
+  EXPECT_TRUE(p.Incerta);
+  EXPECT_FALSE(r.EhSeveso);
+}
+
+TEST(ChaveComFronteira, Casos) {
+  struct Caso {
+    std::string texto;
+    std::vector<std::string> chaves;
+    bool esperado;
+  };
+  const Caso casos[] = {
+      {"cloro", {"cloro"}, true},
+      {"acido cloro-acetico", {"cloro"}, true},
+      {"hipoclorito", {"cloro"}, false},
+      {"cloros", {"cloro"}, false},
+      // Recomeça no fim da ocorrência falhada: "aa" em "aaa" só é visto em 0–2.
+      {"aaa", {"aa"}, false},
+      {"xcloro cloro", {"cloro"}, true},
+      {"2cloro", {"cloro"}, false},
+      {"cloro_x", {"cloro"}, true},          // "_" não é letra nem algarismo
+      {"ácloro", {"cloro"}, true},           // byte de carácter multibyte é fronteira
+      {"cloroé", {"cloro"}, true},
+      {"metanol", {"metano"}, false},
+      {"gas metano", {"gpl", "metano"}, true},
+      {"", {"cloro"}, false},
+      {"jet-a1", {"jet a", "jet-a"}, false},
+      {"jet-a 1", {"jet a", "jet-a"}, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(chaveComFronteira(c.texto, c.chaves), c.esperado);
+  }
+}
+
+TEST(Classificar, FichaSemNadaEmJSON) {
+  Classificacao r = Classificar(ComFrases({"H315"}));
+  EXPECT_EQ(Json(r).dump(), R"({"atribuicoes":null,"parte2":null,"ehSeveso":false,"notas":null})");
+}
+
+TEST(Classificacao, JSONIdaEVolta) {
+  fds::Extracao e = ComFrases({"H225", "H411"});
+  e.CASProduto = "67-56-1";
+  Classificacao r = Classificar(e);
+  Json j = r;
+  EXPECT_EQ(j["atribuicoes"][0].dump(),
+            R"({"codigo":"P5c","grupo":"P","descricao":"Líquidos inflamáveis cat. 2 ou 3, não )"
+            R"(classificados em P5a e P5b","qInf":5000.0,"qSup":50000.0,"motivo":"H225 )"
+            R"j((líquido inflamável cat. 2/3) — mudar para P5a se mantido acima do ponto de )j"
+            R"(ebulição, ou P5b em condições especiais de pressão/temperatura","ambigua":false,)"
+            R"("ativa":true})");
+  EXPECT_EQ(j["parte2"][0].dump(),
+            R"({"numero":"22","nome":"Metanol","qInf":500.0,"qSup":5000.0,)"
+            R"("motivo":"CAS do produto 67-56-1","nota":"","ativa":true,"incerta":false})");
+  auto lido = ConverterRegisto<Classificacao>(j);
+  ASSERT_TRUE(lido);
+  EXPECT_EQ(Json(*lido), j);
+  // Os leitores aceitam [] como null.
+  auto vazio = ConverterRegisto<Classificacao>(Json::parse(R"({"atribuicoes":[],"parte2":null})"));
+  ASSERT_TRUE(vazio);
+  EXPECT_THAT(vazio->Atribuicoes, IsEmpty());
+}
+
+}  // namespace
+}  // namespace kaldro::classify
