@@ -1,0 +1,143 @@
+// Apoio dos testes do browser: pasta temporária com fichas geradas, o kaldro-web
+// verdadeiro numa porta livre do loopback e o Chromium do sistema sem rede.
+"use strict";
+const { spawn, execFileSync } = require("node:child_process");
+const fs = require("node:fs");
+const net = require("node:net");
+const os = require("node:os");
+const path = require("node:path");
+const { chromium } = require("playwright-core");
+
+const KALDRO_WEB = process.env.KALDRO_WEB;
+const ARTEFACTOS = process.env.KALDRO_ARTEFACTOS || path.join(os.tmpdir(), "kaldro-artefactos");
+
+function exigir(caminho, descricao) {
+  if (!caminho || !fs.existsSync(caminho)) {
+    throw new Error("falta " + descricao + ": " + (caminho || "(variável de ambiente vazia)"));
+  }
+}
+
+function portaLivre() {
+  return new Promise((resolver, rejeitar) => {
+    const s = net.createServer();
+    s.on("error", rejeitar);
+    s.listen(0, "127.0.0.1", () => {
+      const porta = s.address().port;
+      s.close(() => resolver(porta));
+    });
+  });
+}
+
+// Uma pasta temporária com as fichas de tests/e2e/gerar_fds.py em <raiz>/fds.
+function criarPastaFichas(prefixo) {
+  const raiz = fs.mkdtempSync(path.join(os.tmpdir(), prefixo));
+  const fds = path.join(raiz, "fds");
+  execFileSync("/usr/bin/python3", [path.join(__dirname, "gerar_fds.py"), fds], { stdio: "inherit" });
+  return { raiz, fds };
+}
+
+// O serviço corre a partir de uma cópia do executável na pasta temporária, para que
+// o ficheiro de configuração que guarda a última pasta não toque na compilação.
+async function arrancarServico(raiz) {
+  exigir(KALDRO_WEB, "o executável kaldro-web (KALDRO_WEB)");
+  const bin = path.join(raiz, "bin");
+  fs.mkdirSync(bin, { recursive: true });
+  const exe = path.join(bin, "kaldro-web");
+  fs.copyFileSync(KALDRO_WEB, exe);
+  fs.chmodSync(exe, 0o755);
+  const porta = await portaLivre();
+  const registo = [];
+  const processo = spawn(exe, ["-addr", "127.0.0.1:" + porta, "-nobrowser"], {
+    cwd: raiz,
+    env: { ...process.env, KALDRO_NO_BROWSER: "1" },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  processo.stdout.on("data", (d) => registo.push(String(d)));
+  processo.stderr.on("data", (d) => registo.push(String(d)));
+  const base = "http://127.0.0.1:" + porta;
+  const limite = Date.now() + 15000;
+  for (;;) {
+    if (processo.exitCode !== null) throw new Error("o kaldro-web terminou: " + registo.join(""));
+    try {
+      const r = await fetch(base + "/api/config");
+      if (r.ok) break;
+    } catch (_) { /* ainda a arrancar */ }
+    if (Date.now() > limite) throw new Error("o kaldro-web não respondeu: " + registo.join(""));
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return {
+    base,
+    registo,
+    parar: () => new Promise((resolver) => {
+      if (processo.exitCode !== null) return resolver();
+      processo.once("exit", resolver);
+      processo.kill("SIGTERM");
+    }),
+  };
+}
+
+// O Chromium do sistema com um perfil novo, sem tráfego de fundo. Devolve o contexto
+// persistente desse perfil: cada página nova sai dele.
+async function abrirBrowser(raiz) {
+  exigir("/usr/bin/chromium", "o Chromium do sistema");
+  return chromium.launchPersistentContext(fs.mkdtempSync(path.join(raiz, "perfil-")), {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    acceptDownloads: true,
+    locale: "pt-PT",
+    viewport: { width: 1280, height: 900 },
+    args: [
+      "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    ],
+  });
+}
+
+// Página nova que regista todos os pedidos, os diálogos (alert) e os erros de script.
+async function novaPagina(contexto, base, opcoes = {}) {
+  const pagina = await contexto.newPage();
+  await pagina.setViewportSize({ width: opcoes.largura || 1280, height: 900 });
+  const pedidos = [];
+  const alertas = [];
+  const errosJS = [];
+  pagina.on("request", (r) => pedidos.push(r.url()));
+  pagina.on("dialog", async (d) => { alertas.push(d.message()); await d.accept(); });
+  pagina.on("pageerror", (e) => errosJS.push(String(e)));
+  await pagina.goto(base + "/");
+  return { pagina, pedidos, alertas, errosJS };
+}
+
+// Os pedidos fora da própria origem (data: é conteúdo embutido, não rede).
+function pedidosAlheios(pedidos, base) {
+  return pedidos.filter((u) => !u.startsWith(base + "/") && !u.startsWith("data:"));
+}
+
+async function capturar(pagina, nome) {
+  fs.mkdirSync(ARTEFACTOS, { recursive: true });
+  await pagina.screenshot({ path: path.join(ARTEFACTOS, nome + ".png"), fullPage: true });
+}
+
+// Analisa a pasta indicada e espera pelo fim: o clique esconde logo a caixa de estado,
+// que só volta a aparecer, com o botão reativado, quando a análise acaba.
+async function analisarPasta(pagina, pasta) {
+  await pagina.fill("#pasta", pasta);
+  await pagina.click("#btnAnalisar");
+  await pagina.waitForFunction(() => !document.getElementById("estado").hidden &&
+    !document.getElementById("btnAnalisar").disabled, null, { timeout: 240000 });
+}
+
+// Entradas de um pacote ZIP e o texto de uma delas (python3 da distribuição).
+function lerZip(caminho, entrada) {
+  const codigo = "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n" +
+    "print('\\n'.join(z.namelist()) if len(sys.argv)<3 else z.read(sys.argv[2]).decode('utf-8'))";
+  return execFileSync("/usr/bin/python3", ["-c", codigo, caminho, ...(entrada ? [entrada] : [])], { encoding: "utf8" });
+}
+
+function removerPasta(raiz) {
+  fs.rmSync(raiz, { recursive: true, force: true });
+}
+
+module.exports = {
+  ARTEFACTOS, criarPastaFichas, arrancarServico, abrirBrowser, novaPagina, pedidosAlheios,
+  capturar, analisarPasta, lerZip, removerPasta,
+};

@@ -1,0 +1,148 @@
+#!/usr/bin/python3
+"""Gera as fichas de teste dos testes do browser numa pasta: FDS com camada de texto
+(reportlab), um documento que não é FDS e um PDF danificado.
+
+Uso: gerar_fds.py <pasta>
+"""
+import os
+import sys
+
+from reportlab.lib.pagesizes import A4
+from reportlab.pdfgen import canvas
+
+
+def cabecalho(nome, cas=None):
+    linhas = [
+        "FICHA DE DADOS DE SEGURANCA",
+        "de acordo com o Regulamento (CE) n.o 1907/2006 (REACH)",
+        "",
+        "SECÇÃO 1: Identificação da substância/mistura e da sociedade/empresa",
+        "1.1. Identificador do produto",
+        "Nome comercial: " + nome,
+    ]
+    if cas:
+        linhas.append("N.o CAS: " + cas)
+    linhas += [
+        "1.2. Utilizações identificadas relevantes: uso industrial",
+        "1.3. Fornecedor: Química Exemplo, Lda., Rua das Fábricas 10, 4000-000 Porto",
+    ]
+    return linhas
+
+
+def ficha(nome, frases, classes, componentes, seccao9, cas=None, seccao15=None):
+    linhas = cabecalho(nome, cas)
+    linhas += ["", "SECÇÃO 2: Identificação dos perigos", "2.1. Classificação da substância ou mistura"]
+    linhas += ["Classificação: " + "; ".join(classes)] if classes else ["Não classificado como perigoso."]
+    linhas += [f + " " + t for f, t in frases]
+    linhas += ["", "SECÇÃO 3: Composição/informação sobre os componentes"]
+    for comp in componentes:
+        linhas.append(comp)
+    if not componentes:
+        linhas.append("Mistura sem componentes perigosos a declarar.")
+    linhas += [
+        "", "SECÇÃO 4: Primeiros socorros", "Em caso de inalação, retirar a vítima para o ar livre.",
+        "", "SECÇÃO 5: Medidas de combate a incêndios", "Meios de extinção: espuma, pó químico, CO2.",
+        "", "SECÇÃO 6: Medidas a tomar em caso de fuga acidental", "Conter o derrame com material absorvente.",
+        "", "SECÇÃO 7: Manuseamento e armazenagem", "Manter o recipiente bem fechado em local fresco.",
+        "", "SECÇÃO 8: Controlo da exposição/Proteção individual", "Usar luvas e óculos de proteção.",
+        "", "SECÇÃO 9: Propriedades físicas e químicas",
+    ]
+    linhas += seccao9
+    linhas += [
+        "", "SECÇÃO 10: Estabilidade e reatividade", "Estável nas condições recomendadas.",
+        "", "SECÇÃO 11: Informação toxicológica", "Ver secção 2.",
+        "", "SECÇÃO 12: Informação ecológica", "Sem dados adicionais.",
+        "", "SECÇÃO 13: Considerações relativas à eliminação", "Eliminar como resíduo perigoso.",
+        "", "SECÇÃO 14: Informações relativas ao transporte", "ADR: ver documento de transporte.",
+        "", "SECÇÃO 15: Informação sobre regulamentação",
+    ]
+    linhas += seccao15 or ["Sem regulamentação específica adicional."]
+    linhas += ["", "SECÇÃO 16: Outras informações", "Revisão 1."]
+    return linhas
+
+
+FICHAS = {
+    "metanol_tecnico.pdf": ficha(
+        "Metanol Técnico",
+        [("H225", "Líquido e vapor facilmente inflamáveis."),
+         ("H301", "Tóxico por ingestão."),
+         ("H311", "Tóxico em contacto com a pele."),
+         ("H331", "Tóxico por inalação."),
+         ("H370", "Afeta os órgãos.")],
+        ["Flam. Liq. 2", "Acute Tox. 3", "STOT SE 1"],
+        ["Metanol   CAS 67-56-1   100 %   H225, H301, H311, H331, H370"],
+        ["Estado físico: Líquido", "Ponto de ebulição: 65 °C", "Ponto de inflamação: 9 °C",
+         "Densidade: 0,79 g/cm³ a 20 °C"],
+        cas="67-56-1",
+        seccao15=["Diretiva 2012/18/UE (Seveso III): parte 2, entrada 22"],
+    ),
+    "diluente_x200.pdf": ficha(
+        "Diluente X-200",
+        [("H225", "Líquido e vapor facilmente inflamáveis."),
+         ("H331", "Tóxico por inalação.")],
+        ["Flam. Liq. 2", "Acute Tox. 3"],
+        ["Acetato de etilo   CAS 141-78-6   40 - 60 %   H225",
+         "Tolueno   CAS 108-88-3   10 - 20 %   H225"],
+        ["Estado físico: Líquido", "Ponto de ebulição: 77 °C", "Ponto de inflamação: -4 °C",
+         "Densidade: não determinado"],
+    ),
+    "tinta_azul.pdf": ficha(
+        "Tinta Azul Industrial",
+        [("H226", "Líquido e vapor inflamáveis.")],
+        ["Flam. Liq. 3"],
+        ["Nafta aromática leve   CAS 64742-95-6   10 - 25 %   H226"],
+        ["Estado físico: Líquido", "Ponto de inflamação: 35 °C", "Densidade: 1,2 g/cm³"],
+    ),
+    "biocida_aqua.pdf": ficha(
+        "Biocida Aqua 10",
+        [("H400", "Muito tóxico para os organismos aquáticos."),
+         ("H410", "Muito tóxico para os organismos aquáticos com efeitos duradouros.")],
+        ["Aquatic Acute 1", "Aquatic Chronic 1"],
+        ["Piritiona de zinco   CAS 13463-41-7   5 - 10 %   H400, H410"],
+        ["Estado físico: Líquido", "Densidade: 1,05 g/cm³"],
+    ),
+    "sabao_neutro.pdf": ficha(
+        "Sabão Neutro",
+        [],
+        [],
+        [],
+        ["Estado físico: Líquido", "Densidade: 1,01 g/cm³"],
+    ),
+    "relatorio_manutencao.pdf": [
+        "Relatório mensal de manutenção da unidade de enchimento",
+        "",
+        "Durante o mês foram substituídos dois rolamentos da linha de enchimento",
+        "e revista a bomba doseadora principal. A equipa registou três paragens",
+        "não planeadas, todas resolvidas no próprio turno. O plano para o mês seguinte",
+        "inclui a limpeza dos permutadores e a calibração das balanças de pesagem.",
+        "Responsável: Eng. Ana Martins. Aprovado pela direção de produção.",
+    ],
+}
+
+
+def escrever_pdf(caminho, linhas):
+    c = canvas.Canvas(caminho, pagesize=A4)
+    c.setFont("Helvetica", 10)
+    y = 800
+    for linha in linhas:
+        if y < 50:
+            c.showPage()
+            c.setFont("Helvetica", 10)
+            y = 800
+        c.drawString(50, y, linha)
+        y -= 14
+    c.save()
+
+
+def main():
+    pasta = sys.argv[1]
+    os.makedirs(pasta, exist_ok=True)
+    for nome, linhas in FICHAS.items():
+        escrever_pdf(os.path.join(pasta, nome), linhas)
+    # Cabeçalho de PDF sem corpo: nenhum leitor o consegue abrir.
+    with open(os.path.join(pasta, "danificado.pdf"), "wb") as f:
+        f.write(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\nlixo sem objetos nem xref\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,230 @@
+// A página no Chromium contra o kaldro-web verdadeiro: análise de uma pasta,
+// tabela de documentos, fichas dos produtos com os limiares e o cálculo.
+"use strict";
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const path = require("node:path");
+const a = require("./apoio.js");
+
+let raiz, fds, servico, browser, sessao, pagina;
+
+before(async () => {
+  ({ raiz, fds } = a.criarPastaFichas("kaldro-pagina-"));
+  servico = await a.arrancarServico(raiz);
+  browser = await a.abrirBrowser(raiz);
+  sessao = await a.novaPagina(browser, servico.base);
+  pagina = sessao.pagina;
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (servico) await servico.parar();
+  if (raiz) a.removerPasta(raiz);
+});
+
+const ficha = (ficheiro) => pagina.locator('article[data-ficheiro="' + ficheiro + '"]');
+const textos = (seletor) => pagina.locator(seletor).allInnerTexts();
+const caixaLimiar = (ficheiro) => ficha(ficheiro).locator(".limiar-caixa");
+
+async function indicarQuantidade(ficheiro, quantidade, unidade) {
+  await ficha(ficheiro).locator('select[data-acao="unidade"]').selectOption(unidade);
+  await ficha(ficheiro).locator('input[data-acao="quantidade"]').fill(String(quantidade));
+}
+
+test("análise da pasta: progresso, falha de leitura, estado e fichas com as Seveso primeiro", async () => {
+  assert.equal(await pagina.title(), "KALDRO");
+  assert.match(await pagina.locator("#linhaProduto").innerText(), /^KALDRO v1\.5\.0$/);
+
+  await a.analisarPasta(pagina, fds);
+
+  assert.match(await pagina.locator("#textoProgresso").innerText(),
+    /^7\/7 \(100 %\) — 6 bem sucedidos, 1 falhado · concluído em \d+ s$/);
+  assert.equal(await pagina.locator("#barra").getAttribute("aria-valuenow"), "100");
+  assert.match(await pagina.locator("#estado").innerText(),
+    /^7 documentos analisados em \d+ s — 5 são FDS \(2 outros\) · 4 com classificação Seveso · 1 por resolver \(lista acima\)$/);
+
+  const falhas = await pagina.locator("#falhas").innerText();
+  assert.match(falhas, /^Ficheiros com falha de leitura \(1\):\n• danificado\.pdf — \S/);
+
+  // Seveso primeiro, depois por nome comercial; o que não é FDS não tem ficha.
+  assert.deepEqual(await textos("#produtos article .nome"),
+    ["Biocida Aqua 10", "Diluente X-200", "Metanol Técnico", "Tinta Azul Industrial", "Sabão Neutro"]);
+  assert.match(await pagina.locator("#titulo2").textContent(),
+    /^2 · Produtos identificados — 4 SEVESO de 5 produtos químicos · confirmar classificação e indicar quantidades máximas$/);
+  assert.equal(await ficha("sabao_neutro.pdf").locator(".prod-cab .badge").innerText(), "não Seveso");
+  assert.match(await ficha("sabao_neutro.pdf").getAttribute("class"), /fraco/);
+
+  await a.capturar(pagina, "pasta-analisada");
+  await pagina.setViewportSize({ width: 1024, height: 800 });
+  await a.capturar(pagina, "pasta-analisada-1024");
+  await pagina.setViewportSize({ width: 1280, height: 900 });
+});
+
+test("tabela de documentos: filtro e ordenação por nome e por tipo", async () => {
+  const nomes = () => textos("#tabelaDocs tbody td:first-child");
+  const limpo = (xs) => xs.map((x) => x.replace(/^📄 /, ""));
+
+  assert.equal(await pagina.locator("#tituloDocs").innerText(), "Documentos analisados — 5 de 7 são FDS · 2 outros");
+  assert.deepEqual(limpo(await nomes()), ["biocida_aqua.pdf", "danificado.pdf", "diluente_x200.pdf",
+    "metanol_tecnico.pdf", "relatorio_manutencao.pdf", "sabao_neutro.pdf", "tinta_azul.pdf"]);
+  const ligacao = pagina.locator("#tabelaDocs tbody a").first();
+  assert.equal(await ligacao.getAttribute("href"),
+    "/api/fds?pasta=" + encodeURIComponent(fds) + "&ficheiro=biocida_aqua.pdf");
+  assert.equal(await ligacao.getAttribute("target"), "_blank");
+
+  await pagina.selectOption("#filtroDocs", "Outro");
+  assert.deepEqual(limpo(await nomes()), ["danificado.pdf", "relatorio_manutencao.pdf"]);
+  // O ficheiro que falhou não tem tipo: conta como "Outro", sem indícios.
+  const linhaFalha = pagina.locator("#tabelaDocs tbody tr").first();
+  assert.equal(await linhaFalha.locator("td").nth(1).innerText(), "Outro");
+  assert.equal(await linhaFalha.locator("td").nth(2).innerText(), "");
+  await pagina.selectOption("#filtroDocs", "FDS");
+  assert.equal((await nomes()).length, 5);
+  await pagina.selectOption("#filtroDocs", "");
+
+  // Duas vezes no tipo: descendente, "Outro" primeiro e empates por nome descendente.
+  await pagina.click('#tabelaDocs button[data-coluna="tipo"]');
+  assert.equal(await pagina.locator('#tabelaDocs button[data-coluna="tipo"]').innerText(), "Tipo ▲");
+  await pagina.keyboard.press("Enter");
+  assert.equal(await pagina.locator('#tabelaDocs button[data-coluna="tipo"]').innerText(), "Tipo ▼");
+  assert.equal(await pagina.locator('#tabelaDocs button[data-coluna="nome"]').innerText(), "Documento");
+  assert.deepEqual(limpo(await nomes()), ["relatorio_manutencao.pdf", "danificado.pdf", "tinta_azul.pdf",
+    "sabao_neutro.pdf", "metanol_tecnico.pdf", "diluente_x200.pdf", "biocida_aqua.pdf"]);
+
+  await pagina.click('#tabelaDocs button[data-coluna="nome"]');
+  assert.equal(limpo(await nomes())[0], "biocida_aqua.pdf");
+});
+
+test("ficha: precedência da parte 2, origem dos limiares e as linhas da caixa de limiares", async () => {
+  // Metanol: P5c com a entrada 22 ativa; os limiares da parte 1 ficam riscados.
+  const metanol = ficha("metanol_tecnico.pdf");
+  const riscados = metanol.locator(".cat .badge.limiar.riscado");
+  assert.ok(await riscados.count() >= 1);
+  assert.equal(await riscados.first().getAttribute("title"),
+    "Limiar não aplicável: prevalecem os limiares da parte 2 (n.º 2 do Anexo I)");
+  assert.match(await caixaLimiar("metanol_tecnico.pdf").innerText(),
+    /^Limiares aplicáveis \(Parte 2 — entrada 22\) · Qinf 500 t · Qsup 5000 t · 2 % do limiar inferior = 10 t\n/);
+  assert.match(await caixaLimiar("metanol_tecnico.pdf").innerText(),
+    /Indique a quantidade máxima para ver a situação face aos limiares\.$/);
+  // Os números que levaram à proposta aparecem realçados.
+  assert.ok((await metanol.locator("b.gatilho").allInnerTexts()).includes("67-56-1"));
+  assert.ok((await metanol.locator("b.gatilho").allInnerTexts()).includes("H331"));
+
+  // 2000 l à densidade extraída 0,79 g/cm³ = 1,58 t: abaixo de 2 % de 500 t.
+  await indicarQuantidade("metanol_tecnico.pdf", 2000, "l");
+  assert.match(await caixaLimiar("metanol_tecnico.pdf").innerText(),
+    /⬛ 1,58 t ≤ 2 % do limiar — elegível para exclusão pela nota 3/);
+  // A densidade escrita pelo utilizador prevalece.
+  await metanol.locator('input[data-acao="densidade"]').fill("0.5");
+  assert.match(await caixaLimiar("metanol_tecnico.pdf").innerText(), /⬛ 1 t ≤ 2 %/);
+
+  // Diluente: H2 + P5c, vale o menor limiar (H2: 50 / 200 t); sem densidade, 2000 l = 2 t.
+  const casos = [
+    { q: 2000, u: "l", linha: /⬛ 2 t abaixo do limiar inferior — não excluível \(> 2 %\); conta para a regra da adição \(q\/Qinf = 0,04\)$/, cor: "t-ambar" },
+    { q: 1, u: "ton", linha: /⬛ 1 t ≤ 2 % do limiar/, cor: "t-verde" },
+    { q: 50, u: "ton", linha: /⬛ 50 t ≥ Qinf — abrangência direta de NÍVEL INFERIOR$/, cor: "t-vermelho" },
+    { q: 200000, u: "kg", linha: /⬛ 200 t ≥ Qsup — abrangência direta de NÍVEL SUPERIOR$/, cor: "t-vermelho" },
+    { q: 0, u: "ton", linha: /Indique a quantidade máxima/, cor: "cinza" },
+  ];
+  for (const c of casos) {
+    await indicarQuantidade("diluente_x200.pdf", c.q, c.u);
+    const texto = await caixaLimiar("diluente_x200.pdf").innerText();
+    assert.match(texto, /^Limiares aplicáveis \(Parte 1 — H2, P5c \(vale o menor limiar\)\) · Qinf 50 t · Qsup 200 t · 2 % do limiar inferior = 1 t\n/);
+    assert.match(texto, c.linha, JSON.stringify(c));
+    assert.equal(await caixaLimiar("diluente_x200.pdf").locator(".l2 > span").getAttribute("class"), c.cor);
+  }
+  await a.capturar(pagina, "fichas-limiares");
+});
+
+test("trocar P5c por P5a e desmarcar a única categoria", async () => {
+  const tinta = ficha("tinta_azul.pdf");
+  const ordem = await textos("#produtos article .nome");
+  const alternativa = tinta.locator('select[data-acao="alternativa"]');
+  assert.equal(await alternativa.inputValue(), "P5c");
+  assert.match(await tinta.locator(".cat").first().innerText(), /Qinf 5000 t · Qsup 50\s000 t/);
+
+  await alternativa.focus();
+  await alternativa.selectOption("P5a");
+  const linha = tinta.locator(".cat").first();
+  assert.match(await linha.innerText(), /Líquidos inflamáveis cat\. 1; cat\. 2\/3 mantidos acima do ponto de ebulição/);
+  assert.match(await linha.innerText(), /Qinf 10 t · Qsup 50 t/);
+  assert.match(await linha.locator(".motivo").innerText(), /^H226 .* \[manual\]$/);
+  assert.match(await caixaLimiar("tinta_azul.pdf").innerText(), /\(Parte 1 — P5a\) · Qinf 10 t · Qsup 50 t/);
+  // O foco volta ao controlo depois de a ficha ser redesenhada.
+  assert.equal(await pagina.evaluate(() => document.activeElement.dataset.acao), "alternativa");
+
+  await tinta.locator('select[data-acao="alternativa"]').selectOption("P5b");
+  const motivo = await tinta.locator(".cat .motivo").first().innerText();
+  assert.equal(motivo.split("[manual]").length, 2, motivo);
+  assert.match(await caixaLimiar("tinta_azul.pdf").innerText(), /\(Parte 1 — P5b\) · Qinf 50 t · Qsup 200 t/);
+
+  await tinta.locator('input[data-acao="categoria"]').uncheck();
+  assert.equal(await tinta.locator(".prod-cab .badge").innerText(), "não Seveso");
+  assert.equal(await caixaLimiar("tinta_azul.pdf").innerText(), "Sem categorias ativas — o produto não entra no cálculo.");
+  assert.match(await pagina.locator("#titulo2").textContent(), /— 3 SEVESO de 5 produtos/);
+  assert.deepEqual(await textos("#produtos article .nome"), ordem);
+});
+
+test("cálculo: nível, somas, detalhe e obrigações agrupadas", async () => {
+  await indicarQuantidade("metanol_tecnico.pdf", 600, "ton");
+  await indicarQuantidade("diluente_x200.pdf", 20, "ton");
+  await pagina.click("#btnCalcular");
+  await pagina.locator("#passo3").waitFor({ state: "visible" });
+  assert.equal(await pagina.locator("#girador").isHidden(), true);
+
+  assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL INFERIOR");
+  assert.match(await pagina.locator("#veredicto").getAttribute("class"), /v-ambar/);
+
+  // H: 600/500 (metanol, parte 2 com H2/H3) + 20/50 (diluente, H2) = 1,6; Σ q/Qsup = 0,12 + 0,1.
+  const somas = await pagina.locator("#tabelaSomas tbody tr").evaluateAll((trs) =>
+    trs.map((tr) => [...tr.cells].map((c) => c.innerText)));
+  assert.deepEqual(somas[0], ["Saúde (H1–H3)", "1,6", "0,22", "≥ 1 — nível inferior"]);
+  // P: o metanol conta com os limiares da parte 2 também no grupo físico (P5c).
+  assert.deepEqual(somas[1], ["Físicos (P1–P8)", "1,204", "0,12", "≥ 1 — nível inferior"]);
+  assert.deepEqual(somas[2], ["Ambiente (E1–E2)", "0", "0", "< 1"]);
+
+  assert.match(await pagina.locator("#motivos").innerText(), /Excedência direta do limiar inferior: Metanol Técnico/);
+  const itens = await pagina.locator("#tabelaItens tbody tr").evaluateAll((trs) =>
+    trs.map((tr) => [...tr.cells].map((c) => c.innerText)));
+  const metanol = itens.find((l) => l[0] === "Metanol Técnico");
+  assert.deepEqual(metanol.slice(0, 8), ["Metanol Técnico", "600", "Parte 2 (entrada 22)", "500", "5000", "Sim", "Não", "1,2 · 1,2 · —"]);
+  // O biocida entra sem quantidade e o resultado avisa disso.
+  assert.match(await pagina.locator("#notasResultado").innerText(), /Biocida Aqua 10: quantidade não preenchida/);
+
+  const grupos = await textos("#obrigacoes h4");
+  assert.deepEqual(grupos, ["Gerais (ambos os níveis)", "Específicas — nível inferior", "Em caso de acidente grave (artigo 28.º)"]);
+  assert.equal(await pagina.locator("#obrigacoes li").count(), 13);
+  assert.deepEqual(await pagina.locator("#obrigacoes button[data-modelo]").evaluateAll((bs) => bs.map((b) => b.dataset.modelo)),
+    ["comunicacao", "ppag", "peis", "acidente"]);
+  assert.equal(await pagina.locator('#obrigacoes button[data-modelo="acidente"]').innerText(), "📄 Guia de Relatório de Acidente");
+  assert.equal(await pagina.locator("#btnFormulario").innerText(), "📋 Formulário de Comunicação à APA");
+  await a.capturar(pagina, "resultado");
+});
+
+test("um pedido de análise que falha deixa uma linha de substituição sem ficha", async () => {
+  await pagina.route("**/api/analisar", async (rota) => {
+    const corpo = rota.request().postDataJSON();
+    if (corpo.ficheiro === "sabao_neutro.pdf") {
+      await rota.fulfill({ status: 500, contentType: "text/plain; charset=utf-8", body: "erro interno\n" });
+    } else {
+      await rota.fallback();
+    }
+  });
+  await a.analisarPasta(pagina, fds);
+  await pagina.unroute("**/api/analisar");
+
+  assert.match(await pagina.locator("#textoProgresso").innerText(), /— 5 bem sucedidos, 2 falhados · concluído em/);
+  assert.match(await pagina.locator("#falhas").innerText(), /• sabao_neutro\.pdf — falha no pedido: erro interno/);
+  assert.equal(await ficha("sabao_neutro.pdf").count(), 0);
+  await pagina.selectOption("#filtroDocs", "Outro");
+  const nomes = await textos("#tabelaDocs tbody td:first-child");
+  assert.ok(nomes.includes("📄 sabao_neutro.pdf"), nomes.join());
+  await pagina.selectOption("#filtroDocs", "");
+});
+
+test("a página só fala com a sua própria origem e não tem erros de script", () => {
+  assert.ok(sessao.pedidos.length > 10);
+  assert.deepEqual(a.pedidosAlheios(sessao.pedidos, servico.base), []);
+  assert.deepEqual(sessao.errosJS, []);
+  assert.deepEqual(sessao.alertas, []);
+});

@@ -1,0 +1,176 @@
+// O percurso inteiro de um utilizador novo no Chromium, contra o kaldro-web verdadeiro:
+// pasta de fichas, análise, quantidades, cálculo, exportação, formulário da APA e os
+// seis modelos Word, com capturas de cada passo.
+"use strict";
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const path = require("node:path");
+const a = require("./apoio.js");
+
+let raiz, fds, servico, browser, sessao, pagina;
+
+before(async () => {
+  ({ raiz, fds } = a.criarPastaFichas("kaldro-percurso-"));
+  servico = await a.arrancarServico(raiz);
+  browser = await a.abrirBrowser(raiz);
+  sessao = await a.novaPagina(browser, servico.base);
+  pagina = sessao.pagina;
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (servico) await servico.parar();
+  if (raiz) a.removerPasta(raiz);
+});
+
+const ficha = (ficheiro) => pagina.locator('article[data-ficheiro="' + ficheiro + '"]');
+const NOMES_MODELOS = {
+  comunicacao: "Comunicacao_art14_pre-preenchida.docx",
+  ppag: "PPAG_art16_pre-preenchida.docx",
+  pei: "Plano_Emergencia_Interno_art22.docx",
+  peis: "Plano_Emergencia_Interno_Simplificado_art23.docx",
+  rs: "Relatorio_Seguranca_art17_estrutura.docx",
+  acidente: "Guia_Relatorio_Acidente_art28_pre-preenchido.docx",
+};
+
+// Texto de todas as partes XML de um pacote, sem marcas (o Word parte texto em vários w:t).
+function textoDoPacote(caminho) {
+  const entradas = a.lerZip(caminho).split("\n").filter((e) => e.endsWith(".xml"));
+  return entradas.map((e) => a.lerZip(caminho, e).replace(/<[^>]+>/g, "")).join("\n");
+}
+
+async function descarregar(clicar, destino) {
+  const [descarga] = await Promise.all([pagina.waitForEvent("download"), clicar()]);
+  const caminho = path.join(destino, descarga.suggestedFilename());
+  await descarga.saveAs(caminho);
+  assert.equal(await descarga.failure(), null);
+  return { nome: descarga.suggestedFilename(), caminho };
+}
+
+async function calcularEEsperar() {
+  const antes = await pagina.locator("#resultado").innerHTML();
+  await pagina.click("#btnCalcular");
+  await pagina.waitForFunction((h) => !document.getElementById("passo3").hidden &&
+    document.getElementById("resultado").innerHTML !== h && document.getElementById("girador").hidden, antes);
+}
+
+test("modelo e formulário pedidos antes de qualquer cálculo mostram o texto do serviço", async () => {
+  const casos = [
+    { url: "/api/modelo?tipo=pei&pasta=", texto: "Sessão não encontrada — analise as FDS e calcule a abrangência antes de gerar os modelos." },
+    { url: "/api/formulario-apa?pasta=", texto: "Sessão não encontrada — analise as FDS e calcule a abrangência antes de gerar o formulário." },
+  ];
+  const outra = await browser.newPage();
+  for (const c of casos) {
+    const resposta = await outra.goto(servico.base + c.url + encodeURIComponent(fds));
+    assert.equal(resposta.status(), 400);
+    assert.equal((await outra.locator("body").innerText()).trim(), c.texto);
+  }
+  await a.capturar(outra, "percurso-0-sem-sessao");
+  await outra.close();
+});
+
+test("análise da pasta e quantidades em dois produtos", async () => {
+  await a.analisarPasta(pagina, fds);
+  assert.match(await pagina.locator("#estado").innerText(), /^7 documentos analisados em .* 4 com classificação Seveso/);
+  await a.capturar(pagina, "percurso-1-analise");
+
+  const metanol = ficha("metanol_tecnico.pdf");
+  await metanol.locator('select[data-acao="armazenagem"]').selectOption("Reservatório atmosférico");
+  await metanol.locator('input[data-acao="quantidade"]').fill("600");
+  const diluente = ficha("diluente_x200.pdf");
+  await diluente.locator('select[data-acao="unidade"]').selectOption("l");
+  await diluente.locator('input[data-acao="quantidade"]').fill("20000");
+  await diluente.locator('input[data-acao="densidade"]').fill("0.87");
+  await diluente.locator('textarea[data-acao="notas"]').fill("Tanque T-3 do parque de solventes");
+  assert.match(await diluente.locator(".limiar-caixa").innerText(), /⬛ 17,4 t abaixo do limiar inferior/);
+});
+
+test("cálculo: nível inferior e botões dos modelos das obrigações", async () => {
+  await calcularEEsperar();
+  assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL INFERIOR");
+  const detalhe = await pagina.locator("#tabelaItens").innerText();
+  assert.match(detalhe, /Diluente X-200\t17,4\t/);
+  assert.deepEqual(await pagina.locator("#obrigacoes button[data-modelo]").evaluateAll((bs) => bs.map((b) => b.dataset.modelo)),
+    ["comunicacao", "ppag", "peis", "acidente"]);
+  // Só as obrigações com modelo têm botão.
+  const semBotao = await pagina.locator("#obrigacoes li:not(:has(button))").count();
+  assert.equal(semBotao, 13 - 4);
+  const acidente = pagina.locator('#obrigacoes button[data-modelo="acidente"]');
+  assert.equal(await acidente.getAttribute("title"),
+    "Modelo Word segundo o guia oficial da APA, com o estabelecimento e o inventário pré-preenchidos");
+  assert.equal(await pagina.locator('#obrigacoes button[data-modelo="ppag"]').innerText(), "📄 Descarregar modelo (Word)");
+  await a.capturar(pagina, "percurso-2-resultado");
+
+  // O cálculo guardou a sessão da pasta com as escolhas da página.
+  const guardada = JSON.parse(fs.readFileSync(path.join(fds, "kaldro_sessao.json"), "utf8"));
+  const diluente = guardada.find((p) => p.ficheiro === "diluente_x200.pdf");
+  assert.equal(diluente.quantidade, 20000);
+  assert.equal(diluente.densidadeManual, 0.87);
+  assert.equal(diluente.notas, "Tanque T-3 do parque de solventes");
+});
+
+test("exportação: alerta com os caminhos, livro Excel e FDS Seveso copiadas", async () => {
+  const nAlertas = sessao.alertas.length;
+  await pagina.click("#btnExportar");
+  await pagina.waitForFunction(() => document.getElementById("girador").hidden);
+  for (let i = 0; i < 100 && sessao.alertas.length === nAlertas; i++) await pagina.waitForTimeout(100);
+  const saida = path.join(fds, "kaldro_output");
+  assert.equal(sessao.alertas[nAlertas], "Exportado:\n\nExcel: " + path.join(saida, "Inventario_Seveso.xlsx") +
+    "\nFDS Seveso copiadas para: " + path.join(saida, "fds_seveso") + " (4 ficheiros)");
+
+  const copiadas = fs.readdirSync(path.join(saida, "fds_seveso")).sort();
+  assert.deepEqual(copiadas, ["biocida_aqua.pdf", "diluente_x200.pdf", "metanol_tecnico.pdf", "tinta_azul.pdf"]);
+  for (const f of copiadas) {
+    assert.ok(fs.readFileSync(path.join(saida, "fds_seveso", f)).equals(fs.readFileSync(path.join(fds, f))), f);
+  }
+  const livro = path.join(saida, "Inventario_Seveso.xlsx");
+  assert.match(a.lerZip(livro), /xl\/workbook\.xml/);
+  const texto = textoDoPacote(livro);
+  for (const nome of ["Metanol Técnico", "Diluente X-200", "Inventário", "Resumo", "Documentos"]) {
+    assert.ok(texto.includes(nome), nome);
+  }
+  fs.mkdirSync(a.ARTEFACTOS, { recursive: true });
+  fs.copyFileSync(livro, path.join(a.ARTEFACTOS, "Inventario_Seveso.xlsx"));
+});
+
+test("formulário da APA descarregado por navegação, sem sair da página", async () => {
+  const botao = pagina.locator("#btnFormulario");
+  assert.equal(await botao.getAttribute("title"), "Excel oficial da APA (SILiAmb) com a folha «III. Inventário» pré-preenchida");
+  const { nome, caminho } = await descarregar(() => botao.click(), a.ARTEFACTOS);
+  assert.equal(nome, "Formulario_Comunicacao_APA_pre-preenchido.xlsx");
+  assert.ok(textoDoPacote(caminho).includes("Metanol Técnico"));
+  assert.equal(pagina.url(), servico.base + "/");
+  assert.equal(await pagina.locator("#veredicto").isVisible(), true);
+});
+
+test("os seis modelos Word: quatro no nível inferior, RS e PEI no nível superior", async () => {
+  const descarregados = {};
+  const descarregarVisiveis = async () => {
+    const modelos = await pagina.locator("#obrigacoes button[data-modelo]").evaluateAll((bs) => bs.map((b) => b.dataset.modelo));
+    for (const m of modelos) {
+      if (descarregados[m]) continue;
+      const r = await descarregar(() => pagina.click('#obrigacoes button[data-modelo="' + m + '"]'), a.ARTEFACTOS);
+      assert.equal(r.nome, NOMES_MODELOS[m]);
+      const texto = textoDoPacote(r.caminho);
+      assert.ok(texto.includes("Metanol Técnico"), m);
+      assert.ok(texto.includes("Diluente X-200"), m);
+      descarregados[m] = r.nome;
+    }
+  };
+  await descarregarVisiveis();
+
+  await ficha("metanol_tecnico.pdf").locator('input[data-acao="quantidade"]').fill("6000");
+  await calcularEEsperar();
+  assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL SUPERIOR");
+  await a.capturar(pagina, "percurso-3-nivel-superior");
+  await descarregarVisiveis();
+
+  assert.deepEqual(Object.keys(descarregados).sort(), Object.keys(NOMES_MODELOS).sort());
+  assert.equal(pagina.url(), servico.base + "/");
+});
+
+test("todo o percurso ficou na própria origem e sem erros de script", () => {
+  assert.deepEqual(a.pedidosAlheios(sessao.pedidos, servico.base), []);
+  assert.deepEqual(sessao.errosJS, []);
+});
