@@ -1,0 +1,197 @@
+#include "fds/componentes.h"
+
+#include <gtest/gtest.h>
+
+namespace kaldro::fds {
+namespace {
+
+using Lista = std::vector<std::string>;
+
+TEST(ExtrairFrasesH, Casos) {
+  struct Caso {
+    std::string_view texto;
+    Lista esperado;
+  };
+  const Caso casos[] = {
+      {"H225, H319, H336, EUH066, H225", {"H225", "H319", "H336", "EUH066"}},
+      {"h225 e H360Fd e H350i", {"H360FD", "H350I"}},
+      {"AH225 H2250 H22 xH301", {}},
+      {"Frases: H302+H312+H332", {"H302", "H312", "H332"}},
+      {"H 225", {}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    EXPECT_EQ(extrairFrasesH(caso.texto), caso.esperado);
+  }
+}
+
+TEST(ExtrairClasses, Casos) {
+  struct Caso {
+    std::string_view texto;
+    Lista esperado;
+  };
+  const Caso casos[] = {
+      {"Flam. Liq. 2, H225\nFlam.  Liq.   2", {"Flam. Liq. 2"}},
+      {"Acute Tox 4; flam. liq. 2; Flam. Liq. 2", {"Acute Tox 4", "flam. liq. 2", "Flam. Liq. 2"}},
+      {"Aquatic Acute 1 Aquatic Chronic 1 STOT SE 3 Press. Gas Aerosol 1",
+       {"Aquatic Acute 1", "Aquatic Chronic 1", "STOT SE 3", "Press. Gas", "Aerosol 1"}},
+      {"Flam. Aerosol 1 Ox. Liq. 2 Org. Perox. CD Self-react. B Expl. 1.3 Unst. Expl.",
+       {"Flam. Aerosol 1", "Ox. Liq. 2", "Org. Perox. CD", "Self-react. B", "Expl. 1.3",
+        "Unst. Expl"}},
+      {"Skin Irrit. 2 Eye Dam. 1", {}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    EXPECT_EQ(extrairClasses(caso.texto), caso.esperado);
+  }
+}
+
+TEST(ValidarCAS, AlgarismoDeControlo) {
+  struct Caso {
+    std::string_view texto;
+    bool valido;
+  };
+  const Caso casos[] = {
+      {"7732-18-5", true},   {"7732-18-4", false}, {"CAS 64-17-5 e 7732-18-4", true},
+      {"67-56-1", true},     {"67-64-1", true},    {"7681-52-9", true},
+      {"68334-30-5", true},  {"74-98-6", true},    {"106-97-8", true},
+      {"64 - 17 - 5", true}, {"64-17-6", false},   {"sem número", false},
+      {"1-17-5", false},  // o primeiro grupo precisa de dois algarismos
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    EXPECT_EQ(ValidarCAS(caso.texto), caso.valido);
+  }
+}
+
+TEST(ParseNum, Casos) {
+  EXPECT_DOUBLE_EQ(parseNum("1,5"), 1.5);
+  EXPECT_DOUBLE_EQ(parseNum("≥ 10"), 10);
+  EXPECT_DOUBLE_EQ(parseNum(" <0.5 "), 0.5);
+  EXPECT_DOUBLE_EQ(parseNum("-42"), -42);
+  EXPECT_DOUBLE_EQ(parseNum("abc"), 0);
+  EXPECT_DOUBLE_EQ(parseNum(""), 0);
+}
+
+TEST(ExtrairPercentagem, Casos) {
+  struct Caso {
+    std::string_view texto;
+    bool encontrada;
+    double minimo, maximo;
+  };
+  const Caso casos[] = {
+      {"≥10 - <20 %", true, 10, 20},
+      {"< 5 %", true, 0, 5},
+      {"≤ 5%", true, 0, 5},
+      {">90%", true, 90, 100},
+      {"≥ 99,5 %", true, 99.5, 100},
+      {"25 %", true, 25, 25},
+      {"1,5 a 3%", true, 1.5, 3},
+      {"10 to 20 %", true, 10, 20},
+      {"30 – 50 %", true, 30, 50},
+      {"10-20", false, 0, 0},
+      {"CAS 64-17-5  10-20%", true, 10, 20},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    Percentagem p = extrairPercentagem(caso.texto);
+    EXPECT_EQ(p.encontrada, caso.encontrada);
+    EXPECT_DOUBLE_EQ(p.minimo, caso.minimo);
+    EXPECT_DOUBLE_EQ(p.maximo, caso.maximo);
+  }
+}
+
+TEST(ExtrairNomeComponente, Casos) {
+  struct Caso {
+    std::string_view linha, cas, esperado;
+  };
+  const Caso casos[] = {
+      {"Etanol  N.º CAS: 64-17-5  N.º CE: 200-578-6  10-20%", "64-17-5", "Etanol"},
+      {"Metanol [CAS] 67-56-1 5 %", "67-56-1", "Metanol"},
+      {"Hidrocarbonetos, C9-C11 | CE: 919-857-5 | ≥ 50 %", "", "Hidrocarbonetos, C9-C11"},
+      {"Xi  64-17-5", "64-17-5", ""},  // nome de dois caracteres descartado
+      {"  - Acetona [ ] ; ", "", "Acetona"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.linha);
+    EXPECT_EQ(extrairNomeComponente(caso.linha, caso.cas), caso.esperado);
+  }
+}
+
+TEST(ExtrairComponentes, JanelaNomesEPercentagens) {
+  const std::string seccao3 =
+      "Nome químico            N.º CAS      Concentração   Classificação\n"
+      "Etanol  N.º CAS: 64-17-5  N.º CE: 200-578-6  10-20%\n"
+      "Flam. Liq. 2, H225\n"
+      "Propan-2-ol\n"
+      "67-63-0   < 5 %   H225, H319, H336\n"
+      "Água 7732-18-4 50 %\n";
+  auto lista = extrairComponentes(seccao3);
+  ASSERT_EQ(lista.size(), 2u);  // o CAS com algarismo errado não conta
+
+  EXPECT_EQ(lista[0].CAS, "64-17-5");
+  EXPECT_EQ(lista[0].Nome, "Etanol");
+  EXPECT_TRUE(lista[0].TemPerc);
+  EXPECT_EQ(lista[0].PercMin, 10);
+  EXPECT_EQ(lista[0].PercMax, 20);
+  EXPECT_EQ(lista[0].FrasesH, Lista{"H225"});
+  EXPECT_EQ(lista[0].LinhaBruta, "Etanol  N.º CAS: 64-17-5  N.º CE: 200-578-6  10-20%");
+
+  // Linha que começa pelo CAS: o nome vem da linha anterior.
+  EXPECT_EQ(lista[1].CAS, "67-63-0");
+  EXPECT_EQ(lista[1].Nome, "Propan-2-ol");
+  EXPECT_EQ(lista[1].PercMax, 5);
+  // A janela inclui a linha anterior e a seguinte.
+  EXPECT_EQ(lista[1].FrasesH, (Lista{"H225", "H319", "H336"}));
+}
+
+TEST(ExtrairComponentes, PercentagemNaLinhaAnteriorGanhaEMesmoCASJunta) {
+  const std::string seccao3 =
+      "Componente A 30 %\n"
+      "Acetona 67-64-1 60 %\n"
+      "\n"
+      "\n"
+      "acetona 67 - 64 - 1 H225 H319\n"
+      "\n"
+      "\n"
+      "Butano 106-97-8  Butano 106-97-8\n";
+  auto lista = extrairComponentes(seccao3);
+  ASSERT_EQ(lista.size(), 2u);
+  EXPECT_EQ(lista[0].CAS, "67-64-1");
+  EXPECT_EQ(lista[0].PercMin, 30);  // a janela começa na linha anterior
+  EXPECT_EQ(lista[0].FrasesH, (Lista{"H225", "H319"}));
+  EXPECT_EQ(lista[0].LinhaBruta, "Acetona 67-64-1 60 %");
+  EXPECT_EQ(lista[1].CAS, "106-97-8");
+  EXPECT_FALSE(lista[1].TemPerc);
+  EXPECT_EQ(lista[1].PercMax, 0);
+}
+
+TEST(DedupComponentes, RegrasDeJuncao) {
+  auto comp = [](std::string nome, bool tem, double mn, double mx, Lista h) {
+    Componente c;
+    c.CAS = "64-17-5";
+    c.Nome = std::move(nome);
+    c.TemPerc = tem;
+    c.PercMin = mn;
+    c.PercMax = mx;
+    c.FrasesH = std::move(h);
+    c.LinhaBruta = c.Nome;
+    return c;
+  };
+  auto a = dedupComponentes({comp("", false, 0, 0, {"H225"}), comp("Etanol", true, 30, 50, {"H319", "H225"})});
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].Nome, "Etanol");
+  EXPECT_EQ(a[0].PercMin, 30);
+  EXPECT_EQ(a[0].PercMax, 50);
+  EXPECT_EQ(a[0].FrasesH, (Lista{"H225", "H319"}));
+  EXPECT_EQ(a[0].LinhaBruta, "");
+
+  auto b = dedupComponentes({comp("Etanol", true, 10, 10, {}), comp("Outro", true, 30, 50, {})});
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].Nome, "Etanol");
+  EXPECT_EQ(b[0].PercMin, 10);
+  EXPECT_EQ(b[0].PercMax, 10);
+}
+
+}  // namespace
+}  // namespace kaldro::fds

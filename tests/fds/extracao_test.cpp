@@ -1,0 +1,243 @@
+#include "fds/extracao.h"
+
+#include <gtest/gtest.h>
+
+namespace kaldro::fds {
+namespace {
+
+using Lista = std::vector<std::string>;
+
+// Ficha de 16 secções; `seccao1` e `seccao3` substituem o conteúdo dessas secções.
+std::string Ficha(std::string_view seccao1, std::string_view seccao3) {
+  std::string t =
+      "FICHA DE DADOS DE SEGURANÇA\n"
+      "de acordo com o Regulamento (CE) n.º 1907/2006 (REACH)\n"
+      "SECÇÃO 1: Identificação da substância/mistura e da sociedade/empresa\n";
+  t += seccao1;
+  t +=
+      "SECÇÃO 2: Identificação dos perigos\n"
+      "Flam. Liq. 2, H225  Eye Irrit. 2, H319  STOT SE 3, H336\n"
+      "EUH066\n"
+      "SECÇÃO 3: Composição/informação sobre os componentes\n";
+  t += seccao3;
+  t +=
+      "SECÇÃO 4: Primeiros socorros\nAr fresco.\n"
+      "SECÇÃO 5: Medidas de combate a incêndios\nEspuma.\n"
+      "SECÇÃO 6: Medidas em caso de fuga acidental\nConter.\n"
+      "SECÇÃO 7: Manuseamento e armazenagem\nLocal fresco.\n"
+      "SECÇÃO 8: Controlo da exposição/proteção individual\nLuvas.\n"
+      "SECÇÃO 9: Propriedades físicas e químicas\n"
+      "Estado físico: Líquido\n"
+      "Ponto de ebulição: 56 °C\n"
+      "Ponto de inflamação: -20 °C\n"
+      "Densidade: 0,79 g/cm³ a 20 °C\n"
+      "SECÇÃO 10: Estabilidade e reatividade\nEstável.\n"
+      "SECÇÃO 11: Informação toxicológica\nDL50 > 5000 mg/kg.\n"
+      "SECÇÃO 12: Informação ecológica\nBiodegradável.\n"
+      "SECÇÃO 13: Considerações relativas à eliminação\nIncinerar.\n"
+      "SECÇÃO 14: Informações relativas ao transporte\nUN 1090.\n"
+      "SECÇÃO 15: Informação sobre regulamentação\n"
+      "Diretiva 2012/18/UE (Seveso III): P5c\n"
+      "Anexo I, parte 1\n"
+      "\n"
+      "SECÇÃO 16: Outras informações\nNada a acrescentar.\n";
+  return t;
+}
+
+TEST(ExtrairDeTexto, FichaCompleta) {
+  Extracao e = ExtrairDeTexto("acetona.pdf",
+                              Ficha("1.1 Nome comercial: Acetona Técnica\nN.º CAS: 67-64-1\n",
+                                    "Acetona  67-64-1  ≥ 99 %  H225 H319 H336\n"));
+  EXPECT_EQ(e.Ficheiro, "acetona.pdf");
+  EXPECT_EQ(e.TipoDocumento, "FDS");
+  EXPECT_EQ(e.TipoMotivo,
+            "título de FDS + referência ao REACH + 16 secções regulamentares + frases H + "
+            "números CAS");
+  EXPECT_EQ(e.NomeComercial, "Acetona Técnica");
+  EXPECT_EQ(e.FrasesH, (Lista{"H225", "H319", "H336", "EUH066"}));
+  EXPECT_EQ(e.ClassesPerigo, (Lista{"Flam. Liq. 2", "STOT SE 3"}));
+  ASSERT_EQ(e.Componentes.size(), 1u);
+  EXPECT_EQ(e.Componentes[0].Nome, "Acetona");
+  EXPECT_EQ(e.CASProduto, "67-64-1");
+  EXPECT_EQ(e.EstadoFisico, "Líquido");
+  EXPECT_EQ(e.PontoEbulicao, 56);
+  EXPECT_EQ(e.PontoInflamacao, -20);
+  EXPECT_EQ(e.Densidade, 0.79);
+  EXPECT_EQ(e.MencaoSeveso, "Diretiva 2012/18/UE (Seveso III): P5c | Anexo I, parte 1");
+  EXPECT_TRUE(e.Avisos.empty());
+  EXPECT_EQ(e.FalhaLeitura, "");
+  EXPECT_EQ(e.Seccoes.size(), 16u);
+}
+
+TEST(ExtrairDeTexto, CASDoProduto) {
+  struct Caso {
+    std::string_view seccao1, seccao3, esperado;
+  };
+  const Caso casos[] = {
+      // Só o primeiro número da secção 1 é tentado.
+      {"N.º CAS: 67-64-2\nCAS: 67-56-1\n", "", ""},
+      {"CAS 67-56-1\n", "Etanol 64-17-5 10 - 20 %\n", "67-56-1"},
+      {"", "Acetona 67-64-1 ≥ 99 %\n", "67-64-1"},
+      {"", "Acetona 67-64-1\n", "67-64-1"},
+      {"", "Acetona 67-64-1 10 - 20 %\n", ""},
+      {"", "Acetona 67-64-1\n\n\nEtanol 64-17-5\n", ""},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(std::string(caso.seccao1) + "|" + std::string(caso.seccao3));
+    Extracao e = ExtrairDeTexto("x.pdf", Ficha(caso.seccao1, caso.seccao3));
+    EXPECT_EQ(e.CASProduto, caso.esperado);
+  }
+}
+
+TEST(ExtrairDeTexto, SemSeccoesNemNome) {
+  const std::string fatura =
+      "FATURA N.º 2024/118\n"
+      "Cliente: Tintas do Norte, Lda.\n"
+      "Descrição            Quantidade     Preço\n"
+      "Acetona técnica 200 L     2          310,00 €\n"
+      "Total a pagar: 620,00 €\n";
+  Extracao e = ExtrairDeTexto("Acetona.final.pdf", fatura);
+  EXPECT_EQ(e.TipoDocumento, "Outro");
+  EXPECT_EQ(e.TipoMotivo, "sem indícios de FDS (título, secções, frases H ou CAS)");
+  // Sem secções, a secção 1 não existe: o nome vem do ficheiro.
+  EXPECT_EQ(e.NomeComercial, "Acetona.final");
+  EXPECT_EQ(e.Avisos,
+            (Lista{"Não foi possível dividir o documento em secções — extração feita sobre o "
+                   "texto integral (rever manualmente).",
+                   "Nome comercial não identificado na secção 1 — usado o nome do ficheiro."}));
+  // As secções 2, 3 e 9 leem o texto inteiro (e não há aviso de secção 2).
+  EXPECT_EQ(e.Seccoes.size(), 3u);
+  EXPECT_EQ(e.Seccoes.at(9), fatura);
+}
+
+TEST(ExtrairDeTexto, TextoCurtoNaoExtraiNada) {
+  Extracao e = ExtrairDeTexto("d.pdf", "  \f  H225  67-64-1\n");
+  const std::string sem_texto =
+      "PDF sem camada de texto (digitalizado) e OCR sem resultados — verificar se o Tesseract "
+      "está instalado e se o documento é legível";
+  EXPECT_EQ(e.FalhaLeitura, sem_texto);
+  EXPECT_EQ(e.TipoDocumento, "Outro");
+  EXPECT_EQ(e.TipoMotivo, "não foi possível ler o documento");
+  EXPECT_TRUE(e.FrasesH.empty());
+  EXPECT_EQ(e.NomeComercial, "");
+  ASSERT_EQ(e.Avisos.size(), 2u);
+  EXPECT_EQ(e.Avisos[1], sem_texto);
+}
+
+TEST(ExtrairDeTexto, SemSeccao2) {
+  Extracao e = ExtrairDeTexto(
+      "x.pdf",
+      "SECÇÃO 1: Identificação\nNome comercial: Produto Y\nSECÇÃO 3: Composição\n"
+      "Nada a declarar neste produto de limpeza para uso geral.\n");
+  EXPECT_EQ(e.Avisos, Lista{"Secção 2 não encontrada — classificação CLP em falta."});
+  EXPECT_EQ(e.NomeComercial, "Produto Y");
+}
+
+TEST(ClassificarDocumento, Pontuacao) {
+  auto mapa = [](int n) {
+    std::map<int, std::string> m;
+    for (int i = 1; i <= n; ++i) {
+      m[i] = "";
+    }
+    return m;
+  };
+  struct Caso {
+    std::string_view texto;
+    int seccoes;
+    bool frases_h, cas;
+    std::string_view tipo, motivo;
+  };
+  const Caso casos[] = {
+      {"Ficha de Dados de Segurança", 0, false, false, "Outro",
+       "indícios insuficientes: título de FDS"},
+      {"Safety Data Sheet", 0, true, false, "FDS", "título de FDS + frases H"},
+      {"nos termos da Diretiva 1999/45/CE", 4, false, false, "FDS",
+       "referência à legislação de FDS anterior ao REACH + 4 secções regulamentares"},
+      {"Regulamento REACH e 1999/45", 4, false, false, "FDS",
+       "referência ao REACH + 4 secções regulamentares"},
+      {"Regulamento REACH", 3, false, false, "Outro",
+       "indícios insuficientes: referência ao REACH + 3 secções"},
+      {"texto", 6, false, false, "Outro", "indícios insuficientes: 6 secções regulamentares"},
+      {"texto", 2, true, true, "Outro", "indícios insuficientes: 2 secções + frases H + números CAS"},
+      {"texto", 5, false, true, "Outro", "indícios insuficientes: 5 secções regulamentares + números CAS"},
+      {"FICHE DE DONNÉES DE SÉCURITÉ", 1, false, true, "FDS", "título de FDS + números CAS"},
+      {"texto", 1, false, false, "Outro", "sem indícios de FDS (título, secções, frases H ou CAS)"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    auto [tipo, motivo] =
+        classificarDocumento(caso.texto, mapa(caso.seccoes),
+                             caso.frases_h ? Lista{"H225"} : Lista{}, caso.cas);
+    EXPECT_EQ(tipo, caso.tipo);
+    EXPECT_EQ(motivo, caso.motivo);
+  }
+}
+
+TEST(TextoLegivel, Casos) {
+  const std::string frase = "Ficha de dados de segurança para o produto com solvente e resina ";
+  struct Caso {
+    std::string texto;
+    bool legivel;
+  };
+  const Caso casos[] = {
+      {frase + frase, true},
+      {"Safety data sheet of the product and the solvent for industrial use only, kept cool "
+       "and dry, away from heat and sources of ignition",
+       true},
+      // Menos de 100 caracteres contados (os espaços não contam).
+      {frase.substr(0, 60), false},
+      // Símbolos de uma camada de texto estragada.
+      {std::string(150, '#') + " de da ", false},
+      // Letras sem palavras comuns.
+      {std::string(200, 'x') + " de ", false},
+      {"ÇÃÕÉÍ " + std::string(120, '$') + " de da ", false},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    EXPECT_EQ(textoLegivel(caso.texto), caso.legivel);
+  }
+}
+
+TEST(ExtracaoJSON, ChavesListasNulasESemSeccoes) {
+  Extracao vazia;
+  vazia.Ficheiro = "a<b>.pdf";
+  vazia.Seccoes[1] = "texto";
+  EXPECT_EQ(SerializarResposta(Json(vazia)),
+            "{\"ficheiro\":\"a\\u003cb\\u003e.pdf\",\"tipoDocumento\":\"\",\"tipoMotivo\":\"\","
+            "\"nomeComercial\":\"\",\"frasesH\":null,\"classesPerigo\":null,\"componentes\":null,"
+            "\"casProduto\":\"\",\"estadoFisico\":\"\",\"pontoEbulicao\":null,"
+            "\"pontoInflamacao\":null,\"densidade\":null,\"mencaoSeveso\":\"\",\"avisos\":null}\n");
+
+  Extracao e = ExtrairDeTexto("acetona.pdf",
+                              Ficha("Nome comercial: Acetona\n", "Acetona 67-64-1 ≥ 99 %\n"));
+  e.FalhaLeitura = "falha";
+  Json j = e;
+  EXPECT_EQ(j["falhaLeitura"], "falha");
+  EXPECT_EQ(j["componentes"][0].dump(),
+            "{\"nome\":\"Acetona\",\"cas\":\"67-64-1\",\"percMin\":99.0,\"percMax\":100.0,"
+            "\"temPerc\":true,\"frasesH\":null,\"linhaBruta\":\"Acetona 67-64-1 ≥ 99 %\"}");
+  EXPECT_FALSE(j.contains("seccoes"));
+
+  auto relido = ConverterRegisto<Extracao>(j);
+  ASSERT_TRUE(relido);
+  EXPECT_TRUE(relido->Seccoes.empty());
+  e.Seccoes.clear();
+  EXPECT_EQ(Json(*relido), Json(e));
+}
+
+TEST(ExtracaoJSON, LeitoresAceitamNullEListasVazias) {
+  auto a = DescodificarRegisto<Extracao>(
+      R"({"ficheiro":"x.pdf","frasesH":[],"componentes":[{"cas":"67-64-1","frasesH":null}],)"
+      R"("densidade":null,"pontoEbulicao":56.5,"avisos":null})");
+  ASSERT_TRUE(a) << a.error().mensagem;
+  EXPECT_EQ(a->Ficheiro, "x.pdf");
+  EXPECT_TRUE(a->FrasesH.empty());
+  ASSERT_EQ(a->Componentes.size(), 1u);
+  EXPECT_EQ(a->Componentes[0].CAS, "67-64-1");
+  EXPECT_FALSE(a->Densidade);
+  EXPECT_EQ(a->PontoEbulicao, 56.5);
+  EXPECT_FALSE(DescodificarRegisto<Extracao>(R"({"frasesH":"H225"})"));
+}
+
+}  // namespace
+}  // namespace kaldro::fds
