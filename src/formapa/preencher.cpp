@@ -1,0 +1,233 @@
+#include "formapa/preencher.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "comum/texto.h"
+#include "formapa/destaques.h"
+#include "formapa/pacote.h"
+#include "formapa/xml.h"
+
+namespace kaldro::formapa {
+
+namespace {
+
+constexpr const char* kColunasEntrada[] = {"B", "C", "D", "E", "F", "G", "H", "I", "J", "K"};
+
+ValorCelula Texto(const std::string& t) {
+  // Um texto vazio é uma célula vazia: as fórmulas do formulário tratam as duas
+  // por igual (=""), e assim não ficam textos vazios no livro.
+  if (t.empty()) {
+    return std::monostate{};
+  }
+  return t;
+}
+
+// Marca o livro para recálculo total ao abrir. Um fullCalcOnLoad que já lá
+// esteja é trocado, para não repetir o atributo (XML inválido).
+void MarcarRecalculo(std::string& livro) {
+  const std::size_t p = livro.find("<calcPr ");
+  if (p == std::string::npos) {
+    if (auto f = livro.find("</workbook>"); f != std::string::npos) {
+      livro.replace(f, 11, "<calcPr fullCalcOnLoad=\"1\"/></workbook>");
+    }
+    return;
+  }
+  const std::size_t fim = livro.find('>', p);
+  const std::size_t antigo = livro.find(" fullCalcOnLoad=\"", p);
+  if (antigo != std::string::npos && antigo < fim) {
+    const std::size_t fim_valor = livro.find('"', antigo + 17);
+    livro.erase(antigo, fim_valor + 1 - antigo);
+  }
+  livro.replace(p, 8, "<calcPr fullCalcOnLoad=\"1\" ");
+}
+
+}  // namespace
+
+ValoresCelulas ValoresLinha(const Linha& linha, const Tabelas& tabelas) {
+  ValoresCelulas v;
+  v["B"] = Texto(linha.Produto);
+  std::string estado = EscolherOpcao(tabelas.estados, linha.EstadoFisico);
+  v["C"] = Texto(estado.empty() ? linha.EstadoFisico : estado);
+  std::string armazenagem = EscolherOpcao(tabelas.armazenagens, linha.Armazenagem);
+  if (armazenagem.empty() && !Aparar(linha.Armazenagem).empty()) {
+    armazenagem = "Outro";
+  }
+  v["D"] = Texto(armazenagem);
+  if (std::isfinite(linha.QuantidadeTon) && linha.QuantidadeTon > 0) {
+    v["E"] = linha.QuantidadeTon;
+  } else {
+    v["E"] = std::monostate{};
+  }
+  std::string f = "não";
+  if (!linha.Parte2Numero.empty()) {
+    if (auto it = tabelas.designadas.find(ChaveParte2(linha.Parte2Numero));
+        it != tabelas.designadas.end()) {
+      f = it->second.Texto;
+    }
+  }
+  v["F"] = f;
+  v["G"] = Texto(linha.Classificacao);
+  v["H"] = Texto(linha.SecH);
+  v["I"] = Texto(linha.SecP);
+  v["J"] = Texto(linha.SecE);
+  v["K"] = Texto(linha.SecO);
+  return v;
+}
+
+std::expected<std::string, Erro> SubstituirCelulas(std::string_view linha_xml, int numero,
+                                                   const ValoresCelulas& valores,
+                                                   const MapaCaches& caches) {
+  std::set<std::string> por_escrever;
+  for (const auto& [coluna, valor] : valores) {
+    por_escrever.insert(coluna);
+  }
+  const std::string n = std::to_string(numero);
+  std::string r;
+  r.reserve(linha_xml.size() + 512);
+  std::size_t copiado = 0;
+  std::size_t pos = 0;
+  while (auto c = ProximaCelula(linha_xml, pos)) {
+    pos = c->inicio + c->texto.size();
+    long digitos = -1;
+    std::from_chars(c->linha.data(), c->linha.data() + c->linha.size(), digitos);
+    if (digitos != numero) {
+      continue;
+    }
+    const std::string coluna(c->coluna);
+    const std::string ref = coluna + n;
+    const std::string estilo = ParteEstilo(c->atributos);
+    std::string nova;
+    if (auto it = caches.find(ref); it != caches.end()) {
+      nova = CelFormulaCache(ref, estilo, c->texto, it->second);
+    } else if (auto v = valores.find(coluna); v != valores.end()) {
+      por_escrever.erase(coluna);
+      nova = "<c r=\"" + ref + "\"" + estilo;
+      if (const double* num = std::get_if<double>(&v->second)) {
+        nova += "><v>" + NumXML(*num) + "</v></c>";
+      } else if (const std::string* t = std::get_if<std::string>(&v->second)) {
+        nova += " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + Escapar(*t) + "</t></is></c>";
+      } else {
+        nova += "/>";
+      }
+    } else {
+      continue;
+    }
+    r.append(linha_xml.substr(copiado, c->inicio - copiado));
+    r += nova;
+    copiado = pos;
+  }
+  r.append(linha_xml.substr(copiado));
+  if (!por_escrever.empty()) {
+    return std::unexpected(Erro("linha " + n + " do template sem células para as colunas " +
+                                ListaV({por_escrever.begin(), por_escrever.end()})));
+  }
+  return r;
+}
+
+std::expected<std::string, Erro> PreencherFolha(std::string_view xml,
+                                                const std::vector<Linha>& linhas,
+                                                const Tabelas& tabelas, const Calculo& calculo) {
+  const long primeira = kPrimeiraLinha;
+  const long ultima = primeira + static_cast<long>(linhas.size()) - 1;
+  static const LinhaCalc kVazia;
+  std::optional<Erro> primeiro_erro;
+  std::string r;
+  r.reserve(xml.size() + xml.size() / 8);
+  std::size_t copiado = 0;
+  std::size_t pos = 0;
+  // Uma só passagem pelas linhas; só as dos produtos e as 22 e 23 são refeitas.
+  while (auto l = ProximaLinha(xml, pos)) {
+    pos = l->inicio + l->texto.size();
+    ValoresCelulas valores;
+    if (l->numero >= primeira && l->numero <= ultima) {
+      valores = ValoresLinha(linhas[static_cast<std::size_t>(l->numero - primeira)], tabelas);
+    } else if (l->numero == kPrimeiraLinha || l->numero == kPrimeiraLinha + 1) {
+      // Sem produto para esta linha: o template traz aqui um exemplo, que se limpa.
+      for (const char* coluna : kColunasEntrada) {
+        valores[coluna] = std::monostate{};
+      }
+    } else {
+      continue;
+    }
+    const int numero = static_cast<int>(l->numero);
+    auto calc = calculo.porLinha.find(numero);
+    const MapaCaches caches = Caches(calc == calculo.porLinha.end() ? kVazia : calc->second, numero);
+    auto nova = SubstituirCelulas(l->texto, numero, valores, caches);
+    if (!nova) {
+      if (!primeiro_erro) {
+        primeiro_erro = nova.error();
+      }
+      continue;
+    }
+    r.append(xml.substr(copiado, l->inicio - copiado));
+    r += *nova;
+    copiado = pos;
+  }
+  if (primeiro_erro) {
+    return std::unexpected(*primeiro_erro);
+  }
+  r.append(xml.substr(copiado));
+  return AplicarCaches(std::move(r), calculo.cachesFolha);
+}
+
+std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linha>& linhas,
+                                    const std::optional<ResumoPrograma>& resumo) {
+  if (linhas.empty()) {
+    return std::unexpected(Erro("sem produtos para preencher no formulário"));
+  }
+  if (linhas.size() > static_cast<std::size_t>(kMaximoLinhas)) {
+    return std::unexpected(Erro("demasiados produtos para o formulário (" +
+                                std::to_string(linhas.size()) + "; máximo " +
+                                std::to_string(kMaximoLinhas) + ")"));
+  }
+  auto pacote = PacoteAberto::Abrir(FormularioAPA());
+  if (!pacote) {
+    return std::unexpected(Erro::Embrulhar("template inválido: ", pacote.error()));
+  }
+  Pacote& partes = pacote->Conteudos();
+  auto parte_inventario = CaminhoFolha(partes, kFolhaInventario);
+  if (!parte_inventario) {
+    return std::unexpected(parte_inventario.error());
+  }
+  auto parte_backoffice = CaminhoFolha(partes, kFolhaBackoffice);
+  if (!parte_backoffice) {
+    return std::unexpected(parte_backoffice.error());
+  }
+  std::string& inventario = partes[*parte_inventario];
+  std::string& backoffice = partes[*parte_backoffice];
+
+  const std::vector<std::string> partilhados = LerSharedStrings(partes["xl/sharedStrings.xml"]);
+  auto tabelas = LerTabelas(LerCelulas(backoffice, partilhados));
+  if (!tabelas) {
+    return std::unexpected(tabelas.error());
+  }
+  const Calculo calculo = Emular(linhas, *tabelas);
+  const std::vector<std::string> diferentes = CompararComPrograma(linhas, calculo, resumo);
+
+  auto nova_folha = PreencherFolha(inventario, linhas, *tabelas, calculo);
+  if (!nova_folha) {
+    return std::unexpected(nova_folha.error());
+  }
+  auto novo_backoffice = AplicarCaches(backoffice, calculo.cachesBackoffice);
+  if (!novo_backoffice) {
+    return std::unexpected(novo_backoffice.error());
+  }
+  std::set<std::string> alteradas = {*parte_inventario, *parte_backoffice, "xl/workbook.xml"};
+  if (!diferentes.empty()) {
+    auto estilos = ClonarEstilosAmarelo(partes["xl/styles.xml"], *nova_folha, diferentes);
+    if (!estilos) {
+      return std::unexpected(estilos.error());
+    }
+    *nova_folha = AplicarDestaques(*nova_folha, estilos->clones);
+    partes["xl/styles.xml"] = std::move(estilos->estilos);
+    alteradas.insert("xl/styles.xml");
+  }
+  inventario = std::move(*nova_folha);
+  backoffice = std::move(*novo_backoffice);
+  MarcarRecalculo(partes["xl/workbook.xml"]);
+  return pacote->Escrever(alteradas, destino);
+}
+
+}  // namespace kaldro::formapa

@@ -1,0 +1,47 @@
+// Preenchimento do formulário de comunicação: uma cópia completa do livro
+// embutido com os produtos na folha "III. Inventário", os resultados de todas as
+// fórmulas guardados, as células que diferem do cálculo do serviço a amarelo e
+// o livro marcado para recálculo total ao abrir.
+#pragma once
+
+#include <expected>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "comum/erro.h"
+#include "formapa/emulacao.h"
+#include "formapa/linhas.h"
+#include "formapa/template.h"
+
+namespace kaldro::formapa {
+
+// Escreve o livro preenchido no fim de `destino`. Sem `resumo` nada é comparado
+// nem destacado. Falha sem linhas, com mais de 1100, com um template ilegível ou
+// com uma folha sem as células esperadas; em falha nada é escrito em `destino`.
+std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linha>& linhas,
+                                    const std::optional<ResumoPrograma>& resumo);
+
+// Valor de uma célula de entrada (B a K): vazia, número ou texto.
+using ValorCelula = std::variant<std::monostate, double, std::string>;
+using ValoresCelulas = std::map<std::string, ValorCelula>;
+
+// A folha do inventário com as linhas escritas (linhas 22 e 23 sem produto
+// limpas) e todas as fórmulas da folha com o seu resultado.
+std::expected<std::string, Erro> PreencherFolha(std::string_view xml,
+                                                const std::vector<Linha>& linhas,
+                                                const Tabelas& tabelas, const Calculo& calculo);
+
+// Coluna → valor de uma linha, com as opções do formulário onde as há.
+ValoresCelulas ValoresLinha(const Linha& linha, const Tabelas& tabelas);
+
+// Reescreve as células da linha `numero`: as de fórmula com o resultado, as de
+// entrada com o valor. Falha quando falta célula para alguma coluna a escrever.
+std::expected<std::string, Erro> SubstituirCelulas(std::string_view linha_xml, int numero,
+                                                   const ValoresCelulas& valores,
+                                                   const MapaCaches& caches);
+
+}  // namespace kaldro::formapa

@@ -1,0 +1,195 @@
+#include "formapa/preencher.h"
+
+#include <gtest/gtest.h>
+
+#include "apoio.h"
+#include "formapa/xml.h"
+
+namespace kaldro::formapa {
+namespace {
+
+const Tabelas& TabelasDoTemplate() {
+  static const Tabelas t = LerTabelas(CelulasDaFolha(Template(), "Backoffice")).value();
+  return t;
+}
+
+// O elemento <row> de número `n` da folha.
+std::string_view ElementoDaLinha(std::string_view folha, long n) {
+  const std::string abertura = "<row r=\"" + std::to_string(n) + "\"";
+  const std::size_t p = folha.find(abertura);
+  if (p == std::string_view::npos) {
+    return {};
+  }
+  auto l = ProximaLinha(folha, p);
+  return l ? l->texto : std::string_view();
+}
+
+Linha Exemplo() {
+  Linha l;
+  l.Produto = "Ácido & <sulfúrico>";
+  l.EstadoFisico = "Líquido";
+  l.Armazenagem = "Reservatório atmosférico";
+  l.QuantidadeTon = 100;
+  l.Classificacao = "Acute Tox. 2";
+  l.SecH = "H2";
+  return l;
+}
+
+TEST(Preencher, NumeroDeLinhas) {
+  std::string destino;
+  auto r = Preencher(destino, {}, std::nullopt);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().mensagem, "sem produtos para preencher no formulário");
+  r = Preencher(destino, std::vector<Linha>(1101, Exemplo()), std::nullopt);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().mensagem, "demasiados produtos para o formulário (1101; máximo 1100)");
+  EXPECT_TRUE(destino.empty());
+}
+
+TEST(Preencher, UmaLinhaSemResumo) {
+  std::string destino;
+  auto r = Preencher(destino, {Exemplo()}, std::nullopt);
+  ASSERT_TRUE(r) << r.error().mensagem;
+  const Pacote saida = AbrirLivro(destino);
+  const Pacote modelo = Template();
+
+  // Mesmas entradas; só mudam o inventário, o Backoffice e o workbook.xml.
+  ASSERT_EQ(saida.size(), modelo.size());
+  for (const auto& [nome, conteudo] : modelo) {
+    ASSERT_TRUE(saida.contains(nome)) << nome;
+    const bool alterada = nome == "xl/worksheets/sheet2.xml" ||
+                          nome == "xl/worksheets/sheet4.xml" || nome == "xl/workbook.xml";
+    EXPECT_EQ(saida.at(nome) == conteudo, !alterada) << nome;
+  }
+  const std::string& livro = saida.at("xl/workbook.xml");
+  EXPECT_NE(livro.find(R"(<calcPr fullCalcOnLoad="1" calcId="124519"/>)"), std::string::npos)
+      << livro;
+
+  const std::string& folha = saida.at("xl/worksheets/sheet2.xml");
+  const std::string_view l22 = ElementoDaLinha(folha, 22);
+  EXPECT_NE(l22.find(R"(<c r="B22" s="4" t="inlineStr"><is><t xml:space="preserve">Ácido &amp; &lt;sulfúrico&gt;</t></is></c>)"),
+            std::string_view::npos)
+      << l22.substr(0, 400);
+  EXPECT_NE(l22.find(R"(<c r="E22" s="13"><v>100</v></c>)"), std::string_view::npos);
+  EXPECT_NE(l22.find(R"(<c r="F22" s="4" t="inlineStr"><is><t xml:space="preserve">não</t></is></c>)"),
+            std::string_view::npos);
+  EXPECT_NE(l22.find(R"(<c r="I22" s="4"/>)"), std::string_view::npos);
+  EXPECT_NE(l22.find(R"(</f><v>50</v></c>)"), std::string_view::npos);
+
+  // A linha 23 trazia um exemplo: fica limpa, com as fórmulas a " -" e "não".
+  const std::string_view l23 = ElementoDaLinha(folha, 23);
+  for (const char* col : {"B", "C", "D", "E", "F", "G", "H", "I", "J", "K"}) {
+    EXPECT_NE(l23.find(std::string("<c r=\"") + col + "23\" s=\"" + (col[0] == 'E' ? "13" : "4") +
+                       "\"/>"),
+              std::string_view::npos)
+        << col;
+  }
+  const auto celulas = LerCelulas(folha, {});
+  EXPECT_EQ(celulas.at("L23"), " -");
+  EXPECT_EQ(celulas.at("Y23"), " -");
+  EXPECT_EQ(celulas.at("AA23"), "não");
+  EXPECT_EQ(celulas.at("E12"), "nível inferior");
+  EXPECT_EQ(celulas.at("E17"), "-");
+  // Da linha 24 em diante, o template tal como era.
+  const std::string& antiga = modelo.at("xl/worksheets/sheet2.xml");
+  EXPECT_EQ(folha.substr(folha.find("<row r=\"24\"")), antiga.substr(antiga.find("<row r=\"24\"")));
+
+  const auto bo = LerCelulas(saida.at("xl/worksheets/sheet4.xml"), {});
+  EXPECT_EQ(bo.at("T8"), "nível inferior");
+  EXPECT_EQ(bo.at("X7"), "1");
+  EXPECT_EQ(bo.at("X11"), "2");
+}
+
+TEST(Preencher, MilECemLinhasEDestaques) {
+  std::vector<Linha> linhas(1100, Exemplo());
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    linhas[i].Produto = "P" + std::to_string(i);
+    linhas[i].QuantidadeTon = 1;
+  }
+  LinhaPrograma p;  // o serviço não vê limiares: as células do formulário diferem
+  linhas[1099].Programa = p;
+  std::string destino;
+  auto r = Preencher(destino, linhas, ResumoPrograma{"Não abrangido", {}, {}});
+  ASSERT_TRUE(r) << r.error().mensagem;
+  const Pacote saida = AbrirLivro(destino);
+  const std::string& folha = saida.at("xl/worksheets/sheet2.xml");
+  EXPECT_NE(folha.find(R"(<c r="B1121" s="4" t="inlineStr"><is><t xml:space="preserve">P1099</t>)"),
+            std::string::npos);
+  EXPECT_NE(folha.find(R"(<c r="E1121" s="13"><v>1</v></c>)"), std::string::npos);
+
+  // L1121, P1121, T1121, W1121 diferem; L/P partilham um formato, T/W outro.
+  EXPECT_NE(saida.at("xl/styles.xml"), Template().at("xl/styles.xml"));
+  const auto estilo = [&](const char* ref) {
+    const std::string abertura = std::string("<c r=\"") + ref + "\"";
+    const auto c = ProximaCelula(folha, folha.find(abertura));
+    return c ? ParteEstilo(c->atributos) : std::string("?");
+  };
+  EXPECT_NE(estilo("L1121"), R"( s="14")");
+  EXPECT_EQ(estilo("L1121"), estilo("P1121"));
+  EXPECT_EQ(estilo("T1121"), estilo("W1121"));
+  EXPECT_NE(estilo("L1121"), estilo("T1121"));
+  EXPECT_EQ(estilo("L1120"), R"( s="14")");
+}
+
+TEST(ValoresLinha, Colunas) {
+  struct Caso {
+    const char* nome;
+    std::string estado, armazenagem, parte2;
+    double q;
+    ValorCelula c, d, e, f;
+  };
+  const std::string f34a = TabelasDoTemplate().designadas.at("34a").Texto;
+  const Caso casos[] = {
+      {"opções noutra caixa", "gás LIQUEFEITO", "  reservatório ATMOSFÉRICO ", "", 20,
+       std::string("Gás liquefeito"), std::string("Reservatório atmosférico"), 20.0,
+       std::string("não")},
+      {"desconhecidas", "Pastoso", "Cisterna", "34A", 1.5e6, std::string("Pastoso"),
+       std::string("Outro"), 1.5e6, f34a},
+      {"vazias", "", "", " 22 ", 0, std::monostate{}, std::monostate{}, std::monostate{},
+       TabelasDoTemplate().designadas.at("22").Texto},
+      {"entrada que o formulário não tem", "Sólido", "Silo", "49", -3, std::string("Sólido"),
+       std::string("Silo"), std::monostate{}, std::string("não")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Linha l;
+    l.Produto = "X";
+    l.EstadoFisico = c.estado;
+    l.Armazenagem = c.armazenagem;
+    l.Parte2Numero = c.parte2;
+    l.QuantidadeTon = c.q;
+    l.SecP = "P5c";
+    const ValoresCelulas v = ValoresLinha(l, TabelasDoTemplate());
+    EXPECT_EQ(v.size(), 10u);
+    EXPECT_EQ(v.at("B"), ValorCelula(std::string("X")));
+    EXPECT_EQ(v.at("C"), c.c);
+    EXPECT_EQ(v.at("D"), c.d);
+    EXPECT_EQ(v.at("E"), c.e);
+    EXPECT_EQ(v.at("F"), c.f);
+    EXPECT_EQ(v.at("H"), ValorCelula(std::monostate{}));
+    EXPECT_EQ(v.at("I"), ValorCelula(std::string("P5c")));
+  }
+}
+
+TEST(SubstituirCelulas, Regras) {
+  const std::string linha =
+      R"(<row r="30"><c r="B30" s="4" t="s"><v>7</v></c><c r="C30"/><c r="E30" s="13" t="n"></c>)"
+      R"(<c r="L30" s="14"><f>X</f><v></v></c><c r="M30"><v>2</v></c><c r="B300" s="4"/></row>)";
+  const ValoresCelulas valores = {
+      {"B", std::string("a<b")}, {"C", std::monostate{}}, {"E", 1e-5}};
+  auto r = SubstituirCelulas(linha, 30, valores, {{"L30", 50.0}});
+  ASSERT_TRUE(r) << r.error().mensagem;
+  EXPECT_EQ(*r,
+            R"(<row r="30"><c r="B30" s="4" t="inlineStr"><is><t xml:space="preserve">a&lt;b</t></is></c>)"
+            R"(<c r="C30"/><c r="E30" s="13"><v>1E-05</v></c>)"
+            R"(<c r="L30" s="14"><f>X</f><v>50</v></c><c r="M30"><v>2</v></c><c r="B300" s="4"/></row>)");
+
+  const ValoresCelulas a_mais = {{"B", std::string("x")}, {"K", std::monostate{}},
+                                 {"D", std::monostate{}}};
+  auto e = SubstituirCelulas(linha, 30, a_mais, {});
+  ASSERT_FALSE(e);
+  EXPECT_EQ(e.error().mensagem, "linha 30 do template sem células para as colunas [D K]");
+}
+
+}  // namespace
+}  // namespace kaldro::formapa
