@@ -104,6 +104,8 @@ async function novaPagina(contexto, base, opcoes = {}) {
   pagina.on("dialog", async (d) => { alertas.push(d.message()); await d.accept(); });
   pagina.on("pageerror", (e) => errosJS.push(String(e)));
   await pagina.goto(base + "/");
+  // A configuração chegou quando o rodapé mostra a versão.
+  await pagina.waitForFunction(() => document.getElementById("linhaProduto").textContent !== "KALDRO");
   return { pagina, pedidos, alertas, errosJS };
 }
 

@@ -31,6 +31,52 @@ async function indicarQuantidade(ficheiro, quantidade, unidade) {
   await ficha(ficheiro).locator('input[data-acao="quantidade"]').fill(String(quantidade));
 }
 
+test("funções da página: tempos, números pt-PT, escape, tonelagem e limiares", async () => {
+  const r = await pagina.evaluate(async () => {
+    const at = (codigo, qInf, qSup, ativa = true) => ({ codigo, qInf, qSup, ativa });
+    const linha = (extra) => Object.assign({ unidade: "l", quantidade: 2000, densidade: null, densidadeManual: null }, extra);
+    return {
+      fmtSeg: [59.4, 59.6, 125, 0].map(fmtSeg),
+      num: [null, undefined, "12", NaN, 1234.5678, 0.1 + 0.2, 12345.6, 1.5, 2].map((v) => num(v)),
+      num2: num(33.333, 2),
+      esc: [esc('<a href="x">&</a>'), esc(null), esc(undefined), esc(0)],
+      tipoDoc: [tipoDoc({ tipoDocumento: "FDS" }), tipoDoc({ tipoDocumento: "Outro" }), tipoDoc({})],
+      qtdTon: [
+        qtdTon(linha({ densidade: 0.79 })),
+        qtdTon(linha({})),
+        qtdTon(linha({ densidade: 0.79, densidadeManual: 0 })),
+        qtdTon(linha({ densidade: 0.79, densidadeManual: 1.2 })),
+        qtdTon(linha({ unidade: "kg", quantidade: 5, densidade: 0.79 })),
+        qtdTon(linha({ unidade: "t" })),
+        qtdTon(linha({ quantidade: -3 })),
+      ],
+      // O tipo de letra da marca vem embutido na página e é um WOFF2 válido.
+      sora: await document.fonts.load("700 26px Sora").then((fs) => fs.map((f) => f.status)),
+      limiares: [
+        limiaresAplicaveis({ classificacao: { atribuicoes: [at("H2", 50, 200), at("P5c", 5000, 50000)] } }),
+        limiaresAplicaveis({ classificacao: { atribuicoes: [at("H2", 50, 200), at("H3", 50, 150)] } }),
+        limiaresAplicaveis({ classificacao: { atribuicoes: [at("P5c", 5000, 50000)],
+          parte2: [{ numero: "34a", qInf: 2500, qSup: 25000, ativa: true }, { numero: "22", qInf: 500, qSup: 5000, ativa: true },
+            { numero: "10", qInf: 10, qSup: 25, ativa: false }] } }),
+        limiaresAplicaveis({ classificacao: { atribuicoes: [at("P5c", 5000, 50000, false)], parte2: null } }),
+      ],
+    };
+  });
+  assert.deepEqual(r.sora, ["loaded"]);
+  assert.deepEqual(r.fmtSeg, ["59 s", "1 min 0 s", "2 min 5 s", "0 s"]);
+  assert.deepEqual(r.num.map((t) => t.replace(/\s/g, " ")), ["—", "—", "—", "—", "1234,568", "0,3", "12 345,6", "1,5", "2"]);
+  assert.equal(r.num2, "33,33");
+  assert.deepEqual(r.esc, ["&lt;a href=&quot;x&quot;&gt;&amp;&lt;/a&gt;", "", "", "0"]);
+  assert.deepEqual(r.tipoDoc, ["FDS", "Outro", "Outro"]);
+  assert.deepEqual(r.qtdTon.map((q) => Math.round(q * 1e9) / 1e9), [1.58, 2, 1.58, 2.4, 0.005, 0, 0]);
+  assert.deepEqual(r.limiares, [
+    { qInf: 50, qSup: 200, origem: "Parte 1 — H2, P5c (vale o menor limiar)" },
+    { qInf: 50, qSup: 200, origem: "Parte 1 — H2, H3 (vale o menor limiar)" },
+    { qInf: 500, qSup: 5000, origem: "Parte 2 — entrada 22" },
+    null,
+  ]);
+});
+
 test("análise da pasta: progresso, falha de leitura, estado e fichas com as Seveso primeiro", async () => {
   assert.equal(await pagina.title(), "KALDRO");
   assert.match(await pagina.locator("#linhaProduto").innerText(), /^KALDRO v1\.5\.0$/);
