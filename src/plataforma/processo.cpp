@@ -187,23 +187,22 @@ std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& 
 
   // As saídas fecharam (ou o prazo acabou); o filho pode ainda não ter terminado.
   int estado = 0;
-  for (;;) {
-    pid_t w = ::waitpid(pid, &estado, resultado.excedeu_prazo ? 0 : WNOHANG);
-    if (w == pid) break;
-    if (w < 0 && errno != EINTR) break;
-    if (resultado.excedeu_prazo) continue;
+  while (!resultado.excedeu_prazo) {
+    pid_t w = ::waitpid(pid, &estado, WNOHANG);
+    if (w == pid || (w < 0 && errno != EINTR)) {
+      break;
+    }
     if (limite && Relogio::now() >= *limite) {
       resultado.excedeu_prazo = true;
-      ::kill(-pid, SIGKILL);
-      ::kill(pid, SIGKILL);
-      continue;
+      break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (resultado.excedeu_prazo) {
     ::kill(-pid, SIGKILL);
     ::kill(pid, SIGKILL);
-    ::waitpid(pid, &estado, 0);
+    while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+    }
     resultado.codigo = -1;
     return resultado;
   }

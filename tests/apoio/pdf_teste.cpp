@@ -166,7 +166,8 @@ std::string ListaKids(std::size_t primeira, std::size_t n, std::size_t passo) {
 
 }  // namespace
 
-std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas) {
+std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas,
+                          TamanhoPagina tamanho) {
   // Objetos: 1 catálogo, 2 árvore de páginas, 3 Helvetica, 4 Symbol, depois
   // para cada página o objeto página e o seu conteúdo.
   const std::size_t n = std::max<std::size_t>(paginas.size(), 1);
@@ -178,7 +179,10 @@ std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas) 
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   objetos.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>");
   for (std::size_t p = 0; p < n; ++p) {
-    std::string conteudo = "BT\n12 TL\n50 792 Td\n";
+    char inicio[64];
+    std::snprintf(inicio, sizeof inicio, "BT\n12 TL\n%.2f %.2f Td\n",
+                  std::min(50.0, tamanho.largura / 10), tamanho.altura - std::min(50.0, tamanho.altura / 5));
+    std::string conteudo = inicio;
     if (p < paginas.size()) {
       for (const std::string& linha : paginas[p]) {
         conteudo += OperadoresLinha(linha) + "T*\n";
@@ -186,7 +190,10 @@ std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas) 
     }
     conteudo += "ET";
     const std::size_t numero_conteudo = 5 + p * 2 + 1;
-    objetos.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources "
+    char caixa[64];
+    std::snprintf(caixa, sizeof caixa, "[0 0 %.2f %.2f]", tamanho.largura, tamanho.altura);
+    objetos.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(caixa) +
+                      " /Resources "
                       "<< /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents " +
                       std::to_string(numero_conteudo) + " 0 R >>");
     objetos.push_back(Fluxo("", conteudo));
@@ -195,8 +202,9 @@ std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas) 
 }
 
 std::expected<void, Erro> EscreverPDFPaginas(const fs::path& destino,
-                                             const std::vector<std::vector<std::string>>& paginas) {
-  return EscreverFicheiroAtomico(destino, GerarPDFTexto(paginas));
+                                             const std::vector<std::vector<std::string>>& paginas,
+                                             TamanhoPagina tamanho) {
+  return EscreverFicheiroAtomico(destino, GerarPDFTexto(paginas, tamanho));
 }
 
 std::expected<void, Erro> EscreverPDFTexto(const fs::path& destino,

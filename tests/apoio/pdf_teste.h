@@ -14,15 +14,24 @@
 
 namespace kaldro::teste {
 
-// Bytes de um PDF A4: cada elemento de `paginas` é uma página, cada texto uma
-// linha (UTF-8). Cabem 64 linhas por página.
-std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas);
+// Tamanho de página em pontos (A4 por omissão). Páginas pequenas servem para
+// testes que só precisam de muitas páginas rápidas de desenhar.
+struct TamanhoPagina {
+  double largura = 595;
+  double altura = 842;
+};
+
+// Bytes de um PDF: cada elemento de `paginas` é uma página, cada texto uma
+// linha (UTF-8), a partir do canto superior esquerdo. Cabem 64 linhas numa A4.
+std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas,
+                          TamanhoPagina tamanho = {});
 
 // Escreve o PDF de GerarPDFTexto, partindo `linhas` em páginas de 60 linhas.
 std::expected<void, Erro> EscreverPDFTexto(const std::filesystem::path& destino,
                                            const std::vector<std::string>& linhas);
 std::expected<void, Erro> EscreverPDFPaginas(const std::filesystem::path& destino,
-                                             const std::vector<std::vector<std::string>>& paginas);
+                                             const std::vector<std::vector<std::string>>& paginas,
+                                             TamanhoPagina tamanho = {});
 
 // Cópia só com imagens: cada página de `origem` desenhada a `dpi` (cinzento,
 // JPEG) e posta numa página de `destino`. Erro se o pdftoppm faltar ou falhar.
