@@ -222,13 +222,18 @@ std::string CelFormulaCache(std::string_view referencia, std::string_view estilo
 }
 
 std::expected<std::string, Erro> AplicarCaches(std::string xml, const MapaCaches& caches) {
+  // Primeiro localizam-se todas as células, depois a folha é refeita numa só
+  // cópia: trocar no sítio deslocaria os ~4 MB do inventário a cada célula.
+  struct Troca {
+    std::size_t inicio;
+    std::size_t tamanho;
+    std::string nova;
+  };
+  std::vector<Troca> trocas;
   for (const auto& [ref, valor] : caches) {
     const std::string abertura = "<c r=\"" + ref + "\"";
     const std::size_t inicio = xml.find(abertura);
-    if (inicio == std::string::npos) {
-      return std::unexpected(Erro("célula de fórmula " + ref + " não encontrada no template"));
-    }
-    const std::size_t fecho = xml.find('>', inicio);
+    const std::size_t fecho = inicio == std::string::npos ? inicio : xml.find('>', inicio);
     if (fecho == std::string::npos) {
       return std::unexpected(Erro("célula de fórmula " + ref + " não encontrada no template"));
     }
@@ -245,10 +250,21 @@ std::expected<std::string, Erro> AplicarCaches(std::string xml, const MapaCaches
     }
     std::string_view atributos(xml.data() + inicio + abertura.size(),
                                fecho - inicio - abertura.size());
-    std::string nova = CelFormulaCache(ref, ParteEstilo(atributos), celula, valor);
-    xml.replace(inicio, celula.size(), nova);
+    trocas.push_back(
+        {inicio, celula.size(), CelFormulaCache(ref, ParteEstilo(atributos), celula, valor)});
   }
-  return xml;
+  std::sort(trocas.begin(), trocas.end(),
+            [](const Troca& a, const Troca& b) { return a.inicio < b.inicio; });
+  std::string r;
+  r.reserve(xml.size() + 64 * trocas.size());
+  std::size_t copiado = 0;
+  for (const Troca& t : trocas) {
+    r.append(xml, copiado, t.inicio - copiado);
+    r += t.nova;
+    copiado = t.inicio + t.tamanho;
+  }
+  r.append(xml, copiado);
+  return r;
 }
 
 bool Diferem(double a, double b) {

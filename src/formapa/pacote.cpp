@@ -8,6 +8,11 @@ namespace kaldro::formapa {
 
 namespace {
 
+// Nível de compressão das entradas alteradas. O inventário tem ~4 MB de XML muito
+// repetitivo: o nível 1 comprime-o ~3 vezes mais depressa que o 6, por um pacote
+// pouco maior (o custo dominante do preenchimento é esta compressão).
+constexpr zip_uint32_t kNivelDeflate = 1;
+
 std::string TextoErro(zip_error_t* e) { return zip_error_strerror(e); }
 
 // A data fixa de todas as entradas: 1980-01-01 00:00, a mais antiga do formato.
@@ -132,7 +137,7 @@ std::expected<void, Erro> PacoteAberto::Escrever(const std::set<std::string>& al
       return falhar(Erro(zip_strerror(saida)));
     }
     const auto i = static_cast<zip_uint64_t>(indice);
-    if (zip_set_file_compression(saida, i, ZIP_CM_DEFLATE, 0) != 0 ||
+    if (zip_set_file_compression(saida, i, ZIP_CM_DEFLATE, kNivelDeflate) != 0 ||
         zip_file_set_mtime(saida, i, data, 0) != 0) {
       return falhar(Erro(zip_strerror(saida)));
     }

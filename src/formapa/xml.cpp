@@ -10,97 +10,145 @@ namespace kaldro::formapa {
 namespace {
 
 bool EhAlgarismo(char c) { return c >= '0' && c <= '9'; }
-
-// Limites da próxima ocorrência de `padrao` a partir de `desde`, sem grupos.
-std::optional<std::string_view> Procurar(const RE2& padrao, std::string_view xml,
-                                         std::size_t desde) {
-  if (desde > xml.size()) {
-    return std::nullopt;
-  }
-  re2::StringPiece m;
-  if (!padrao.Match(re2::StringPiece(xml.data(), xml.size()), desde, xml.size(), RE2::UNANCHORED,
-                    &m, 1)) {
-    return std::nullopt;
-  }
-  return std::string_view(m.data(), m.size());
+bool EhMaiuscula(char c) { return c >= 'A' && c <= 'Z'; }
+bool EhPalavra(char c) {
+  return EhAlgarismo(c) || EhMaiuscula(c) || (c >= 'a' && c <= 'z') || c == '_';
 }
 
 }  // namespace
 
+// Cada varrimento abaixo segue o seu padrão à letra, sem o motor de expressões:
+// a folha do inventário tem ~28 600 células e estes são os passos quentes do
+// preenchimento. Os comentários dão o padrão e porque é que o resultado é o mesmo.
+
 std::optional<ElementoCelula> ProximaCelula(std::string_view xml, std::size_t desde) {
-  static const RE2 kCelula(R"re((?s)<c r="([A-Z]+)(\d+)"([^>]*?)(?:/>|>(.*?)</c>))re");
-  auto m = Procurar(kCelula, xml, desde);
-  if (!m) {
-    return std::nullopt;
-  }
-  ElementoCelula c;
-  c.texto = *m;
-  c.inicio = static_cast<std::size_t>(m->data() - xml.data());
-  std::size_t i = 6;  // depois de <c r="
-  std::size_t inicio_coluna = i;
-  while (m->at(i) >= 'A' && m->at(i) <= 'Z') {
+  // (?s)<c r="([A-Z]+)(\d+)"([^>]*?)(?:/>|>(.*?)</c>)
+  // Os atributos não passam o primeiro ">": o elemento fecha-se em "/>" quando o
+  // carácter antes desse ">" é "/", senão vai até ao primeiro "</c>" seguinte.
+  constexpr std::string_view kInicio = "<c r=\"";
+  for (std::size_t p = xml.find(kInicio, desde); p != std::string_view::npos;
+       p = xml.find(kInicio, p + 1)) {
+    std::size_t i = p + kInicio.size();
+    const std::size_t inicio_coluna = i;
+    while (i < xml.size() && EhMaiuscula(xml[i])) {
+      ++i;
+    }
+    const std::size_t inicio_linha = i;
+    while (i < xml.size() && EhAlgarismo(xml[i])) {
+      ++i;
+    }
+    if (inicio_linha == inicio_coluna || i == inicio_linha || i >= xml.size() || xml[i] != '"') {
+      continue;
+    }
     ++i;
+    const std::size_t fecho = xml.find('>', i);
+    if (fecho == std::string_view::npos) {
+      return std::nullopt;
+    }
+    ElementoCelula c;
+    c.inicio = p;
+    c.coluna = xml.substr(inicio_coluna, inicio_linha - inicio_coluna);
+    c.linha = xml.substr(inicio_linha, i - 1 - inicio_linha);
+    if (fecho > i && xml[fecho - 1] == '/') {
+      c.atributos = xml.substr(i, fecho - 1 - i);
+      c.texto = xml.substr(p, fecho + 1 - p);
+      return c;
+    }
+    const std::size_t fim = xml.find("</c>", fecho);
+    if (fim == std::string_view::npos) {
+      continue;
+    }
+    c.atributos = xml.substr(i, fecho - i);
+    c.interior = xml.substr(fecho + 1, fim - fecho - 1);
+    c.texto = xml.substr(p, fim + 4 - p);
+    return c;
   }
-  c.coluna = m->substr(inicio_coluna, i - inicio_coluna);
-  std::size_t inicio_linha = i;
-  while (EhAlgarismo(m->at(i))) {
-    ++i;
-  }
-  c.linha = m->substr(inicio_linha, i - inicio_linha);
-  ++i;  // a aspa
-  std::size_t fecho = m->find('>', i);
-  if ((*m)[fecho - 1] == '/' && fecho + 1 == m->size()) {
-    c.atributos = m->substr(i, fecho - 1 - i);
-  } else {
-    c.atributos = m->substr(i, fecho - i);
-    c.interior = m->substr(fecho + 1, m->size() - 4 - (fecho + 1));
-  }
-  return c;
+  return std::nullopt;
 }
 
 std::optional<ElementoLinha> ProximaLinha(std::string_view xml, std::size_t desde) {
-  static const RE2 kLinha(R"re((?s)<row [^>]*?r="(\d+)"[^>]*?(?:/>|>.*?</row>))re");
-  auto m = Procurar(kLinha, xml, desde);
-  if (!m) {
-    return std::nullopt;
-  }
-  ElementoLinha l;
-  l.texto = *m;
-  l.inicio = static_cast<std::size_t>(m->data() - xml.data());
-  // O primeiro r="algarismos" da etiqueta de abertura, como o grupo preguiçoso.
-  std::string_view etiqueta = m->substr(0, m->find('>'));
-  for (std::size_t p = etiqueta.find("r=\""); p != std::string_view::npos;
-       p = etiqueta.find("r=\"", p + 1)) {
-    std::size_t q = p + 3;
-    long n = 0;
-    while (q < etiqueta.size() && EhAlgarismo(etiqueta[q])) {
-      n = n * 10 + (etiqueta[q] - '0');
-      ++q;
+  // (?s)<row [^>]*?r="(\d+)"[^>]*?(?:/>|>.*?</row>)
+  // O grupo é o primeiro r="algarismos" da etiqueta de abertura; o fim depende
+  // só do primeiro ">", como nas células.
+  constexpr std::string_view kInicio = "<row ";
+  for (std::size_t p = xml.find(kInicio, desde); p != std::string_view::npos;
+       p = xml.find(kInicio, p + 1)) {
+    const std::size_t fecho = xml.find('>', p);
+    if (fecho == std::string_view::npos) {
+      return std::nullopt;
     }
-    if (q > p + 3 && q < etiqueta.size() && etiqueta[q] == '"') {
-      l.numero = n;
-      break;
+    const std::string_view etiqueta = xml.substr(p + kInicio.size(), fecho - p - kInicio.size());
+    std::optional<long> numero;
+    std::size_t fim_grupo = 0;
+    for (std::size_t a = etiqueta.find("r=\""); a != std::string_view::npos && !numero;
+         a = etiqueta.find("r=\"", a + 1)) {
+      std::size_t q = a + 3;
+      long n = 0;
+      while (q < etiqueta.size() && EhAlgarismo(etiqueta[q])) {
+        n = n * 10 + (etiqueta[q] - '0');
+        ++q;
+      }
+      if (q > a + 3 && q < etiqueta.size() && etiqueta[q] == '"') {
+        numero = n;
+        fim_grupo = q + 1;
+      }
     }
+    if (!numero) {
+      continue;
+    }
+    ElementoLinha l;
+    l.inicio = p;
+    l.numero = *numero;
+    if (etiqueta.size() > fim_grupo && etiqueta.back() == '/') {
+      l.texto = xml.substr(p, fecho + 1 - p);
+      return l;
+    }
+    const std::size_t fim = xml.find("</row>", fecho);
+    if (fim == std::string_view::npos) {
+      continue;
+    }
+    l.texto = xml.substr(p, fim + 6 - p);
+    return l;
   }
-  return l;
+  return std::nullopt;
 }
 
 std::string ParteEstilo(std::string_view atributos) {
-  static const RE2 kEstilo(R"re(\bs="(\d+)")re");
-  re2::StringPiece numero;
-  if (!RE2::PartialMatch(re2::StringPiece(atributos.data(), atributos.size()), kEstilo, &numero)) {
-    return "";
+  // \bs="(\d+)"
+  for (std::size_t p = atributos.find("s=\""); p != std::string_view::npos;
+       p = atributos.find("s=\"", p + 1)) {
+    if (p > 0 && EhPalavra(atributos[p - 1])) {
+      continue;
+    }
+    std::size_t q = p + 3;
+    while (q < atributos.size() && EhAlgarismo(atributos[q])) {
+      ++q;
+    }
+    if (q > p + 3 && q < atributos.size() && atributos[q] == '"') {
+      return " s=\"" + std::string(atributos.substr(p + 3, q - p - 3)) + "\"";
+    }
   }
-  return " s=\"" + std::string(numero.data(), numero.size()) + "\"";
+  return "";
 }
 
 std::string_view ElementoFormula(std::string_view celula) {
-  static const RE2 kFormula(R"re((?s)(<f[^>]*(?:/>|>.*?</f>)))re");
-  re2::StringPiece f;
-  if (!RE2::PartialMatch(re2::StringPiece(celula.data(), celula.size()), kFormula, &f)) {
-    return {};
+  // (?s)<f[^>]*(?:/>|>.*?</f>)
+  // [^>]* é guloso: com um "</f>" depois do primeiro ">", o elemento vai até
+  // ele; só sem esse "</f>" vale o fecho "/>".
+  for (std::size_t p = celula.find("<f"); p != std::string_view::npos;
+       p = celula.find("<f", p + 1)) {
+    const std::size_t fecho = celula.find('>', p);
+    if (fecho == std::string_view::npos) {
+      return {};
+    }
+    if (const std::size_t fim = celula.find("</f>", fecho); fim != std::string_view::npos) {
+      return celula.substr(p, fim + 4 - p);
+    }
+    if (fecho >= p + 3 && celula[fecho - 1] == '/') {
+      return celula.substr(p, fecho + 1 - p);
+    }
   }
-  return std::string_view(f.data(), f.size());
+  return {};
 }
 
 std::optional<std::string_view> ElementoValor(std::string_view interior) {

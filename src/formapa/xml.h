@@ -1,9 +1,8 @@
 // Varrimento de elementos de folhas de cálculo (linhas e células) sobre o texto
 // XML, com os padrões fixos do formulário. Interno ao pacote formapa.
 //
-// Os limites de cada ocorrência são encontrados pelo autómato do RE2 sem grupos
-// (rápido sobre os ~4 MB da folha do inventário); os grupos são depois lidos à
-// mão dentro da ocorrência, com o mesmo resultado que os grupos do padrão.
+// Cada função dá exatamente a primeira ocorrência do seu padrão (escrito ao
+// lado) e os seus grupos.
 #pragma once
 
 #include <cstddef>
