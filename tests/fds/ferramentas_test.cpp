@@ -180,8 +180,11 @@ TEST_F(Ferramentas, FichaDigitalizadaLidaPeloTesseractReal) {
   ASSERT_TRUE(teste::EscreverPDFTexto(pasta_ / "ficha.pdf", LinhasFicha()));
   auto d = teste::DigitalizarPDF(pasta_ / "ficha.pdf", pasta_ / "digitalizada.pdf", 200);
   ASSERT_TRUE(d) << d.error().mensagem;
-  // O tesseract real, procurado no PATH.
-  ResultadoExtracao r = Extrair(pasta_ / "digitalizada.pdf");
+  // O tesseract real, procurado no PATH. Prazo largo: numa máquina carregada
+  // uma página pode passar dos 45 s, e aqui testa-se a leitura, não o prazo.
+  OpcoesFerramentas largas;
+  largas.prazo_ocr = std::chrono::minutes(5);
+  ResultadoExtracao r = Extrair(pasta_ / "digitalizada.pdf", largas);
   ASSERT_FALSE(r.erro);
   const Extracao& e = r.extracao;
   EXPECT_EQ(e.TipoDocumento, "FDS") << e.TipoMotivo;
