@@ -1,0 +1,208 @@
+// /api/modelo através de HTTP: a sessão guardada de uma pasta dá os seis
+// documentos como descarga, com os produtos participantes resumidos; e as
+// falhas pela sua ordem.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "classify/calculo.h"
+#include "comum/numeros.h"
+#include "comum/zip.h"
+#include "modelos/leitor_docx.h"
+#include "modelos/modelos.h"
+#include "web/itens.h"
+#include "web/servidor_teste.h"
+#include "web/sessao.h"
+
+namespace kaldro::web {
+namespace {
+
+namespace fs = std::filesystem;
+using modelos::teste::Bloco;
+using modelos::teste::Tipo;
+
+Produto Relevante(std::string nome, double quantidade, std::string unidade) {
+  Produto p;
+  p.Extracao.Ficheiro = nome + ".pdf";
+  p.Extracao.TipoDocumento = "FDS";
+  p.Extracao.NomeComercial = nome;
+  p.Classificacao.EhSeveso = true;
+  p.Classificacao.Atribuicoes = {{.Codigo = "P5c", .Grupo = "P", .QInf = 5000, .QSup = 50000,
+                                  .Ativa = true}};
+  p.Incluir = true;
+  p.Quantidade = quantidade;
+  p.Unidade = std::move(unidade);
+  return p;
+}
+
+// Cinco produtos, dos quais três participam; o primeiro com tudo preenchido.
+std::vector<Produto> Sessao() {
+  Produto gasoleo = Relevante("Gasóleo", 1500000, "kg");
+  gasoleo.Extracao.CASProduto = "68334-30-5";
+  gasoleo.Extracao.FrasesH = {"H226", "H304", "H411"};
+  gasoleo.Extracao.EstadoFisico = "Líquido";
+  gasoleo.TipoArmazenagem = "Tanque aéreo";
+  gasoleo.Classificacao.Atribuicoes.push_back(
+      {.Codigo = "E2", .Grupo = "E", .QInf = 200, .QSup = 500, .Ativa = true});
+  gasoleo.Classificacao.Atribuicoes.push_back(
+      {.Codigo = "H2", .Grupo = "H", .QInf = 50, .QSup = 200, .Ativa = false});
+  gasoleo.Classificacao.Parte2 = {
+      {.Numero = "34", .QInf = 2500, .QSup = 25000, .Ativa = true},
+      {.Numero = "18", .QInf = 50, .QSup = 200, .Ativa = true},
+      {.Numero = "35", .QInf = 50, .QSup = 200, .Ativa = false}};
+
+  Produto excluido = Relevante("Excluído", 10, "ton");
+  excluido.Incluir = false;
+  Produto outro = Relevante("Outro documento", 10, "ton");
+  outro.Extracao.TipoDocumento = "Outro";
+  return {gasoleo, Relevante("Acetona", 2500, "kg"), excluido, outro,
+          Relevante("Sem quantidade", 0, "ton")};
+}
+
+class ModeloTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char modelo[] = "/tmp/kaldro-modelo-XXXXXX";
+    pasta_ = mkdtemp(modelo);
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+
+  httplib::Result Pedir(const std::string& tipo, const std::string& pasta) {
+    return servidor_.Cliente().Get("/api/modelo",
+                                   httplib::Params{{"tipo", tipo}, {"pasta", pasta}},
+                                   httplib::Headers{});
+  }
+
+  // Blocos de word/document.xml do documento recebido.
+  static std::vector<Bloco> Blocos(const std::string& pacote) {
+    auto entradas = LerZip(pacote);
+    EXPECT_TRUE(entradas.has_value());
+    for (const EntradaZip& e : entradas.value_or(std::vector<EntradaZip>{})) {
+      if (e.nome == "word/document.xml") {
+        return modelos::teste::LerBlocos(e.conteudo);
+      }
+    }
+    ADD_FAILURE() << "sem word/document.xml";
+    return {};
+  }
+
+  fs::path pasta_;
+  ServidorTeste servidor_{Definicoes{kEnderecoPadrao, "", "apoio@exemplo.pt"}};
+};
+
+TEST_F(ModeloTest, SeisModelosDescarregados) {
+  guardarSessao(pasta_.string(), Sessao());
+  for (const modelos::TipoModelo& t : modelos::kTiposModelo) {
+    SCOPED_TRACE(t.tipo);
+    // A pasta chega com espaços à volta, como a escreve um utilizador.
+    auto r = Pedir(std::string(t.tipo), "  " + pasta_.string() + "\t");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    EXPECT_EQ(r->get_header_value("Content-Type"),
+              "application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+    EXPECT_EQ(r->get_header_value("Content-Disposition"),
+              "attachment; filename=\"" + std::string(t.ficheiro) + "\"");
+    const std::vector<Bloco> b = Blocos(r->body);
+    ASSERT_GE(b.size(), 3u);
+    EXPECT_EQ(b[0].texto, t.titulo);
+    EXPECT_TRUE(b[1].texto.starts_with("Estabelecimento:  · Data: 20")) << b[1].texto;
+    EXPECT_TRUE(b[2].texto.starts_with("Documento de trabalho pré-preenchido, gerado pelo KALDRO "
+                                       "v1.5.0 a partir"));
+    EXPECT_TRUE(b[2].texto.ends_with("Apoio: apoio@exemplo.pt"));
+  }
+}
+
+TEST_F(ModeloTest, ProdutosResumidosENivelRecalculado) {
+  const std::vector<Produto> produtos = Sessao();
+  guardarSessao(pasta_.string(), produtos);
+  auto r = Pedir("comunicacao", pasta_.string());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  const std::vector<Bloco> b = Blocos(r->body);
+
+  const classify::ResultadoEstabelecimento esperado =
+      classify::Calcular(MontarItens(produtos).itens);
+  ASSERT_FALSE(esperado.Nivel.empty());
+  std::vector<std::vector<std::string>> somas = {
+      {"Grupo de perigo", "Σ q/Q (limiar inferior)", "Σ q/Q (limiar superior)"}};
+  for (const classify::SomaGrupo& s : esperado.Somas) {
+    somas.push_back({s.Grupo, FormatarF(s.Inf, 3), FormatarF(s.Sup, 3)});
+  }
+  const std::vector<std::vector<std::string>> inventario = {
+      {"Produto", "N.º CAS", "Frases H", "Categorias (parte 1)", "Entrada (parte 2)",
+       "Quantidade máx.", "Armazenagem"},
+      // As duas entradas ativas da parte 2, embora o cálculo use só a de menor limiar.
+      {"Gasóleo", "68334-30-5", "H226, H304, H411", "P5c, E2", "34, 18", "1.5e+06 kg",
+       "Tanque aéreo"},
+      {"Acetona", "", "", "P5c", "", "2500 kg", ""},
+      {"Sem quantidade", "", "", "P5c", "", "", ""},
+  };
+  std::vector<std::vector<std::vector<std::string>>> tabelas;
+  bool nivel = false;
+  for (const Bloco& bloco : b) {
+    if (bloco.tipo == Tipo::kTabela) {
+      tabelas.push_back(bloco.linhas);
+    }
+    nivel |= bloco.texto == "Resultado da avaliação de abrangência: " + esperado.Nivel + ".";
+  }
+  EXPECT_TRUE(nivel);
+  EXPECT_EQ(tabelas, (std::vector<std::vector<std::vector<std::string>>>{somas, inventario}));
+}
+
+TEST_F(ModeloTest, SessaoSemProdutosParticipantes) {
+  std::vector<Produto> produtos = Sessao();
+  for (Produto& p : produtos) {
+    p.Incluir = false;
+  }
+  guardarSessao(pasta_.string(), produtos);
+  auto r = Pedir("acidente", pasta_.string());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  for (const Bloco& bloco : Blocos(r->body)) {
+    if (bloco.tipo == Tipo::kTabela &&
+        bloco.linhas[0][0] == "Substância perigosa (nome e n.º CAS/CE)") {
+      EXPECT_EQ(bloco.linhas.size(), 1u);
+    }
+  }
+}
+
+TEST_F(ModeloTest, Falhas) {
+  const std::string sem_sessao =
+      "Sessão não encontrada — analise as FDS e calcule a abrangência antes de gerar os "
+      "modelos.\n";
+  fs::create_directories(pasta_ / "estragada");
+  std::ofstream(pasta_ / "estragada" / kFicheiroSessao) << "[{\"ficheiro\": ";
+  struct Caso {
+    std::string tipo;
+    std::string pasta;
+    std::string esperado;
+  };
+  const Caso casos[] = {
+      // O tipo é recusado antes de se olhar para a sessão, que aqui nem existe.
+      {"PEI", pasta_.string(), "modelo desconhecido\n"},
+      {" pei", pasta_.string(), "modelo desconhecido\n"},
+      {"", pasta_.string(), "modelo desconhecido\n"},
+      {"pei", pasta_.string(), sem_sessao},
+      {"pei", "", sem_sessao},
+      {"rs", (pasta_ / "estragada").string(), sem_sessao},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE("[" + caso.tipo + "] " + caso.pasta);
+    auto r = Pedir(caso.tipo, caso.pasta);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    EXPECT_EQ(r->body, caso.esperado);
+    EXPECT_EQ(r->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+  }
+  // Sem parâmetro nenhum.
+  auto r = servidor_.Cliente().Get("/api/modelo");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 400);
+  EXPECT_EQ(r->body, "modelo desconhecido\n");
+}
+
+}  // namespace
+}  // namespace kaldro::web
