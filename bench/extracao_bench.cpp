@@ -1,0 +1,183 @@
+// Extração de uma FDS de 16 secções com camada de texto, em razão da corrida
+// simples do pdftotext no mesmo ficheiro, medida na mesma corrida; e o
+// crescimento do nosso processamento com o comprimento do texto.
+// Alvos: Extrair / pdftotext ≤ 1,10; texto 10× maior ≤ ~10× o tempo.
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "apoio/pdf_teste.h"
+#include "fds/extracao.h"
+#include "plataforma/processo.h"
+
+namespace {
+
+using namespace kaldro;
+
+// Ficha de 16 secções; com `vezes` > 1 o corpo de cada secção repete-se.
+std::vector<std::string> LinhasFicha(int vezes) {
+  const char* titulos[] = {
+      "Identificação da substância/mistura e da sociedade/empresa", "Identificação dos perigos",
+      "Composição/informação sobre os componentes", "Primeiros socorros",
+      "Medidas de combate a incêndios", "Medidas em caso de fuga acidental",
+      "Manuseamento e armazenagem", "Controlo da exposição/proteção individual",
+      "Propriedades físicas e químicas", "Estabilidade e reatividade",
+      "Informação toxicológica", "Informação ecológica",
+      "Considerações relativas à eliminação", "Informações relativas ao transporte",
+      "Informação sobre regulamentação", "Outras informações"};
+  std::vector<std::string> l = {"FICHA DE DADOS DE SEGURANÇA",
+                                "de acordo com o Regulamento (CE) n.º 1907/2006 (REACH)"};
+  for (int s = 1; s <= 16; ++s) {
+    l.push_back("SECÇÃO " + std::to_string(s) + ": " + titulos[s - 1]);
+    for (int v = 0; v < vezes; ++v) {
+      switch (s) {
+        case 1:
+          l.push_back("1.1 Nome comercial: Diluente Sintético DS-" + std::to_string(v));
+          l.push_back("1.3 Fornecedor: Químicas do Norte, S.A. — Rua da Indústria, 4470-000 Maia");
+          break;
+        case 2:
+          l.push_back("Flam. Liq. 2, H225   Asp. Tox. 1, H304   STOT SE 3, H336   Aquatic Chronic 2, H411");
+          l.push_back("H225 Líquido e vapor facilmente inflamáveis. EUH066 Pode provocar secura da pele.");
+          break;
+        case 3:
+          l.push_back("Xileno (mistura de isómeros)   N.º CAS 1330-20-7   N.º CE 215-535-7   30 - 50 %");
+          l.push_back("Acetato de etilo   N.º CAS 141-78-6   N.º CE 205-500-4   10 - 20 %   H225 H319");
+          l.push_back("Etanol   64-17-5   200-578-6   < 5 %   Flam. Liq. 2 H225");
+          break;
+        case 9:
+          l.push_back("Estado físico: Líquido     Cor: incolor     Odor: aromático");
+          l.push_back("Ponto de ebulição: 77 °C   Ponto de inflamação: -4 °C");
+          l.push_back("Densidade: 0,87 g/cm³ a 20 °C   Viscosidade: 0,6 mPa.s");
+          break;
+        case 15:
+          l.push_back("Decreto-Lei n.º 150/2015 (Seveso III): Anexo I, parte 1, categoria P5c");
+          l.push_back("Regulamento (CE) n.º 1272/2008 e Regulamento (CE) n.º 1907/2006.");
+          break;
+        default:
+          l.push_back("Texto corrido da secção com recomendações gerais para o utilizador e o "
+                      "armazém, número " + std::to_string(v) + ".");
+          l.push_back("Evitar o contacto com os olhos e a pele; usar luvas; manter em local fresco.");
+      }
+    }
+  }
+  return l;
+}
+
+std::string Juntar(const std::vector<std::string>& linhas) {
+  std::string t;
+  for (const auto& x : linhas) {
+    t += x + "\n";
+  }
+  return t;
+}
+
+struct Fixtures {
+  teste::PastaTemporaria pasta;
+  std::filesystem::path curta, longa;
+  std::string texto_curto, texto_longo;
+  Fixtures() {
+    curta = pasta / "curta.pdf";
+    longa = pasta / "longa.pdf";
+    if (!teste::EscreverPDFTexto(curta, LinhasFicha(1)) ||
+        !teste::EscreverPDFTexto(longa, LinhasFicha(10))) {
+      std::fprintf(stderr, "não foi possível escrever as fichas\n");
+      std::exit(1);
+    }
+    texto_curto = Juntar(LinhasFicha(1));
+    texto_longo = Juntar(LinhasFicha(10));
+  }
+};
+
+Fixtures& F() {
+  static Fixtures f;
+  return f;
+}
+
+void Pdftotext(benchmark::State& estado, const std::filesystem::path& pdf) {
+  for (auto _ : estado) {
+    auto r = plataforma::Executar({"pdftotext", "-layout", "-enc", "UTF-8", pdf.string(), "-"});
+    if (!r || r->codigo != 0) {
+      estado.SkipWithError("pdftotext falhou");
+      return;
+    }
+    benchmark::DoNotOptimize(r->saida.data());
+  }
+}
+
+void Extrair(benchmark::State& estado, const std::filesystem::path& pdf) {
+  for (auto _ : estado) {
+    fds::ResultadoExtracao r = fds::Extrair(pdf);
+    if (r.erro || r.extracao.TipoDocumento != "FDS") {
+      estado.SkipWithError("extração falhou");
+      return;
+    }
+    benchmark::DoNotOptimize(r.extracao.Avisos.data());
+  }
+}
+
+void BM_PdftotextCurta(benchmark::State& e) { Pdftotext(e, F().curta); }
+void BM_ExtrairCurta(benchmark::State& e) { Extrair(e, F().curta); }
+void BM_PdftotextLonga(benchmark::State& e) { Pdftotext(e, F().longa); }
+void BM_ExtrairLonga(benchmark::State& e) { Extrair(e, F().longa); }
+
+void BM_TextoCurto(benchmark::State& estado) {
+  for (auto _ : estado) {
+    fds::Extracao e = fds::ExtrairDeTexto("curta.pdf", F().texto_curto);
+    benchmark::DoNotOptimize(e.Componentes.data());
+  }
+}
+
+void BM_TextoLongo(benchmark::State& estado) {
+  for (auto _ : estado) {
+    fds::Extracao e = fds::ExtrairDeTexto("longa.pdf", F().texto_longo);
+    benchmark::DoNotOptimize(e.Componentes.data());
+  }
+}
+
+// Intercaladas, para que a carga da máquina pese o mesmo nas duas parcelas de cada razão.
+BENCHMARK(BM_PdftotextCurta)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExtrairCurta)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PdftotextLonga)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExtrairLonga)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TextoCurto)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_TextoLongo)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+class Registo : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> tempos;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      std::string nome = r.benchmark_name();
+      tempos[nome.substr(0, nome.find('/'))] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  F();
+  benchmark::Initialize(&argc, argv);
+  Registo registo;
+  benchmark::RunSpecifiedBenchmarks(&registo);
+  benchmark::Shutdown();
+
+  auto t = [&](const char* nome) { return registo.tempos[nome]; };
+  if (t("BM_PdftotextCurta") > 0 && t("BM_ExtrairCurta") > 0) {
+    std::printf("razão Extrair / pdftotext (16 secções): %.3f (alvo ≤ 1,10)\n",
+                t("BM_ExtrairCurta") / t("BM_PdftotextCurta"));
+  }
+  if (t("BM_PdftotextLonga") > 0 && t("BM_ExtrairLonga") > 0) {
+    std::printf("razão Extrair / pdftotext (texto 10× maior): %.3f (alvo ≤ 1,10)\n",
+                t("BM_ExtrairLonga") / t("BM_PdftotextLonga"));
+  }
+  if (t("BM_TextoCurto") > 0 && t("BM_TextoLongo") > 0) {
+    std::printf("processamento próprio, texto 10× maior / texto base: %.2f (alvo ≈ 10, linear)\n",
+                t("BM_TextoLongo") / t("BM_TextoCurto"));
+  }
+  return 0;
+}
