@@ -1,0 +1,311 @@
+#include "web/folhas.h"
+
+#include <charconv>
+#include <map>
+#include <utility>
+
+#include "classify/obrigacoes.h"
+#include "comum/recursos.h"
+#include "web/itens.h"
+
+namespace kaldro::web {
+
+namespace {
+
+using xlsxw::Celula;
+using xlsxw::Folha;
+using xlsxw::LinhaFolha;
+using xlsxw::Vazia;
+
+constexpr std::string_view kSeparadorBarra = " | ";
+constexpr std::int64_t kLogoLargPx = 250;
+constexpr std::int64_t kLogoAltPx = 41;
+constexpr std::int64_t kLinhasDoLogo = 3;
+
+Celula Texto(std::string_view s) { return std::string(s); }
+
+std::string Juntar(const std::vector<std::string>& partes, std::string_view separador) {
+  std::string s;
+  for (std::size_t i = 0; i < partes.size(); ++i) {
+    if (i > 0) {
+      s += separador;
+    }
+    s += partes[i];
+  }
+  return s;
+}
+
+Celula SimNao(bool b) { return Texto(b ? "Sim" : "Não"); }
+
+Celula FloatOuVazio(const std::optional<double>& x) {
+  return x ? Celula{*x} : Celula{Vazia{}};
+}
+
+LinhaFolha Cabecalho(std::initializer_list<std::string_view> titulos) {
+  LinhaFolha linha;
+  for (std::string_view t : titulos) {
+    linha.push_back(Texto(t));
+  }
+  return linha;
+}
+
+bool EntraNoInventario(const Produto& p) {
+  return p.Classificacao.EhSeveso && p.Extracao.TipoDocumento != "Outro";
+}
+
+std::string CategoriasAtivas(const Produto& p) {
+  std::vector<std::string> codigos;
+  for (const auto& a : p.Classificacao.Atribuicoes) {
+    if (a.Ativa) {
+      codigos.push_back(a.Codigo);
+    }
+  }
+  return Juntar(codigos, ", ");
+}
+
+std::string MotivosAtivos(const Produto& p) {
+  std::vector<std::string> motivos;
+  for (const auto& a : p.Classificacao.Atribuicoes) {
+    if (a.Ativa) {
+      motivos.push_back(a.Codigo + ": " + a.Motivo);
+    }
+  }
+  return Juntar(motivos, kSeparadorBarra);
+}
+
+std::string EntradasParte2Ativas(const Produto& p) {
+  std::vector<std::string> entradas;
+  for (const auto& c : p.Classificacao.Parte2) {
+    if (c.Ativa) {
+      entradas.push_back(c.Numero + " — " + c.Nome + " (" + c.Motivo + ")");
+    }
+  }
+  return Juntar(entradas, kSeparadorBarra);
+}
+
+LinhaFolha LinhaInventario(const Produto& p, const classify::ItemResultado* item) {
+  const classify::ItemResultado vazio;
+  const classify::ItemResultado& i = item ? *item : vazio;
+  return {
+      Texto(p.Extracao.Ficheiro),
+      Texto(p.Extracao.NomeComercial),
+      Texto(p.Extracao.CASProduto),
+      Texto(Juntar(p.Extracao.FrasesH, ", ")),
+      Texto(Juntar(p.Extracao.ClassesPerigo, ", ")),
+      Texto(CategoriasAtivas(p)),
+      Texto(MotivosAtivos(p)),
+      Texto(EntradasParte2Ativas(p)),
+      Texto(p.Extracao.EstadoFisico),
+      FloatOuVazio(p.Extracao.PontoEbulicao),
+      FloatOuVazio(p.Extracao.PontoInflamacao),
+      FloatOuVazio(DensidadeEfetiva(p)),
+      Texto(p.TipoArmazenagem),
+      Celula{p.Quantidade},
+      Texto(p.Unidade),
+      Celula{i.QuantidadeTon},
+      Celula{i.QInfAplicavel},
+      Celula{i.QSupAplicavel},
+      SimNao(i.ExcedeInf),
+      SimNao(i.ExcedeSup),
+      Texto(p.Extracao.MencaoSeveso),
+      Texto(p.Notas),
+      Texto(Juntar(p.Extracao.Avisos, kSeparadorBarra)),
+  };
+}
+
+double Fracao(const std::map<std::string, double>& fracoes, const std::string& grupo) {
+  auto it = fracoes.find(grupo);
+  return it == fracoes.end() ? 0.0 : it->second;
+}
+
+// Uma linha com a primeira célula vazia e o texto na segunda (listas do Resumo).
+LinhaFolha Recuada(std::string_view texto) { return {Vazia{}, Texto(texto)}; }
+
+void AcrescentarObrigacoes(std::vector<LinhaFolha>& linhas, std::string_view nivel) {
+  std::string grupo_anterior;
+  for (const classify::Obrigacao& o : classify::Obrigacoes(nivel)) {
+    if (o.Grupo != grupo_anterior) {
+      linhas.push_back({Texto(o.Grupo)});
+      grupo_anterior = o.Grupo;
+    }
+    linhas.push_back(Recuada(o.Texto));
+  }
+}
+
+LinhaFolha LinhaDetalhe(const classify::ItemResultado& i) {
+  return {
+      Texto(i.Nome),
+      Celula{i.QuantidadeTon},
+      Texto(i.Origem),
+      Celula{i.QInfAplicavel},
+      Celula{i.QSupAplicavel},
+      SimNao(i.ExcedeInf),
+      SimNao(i.ExcedeSup),
+      Celula{Fracao(i.FracoesInf, "H")},
+      Celula{Fracao(i.FracoesInf, "P")},
+      Celula{Fracao(i.FracoesInf, "E")},
+      Celula{Fracao(i.FracoesSup, "H")},
+      Celula{Fracao(i.FracoesSup, "P")},
+      Celula{Fracao(i.FracoesSup, "E")},
+      SimNao(i.Regra2pc),
+      Texto(Juntar(i.Avisos, kSeparadorBarra)),
+  };
+}
+
+// Letras maiúsculas iniciais e o resto de uma ponta do intervalo, já descida;
+// nullopt quando o resto não é um inteiro.
+std::optional<std::string> DescerPonta(std::string_view ponta, std::int64_t n) {
+  std::size_t k = 0;
+  while (k < ponta.size() && ponta[k] >= 'A' && ponta[k] <= 'Z') {
+    ++k;
+  }
+  std::string_view resto = ponta.substr(k);
+  // Um sinal inicial é aceite como parte do inteiro; from_chars não lê "+".
+  std::string_view digitos = resto;
+  if (!digitos.empty() && digitos.front() == '+') {
+    digitos.remove_prefix(1);
+    if (!digitos.empty() && digitos.front() == '-') {
+      return std::nullopt;
+    }
+  }
+  std::int64_t linha = 0;
+  auto [fim, ec] = std::from_chars(digitos.data(), digitos.data() + digitos.size(), linha);
+  if (digitos.empty() || ec != std::errc() || fim != digitos.data() + digitos.size()) {
+    return std::nullopt;
+  }
+  std::int64_t descida = 0;
+  if (__builtin_add_overflow(linha, n, &descida)) {
+    return std::nullopt;
+  }
+  return std::string(ponta.substr(0, k)) + std::to_string(descida);
+}
+
+}  // namespace
+
+std::string DeslocaRef(std::string_view ref, std::int64_t n) {
+  std::size_t dois_pontos = ref.find(':');
+  if (dois_pontos == std::string_view::npos ||
+      ref.find(':', dois_pontos + 1) != std::string_view::npos) {
+    return std::string(ref);
+  }
+  std::string_view inicio = ref.substr(0, dois_pontos);
+  std::string_view fim = ref.substr(dois_pontos + 1);
+  return DescerPonta(inicio, n).value_or(std::string(inicio)) + ":" +
+         DescerPonta(fim, n).value_or(std::string(fim));
+}
+
+Folha FolhaInventario(const std::vector<Produto>& produtos,
+                      const classify::ResultadoEstabelecimento& resultado, std::string_view email) {
+  std::map<std::string, const classify::ItemResultado*> por_nome;
+  for (const classify::ItemResultado& item : resultado.Itens) {
+    por_nome[item.Nome] = &item;  // o último de igual nome ganha
+  }
+
+  Folha folha;
+  folha.Nome = "Inventário";
+  folha.Linhas.push_back(Cabecalho({
+      "Ficheiro", "Produto", "CAS", "Frases H (secção 2)", "Classes de perigo",
+      "Categorias Seveso", "Motivo da classificação", "Entrada parte 2", "Estado físico",
+      "Ponto ebulição (°C)", "Ponto inflamação (°C)", "Densidade (g/cm³)", "Tipo de armazenagem",
+      "Quantidade", "Unidade", "Quantidade (ton)", "Q limiar inferior (t)",
+      "Q limiar superior (t)", "Excede inferior", "Excede superior",
+      "Menção Seveso (secção 15)", "Notas/justificação", "Avisos",
+  }));
+  for (const Produto& p : produtos) {
+    if (!EntraNoInventario(p)) {
+      continue;
+    }
+    auto it = por_nome.find(p.Extracao.NomeComercial);
+    folha.Linhas.push_back(LinhaInventario(p, it == por_nome.end() ? nullptr : it->second));
+  }
+  folha.Linhas.push_back({});
+  folha.Linhas.push_back({Texto(kGeradoPor)});
+  folha.Linhas.push_back({Texto("Saber mais informações: " + std::string(email))});
+  return folha;
+}
+
+Folha FolhaResumo(const classify::ResultadoEstabelecimento& resultado, std::string_view email,
+                  std::string_view data_hora) {
+  Folha folha;
+  folha.Nome = "Resumo";
+  auto& l = folha.Linhas;
+  l.push_back({Texto("KALDRO — Avaliação de abrangência — DL 150/2015 (Seveso III)")});
+  l.push_back({Texto("Data"), Texto(data_hora)});
+  l.push_back({Texto("Saber mais informações"), Texto(email)});
+  l.push_back({});
+  l.push_back({Texto("NÍVEL DE ENQUADRAMENTO"), Texto(resultado.Nivel)});
+  l.push_back({});
+
+  l.push_back({Texto("Motivos")});
+  if (resultado.Motivos.empty()) {
+    l.push_back(Recuada("Nenhum limiar excedido e regra da adição < 1 em todos os grupos."));
+  }
+  for (const std::string& motivo : resultado.Motivos) {
+    l.push_back(Recuada(motivo));
+  }
+  l.push_back({});
+
+  l.push_back({Texto("Regra da adição (nota 4 do Anexo I)")});
+  l.push_back(Cabecalho({"Grupo de perigo", "Σ q/Q (limiar inferior)", "Σ q/Q (limiar superior)",
+                         "Abrangido se ≥ 1"}));
+  for (const classify::SomaGrupo& soma : resultado.Somas) {
+    l.push_back({Texto(soma.Grupo), Celula{soma.Inf}, Celula{soma.Sup},
+                 SimNao(soma.Inf >= 1 || soma.Sup >= 1)});
+  }
+  l.push_back({});
+
+  l.push_back({Texto("Excedências diretas")});
+  l.push_back({Texto("Limiar superior"), Texto(Juntar(resultado.DiretosSup, ", "))});
+  l.push_back({Texto("Limiar inferior"), Texto(Juntar(resultado.DiretosInf, ", "))});
+  l.push_back({});
+
+  l.push_back({Texto("Obrigações do operador")});
+  AcrescentarObrigacoes(l, resultado.Nivel);
+  l.push_back({});
+
+  l.push_back({Texto("Notas")});
+  for (const std::string& nota : resultado.Notas) {
+    l.push_back(Recuada(nota));
+  }
+  l.push_back({});
+
+  l.push_back({Texto("Detalhe por produto")});
+  l.push_back(Cabecalho({"Produto", "Quantidade (t)", "Origem dos limiares", "Q inf (t)",
+                         "Q sup (t)", "Excede inf", "Excede sup", "q/Qinf H", "q/Qinf P",
+                         "q/Qinf E", "q/Qsup H", "q/Qsup P", "q/Qsup E",
+                         "≤2% do limiar (nota 3)", "Avisos"}));
+  for (const classify::ItemResultado& item : resultado.Itens) {
+    l.push_back(LinhaDetalhe(item));
+  }
+  return folha;
+}
+
+Folha FolhaDocumentos(const std::vector<Produto>& produtos) {
+  Folha folha;
+  folha.Nome = "Documentos";
+  folha.Linhas.push_back(
+      Cabecalho({"Documento", "Tipo de documento", "Indícios", "Nome comercial (se FDS)"}));
+  for (const Produto& p : produtos) {
+    folha.Linhas.push_back({
+        Texto(p.Extracao.Ficheiro),
+        Texto(p.Extracao.TipoDocumento.empty() ? "Outro" : p.Extracao.TipoDocumento),
+        Texto(p.Extracao.TipoMotivo),
+        p.Extracao.TipoDocumento == "FDS" ? Texto(p.Extracao.NomeComercial) : Celula{Vazia{}},
+    });
+  }
+  folha.AutoFiltro = xlsxw::RefTabela(static_cast<std::int64_t>(produtos.size()) + 1, 4);
+  return folha;
+}
+
+Folha ComLogoExcel(Folha folha) {
+  folha.Linhas.insert(folha.Linhas.begin(), kLinhasDoLogo, LinhaFolha{});
+  folha.Logo = LogoExcel();
+  folha.LogoLargPx = kLogoLargPx;
+  folha.LogoAltPx = kLogoAltPx;
+  if (!folha.AutoFiltro.empty()) {
+    folha.AutoFiltro = DeslocaRef(folha.AutoFiltro, kLinhasDoLogo);
+  }
+  return folha;
+}
+
+}  // namespace kaldro::web

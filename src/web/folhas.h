@@ -1,0 +1,47 @@
+// As três folhas do livro de inventário exportado (Inventario_Seveso.xlsx):
+// "Inventário" (uma linha por produto relevante para Seveso), "Resumo" (nível,
+// regra da adição, obrigações, notas e detalhe por produto) e "Documentos"
+// (todos os PDF analisados). Só constroem registos xlsxw::Folha: escrever o
+// ficheiro é com a exportação. Funções puras: a data e o contacto vêm de fora.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classify/calculo.h"
+#include "web/produto.h"
+#include "xlsxw/xlsx.h"
+
+namespace kaldro::web {
+
+// Linhas de fecho do "Inventário": a assinatura e o contacto.
+inline constexpr std::string_view kGeradoPor =
+    "Gerado por KALDRO — Avaliação de abrangência DL 150/2015 (Seveso III)";
+
+// Cabeçalho e uma linha por produto com classificacao.ehSeveso e tipoDocumento
+// diferente de "Outro" (incluído ou não no cálculo), com os números do item do
+// resultado de igual nome (0 e "Não" quando não há); depois uma linha vazia e
+// as duas linhas de fecho com `email`.
+xlsxw::Folha FolhaInventario(const std::vector<Produto>& produtos,
+                             const classify::ResultadoEstabelecimento& resultado,
+                             std::string_view email);
+
+// O resultado do estabelecimento por blocos. `data_hora` é o texto a mostrar
+// em "Data" (ano-mês-dia horas:minutos, hora local de quem exporta).
+xlsxw::Folha FolhaResumo(const classify::ResultadoEstabelecimento& resultado,
+                         std::string_view email, std::string_view data_hora);
+
+// Todos os produtos recebidos, com filtro automático sobre a tabela.
+xlsxw::Folha FolhaDocumentos(const std::vector<Produto>& produtos);
+
+// A mesma folha com três linhas vazias à frente, o logótipo (250 × 41 px) por
+// cima delas e o filtro automático descido três linhas.
+xlsxw::Folha ComLogoExcel(xlsxw::Folha folha);
+
+// Desce `n` linhas um intervalo "A1:D7" (→ "A4:D10" com 3). Sem exatamente um
+// ":" devolve `ref` tal como está; uma ponta sem número de linha fica igual.
+std::string DeslocaRef(std::string_view ref, std::int64_t n);
+
+}  // namespace kaldro::web

@@ -1,0 +1,251 @@
+// /api/exportar pelo HTTP, contra o serviço real em processo: a resposta, as
+// pastas e cópias criadas, o ficheiro de sessão e o livro reaberto do disco.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "comum/ficheiros.h"
+#include "comum/json.h"
+#include "comum/zip.h"
+#include "web/produto.h"
+#include "web/servidor_teste.h"
+
+namespace kaldro::web {
+namespace {
+
+namespace fs = std::filesystem;
+
+Produto ProdutoFDS(std::string ficheiro, std::string nome, bool seveso) {
+  Produto p;
+  p.Extracao.Ficheiro = std::move(ficheiro);
+  p.Extracao.NomeComercial = std::move(nome);
+  p.Extracao.TipoDocumento = "FDS";
+  p.Extracao.TipoMotivo = "título de FDS";
+  p.Classificacao.EhSeveso = seveso;
+  if (seveso) {
+    p.Classificacao.Atribuicoes = {
+        {.Codigo = "P5c", .Grupo = "P", .QInf = 5000, .QSup = 50000, .Motivo = "H225", .Ativa = true}};
+  }
+  p.Unidade = "ton";
+  p.Quantidade = 10;
+  p.Incluir = true;
+  return p;
+}
+
+class ExportarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    raiz_ = fs::temp_directory_path() / ("kaldro-exportar-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(raiz_);
+    pasta_ = raiz_ / "fds";
+    fs::create_directories(pasta_);
+  }
+  void TearDown() override { fs::remove_all(raiz_); }
+
+  Json Exportar(const Json& corpo, int status_esperado = 200) {
+    auto res = servidor_.Cliente().Post("/api/exportar", corpo.dump(), "application/json");
+    EXPECT_TRUE(res);
+    if (!res) {
+      return nullptr;
+    }
+    EXPECT_EQ(res->status, status_esperado) << res->body;
+    auto j = DescodificarJSON(res->body);
+    return j ? *j : Json(res->body);
+  }
+
+  Json Pedido(const std::vector<Produto>& produtos) {
+    return Json(PedidoCalculo{.Pasta = pasta_.string(), .Produtos = produtos});
+  }
+
+  void CriarPDF(const std::string& nome, const std::string& conteudo) {
+    ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / nome, conteudo));
+  }
+
+  // Partes do livro exportado, por nome.
+  std::map<std::string, std::string> Livro() {
+    auto bytes = LerFicheiro(pasta_ / "kaldro_output" / "Inventario_Seveso.xlsx");
+    EXPECT_TRUE(bytes) << bytes.error().mensagem;
+    std::map<std::string, std::string> partes;
+    if (!bytes) {
+      return partes;
+    }
+    auto entradas = LerZip(*bytes);
+    EXPECT_TRUE(entradas) << entradas.error().mensagem;
+    for (auto& e : entradas.value_or(std::vector<EntradaZip>{})) {
+      partes[e.nome] = std::move(e.conteudo);
+    }
+    return partes;
+  }
+
+  ServidorTeste servidor_;
+  fs::path raiz_;
+  fs::path pasta_;
+};
+
+// O elemento <row r="n">…</row> da folha, ou vazio.
+std::string Linha(const std::string& folha, int n) {
+  const std::string abre = "<row r=\"" + std::to_string(n) + "\">";
+  std::size_t i = folha.find(abre);
+  if (i == std::string::npos) {
+    return "";
+  }
+  return folha.substr(i, folha.find("</row>", i) + 6 - i);
+}
+
+std::string CelulaTexto(const std::string& ref, const std::string& texto) {
+  return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + texto + "</t></is></c>";
+}
+
+TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
+  CriarPDF("acetona.pdf", "%PDF-1.4 acetona");
+  CriarPDF("excluido.pdf", "%PDF-1.4 excluido");
+  CriarPDF("fatura.pdf", "%PDF-1.4 fatura");
+  CriarPDF("x.pdf", "%PDF-1.4 x de dentro");
+  ASSERT_TRUE(EscreverFicheiroAtomico(raiz_ / "x.pdf", "%PDF-1.4 x de fora"));
+
+  Produto acetona = ProdutoFDS("acetona.pdf", "Acetona", true);
+  acetona.Extracao.PontoEbulicao = 56;
+  acetona.Extracao.PontoInflamacao = -20;
+  acetona.Extracao.Densidade = 0.79;
+  Produto excluido = ProdutoFDS("excluido.pdf", "Excluído", true);
+  excluido.Incluir = false;
+  Produto fatura = ProdutoFDS("fatura.pdf", "Fatura", false);
+  fatura.Extracao.TipoDocumento = "Outro";
+  Produto apagado = ProdutoFDS("apagado.pdf", "Apagado", true);
+  Produto fora = ProdutoFDS("..\\x.pdf", "X", true);
+
+  Json resposta = Exportar(Pedido({acetona, excluido, fatura, apagado, fora}));
+  const fs::path saida = pasta_ / "kaldro_output";
+  EXPECT_EQ(resposta, Json::parse(R"({"excel":)" + Json((saida / "Inventario_Seveso.xlsx").string()).dump() +
+                                  R"(,"pastaFDS":)" + Json((saida / "fds_seveso").string()).dump() +
+                                  R"(,"copiados":["acetona.pdf","excluido.pdf","x.pdf"]})"));
+
+  // Cópias com os bytes de origem; "..\x.pdf" lido da própria pasta, nada escrito fora dela.
+  EXPECT_EQ(LerFicheiro(saida / "fds_seveso" / "acetona.pdf").value_or(""), "%PDF-1.4 acetona");
+  EXPECT_EQ(LerFicheiro(saida / "fds_seveso" / "x.pdf").value_or(""), "%PDF-1.4 x de dentro");
+  EXPECT_FALSE(fs::exists(saida / "fds_seveso" / "fatura.pdf"));
+  EXPECT_EQ(LerFicheiro(raiz_ / "x.pdf").value_or(""), "%PDF-1.4 x de fora");
+  struct stat st;
+  ASSERT_EQ(::stat((saida / "fds_seveso").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777 & ~0022u, 0755u);
+
+  auto sessao = LerFicheiro(pasta_ / "kaldro_sessao.json");
+  ASSERT_TRUE(sessao);
+  EXPECT_EQ(DescodificarJSON(*sessao).value_or(nullptr).size(), 5u);
+
+  auto livro = Livro();
+  EXPECT_NE(livro["xl/workbook.xml"].find(
+                R"(<sheets><sheet name="Inventário" sheetId="1" r:id="rId1"/><sheet name="Resumo" sheetId="2" r:id="rId2"/><sheet name="Documentos" sheetId="3" r:id="rId3"/></sheets>)"),
+            std::string::npos)
+      << livro["xl/workbook.xml"];
+  // Um só logótipo partilhado pelas três folhas.
+  EXPECT_TRUE(livro.contains("xl/media/image1.png"));
+  EXPECT_FALSE(livro.contains("xl/media/image2.png"));
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_TRUE(livro.contains("xl/drawings/drawing" + std::to_string(k) + ".xml")) << k;
+  }
+
+  const std::string& inventario = livro["xl/worksheets/sheet1.xml"];
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_EQ(Linha(inventario, r), "<row r=\"" + std::to_string(r) + "\"></row>");
+  }
+  EXPECT_EQ(Linha(inventario, 4).rfind("<row r=\"4\">" + CelulaTexto("A4", "Ficheiro"), 0), 0u);
+  // Acetona, Excluído (sem item: 0 t), Apagado e X; a fatura não é relevante.
+  EXPECT_NE(Linha(inventario, 5).find(R"(<c r="J5"><v>56</v></c><c r="K5"><v>-20</v></c><c r="L5"><v>0.79</v></c>)"),
+            std::string::npos);
+  EXPECT_NE(Linha(inventario, 6).find(CelulaTexto("B6", "Excluído")), std::string::npos);
+  EXPECT_NE(Linha(inventario, 6).find(R"(<c r="P6"><v>0</v></c>)"), std::string::npos);
+  EXPECT_EQ(Linha(inventario, 6).find("<c r=\"J6\""), std::string::npos) << "sem dados físicos";
+  EXPECT_EQ(Linha(inventario, 6).find("<c r=\"L6\""), std::string::npos);
+  EXPECT_NE(Linha(inventario, 8).find(CelulaTexto("A8", "..\\x.pdf")), std::string::npos);
+  EXPECT_EQ(Linha(inventario, 9), "<row r=\"9\"></row>");
+  EXPECT_EQ(Linha(inventario, 10),
+            "<row r=\"10\">" +
+                CelulaTexto("A10", "Gerado por KALDRO — Avaliação de abrangência DL 150/2015 (Seveso III)") +
+                "</row>");
+  EXPECT_EQ(Linha(inventario, 11),
+            "<row r=\"11\">" + CelulaTexto("A11", "Saber mais informações: apoio@kaldro.pt") + "</row>");
+  EXPECT_EQ(Linha(inventario, 12), "");
+  EXPECT_EQ(inventario.find("<autoFilter"), std::string::npos);
+
+  const std::string& documentos = livro["xl/worksheets/sheet3.xml"];
+  EXPECT_NE(documentos.find(R"(<autoFilter ref="A4:D9"/><drawing r:id="rIdLogo"/>)"), std::string::npos);
+  EXPECT_NE(Linha(documentos, 7).find(CelulaTexto("B7", "Outro")), std::string::npos);
+}
+
+TEST_F(ExportarTest, SemProdutosRelevantes) {
+  Json resposta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", false)}));
+  EXPECT_TRUE(resposta.contains("excel")) << resposta;
+  EXPECT_TRUE(resposta["copiados"].is_null()) << resposta;
+  EXPECT_TRUE(fs::is_directory(pasta_ / "kaldro_output" / "fds_seveso"));
+  auto livro = Livro();
+  const std::string& inventario = livro["xl/worksheets/sheet1.xml"];
+  EXPECT_EQ(Linha(inventario, 5), "<row r=\"5\"></row>");
+  EXPECT_NE(Linha(inventario, 6).find("Gerado por KALDRO"), std::string::npos);
+  EXPECT_NE(livro["xl/worksheets/sheet3.xml"].find(R"(<autoFilter ref="A4:D5"/>)"), std::string::npos);
+}
+
+TEST_F(ExportarTest, SegundaExportacaoSubstituiLivroECopiasEDeixaOResto) {
+  CriarPDF("a.pdf", "%PDF-1.4 primeira");
+  CriarPDF("b.pdf", "%PDF-1.4 b");
+  Exportar(Pedido({ProdutoFDS("a.pdf", "A", true), ProdutoFDS("b.pdf", "B", true)}));
+  const fs::path fds = pasta_ / "kaldro_output" / "fds_seveso";
+  ASSERT_TRUE(EscreverFicheiroAtomico(fds / "alheio.txt", "do utilizador"));
+
+  CriarPDF("a.pdf", "%PDF-1.4 segunda");
+  Json resposta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true), ProdutoFDS("b.pdf", "B", false)}));
+  EXPECT_EQ(resposta["copiados"], Json::parse(R"(["a.pdf"])"));
+  EXPECT_EQ(LerFicheiro(fds / "a.pdf").value_or(""), "%PDF-1.4 segunda");
+  EXPECT_TRUE(fs::exists(fds / "b.pdf")) << "cópias antigas ficam";
+  EXPECT_TRUE(fs::exists(fds / "alheio.txt"));
+  EXPECT_EQ(Livro()["xl/worksheets/sheet1.xml"].find(">B<"), std::string::npos);
+}
+
+TEST_F(ExportarTest, Erros) {
+  // Corpo que não descodifica: 400 com o texto do descodificador.
+  auto res = servidor_.Cliente().Post("/api/exportar", "{", "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 400);
+
+  EXPECT_EQ(Exportar(Json::parse(R"({"pasta":"","produtos":null})")),
+            Json::parse(R"({"erro":"pasta não indicada"})"));
+
+  // A pasta de saída não pode ser criada: existe um ficheiro com esse nome.
+  ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "kaldro_output", "ficheiro"));
+  Json sem_pasta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
+  EXPECT_EQ(sem_pasta, Json::parse(R"({"erro":)" +
+                                   Json("mkdir " + (pasta_ / "kaldro_output").string() + ": Not a directory").dump() +
+                                   "}"));
+  // A sessão foi escrita antes da falha.
+  EXPECT_TRUE(fs::exists(pasta_ / "kaldro_sessao.json"));
+}
+
+TEST_F(ExportarTest, LivroQueNaoPodeSerSubstituidoFicaComoEstava) {
+  CriarPDF("a.pdf", "%PDF-1.4 a");
+  // Como um livro aberto noutro programa: o destino não pode ser substituído.
+  const fs::path livro = pasta_ / "kaldro_output" / "Inventario_Seveso.xlsx";
+  fs::create_directories(livro / "ocupado");
+  Json resposta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
+  EXPECT_EQ(resposta, Json::parse(R"({"erro":)" +
+                                  Json("falha ao escrever Excel: rename " + livro.string() + ": Is a directory").dump() +
+                                  "}"));
+  EXPECT_TRUE(fs::is_directory(livro / "ocupado"));
+  // As cópias já feitas ficam; nenhum temporário fica para trás.
+  EXPECT_TRUE(fs::exists(pasta_ / "kaldro_output" / "fds_seveso" / "a.pdf"));
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(pasta_ / "kaldro_output")) {
+    nomes.push_back(e.path().filename().string());
+  }
+  std::sort(nomes.begin(), nomes.end());
+  EXPECT_EQ(nomes, (std::vector<std::string>{"Inventario_Seveso.xlsx", "fds_seveso"}));
+}
+
+}  // namespace
+}  // namespace kaldro::web

@@ -1,0 +1,298 @@
+#include "web/folhas.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "classify/obrigacoes.h"
+#include "comum/recursos.h"
+
+namespace kaldro::web {
+namespace {
+
+using xlsxw::Celula;
+using xlsxw::LinhaFolha;
+using xlsxw::Vazia;
+
+Celula T(std::string_view s) { return std::string(s); }
+
+Produto ProdutoFDS(std::string ficheiro, std::string nome, bool seveso) {
+  Produto p;
+  p.Extracao.Ficheiro = std::move(ficheiro);
+  p.Extracao.NomeComercial = std::move(nome);
+  p.Extracao.TipoDocumento = "FDS";
+  p.Extracao.TipoMotivo = "título de FDS";
+  p.Classificacao.EhSeveso = seveso;
+  p.Unidade = "ton";
+  p.Incluir = true;
+  return p;
+}
+
+classify::ItemResultado Item(std::string nome, double ton, double qinf, double qsup, bool inf,
+                             bool sup) {
+  classify::ItemResultado i;
+  i.Nome = std::move(nome);
+  i.QuantidadeTon = ton;
+  i.QInfAplicavel = qinf;
+  i.QSupAplicavel = qsup;
+  i.ExcedeInf = inf;
+  i.ExcedeSup = sup;
+  return i;
+}
+
+TEST(DeslocaRef, Casos) {
+  struct Caso {
+    std::string ref;
+    std::int64_t n;
+    std::string esperado;
+  };
+  const Caso casos[] = {
+      {"A1:D7", 3, "A4:D10"},
+      {"AA10:AB20", -5, "AA5:AB15"},
+      {"A1:D", 3, "A4:D"},  // ponta sem número de linha fica igual
+      {"1:2", 3, "4:5"},
+      {"a1:b2", 3, "a1:b2"},  // só maiúsculas contam como letras de coluna
+      {"A1x:B2", 3, "A1x:B5"},
+      {"A1", 3, "A1"},
+      {"A1:B2:C3", 3, "A1:B2:C3"},
+      {"", 3, ""},
+      {":", 3, ":"},
+  };
+  for (const Caso& caso : casos) {
+    EXPECT_EQ(DeslocaRef(caso.ref, caso.n), caso.esperado) << caso.ref;
+  }
+}
+
+TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
+  Produto completo = ProdutoFDS("acetona.pdf", "Acetona", true);
+  completo.Extracao.CASProduto = "67-64-1";
+  completo.Extracao.FrasesH = {"H225", "H319"};
+  completo.Extracao.ClassesPerigo = {"Flam. Liq. 2", "Eye Irrit. 2"};
+  completo.Extracao.EstadoFisico = "Líquido";
+  completo.Extracao.PontoEbulicao = 56;
+  completo.Extracao.PontoInflamacao = -20;
+  completo.Extracao.Densidade = 0.79;
+  completo.DensidadeManual = 0.8;  // prevalece sobre a extraída
+  completo.Extracao.MencaoSeveso = "Diretiva 2012/18/UE";
+  completo.Extracao.Avisos = {"aviso 1", "aviso 2"};
+  completo.Classificacao.Atribuicoes = {
+      {.Codigo = "P5c", .Grupo = "P", .Motivo = "H225", .Ativa = true},
+      {.Codigo = "H2", .Grupo = "H", .Motivo = "não ativa", .Ativa = false},
+      {.Codigo = "E2", .Grupo = "E", .Motivo = "H411 [manual]", .Ativa = true},
+  };
+  completo.Classificacao.Parte2 = {
+      {.Numero = "18", .Nome = "Gases liquefeitos", .Motivo = "CAS", .Ativa = false},
+      {.Numero = "34", .Nome = "Produtos petrolíferos", .Motivo = "nome", .Ativa = true},
+  };
+  completo.TipoArmazenagem = "Tanque";
+  completo.Quantidade = 12.5;
+  completo.Unidade = "m3";
+  completo.Notas = "nota do utilizador";
+
+  Produto sem_fisicos = ProdutoFDS("b.pdf", "Produto B", true);
+  Produto densidade_manual_zero = ProdutoFDS("c.pdf", "Produto C", true);
+  densidade_manual_zero.DensidadeManual = 0;
+  densidade_manual_zero.Extracao.Densidade = 1.2;
+  Produto nao_seveso = ProdutoFDS("d.pdf", "Produto D", false);
+  Produto outro = ProdutoFDS("e.pdf", "Produto E", true);
+  outro.Extracao.TipoDocumento = "Outro";
+  Produto excluido = ProdutoFDS("f.pdf", "Acetona", true);  // mesmo nome: mostra o item
+  excluido.Incluir = false;
+  Produto sem_item = ProdutoFDS("g.pdf", "Sem item", true);
+  sem_item.Incluir = false;
+
+  classify::ResultadoEstabelecimento resultado;
+  resultado.Itens = {Item("Acetona", 1, 2, 3, false, false), Item("Produto B", 0, 0, 0, false, false),
+                     Item("Acetona", 9.875, 5000, 50000, true, false)};
+
+  const auto folha = FolhaInventario(
+      {completo, sem_fisicos, densidade_manual_zero, nao_seveso, outro, excluido, sem_item}, resultado,
+      "apoio@exemplo.pt");
+
+  EXPECT_EQ(folha.Nome, "Inventário");
+  EXPECT_EQ(folha.AutoFiltro, "");
+  EXPECT_TRUE(folha.Logo.empty());
+  ASSERT_EQ(folha.Linhas.size(), 1u + 5u + 3u);
+  const LinhaFolha cabecalho = {
+      T("Ficheiro"), T("Produto"), T("CAS"), T("Frases H (secção 2)"), T("Classes de perigo"),
+      T("Categorias Seveso"), T("Motivo da classificação"), T("Entrada parte 2"),
+      T("Estado físico"), T("Ponto ebulição (°C)"), T("Ponto inflamação (°C)"),
+      T("Densidade (g/cm³)"), T("Tipo de armazenagem"), T("Quantidade"), T("Unidade"),
+      T("Quantidade (ton)"), T("Q limiar inferior (t)"), T("Q limiar superior (t)"),
+      T("Excede inferior"), T("Excede superior"), T("Menção Seveso (secção 15)"),
+      T("Notas/justificação"), T("Avisos")};
+  EXPECT_EQ(folha.Linhas[0], cabecalho);
+
+  // O último item de igual nome é o que conta.
+  const LinhaFolha esperada_completo = {
+      T("acetona.pdf"), T("Acetona"), T("67-64-1"), T("H225, H319"), T("Flam. Liq. 2, Eye Irrit. 2"),
+      T("P5c, E2"), T("P5c: H225 | E2: H411 [manual]"), T("34 — Produtos petrolíferos (nome)"),
+      T("Líquido"), Celula{56.0}, Celula{-20.0}, Celula{0.8}, T("Tanque"), Celula{12.5}, T("m3"),
+      Celula{9.875}, Celula{5000.0}, Celula{50000.0}, T("Sim"), T("Não"), T("Diretiva 2012/18/UE"),
+      T("nota do utilizador"), T("aviso 1 | aviso 2")};
+  EXPECT_EQ(folha.Linhas[1], esperada_completo);
+
+  // Sem dados físicos: as três células ficam vazias e as seguintes mantêm a coluna.
+  const LinhaFolha& b = folha.Linhas[2];
+  ASSERT_EQ(b.size(), 23u);
+  EXPECT_EQ(b[9], Celula{Vazia{}});
+  EXPECT_EQ(b[10], Celula{Vazia{}});
+  EXPECT_EQ(b[11], Celula{Vazia{}});
+  EXPECT_EQ(b[14], T("ton"));
+  EXPECT_EQ(folha.Linhas[3][11], Celula{1.2}) << "densidade manual 0 usa a extraída";
+
+  EXPECT_EQ(folha.Linhas[4][1], T("Acetona"));
+  EXPECT_EQ(folha.Linhas[4][15], Celula{9.875});
+  const LinhaFolha& g = folha.Linhas[5];
+  EXPECT_EQ(g[1], T("Sem item"));
+  EXPECT_EQ((LinhaFolha{g.begin() + 15, g.begin() + 20}),
+            (LinhaFolha{Celula{0.0}, Celula{0.0}, Celula{0.0}, T("Não"), T("Não")}));
+
+  EXPECT_EQ(folha.Linhas[6], LinhaFolha{});
+  EXPECT_EQ(folha.Linhas[7],
+            LinhaFolha{T("Gerado por KALDRO — Avaliação de abrangência DL 150/2015 (Seveso III)")});
+  EXPECT_EQ(folha.Linhas[8], LinhaFolha{T("Saber mais informações: apoio@exemplo.pt")});
+}
+
+// Índice da primeira linha cuja primeira célula é `rotulo`.
+std::size_t Procurar(const std::vector<LinhaFolha>& linhas, std::string_view rotulo) {
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    if (!linhas[i].empty() && linhas[i][0] == T(rotulo)) {
+      return i;
+    }
+  }
+  ADD_FAILURE() << "sem linha " << rotulo;
+  return linhas.size();
+}
+
+TEST(FolhaResumo, BlocosPelaOrdem) {
+  classify::ResultadoEstabelecimento r;
+  r.Nivel = "Não abrangido";
+  r.Somas = {{"Saúde (H1–H3)", 1.0, 0.2}, {"Físicos (P1–P8)", 0.5, 0.999}, {"Ambiente (E1–E2)", 0, 0}};
+  r.DiretosInf = {"A", "B"};
+  r.Notas = {"nota 1"};
+  classify::ItemResultado item = Item("Acetona", 2, 5000, 50000, false, false);
+  item.Origem = "Parte 1";
+  item.FracoesInf = {{"P", 0.0004}};
+  item.FracoesSup = {{"P", 0.00004}, {"H", 0.5}};
+  item.Regra2pc = true;
+  item.Avisos = {"x", "y"};
+  r.Itens = {item};
+
+  const auto folha = FolhaResumo(r, "apoio@exemplo.pt", "2025-03-07 14:05");
+  EXPECT_EQ(folha.Nome, "Resumo");
+  const auto& l = folha.Linhas;
+  const std::vector<LinhaFolha> inicio = {
+      {T("KALDRO — Avaliação de abrangência — DL 150/2015 (Seveso III)")},
+      {T("Data"), T("2025-03-07 14:05")},
+      {T("Saber mais informações"), T("apoio@exemplo.pt")},
+      {},
+      {T("NÍVEL DE ENQUADRAMENTO"), T("Não abrangido")},
+      {},
+      {T("Motivos")},
+      {Vazia{}, T("Nenhum limiar excedido e regra da adição < 1 em todos os grupos.")},
+      {},
+      {T("Regra da adição (nota 4 do Anexo I)")},
+      {T("Grupo de perigo"), T("Σ q/Q (limiar inferior)"), T("Σ q/Q (limiar superior)"),
+       T("Abrangido se ≥ 1")},
+      {T("Saúde (H1–H3)"), Celula{1.0}, Celula{0.2}, T("Sim")},  // soma igual a 1 conta
+      {T("Físicos (P1–P8)"), Celula{0.5}, Celula{0.999}, T("Não")},
+      {T("Ambiente (E1–E2)"), Celula{0.0}, Celula{0.0}, T("Não")},
+      {},
+      {T("Excedências diretas")},
+      {T("Limiar superior"), T("")},
+      {T("Limiar inferior"), T("A, B")},
+      {},
+      {T("Obrigações do operador")},
+  };
+  ASSERT_GE(l.size(), inicio.size());
+  for (std::size_t i = 0; i < inicio.size(); ++i) {
+    EXPECT_EQ(l[i], inicio[i]) << "linha " << i + 1;
+  }
+
+  const std::size_t notas = Procurar(l, "Notas");
+  EXPECT_EQ(l[notas - 1], LinhaFolha{});
+  EXPECT_EQ(l[notas + 1], (LinhaFolha{Vazia{}, T("nota 1")}));
+  EXPECT_EQ(l[notas + 2], LinhaFolha{});
+  EXPECT_EQ(l[notas + 3], LinhaFolha{T("Detalhe por produto")});
+  ASSERT_EQ(l.size(), notas + 6);
+  EXPECT_EQ(l[notas + 4].size(), 15u);
+  EXPECT_EQ(l[notas + 4][13], T("≤2% do limiar (nota 3)"));
+  const LinhaFolha detalhe = {T("Acetona"), Celula{2.0}, T("Parte 1"), Celula{5000.0},
+                              Celula{50000.0}, T("Não"), T("Não"), Celula{0.0}, Celula{0.0004},
+                              Celula{0.0}, Celula{0.5}, Celula{0.00004}, Celula{0.0}, T("Sim"),
+                              T("x | y")};
+  EXPECT_EQ(l[notas + 5], detalhe);
+}
+
+TEST(FolhaResumo, ObrigacoesComUmaLinhaDeGrupoPorMudancaDeGrupo) {
+  classify::ResultadoEstabelecimento r;
+  r.Nivel = "Nível superior";
+  r.Motivos = {"motivo 1", "motivo 2"};
+  const auto folha = FolhaResumo(r, "e", "d");
+  const auto& l = folha.Linhas;
+  const std::size_t motivos = Procurar(l, "Motivos");
+  EXPECT_EQ(l[motivos + 1], (LinhaFolha{Vazia{}, T("motivo 1")}));
+  EXPECT_EQ(l[motivos + 2], (LinhaFolha{Vazia{}, T("motivo 2")}));
+  EXPECT_EQ(l[motivos + 3], LinhaFolha{});
+
+  const auto obrigacoes = classify::Obrigacoes("Nível superior");
+  std::vector<LinhaFolha> esperadas;
+  std::string grupo;
+  std::size_t linhas_de_grupo = 0;
+  for (const auto& o : obrigacoes) {
+    if (o.Grupo != grupo) {
+      esperadas.push_back({T(o.Grupo)});
+      grupo = o.Grupo;
+      ++linhas_de_grupo;
+    }
+    esperadas.push_back({Vazia{}, T(o.Texto)});
+  }
+  ASSERT_GT(linhas_de_grupo, 1u);
+  ASSERT_LT(linhas_de_grupo, obrigacoes.size()) << "há grupos com várias obrigações";
+  const std::size_t inicio = Procurar(l, "Obrigações do operador") + 1;
+  ASSERT_LE(inicio + esperadas.size(), l.size());
+  EXPECT_EQ((std::vector<LinhaFolha>{l.begin() + inicio, l.begin() + inicio + esperadas.size()}),
+            esperadas);
+  EXPECT_EQ(l[inicio + esperadas.size()], LinhaFolha{});
+}
+
+TEST(FolhaDocumentos, TodosOsProdutosComFiltroQueDesceComOLogo) {
+  Produto fds = ProdutoFDS("a.pdf", "Acetona", true);
+  Produto outro = ProdutoFDS("b.pdf", "Fatura", false);
+  outro.Extracao.TipoDocumento = "Outro";
+  outro.Extracao.TipoMotivo = "sem secções";
+  Produto falhado;
+  falhado.Extracao.Ficheiro = "c.pdf";
+  falhado.Extracao.NomeComercial = "c";
+
+  const auto folha = FolhaDocumentos({fds, outro, falhado});
+  EXPECT_EQ(folha.Nome, "Documentos");
+  EXPECT_EQ(folha.AutoFiltro, "A1:D4");
+  const std::vector<LinhaFolha> esperadas = {
+      {T("Documento"), T("Tipo de documento"), T("Indícios"), T("Nome comercial (se FDS)")},
+      {T("a.pdf"), T("FDS"), T("título de FDS"), T("Acetona")},
+      {T("b.pdf"), T("Outro"), T("sem secções"), Vazia{}},
+      {T("c.pdf"), T("Outro"), T(""), Vazia{}},
+  };
+  EXPECT_EQ(folha.Linhas, esperadas);
+
+  const auto com_logo = ComLogoExcel(folha);
+  EXPECT_EQ(com_logo.AutoFiltro, "A4:D7");
+  ASSERT_EQ(com_logo.Linhas.size(), 7u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(com_logo.Linhas[i].empty());
+  }
+  EXPECT_EQ(com_logo.Linhas[3], esperadas[0]);
+  EXPECT_EQ(com_logo.Logo.data(), LogoExcel().data());
+  EXPECT_EQ(com_logo.Logo.size(), LogoExcel().size());
+  EXPECT_EQ(com_logo.LogoLargPx, 250);
+  EXPECT_EQ(com_logo.LogoAltPx, 41);
+
+  // Sem filtro, fica sem filtro.
+  EXPECT_EQ(ComLogoExcel(xlsxw::Folha{.Nome = "x"}).AutoFiltro, "");
+}
+
+}  // namespace
+}  // namespace kaldro::web
