@@ -409,6 +409,8 @@ TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
   fs::current_path(w);
   auto caminho = PdftotextPath();
   auto r = ExtrairTextoOCR(pasta_ / "x.pdf");
+  // Sem cópia possível (o ficheiro não existe), o renderizador recebe o caminho original.
+  auto sem_copia = ExtrairTextoOCR(pasta_ / "nao-existe.pdf");
   fs::current_path(antes);
 
   ASSERT_TRUE(caminho);
@@ -425,7 +427,12 @@ TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
   EXPECT_EQ(texto,
             "pdftoppm -r 300 -gray -png -f 1 -l 15 <tmp>/doc.pdf <tmp>/pag\n"
             "tesseract <tmp>/pag-1.png - -l por+eng --psm 4 --tessdata-dir " +
+                (w / "third_party/tessdata").string() + "\n" +
+            "pdftoppm -r 300 -gray -png -f 1 -l 15 " + (pasta_ / "nao-existe.pdf").string() +
+            " <tmp>/pag\n"
+            "tesseract <tmp>/pag-1.png - -l por+eng --psm 4 --tessdata-dir " +
                 (w / "third_party/tessdata").string() + "\n");
+  ASSERT_TRUE(sem_copia);
 }
 
 TEST_F(Ferramentas, SegundaTentativaPorOCR) {
