@@ -1,7 +1,9 @@
 #include "xlsxw/xlsx.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "comum/ficheiros.h"
@@ -218,6 +220,59 @@ std::string TiposDeConteudo(std::span<const Folha> folhas, bool ha_imagens) {
   return s;
 }
 
+// "A4:D11" → "$A$4:$D$11"; nullopt quando alguma ponta não é letras seguidas de algarismos.
+std::optional<std::string> ReferenciaAbsoluta(std::string_view ref) {
+  std::string absoluta;
+  while (true) {
+    std::size_t fim = std::min(ref.find(':'), ref.size());
+    std::string_view ponta = ref.substr(0, fim);
+    std::size_t letras = 0;
+    while (letras < ponta.size() && ponta[letras] >= 'A' && ponta[letras] <= 'Z') {
+      ++letras;
+    }
+    if (letras == 0 || letras == ponta.size() ||
+        ponta.find_first_not_of("0123456789", letras) != std::string_view::npos) {
+      return std::nullopt;
+    }
+    absoluta += '$';
+    absoluta += ponta.substr(0, letras);
+    absoluta += '$';
+    absoluta += ponta.substr(letras);
+    if (fim == ref.size()) {
+      return absoluta;
+    }
+    absoluta += ':';
+    ref.remove_prefix(fim + 1);
+  }
+}
+
+// O nome _xlnm._FilterDatabase de cada folha com filtro automático. O Excel lê
+// o filtro sem ele, mas o LibreOffice só monta os botões do filtro a partir
+// deste nome; o Excel escreve-o sempre.
+std::string NomesDefinidos(std::span<const Folha> folhas) {
+  std::string nomes;
+  for (std::size_t k = 1; k <= folhas.size(); ++k) {
+    const Folha& folha = folhas[k - 1];
+    auto ref = ReferenciaAbsoluta(folha.AutoFiltro);
+    if (!ref) {
+      continue;
+    }
+    std::string folha_citada = "'";
+    for (char c : NomeDaFolha(folha, k)) {
+      folha_citada += c;
+      if (c == '\'') {
+        folha_citada += c;
+      }
+    }
+    folha_citada += "'!";
+    nomes += Numerado(R"(<definedName name="_xlnm._FilterDatabase" localSheetId=")", k - 1,
+                      R"(" hidden="1">)");
+    AcrescentarEscapado(nomes, folha_citada + *ref);
+    nomes += "</definedName>";
+  }
+  return nomes.empty() ? nomes : "<definedNames>" + nomes + "</definedNames>";
+}
+
 std::string Livro(std::span<const Folha> folhas) {
   std::string s(kDeclaracao);
   s += "<workbook" + Ns("", kNsPrincipal) + Ns("r", kNsR) + "><sheets>";
@@ -227,7 +282,9 @@ std::string Livro(std::span<const Folha> folhas) {
     s += Numerado("\" sheetId=\"", k, "");
     s += Numerado("\" r:id=\"rId", k, "\"/>");
   }
-  s += "</sheets></workbook>";
+  s += "</sheets>";
+  s += NomesDefinidos(folhas);
+  s += "</workbook>";
   return s;
 }
 

@@ -3,6 +3,8 @@
 // sem estilos, larguras de coluna, painéis fixos, fórmulas nem propriedades do
 // documento. Uma folha pode levar um filtro automático e uma imagem PNG ancorada
 // junto ao canto de A1; imagens com os mesmos bytes são guardadas uma só vez.
+// O filtro vai também como nome definido _xlnm._FilterDatabase da folha, sem o
+// qual o LibreOffice não mostra os botões do filtro.
 // Nada aqui conhece o domínio: quem chama decide nomes, linhas e tamanhos.
 #pragma once
 

@@ -248,6 +248,30 @@ TEST(Empacotar, LogoIgualGuardadoUmaVezEPartilhado) {
             "</Relationships>");
 }
 
+TEST(Empacotar, FiltroTambemComoNomeDefinidoDaFolha) {
+  std::vector<Folha> folhas = {
+      {.Nome = "Sem filtro"},
+      {.Nome = "O'Brien & Co", .AutoFiltro = "A4:D11"},
+      {.Nome = "", .AutoFiltro = "AA1:AB2"},
+      {.Nome = "Filtro estranho", .AutoFiltro = "A1:D"},  // fica só na folha
+  };
+  auto pacote = Empacotar(folhas);
+  ASSERT_TRUE(pacote);
+  const std::string livro = PorNome(Abrir(*pacote))["xl/workbook.xml"];
+  EXPECT_NE(livro.find("</sheets><definedNames>"
+                       R"(<definedName name="_xlnm._FilterDatabase" localSheetId="1" hidden="1">)"
+                       "&apos;O&apos;&apos;Brien &amp; Co&apos;!$A$4:$D$11</definedName>"
+                       R"(<definedName name="_xlnm._FilterDatabase" localSheetId="2" hidden="1">)"
+                       "&apos;Folha3&apos;!$AA$1:$AB$2</definedName>"
+                       "</definedNames></workbook>"),
+            std::string::npos)
+      << livro;
+
+  auto sem_filtros = Empacotar(std::vector<Folha>{{.Nome = "A"}});
+  ASSERT_TRUE(sem_filtros);
+  EXPECT_EQ(PorNome(Abrir(*sem_filtros))["xl/workbook.xml"].find("definedNames"), std::string::npos);
+}
+
 TEST(Empacotar, SemLogosNemFolhas) {
   std::vector<Folha> folhas = {{.Nome = "Só texto", .Linhas = {{std::string("a")}}}};
   auto pacote = Empacotar(folhas);

@@ -1,0 +1,231 @@
+// Prova com um leitor real: as FDS de exemplo passam pela análise e pela
+// exportação do serviço, e o LibreOffice abre o livro produzido. Cada folha
+// convertida em CSV tem de trazer as células que as folhas construídas pelo
+// serviço mandam escrever; a conversão em ODS mostra o logótipo e o filtro.
+// Precisa do soffice e do pdftotext instalados (scripts/install-deps.sh).
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <re2/re2.h>
+
+#include "classify/calculo.h"
+#include "comum/ficheiros.h"
+#include "comum/json.h"
+#include "comum/numeros.h"
+#include "comum/zip.h"
+#include "plataforma/processo.h"
+#include "web/folhas.h"
+#include "web/itens.h"
+#include "web/produto.h"
+#include "web/servidor_teste.h"
+
+namespace kaldro::xlsxw {
+namespace {
+
+namespace fs = std::filesystem;
+using Tabela = std::vector<std::vector<std::string>>;
+
+class PastaTemporaria {
+ public:
+  PastaTemporaria() {
+    std::string modelo = (fs::temp_directory_path() / "kaldro-xlsx-XXXXXX").string();
+    caminho_ = ::mkdtemp(modelo.data());
+  }
+  ~PastaTemporaria() {
+    std::error_code ec;
+    fs::remove_all(caminho_, ec);
+  }
+  const fs::path& Caminho() const { return caminho_; }
+
+ private:
+  fs::path caminho_;
+};
+
+// CSV como o LibreOffice o escreve: vírgulas, aspas duplicadas dentro de
+// campos entre aspas, mudanças de linha possíveis dentro desses campos.
+Tabela LerCSV(std::string_view texto) {
+  Tabela tabela;
+  std::vector<std::string> linha;
+  std::string campo;
+  bool entre_aspas = false;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    char c = texto[i];
+    if (entre_aspas) {
+      if (c == '"' && i + 1 < texto.size() && texto[i + 1] == '"') {
+        campo += '"';
+        ++i;
+      } else if (c == '"') {
+        entre_aspas = false;
+      } else {
+        campo += c;
+      }
+    } else if (c == '"') {
+      entre_aspas = true;
+    } else if (c == ',') {
+      linha.push_back(std::move(campo));
+      campo.clear();
+    } else if (c == '\n') {
+      linha.push_back(std::move(campo));
+      campo.clear();
+      tabela.push_back(std::move(linha));
+      linha.clear();
+    } else if (c != '\r') {
+      campo += c;
+    }
+  }
+  if (!campo.empty() || !linha.empty()) {
+    linha.push_back(std::move(campo));
+    tabela.push_back(std::move(linha));
+  }
+  return tabela;
+}
+
+std::string Celula(const Tabela& t, std::size_t i, std::size_t j) {
+  return i < t.size() && j < t[i].size() ? t[i][j] : "";
+}
+
+// Compara o que o LibreOffice leu com o que a folha mandava escrever.
+void CompararFolha(const Folha& folha, const Tabela& lida) {
+  SCOPED_TRACE(folha.Nome);
+  std::size_t colunas = 0;
+  for (std::size_t i = 0; i < folha.Linhas.size(); ++i) {
+    const LinhaFolha& linha = folha.Linhas[i];
+    colunas = std::max(colunas, linha.size());
+    for (std::size_t j = 0; j < linha.size(); ++j) {
+      SCOPED_TRACE("linha " + std::to_string(i + 1) + ", coluna " + NomeColuna(j));
+      const std::string obtido = Celula(lida, i, j);
+      if (const auto* texto = std::get_if<std::string>(&linha[j])) {
+        EXPECT_EQ(obtido, *texto);
+      } else if (const auto* real = std::get_if<double>(&linha[j])) {
+        auto lido = LerDouble(obtido);
+        ASSERT_TRUE(lido) << obtido;
+        EXPECT_NEAR(*lido, *real, 1e-12 * std::max(1.0, std::fabs(*real)));
+      } else {
+        EXPECT_EQ(obtido, "");
+      }
+    }
+    for (std::size_t j = linha.size(); i < lida.size() && j < lida[i].size(); ++j) {
+      EXPECT_EQ(lida[i][j], "") << "célula a mais na linha " << i + 1;
+    }
+  }
+  EXPECT_EQ(lida.size(), folha.Linhas.size());
+}
+
+std::vector<std::string> ArgumentosSoffice(const fs::path& perfil, std::string_view formato,
+                                           const fs::path& saida, const fs::path& livro) {
+  return {"soffice",     "-env:UserInstallation=file://" + perfil.string(),
+          "--headless",  "--convert-to",
+          std::string(formato), "--outdir",
+          saida.string(), livro.string()};
+}
+
+void Converter(const std::vector<std::string>& argv) {
+  auto r = plataforma::Executar(argv, {.prazo = std::chrono::minutes(5)});
+  ASSERT_TRUE(r.has_value()) << r.error().mensagem;
+  ASSERT_FALSE(r->excedeu_prazo);
+  ASSERT_EQ(r->codigo, 0) << r->erros;
+}
+
+TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
+  PastaTemporaria tmp;
+  ASSERT_FALSE(tmp.Caminho().empty());
+  const fs::path pasta = tmp.Caminho() / "fds";
+  fs::create_directories(pasta);
+  // As fichas com camada de texto: a cópia digitalizada só acrescentaria OCR.
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(fs::path(KALDRO_BUILD) / "exemplos")) {
+    const std::string nome = e.path().filename().string();
+    if (e.path().extension() == ".pdf" && nome.find("digitalizada") == std::string::npos) {
+      fs::copy_file(e.path(), pasta / nome);
+      nomes.push_back(nome);
+    }
+  }
+  std::sort(nomes.begin(), nomes.end());
+  ASSERT_GE(nomes.size(), 5u) << "falta o alvo exemplos";
+
+  web::ServidorTeste servidor;
+  auto cliente = servidor.Cliente();
+  std::vector<web::Produto> produtos;
+  for (const std::string& nome : nomes) {
+    Json pedido = {{"pasta", pasta.string()}, {"ficheiro", nome}};
+    auto res = cliente.Post("/api/analisar", pedido.dump(), "application/json");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200) << res->body;
+    auto resposta = DescodificarJSON(res->body);
+    ASSERT_TRUE(resposta) << res->body;
+    web::Produto p = (*resposta)["produto"].get<web::Produto>();
+    // Quantidades variadas, uma em volume, para haver números em todas as colunas.
+    p.Quantidade = 1234.5 * static_cast<double>(produtos.size() + 1);
+    p.Unidade = produtos.size() % 2 == 0 ? "ton" : "m3";
+    produtos.push_back(std::move(p));
+  }
+  produtos.back().Incluir = false;
+
+  Json pedido = web::PedidoCalculo{.Pasta = pasta.string(), .Produtos = produtos};
+  auto res = cliente.Post("/api/exportar", pedido.dump(), "application/json");
+  ASSERT_TRUE(res);
+  auto resposta = DescodificarJSON(res->body);
+  ASSERT_TRUE(resposta && resposta->contains("excel")) << res->body;
+  const fs::path livro = (*resposta)["excel"].get<std::string>();
+
+  const fs::path perfil = tmp.Caminho() / "perfil";
+  const fs::path csv = tmp.Caminho() / "csv";
+  Converter(ArgumentosSoffice(
+      perfil, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", csv,
+      livro));
+  Converter(ArgumentosSoffice(perfil, "ods", tmp.Caminho() / "ods", livro));
+
+  auto ler = [&](const std::string& folha) {
+    auto texto = LerFicheiro(csv / ("Inventario_Seveso-" + folha + ".csv"));
+    EXPECT_TRUE(texto) << texto.error().mensagem;
+    return LerCSV(texto.value_or(""));
+  };
+  const Tabela inventario = ler("Inventário");
+  const Tabela resumo = ler("Resumo");
+  const Tabela documentos = ler("Documentos");
+
+  // A data e hora da exportação é a única coisa que não se reconstrói.
+  const std::string data_hora = Celula(resumo, 4, 1);
+  EXPECT_TRUE(RE2::FullMatch(data_hora, R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2})")) << data_hora;
+
+  const auto resultado = classify::Calcular(web::MontarItens(produtos).itens);
+  ASSERT_FALSE(resultado.Itens.empty());
+  const std::string email = web::Definicoes{}.email_contacto;
+  CompararFolha(web::ComLogoExcel(web::FolhaInventario(produtos, resultado, email)), inventario);
+  CompararFolha(web::ComLogoExcel(web::FolhaResumo(resultado, email, data_hora)), resumo);
+  CompararFolha(web::ComLogoExcel(web::FolhaDocumentos(produtos)), documentos);
+
+  // O LibreOffice carregou a imagem (partilhada) e o filtro automático da tabela.
+  auto ods = LerFicheiro(tmp.Caminho() / "ods" / "Inventario_Seveso.ods");
+  ASSERT_TRUE(ods) << ods.error().mensagem;
+  auto entradas = LerZip(*ods);
+  ASSERT_TRUE(entradas) << entradas.error().mensagem;
+  std::string conteudo;
+  int imagens = 0;
+  for (const EntradaZip& e : *entradas) {
+    imagens += e.nome.starts_with("Pictures/") ? 1 : 0;
+    if (e.nome == "content.xml") {
+      conteudo = e.conteudo;
+    }
+  }
+  EXPECT_GE(imagens, 1);
+  int molduras = 0;
+  for (std::size_t i = conteudo.find("<draw:frame"); i != std::string::npos;
+       i = conteudo.find("<draw:frame", i + 1)) {
+    ++molduras;
+  }
+  EXPECT_EQ(molduras, 3) << "um logótipo por folha";
+  const std::string fim = std::to_string(4 + produtos.size());
+  const std::string filtro = "table:target-range-address=\"Documentos.A4:Documentos.D" + fim +
+                             "\" table:display-filter-buttons=\"true\"";
+  EXPECT_NE(conteudo.find(filtro), std::string::npos) << filtro;
+}
+
+}  // namespace
+}  // namespace kaldro::xlsxw
