@@ -128,11 +128,14 @@ async function analisarPasta(pagina, pasta) {
     !document.getElementById("btnAnalisar").disabled, null, { timeout: 240000 });
 }
 
-// Entradas de um pacote ZIP e o texto de uma delas (python3 da distribuição).
-function lerZip(caminho, entrada) {
-  const codigo = "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n" +
-    "print('\\n'.join(z.namelist()) if len(sys.argv)<3 else z.read(sys.argv[2]).decode('utf-8'))";
-  return execFileSync("/usr/bin/python3", ["-c", codigo, caminho, ...(entrada ? [entrada] : [])], { encoding: "utf8" });
+// Um pacote OOXML aberto pelo zipfile do python3 da distribuição: os nomes das
+// entradas e o texto de todas as partes XML sem marcas (o Word parte o texto em vários w:t).
+function lerPacote(caminho) {
+  const codigo = "import json,re,sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n" +
+    "n=z.namelist()\nx={e:z.read(e).decode('utf-8') for e in n if e.endswith('.xml')}\n" +
+    "print(json.dumps({'entradas':n,'xml':x,'texto':'\\n'.join(re.sub(r'<[^>]+>','',v) for v in x.values())}))";
+  const saida = execFileSync("/usr/bin/python3", ["-c", codigo, caminho], { encoding: "utf8", maxBuffer: 256 << 20 });
+  return JSON.parse(saida);
 }
 
 function removerPasta(raiz) {
@@ -141,5 +144,5 @@ function removerPasta(raiz) {
 
 module.exports = {
   ARTEFACTOS, criarPastaFichas, arrancarServico, abrirBrowser, novaPagina, pedidosAlheios,
-  capturar, analisarPasta, lerZip, removerPasta,
+  capturar, analisarPasta, lerPacote, removerPasta,
 };

@@ -34,12 +34,6 @@ const NOMES_MODELOS = {
   acidente: "Guia_Relatorio_Acidente_art28_pre-preenchido.docx",
 };
 
-// Texto de todas as partes XML de um pacote, sem marcas (o Word parte texto em vários w:t).
-function textoDoPacote(caminho) {
-  const entradas = a.lerZip(caminho).split("\n").filter((e) => e.endsWith(".xml"));
-  return entradas.map((e) => a.lerZip(caminho, e).replace(/<[^>]+>/g, "")).join("\n");
-}
-
 async function descarregar(clicar, destino) {
   const [descarga] = await Promise.all([pagina.waitForEvent("download"), clicar()]);
   const caminho = path.join(destino, descarga.suggestedFilename());
@@ -125,10 +119,11 @@ test("exportação: alerta com os caminhos, livro Excel e FDS Seveso copiadas", 
     assert.ok(fs.readFileSync(path.join(saida, "fds_seveso", f)).equals(fs.readFileSync(path.join(fds, f))), f);
   }
   const livro = path.join(saida, "Inventario_Seveso.xlsx");
-  assert.match(a.lerZip(livro), /xl\/workbook\.xml/);
-  const texto = textoDoPacote(livro);
-  for (const nome of ["Metanol Técnico", "Diluente X-200", "Inventário", "Resumo", "Documentos"]) {
-    assert.ok(texto.includes(nome), nome);
+  const pacote = a.lerPacote(livro);
+  const folhas = [...pacote.xml["xl/workbook.xml"].matchAll(/<sheet [^>]*name="([^"]+)"/g)].map((m) => m[1]);
+  assert.deepEqual(folhas, ["Inventário", "Resumo", "Documentos"]);
+  for (const nome of ["Metanol Técnico", "Diluente X-200", "Tanque T-3 do parque de solventes"]) {
+    assert.ok(pacote.texto.includes(nome), nome);
   }
   fs.mkdirSync(a.ARTEFACTOS, { recursive: true });
   fs.copyFileSync(livro, path.join(a.ARTEFACTOS, "Inventario_Seveso.xlsx"));
@@ -139,7 +134,7 @@ test("formulário da APA descarregado por navegação, sem sair da página", asy
   assert.equal(await botao.getAttribute("title"), "Excel oficial da APA (SILiAmb) com a folha «III. Inventário» pré-preenchida");
   const { nome, caminho } = await descarregar(() => botao.click(), a.ARTEFACTOS);
   assert.equal(nome, "Formulario_Comunicacao_APA_pre-preenchido.xlsx");
-  assert.ok(textoDoPacote(caminho).includes("Metanol Técnico"));
+  assert.ok(a.lerPacote(caminho).texto.includes("Metanol Técnico"));
   assert.equal(pagina.url(), servico.base + "/");
   assert.equal(await pagina.locator("#veredicto").isVisible(), true);
 });
@@ -152,7 +147,8 @@ test("os seis modelos Word: quatro no nível inferior, RS e PEI no nível superi
       if (descarregados[m]) continue;
       const r = await descarregar(() => pagina.click('#obrigacoes button[data-modelo="' + m + '"]'), a.ARTEFACTOS);
       assert.equal(r.nome, NOMES_MODELOS[m]);
-      const texto = textoDoPacote(r.caminho);
+      const { entradas, texto } = a.lerPacote(r.caminho);
+      assert.ok(entradas.includes("word/document.xml"), m);
       assert.ok(texto.includes("Metanol Técnico"), m);
       assert.ok(texto.includes("Diluente X-200"), m);
       descarregados[m] = r.nome;
