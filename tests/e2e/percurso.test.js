@@ -166,6 +166,25 @@ test("os seis modelos Word: quatro no nível inferior, RS e PEI no nível superi
   assert.equal(pagina.url(), servico.base + "/");
 });
 
+test("as FDS de exemplo levam um utilizador novo da pasta ao resultado", async () => {
+  const origem = process.env.KALDRO_EXEMPLOS;
+  assert.ok(origem && fs.existsSync(origem), "faltam as FDS de exemplo (alvo exemplos): " + origem);
+  const exemplos = path.join(raiz, "exemplos");
+  fs.cpSync(origem, exemplos, { recursive: true });
+  await a.analisarPasta(pagina, exemplos);
+  assert.equal(await pagina.locator("#falhas").isHidden(), true, await pagina.locator("#falhas").innerText());
+  assert.match(await pagina.locator("#textoProgresso").innerText(), /^(\d+)\/\1 \(100 %\) — \1 bem sucedidos · concluído em/);
+  await pagina.selectOption("#filtroDocs", "Outro");
+  assert.deepEqual(await pagina.locator("#tabelaDocs tbody td:first-child").allInnerTexts(), ["📄 Fatura_2024-0457.pdf"]);
+  await pagina.selectOption("#filtroDocs", "");
+
+  const primeira = pagina.locator("#produtos article:not(.fraco)").first();
+  await primeira.locator('input[data-acao="quantidade"]').fill("5000");
+  await calcularEEsperar();
+  assert.match(await pagina.locator("#veredicto").innerText(), /^⚠ Estabelecimento abrangido — NÍVEL (INFERIOR|SUPERIOR)$/);
+  await a.capturar(pagina, "percurso-4-exemplos");
+});
+
 test("todo o percurso ficou na própria origem e sem erros de script", () => {
   assert.deepEqual(a.pedidosAlheios(sessao.pedidos, servico.base), []);
   assert.deepEqual(sessao.errosJS, []);
