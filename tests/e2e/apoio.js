@@ -36,6 +36,13 @@ function criarPastaFichas(prefixo) {
   return { raiz, fds };
 }
 
+// Sem ecrã, o seletor de pastas do serviço falha em vez de abrir uma janela real.
+function semEcra(ambiente) {
+  delete ambiente.DISPLAY;
+  delete ambiente.WAYLAND_DISPLAY;
+  return ambiente;
+}
+
 // O serviço corre a partir de uma cópia do executável na pasta temporária, para que
 // o ficheiro de configuração que guarda a última pasta não toque na compilação.
 async function arrancarServico(raiz) {
@@ -49,7 +56,7 @@ async function arrancarServico(raiz) {
   const registo = [];
   const processo = spawn(exe, ["-addr", "127.0.0.1:" + porta, "-nobrowser"], {
     cwd: raiz,
-    env: { ...process.env, KALDRO_NO_BROWSER: "1" },
+    env: semEcra({ ...process.env, KALDRO_NO_BROWSER: "1" }),
     stdio: ["ignore", "pipe", "pipe"],
   });
   processo.stdout.on("data", (d) => registo.push(String(d)));

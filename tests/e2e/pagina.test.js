@@ -247,7 +247,20 @@ test("cálculo: nível, somas, detalhe e obrigações agrupadas", async () => {
   await a.capturar(pagina, "resultado");
 });
 
-test("um pedido de análise que falha deixa uma linha de substituição sem ficha", async () => {
+test("Escolher pasta… sem seletor disponível: alerta com o texto do serviço", async () => {
+  const n = sessao.alertas.length;
+  await pagina.click("#btnEscolher");
+  await pagina.waitForFunction(() => document.getElementById("btnEscolher").textContent === "Escolher pasta…" &&
+    !document.getElementById("btnEscolher").disabled);
+  assert.equal(sessao.alertas.length, n + 1);
+  assert.match(sessao.alertas[n], /^não foi possível abrir o seletor de pastas: /);
+  assert.equal(await pagina.inputValue("#pasta"), fds);
+  sessao.alertas.splice(n);
+});
+
+test("a pasta escolhida no seletor é analisada logo; um pedido que falha deixa uma linha de substituição", async () => {
+  await pagina.route("**/api/escolher-pasta", (rota) =>
+    rota.fulfill({ contentType: "application/json", body: JSON.stringify({ pasta: fds }) }));
   await pagina.route("**/api/analisar", async (rota) => {
     const corpo = rota.request().postDataJSON();
     if (corpo.ficheiro === "sabao_neutro.pdf") {
@@ -256,8 +269,13 @@ test("um pedido de análise que falha deixa uma linha de substituição sem fich
       await rota.fallback();
     }
   });
-  await a.analisarPasta(pagina, fds);
+  await pagina.fill("#pasta", "");
+  await pagina.click("#btnEscolher");
+  await pagina.waitForFunction(() => !document.getElementById("estado").hidden &&
+    !document.getElementById("btnAnalisar").disabled && document.getElementById("pasta").value !== "");
   await pagina.unroute("**/api/analisar");
+  await pagina.unroute("**/api/escolher-pasta");
+  assert.equal(await pagina.inputValue("#pasta"), fds);
 
   assert.match(await pagina.locator("#textoProgresso").innerText(), /— 5 bem sucedidos, 2 falhados · concluído em/);
   assert.match(await pagina.locator("#falhas").innerText(), /• sabao_neutro\.pdf — falha no pedido: erro interno/);
@@ -272,5 +290,5 @@ test("a página só fala com a sua própria origem e não tem erros de script", 
   assert.ok(sessao.pedidos.length > 10);
   assert.deepEqual(a.pedidosAlheios(sessao.pedidos, servico.base), []);
   assert.deepEqual(sessao.errosJS, []);
-  assert.deepEqual(sessao.alertas, []);
+  assert.deepEqual(sessao.alertas, []);  // o alerta do seletor já foi verificado e retirado
 });
