@@ -247,6 +247,18 @@ test("cálculo: nível, somas, detalhe e obrigações agrupadas", async () => {
   await a.capturar(pagina, "resultado");
 });
 
+test("pasta inexistente: o texto do serviço na caixa de estado, em estilo de erro", async () => {
+  const inexistente = path.join(raiz, "não existe");
+  await pagina.fill("#pasta", inexistente);
+  await pagina.click("#btnAnalisar");
+  await pagina.waitForFunction(() => !document.getElementById("estado").hidden && !document.getElementById("btnAnalisar").disabled);
+  assert.equal(await pagina.locator("#estado").innerText(), "Pasta não encontrada: " + inexistente);
+  assert.match(await pagina.locator("#estado").getAttribute("class"), /\berro\b/);
+  // A análise anterior continua à vista.
+  assert.equal(await ficha("metanol_tecnico.pdf").count(), 1);
+  await pagina.fill("#pasta", fds);
+});
+
 test("Escolher pasta… sem seletor disponível: alerta com o texto do serviço", async () => {
   const n = sessao.alertas.length;
   await pagina.click("#btnEscolher");
