@@ -46,6 +46,11 @@ TEST(ExtrairClasses, Casos) {
   }
 }
 
+TEST(NormalizarClasse, EspacosCanonicos) {
+  EXPECT_EQ(normalizarClasse("Acute Tox . 4"), "Acute Tox. 4");
+  EXPECT_EQ(normalizarClasse(" Flam.\t Liq.\u00A0 2 "), "Flam. Liq. 2");
+}
+
 TEST(ValidarCAS, AlgarismoDeControlo) {
   struct Caso {
     std::string_view texto;
