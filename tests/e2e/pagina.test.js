@@ -273,9 +273,16 @@ test("Escolher pasta… sem seletor disponível: alerta com o texto do serviço"
 test("a pasta escolhida no seletor é analisada logo; um pedido que falha deixa uma linha de substituição", async () => {
   await pagina.route("**/api/escolher-pasta", (rota) =>
     rota.fulfill({ contentType: "application/json", body: JSON.stringify({ pasta: fds }) }));
+  let durante = null;
   await pagina.route("**/api/analisar", async (rota) => {
     const corpo = rota.request().postDataJSON();
     if (corpo.ficheiro === "sabao_neutro.pdf") {
+      // Enquanto a análise corre, as fichas antigas não ficam à mão para editar ou calcular.
+      durante = await pagina.evaluate(() => ({
+        passo2: document.getElementById("passo2").hidden,
+        fichas: document.querySelectorAll("#produtos article").length,
+        analisar: document.getElementById("btnAnalisar").disabled,
+      }));
       await rota.fulfill({ status: 500, contentType: "text/plain; charset=utf-8", body: "erro interno\n" });
     } else {
       await rota.fallback();
@@ -288,6 +295,7 @@ test("a pasta escolhida no seletor é analisada logo; um pedido que falha deixa 
   await pagina.unroute("**/api/analisar");
   await pagina.unroute("**/api/escolher-pasta");
   assert.equal(await pagina.inputValue("#pasta"), fds);
+  assert.deepEqual(durante, { passo2: true, fichas: 0, analisar: true });
 
   assert.match(await pagina.locator("#textoProgresso").innerText(), /— 5 bem sucedidos, 2 falhados · concluído em/);
   assert.match(await pagina.locator("#falhas").innerText(), /• sabao_neutro\.pdf — falha no pedido: erro interno/);
