@@ -90,6 +90,7 @@ void AcrescentarEscapado(std::string& destino, std::string_view texto) {
     if (i >= texto.size()) {
       break;
     }
+    const std::size_t antes = i;
     char32_t c = ProximoCodigo(texto, i);
     switch (c) {
       case '"':
@@ -112,54 +113,72 @@ void AcrescentarEscapado(std::string& destino, std::string_view texto) {
       case '\r':
         destino += static_cast<char>(c);
         break;
+      case 0xFFFD:
+        destino += "\xEF\xBF\xBD";
+        break;
       default:
+        // Uma sequência válida copia-se tal como veio, sem a recodificar.
         if (c >= 0x20) {
-          AcrescentarUTF8(destino, c);
+          destino.append(texto, antes, i - antes);
         }
         break;
     }
   }
 }
 
-void AcrescentarReferencia(std::string& destino, const std::string& coluna, std::size_t linha) {
-  destino += "<c r=\"";
-  destino += coluna;
-  destino += std::to_string(linha);
+// `<c r="` + coluna + linha + `"`; a linha já vem em texto, feita uma vez por linha.
+void AcrescentarReferencia(std::string& destino, std::string_view coluna, std::string_view linha) {
+  destino.append("<c r=\"");
+  destino.append(coluna);
+  destino.append(linha);
   destino += '"';
 }
 
-void AcrescentarCelula(std::string& xml, const Celula& celula, const std::string& coluna,
-                       std::size_t linha) {
+void AcrescentarCelula(std::string& xml, const Celula& celula, std::string_view coluna,
+                       std::string_view linha) {
   if (const auto* texto = std::get_if<std::string>(&celula)) {
     if (texto->empty()) {
       return;
     }
     AcrescentarReferencia(xml, coluna, linha);
-    xml += R"( t="inlineStr"><is><t xml:space="preserve">)";
+    xml.append(R"( t="inlineStr"><is><t xml:space="preserve">)");
     AcrescentarEscapado(xml, *texto);
-    xml += "</t></is></c>";
+    xml.append("</t></is></c>");
   } else if (const auto* inteiro = std::get_if<std::int64_t>(&celula)) {
     AcrescentarReferencia(xml, coluna, linha);
-    xml += "><v>";
-    xml += std::to_string(*inteiro);
-    xml += "</v></c>";
+    xml.append("><v>");
+    xml.append(std::to_string(*inteiro));
+    xml.append("</v></c>");
   } else if (const auto* real = std::get_if<double>(&celula)) {
     AcrescentarReferencia(xml, coluna, linha);
     if (std::isfinite(*real)) {
-      xml += "><v>";
-      xml += FormatarCurto(*real);
-      xml += "</v></c>";
+      xml.append("><v>");
+      xml.append(FormatarCurto(*real));
+      xml.append("</v></c>");
     } else {
       // Infinitos e NaN não têm forma numérica em SpreadsheetML; uma célula de
       // erro mostra o problema em vez de estragar o ficheiro.
-      xml += R"( t="e"><v>#NUM!</v></c>)";
+      xml.append(R"( t="e"><v>#NUM!</v></c>)");
     }
   } else if (const auto* booleano = std::get_if<bool>(&celula)) {
     AcrescentarReferencia(xml, coluna, linha);
-    xml += R"( t="b"><v>)";
+    xml.append(R"( t="b"><v>)");
     xml += *booleano ? '1' : '0';
-    xml += "</v></c>";
+    xml.append("</v></c>");
   }
+}
+
+// Tamanho aproximado da parte, para reservar a memória de uma vez.
+std::size_t EstimarTamanho(const Folha& folha) {
+  std::size_t n = 512;
+  for (const LinhaFolha& linha : folha.Linhas) {
+    n += 24;
+    for (const Celula& celula : linha) {
+      const auto* texto = std::get_if<std::string>(&celula);
+      n += texto ? texto->size() + 72 : 32;
+    }
+  }
+  return n;
 }
 
 std::string NomeDaFolha(const Folha& folha, std::size_t k) {
@@ -324,6 +343,7 @@ std::string FolhaXML(const Folha& folha) {
   std::string xml(kDeclaracao);
   xml += '\n';
   xml += "<worksheet" + Ns("", kNsPrincipal) + Ns("r", kNsR) + "><sheetData>";
+  xml.reserve(EstimarTamanho(folha));
   // As letras de coluna repetem-se em todas as linhas: calculam-se uma vez.
   std::vector<std::string> colunas;
   for (std::size_t i = 0; i < folha.Linhas.size(); ++i) {
@@ -331,13 +351,14 @@ std::string FolhaXML(const Folha& folha) {
     while (colunas.size() < linha.size()) {
       colunas.push_back(NomeColuna(static_cast<std::int64_t>(colunas.size())));
     }
-    xml += "<row r=\"";
-    xml += std::to_string(i + 1);
-    xml += "\">";
+    const std::string numero = std::to_string(i + 1);
+    xml.append("<row r=\"");
+    xml.append(numero);
+    xml.append("\">");
     for (std::size_t j = 0; j < linha.size(); ++j) {
-      AcrescentarCelula(xml, linha[j], colunas[j], i + 1);
+      AcrescentarCelula(xml, linha[j], colunas[j], numero);
     }
-    xml += "</row>";
+    xml.append("</row>");
   }
   xml += "</sheetData>";
   if (!folha.AutoFiltro.empty()) {

@@ -1,0 +1,200 @@
+// Exportação de um inventário de 2000 produtos em razão de comprimir com o
+// zlib, ao mesmo nível, o XML das mesmas folhas, medido na mesma corrida.
+// A exportação medida é a do livro: itens e cálculo, as três folhas com o
+// logótipo, o pacote xlsx comprimido e gravado por inteiro. Alvo: razão ≤ 1,5.
+// Mede-se também o pedido HTTP inteiro (descodificar 2 MB de JSON e regravá-lo
+// como sessão pesam mais do que o próprio livro), só para informação.
+// Razões em tempo de CPU: a máquina pode estar ocupada com outras coisas, e o
+// trabalho medido corre todo numa só thread.
+// Os PDF dos produtos não existem: as cópias falham logo e não entram na conta.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <zlib.h>
+
+#include "classify/calculo.h"
+#include "comum/json.h"
+#include "comum/zip.h"
+#include "web/folhas.h"
+#include "web/handlers.h"
+#include "web/itens.h"
+#include "web/produto.h"
+#include "xlsxw/xlsx.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kaldro;
+
+constexpr int kProdutos = 2000;
+
+std::vector<web::Produto> Inventario() {
+  std::vector<web::Produto> produtos(kProdutos);
+  const char* codigos[] = {"H2", "P5c", "E1", "E2", "O1"};
+  for (int i = 0; i < kProdutos; ++i) {
+    web::Produto& p = produtos[static_cast<std::size_t>(i)];
+    fds::Extracao& e = p.Extracao;
+    e.Ficheiro = "Produto_" + std::to_string(i) + "_FDS.pdf";
+    e.TipoDocumento = "FDS";
+    e.TipoMotivo = "título de FDS; referência ao REACH; 16 secções regulamentares";
+    e.NomeComercial = "Produto " + std::to_string(i) + " & Filhos, Lda.";
+    e.CASProduto = "67-64-1";
+    e.FrasesH = {"H225", "H319", "H336", "H411"};
+    e.ClassesPerigo = {"Flam. Liq. 2", "Eye Irrit. 2", "STOT SE 3", "Aquatic Chronic 2"};
+    e.EstadoFisico = "Líquido";
+    if (i % 2 == 0) {
+      e.PontoEbulicao = 56 + i % 100;
+      e.PontoInflamacao = -20 + i % 40;
+      e.Densidade = 0.79 + (i % 10) / 100.0;
+    }
+    e.MencaoSeveso = "Diretiva 2012/18/UE (Seveso III) — anexo I";
+    e.Avisos = {"densidade não encontrada na secção 9"};
+    const std::string codigo = codigos[i % 5];
+    p.Classificacao.Atribuicoes = {{.Codigo = codigo,
+                                    .Grupo = codigo.substr(0, 1),
+                                    .Descricao = "categoria " + codigo,
+                                    .QInf = 50,
+                                    .QSup = 200,
+                                    .Motivo = "H225 → " + codigo,
+                                    .Ativa = true}};
+    if (i % 7 == 0) {
+      p.Classificacao.Parte2 = {
+          {.Numero = "34", .Nome = "Produtos petrolíferos", .QInf = 2500, .QSup = 25000,
+           .Motivo = "nome comercial", .Ativa = true}};
+    }
+    p.Classificacao.EhSeveso = true;
+    p.TipoArmazenagem = "Reservatório atmosférico";
+    p.Quantidade = 0.5 + i % 37;
+    p.Unidade = i % 3 == 0 ? "m3" : "ton";
+    p.Incluir = true;
+    p.Notas = "quantidade máxima do último ano";
+  }
+  return produtos;
+}
+
+// Deflate cru (como dentro de um ZIP) ao nível que o escritor de pacotes usa.
+std::size_t Deflate(const std::string& dados) {
+  z_stream z{};
+  deflateInit2(&z, kNivelZipPadrao, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string saida(deflateBound(&z, dados.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.data()));
+  z.avail_in = static_cast<uInt>(dados.size());
+  z.next_out = reinterpret_cast<Bytef*>(saida.data());
+  z.avail_out = static_cast<uInt>(saida.size());
+  deflate(&z, Z_FINISH);
+  const std::size_t n = z.total_out;
+  deflateEnd(&z);
+  return n;
+}
+
+class Pasta {
+ public:
+  Pasta() {
+    std::string modelo = (fs::temp_directory_path() / "kaldro-bench-XXXXXX").string();
+    caminho_ = ::mkdtemp(modelo.data());
+  }
+  ~Pasta() {
+    std::error_code ec;
+    fs::remove_all(caminho_, ec);
+  }
+  const fs::path& Caminho() const { return caminho_; }
+
+ private:
+  fs::path caminho_;
+};
+
+void BM_Exportar2000(benchmark::State& estado) {
+  Pasta pasta;
+  const auto produtos = Inventario();
+  const web::Definicoes definicoes;
+  const fs::path livro = pasta.Caminho() / "Inventario_Seveso.xlsx";
+  for (auto _ : estado) {
+    const auto resultado = classify::Calcular(web::MontarItens(produtos).itens);
+    const std::vector<xlsxw::Folha> folhas = {
+        web::ComLogoExcel(web::FolhaInventario(produtos, resultado, definicoes.email_contacto)),
+        web::ComLogoExcel(web::FolhaResumo(resultado, definicoes.email_contacto, "2025-03-07 14:05")),
+        web::ComLogoExcel(web::FolhaDocumentos(produtos)),
+    };
+    if (auto r = xlsxw::Escrever(livro, folhas); !r) {
+      estado.SkipWithError(r.error().mensagem.c_str());
+      return;
+    }
+  }
+}
+
+void BM_PedidoExportar2000(benchmark::State& estado) {
+  Pasta pasta;
+  httplib::Request req;
+  req.body = Json(web::PedidoCalculo{.Pasta = pasta.Caminho().string(), .Produtos = Inventario()}).dump();
+  const web::Definicoes definicoes;
+  for (auto _ : estado) {
+    httplib::Response res;
+    web::handleExportar(definicoes, req, res);
+    if (res.body.find("\"excel\"") == std::string::npos) {
+      estado.SkipWithError(res.body.c_str());
+      return;
+    }
+  }
+}
+
+void BM_DeflateDasFolhas(benchmark::State& estado) {
+  const auto produtos = Inventario();
+  const auto resultado = classify::Calcular(web::MontarItens(produtos).itens);
+  const web::Definicoes definicoes;
+  const std::string xml[] = {
+      xlsxw::FolhaXML(web::ComLogoExcel(web::FolhaInventario(produtos, resultado, definicoes.email_contacto))),
+      xlsxw::FolhaXML(web::ComLogoExcel(web::FolhaResumo(resultado, definicoes.email_contacto, "2025-03-07 14:05"))),
+      xlsxw::FolhaXML(web::ComLogoExcel(web::FolhaDocumentos(produtos))),
+  };
+  for (auto _ : estado) {
+    std::size_t total = 0;
+    for (const std::string& parte : xml) {
+      total += Deflate(parte);
+    }
+    benchmark::DoNotOptimize(total);
+  }
+}
+
+BENCHMARK(BM_DeflateDasFolhas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Exportar2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PedidoExportar2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Guarda o tempo de CPU por iteração de cada medição, para a razão final.
+class Registo : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> tempos;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      tempos[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Registo registo;
+  benchmark::RunSpecifiedBenchmarks(&registo);
+  benchmark::Shutdown();
+  const double deflate = registo.tempos["BM_DeflateDasFolhas/min_time:2.000"];
+  const double exportar = registo.tempos["BM_Exportar2000/min_time:2.000"];
+  const double pedido = registo.tempos["BM_PedidoExportar2000/min_time:2.000"];
+  if (exportar <= 0 || deflate <= 0 || pedido <= 0) {
+    std::fprintf(stderr, "medições em falta\n");
+    return 1;
+  }
+  std::printf("razão exportação do livro / deflate das folhas: %.2f (alvo ≤ 1,5)\n",
+              exportar / deflate);
+  std::printf("razão pedido inteiro (JSON e sessão incluídos) / deflate das folhas: %.2f\n",
+              pedido / deflate);
+  return 0;
+}
