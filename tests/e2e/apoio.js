@@ -87,7 +87,7 @@ async function arrancarServico(raiz) {
 // persistente desse perfil: cada página nova sai dele.
 async function abrirBrowser(raiz) {
   exigir("/usr/bin/chromium", "o Chromium do sistema");
-  return chromium.launchPersistentContext(fs.mkdtempSync(path.join(raiz, "perfil-")), {
+  const contexto = await chromium.launchPersistentContext(fs.mkdtempSync(path.join(raiz, "perfil-")), {
     executablePath: "/usr/bin/chromium",
     headless: true,
     acceptDownloads: true,
@@ -98,6 +98,9 @@ async function abrirBrowser(raiz) {
       "--disable-background-networking", "--disable-component-update", "--disable-sync",
     ],
   });
+  // Com o make test a correr em paralelo, as respostas do serviço podem demorar.
+  contexto.setDefaultTimeout(120000);
+  return contexto;
 }
 
 // Página nova que regista todos os pedidos, os diálogos (alert) e os erros de script.

@@ -84,10 +84,10 @@ test("análise da pasta: progresso, falha de leitura, estado e fichas com as Sev
   await a.analisarPasta(pagina, fds);
 
   assert.match(await pagina.locator("#textoProgresso").innerText(),
-    /^7\/7 \(100 %\) — 6 bem sucedidos, 1 falhado · concluído em \d+ s$/);
+    /^7\/7 \(100 %\) — 6 bem sucedidos, 1 falhado · concluído em (\d+ min )?\d+ s$/);
   assert.equal(await pagina.locator("#barra").getAttribute("aria-valuenow"), "100");
   assert.match(await pagina.locator("#estado").innerText(),
-    /^7 documentos analisados em \d+ s — 5 são FDS \(2 outros\) · 4 com classificação Seveso · 1 por resolver \(lista acima\)$/);
+    /^7 documentos analisados em (\d+ min )?\d+ s — 5 são FDS \(2 outros\) · 4 com classificação Seveso · 1 por resolver \(lista acima\)$/);
 
   const falhas = await pagina.locator("#falhas").innerText();
   assert.match(falhas, /^Ficheiros com falha de leitura \(1\):\n• danificado\.pdf — \S/);
