@@ -320,7 +320,9 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
       argv.push_back("--tessdata-dir");
       argv.push_back(dados);
     }
-    auto ocr = plataforma::Executar(argv, {.prazo = opcoes.prazo_ocr});
+    // Uma thread por página: com três análises em paralelo em poucos núcleos, as
+    // threads OpenMP do tesseract só competem entre si e uma página passa o prazo.
+    auto ocr = plataforma::Executar(argv, {.prazo = opcoes.prazo_ocr, .ambiente = {"OMP_THREAD_LIMIT=1"}});
     if (ocr && !ocr->excedeu_prazo && ocr->codigo == 0) {
       resultado.texto += ocr->saida;
       resultado.texto += '\n';

@@ -59,6 +59,26 @@ std::vector<char*> VetorC(const std::vector<std::string>& argv) {
   return v;
 }
 
+// O ambiente herdado com as variáveis pedidas por cima (mesmo nome, novo valor).
+std::vector<std::string> AmbienteCom(const std::vector<std::string>& extra) {
+  std::vector<std::string> r;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view atual(*e);
+    std::string_view nome = atual.substr(0, atual.find('='));
+    bool substituida = false;
+    for (const std::string& x : extra) {
+      if (std::string_view(x).substr(0, x.find('=')) == nome) {
+        substituida = true;
+      }
+    }
+    if (!substituida) {
+      r.emplace_back(atual);
+    }
+  }
+  r.insert(r.end(), extra.begin(), extra.end());
+  return r;
+}
+
 int CodigoDeEstado(int estado) {
   if (WIFEXITED(estado)) {
     return WEXITSTATUS(estado);
@@ -135,8 +155,15 @@ std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& 
   posix_spawnattr_setsigdefault(&atributos, &todos);
 
   std::vector<char*> args = VetorC(argv);
+  std::vector<std::string> ambiente;
+  std::vector<char*> env;
+  if (!opcoes.ambiente.empty()) {
+    ambiente = AmbienteCom(opcoes.ambiente);
+    env = VetorC(ambiente);
+  }
   pid_t pid = 0;
-  int r = ::posix_spawn(&pid, programa->c_str(), &acoes, &atributos, args.data(), environ);
+  int r = ::posix_spawn(&pid, programa->c_str(), &acoes, &atributos, args.data(),
+                        env.empty() ? environ : env.data());
   posix_spawn_file_actions_destroy(&acoes);
   posix_spawnattr_destroy(&atributos);
   if (r != 0) {

@@ -19,6 +19,8 @@ struct OpcoesProcesso {
   std::optional<std::chrono::milliseconds> prazo;
   // Vazio: a pasta de trabalho atual.
   std::filesystem::path pasta_trabalho;
+  // Variáveis acrescentadas (ou substituídas) ao ambiente herdado, "NOME=valor".
+  std::vector<std::string> ambiente;
 };
 
 struct ResultadoProcesso {

@@ -1,0 +1,50 @@
+#include "plataforma/processo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace kaldro::plataforma {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(Executar, CapturaSaidasECodigo) {
+  auto r = Executar({"sh", "-c", "printf 'olá'; printf erro >&2; exit 3"});
+  ASSERT_TRUE(r) << r.error().mensagem;
+  EXPECT_EQ(r->saida, "olá");
+  EXPECT_EQ(r->erros, "erro");
+  EXPECT_EQ(r->codigo, 3);
+  EXPECT_FALSE(r->excedeu_prazo);
+}
+
+TEST(Executar, PrazoMataOGrupoInteiro) {
+  // O neto mantém a saída aberta: o prazo tem de valer mesmo assim.
+  auto inicio = std::chrono::steady_clock::now();
+  auto r = Executar({"sh", "-c", "sleep 30 & sleep 30"}, {.prazo = milliseconds(300)});
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->excedeu_prazo);
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+}
+
+TEST(Executar, AmbienteEPastaDeTrabalho) {
+  setenv("KALDRO_TESTE_A", "herdada", 1);
+  setenv("KALDRO_TESTE_B", "antiga", 1);
+  auto r = Executar({"sh", "-c", "echo $KALDRO_TESTE_A $KALDRO_TESTE_B; pwd"},
+                    {.pasta_trabalho = "/tmp", .ambiente = {"KALDRO_TESTE_B=nova"}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->saida, "herdada nova\n/tmp\n");
+}
+
+TEST(Executar, ProgramaInexistente) {
+  auto r = Executar({"kaldro-programa-que-nao-existe"});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().mensagem,
+            "exec: \"kaldro-programa-que-nao-existe\": executable file not found in $PATH");
+  auto c = Executar({"/nao/existe/programa"});
+  ASSERT_FALSE(c);
+  EXPECT_NE(c.error().mensagem.find("/nao/existe/programa"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kaldro::plataforma
