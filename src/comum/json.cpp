@@ -1,10 +1,13 @@
 #include "comum/json.h"
 
-#include <sstream>
+#include "comum/texto.h"
+
 
 namespace kaldro {
 
 namespace {
+
+constexpr std::size_t kMaximoMensagem = 300;
 
 // Fora dos textos, o JSON compacto nunca tem <, > ou &, por isso a troca pode
 // ser feita sobre o texto inteiro.
@@ -35,22 +38,29 @@ std::string SerializarFicheiro(const Json& valor) {
   return valor.dump(1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::expected<Json, Erro> DescodificarJSON(std::string_view texto) {
-  if (texto.size() > kLimiteCorpoJSON) {
-    texto = texto.substr(0, kLimiteCorpoJSON);
+std::expected<Json, Erro> DescodificarJSON(std::string_view texto, std::size_t limite) {
+  if (texto.size() > limite) {
+    texto = texto.substr(0, limite);
   }
   std::size_t i = texto.find_first_not_of(" \t\r\n");
   if (i == std::string_view::npos) {
     return std::unexpected(Erro("EOF"));
   }
   try {
-    // operator>> lê só o primeiro valor e deixa o resto, como um descodificador de fluxo.
-    std::istringstream entrada{std::string(texto)};
+    // Análise não estrita: lê só o primeiro valor e deixa o resto, como um
+    // descodificador de fluxo, sem copiar o corpo.
     Json j;
-    entrada >> j;
+    nlohmann::detail::json_sax_dom_parser<Json> construtor(j, true);
+    Json::sax_parse(texto.begin(), texto.end(), &construtor, nlohmann::json::input_format_t::json,
+                    /*strict=*/false);
     return j;
   } catch (const nlohmann::json::exception& e) {
-    return std::unexpected(Erro(e.what()));
+    // O descodificador cita o último símbolo lido, que pode ser um texto de megabytes.
+    std::string mensagem = e.what();
+    if (mensagem.size() > kMaximoMensagem) {
+      mensagem = CorrigirUTF8(mensagem.substr(0, kMaximoMensagem)) + "…";
+    }
+    return std::unexpected(Erro(std::move(mensagem)));
   }
 }
 

@@ -29,9 +29,10 @@ std::string SerializarResposta(const Json& valor);
 std::string SerializarFicheiro(const Json& valor);
 
 // Descodifica o primeiro valor JSON do texto (o resto é ignorado), lendo no máximo
-// kLimiteCorpoJSON bytes. Corpo vazio (ou só espaços) → erro "EOF"; texto inválido →
-// a mensagem do descodificador.
-std::expected<Json, Erro> DescodificarJSON(std::string_view texto);
+// `limite` bytes. Corpo vazio (ou só espaços) → erro "EOF"; texto inválido → a
+// mensagem do descodificador (cortada se for longa).
+std::expected<Json, Erro> DescodificarJSON(std::string_view texto,
+                                           std::size_t limite = kLimiteCorpoJSON);
 
 // Lista → array, ou null quando vazia (lista "nunca preenchida").
 template <typename T>

@@ -1,0 +1,54 @@
+#include "comum/texto.h"
+
+#include <gtest/gtest.h>
+
+#include "comum/json.h"
+
+namespace kaldro {
+namespace {
+
+TEST(Aparar, EspacosUnicode) {
+  EXPECT_EQ(Aparar("  a b\t\n"), "a b");
+  EXPECT_EQ(Aparar("\xC2\xA0pasta\xE2\x80\x83"), "pasta");  // U+00A0, U+2003
+  EXPECT_EQ(Aparar("\xC3\xA1"), "\xC3\xA1");               // "á" não é espaço
+  EXPECT_EQ(Aparar(" \n "), "");
+}
+
+TEST(Aspas, ComoPercentQ) {
+  EXPECT_EQ(Aspas("Acetona"), "\"Acetona\"");
+  EXPECT_EQ(Aspas("a\"b\\c\n"), "\"a\\\"b\\\\c\\n\"");
+  EXPECT_EQ(Aspas("ação"), "\"ação\"");
+  EXPECT_EQ(Aspas(std::string("\x01\xff", 2)), "\"\\x01\\xff\"");
+}
+
+TEST(UTF8, ValidarECorrigir) {
+  EXPECT_TRUE(EhUTF8Valido("Sólido"));
+  EXPECT_FALSE(EhUTF8Valido("S\xF3lido"));
+  EXPECT_FALSE(EhUTF8Valido("\xED\xA0\x80"));  // metade de um par substituto
+  EXPECT_EQ(CorrigirUTF8("S\xF3lido"), "S\xEF\xBF\xBDlido");
+  EXPECT_EQ(ContarCaracteres("Gás"), 3u);
+  EXPECT_EQ(ListaV({"a", "b"}), "[a b]");
+}
+
+TEST(DescodificarJSON, PrimeiroValorELimites) {
+  EXPECT_EQ(DescodificarJSON("").error().mensagem, "EOF");
+  EXPECT_EQ(DescodificarJSON(" \n").error().mensagem, "EOF");
+  EXPECT_EQ(DescodificarJSON("{\"a\":1} lixo").value()["a"], 1);
+  EXPECT_FALSE(DescodificarJSON("{\"a\":").has_value());
+  // Um corpo maior do que o limite é cortado e falha a descodificação.
+  std::string grande = "\"" + std::string(5000, 'x') + "\"";
+  EXPECT_TRUE(DescodificarJSON(grande, grande.size()).has_value());
+  auto cortado = DescodificarJSON(grande, grande.size() - 1);
+  ASSERT_FALSE(cortado.has_value());
+  EXPECT_LT(cortado.error().mensagem.size(), 400u);
+}
+
+TEST(SerializarFicheiro, UmEspacoSemQuebraFinal) {
+  Json j = Json::object();
+  j["b"] = Json::array({1, 2});
+  j["a"] = "x";
+  EXPECT_EQ(SerializarFicheiro(j), "{\n \"b\": [\n  1,\n  2\n ],\n \"a\": \"x\"\n}");
+}
+
+}  // namespace
+}  // namespace kaldro
