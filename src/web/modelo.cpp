@@ -2,6 +2,7 @@
 // produtos do último cálculo da pasta (lidos do ficheiro de sessão e
 // recalculados), enviado como descarga.
 #include <ctime>
+#include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "comum/registo.h"
 #include "comum/texto.h"
 #include "modelos/modelos.h"
+#include "web/modelo.h"
+
 #include "web/handlers.h"
 #include "web/itens.h"
 #include "web/respostas.h"
@@ -96,29 +99,42 @@ modelos::DadosModelo MontarDados(const Definicoes& definicoes,
   return dados;
 }
 
-// Fluxo sobre a resposta em curso: uma escrita recusada (o navegador foi-se)
-// põe o ostream em falha, que Doc::Escrever devolve como erro.
+// Fluxo sobre a resposta em curso: uma escrita recusada põe o ostream em
+// falha, que Doc::Escrever devolve como erro.
 class FluxoResposta : public std::streambuf {
  public:
-  explicit FluxoResposta(httplib::DataSink& sink) : sink_(sink) {}
+  explicit FluxoResposta(const std::function<bool(const char*, std::size_t)>& escrever)
+      : escrever_(escrever) {}
 
  protected:
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    return sink_.write(s, static_cast<std::size_t>(n)) ? n : 0;
+    return escrever_(s, static_cast<std::size_t>(n)) ? n : 0;
   }
   int overflow(int c) override {
     if (c == traits_type::eof()) {
       return traits_type::not_eof(c);
     }
     const char ch = static_cast<char>(c);
-    return sink_.write(&ch, 1) ? c : traits_type::eof();
+    return escrever_(&ch, 1) ? c : traits_type::eof();
   }
 
  private:
-  httplib::DataSink& sink_;
+  const std::function<bool(const char*, std::size_t)>& escrever_;
 };
 
 }  // namespace
+
+bool EnviarModelo(const docxw::Doc& doc, std::string_view tipo,
+                  const std::function<bool(const char*, std::size_t)>& escrever) {
+  FluxoResposta fluxo(escrever);
+  std::ostream saida(&fluxo);
+  auto escrito = doc.Escrever(saida);
+  if (!escrito) {
+    Registar("erro a escrever modelo " + std::string(tipo) + ": " + escrito.error().mensagem);
+    return false;
+  }
+  return true;
+}
 
 void handleModelo(const Definicoes& definicoes, const httplib::Request& req,
                   httplib::Response& res) {
@@ -143,12 +159,7 @@ void handleModelo(const Definicoes& definicoes, const httplib::Request& req,
   res.set_header("Content-Disposition", "attachment; filename=\"" + nome + "\"");
   res.set_chunked_content_provider(
       kTipoDocx, [doc = std::move(*doc), tipo](std::size_t, httplib::DataSink& sink) {
-        FluxoResposta fluxo(sink);
-        std::ostream saida(&fluxo);
-        auto escrito = doc.Escrever(saida);
-        if (!escrito) {
-          // Os cabeçalhos e parte do corpo podem já ter seguido: só resta registar.
-          Registar("erro a escrever modelo " + tipo + ": " + escrito.error().mensagem);
+        if (!EnviarModelo(doc, tipo, sink.write)) {
           return false;
         }
         sink.done();

@@ -14,6 +14,7 @@
 #include "modelos/leitor_docx.h"
 #include "modelos/modelos.h"
 #include "web/itens.h"
+#include "web/modelo.h"
 #include "web/servidor_teste.h"
 #include "web/sessao.h"
 
@@ -202,6 +203,36 @@ TEST_F(ModeloTest, Falhas) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 400);
   EXPECT_EQ(r->body, "modelo desconhecido\n");
+}
+
+TEST(EnviarModelo, FalhaAMeioSoRegista) {
+  auto doc = modelos::Gerar("pei", {});
+  ASSERT_TRUE(doc.has_value());
+  std::string recebido;
+  auto ate = [&recebido](std::size_t limite) {
+    return [&recebido, limite](const char* dados, std::size_t n) {
+      if (recebido.size() + n > limite) {
+        return false;
+      }
+      recebido.append(dados, n);
+      return true;
+    };
+  };
+
+  testing::internal::CaptureStderr();
+  const bool enviado = EnviarModelo(*doc, "pei", ate(std::string::npos));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(enviado);
+  EXPECT_TRUE(LerZip(recebido).has_value());
+
+  // O navegador fecha a ligação: o envio para e fica uma linha de registo.
+  recebido.clear();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(EnviarModelo(*doc, "pei", ate(100)));
+  const std::string registo = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(registo.ends_with(
+      " erro a escrever modelo pei: escrever documento: falha na escrita do destino\n"))
+      << registo;
 }
 
 }  // namespace
