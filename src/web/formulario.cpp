@@ -1,11 +1,165 @@
-// Provisório: substituído pela implementação da rota.
+// /api/formulario-apa: o formulário de comunicação da APA pré-preenchido com os
+// produtos do último cálculo da pasta (lidos da sessão e recalculados), com as
+// células em que o formulário difere do serviço destacadas. O livro é montado
+// todo em memória e só segue para o navegador depois de completo.
+#include "web/formulario.h"
+
+#include <map>
+#include <string>
+
+#include "classify/calculo.h"
+#include "comum/registo.h"
+#include "comum/texto.h"
+#include "formapa/preencher.h"
 #include "web/handlers.h"
+#include "web/itens.h"
 #include "web/respostas.h"
+#include "web/sessao.h"
 
 namespace kaldro::web {
 
-void handleFormularioAPA(const Definicoes&, const httplib::Request&, httplib::Response& res) {
-  EscreverErroTexto(res, 501, "por implementar");
+namespace {
+
+constexpr const char* kTipoXlsx =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+constexpr const char* kSemSessao =
+    "Sessão não encontrada — analise as FDS e calcule a abrangência antes de gerar o formulário.";
+constexpr const char* kSemProdutos =
+    "Nenhum produto Seveso incluído no cálculo — nada para preencher no formulário.";
+
+std::string Juntar(const std::vector<std::string>& textos) {
+  std::string r;
+  for (const std::string& t : textos) {
+    if (!r.empty()) {
+      r += "; ";
+    }
+    r += t;
+  }
+  return r;
+}
+
+// Letra do grupo de cada rótulo das somas; rótulos fora da tabela ficam de fora.
+std::optional<std::string> LetraDoGrupo(const std::string& rotulo) {
+  static const std::map<std::string, std::string> kLetras = {
+      {"Saúde (H1–H3)", "H"}, {"Físicos (P1–P8)", "P"}, {"Ambiente (E1–E2)", "E"}};
+  auto it = kLetras.find(rotulo);
+  if (it == kLetras.end()) {
+    return std::nullopt;
+  }
+  return it->second;
+}
+
+formapa::Linha MontarLinha(const Produto& p, const classify::ItemEntrada& item,
+                           const classify::ItemResultado& resultado) {
+  formapa::Linha l;
+  l.Produto = p.Extracao.NomeComercial;
+  l.EstadoFisico = p.Extracao.EstadoFisico;
+  l.Armazenagem = p.TipoArmazenagem;
+  l.QuantidadeTon = item.QuantidadeTon;
+  l.Parte2Numero = item.Parte2Numero;
+  l.Classificacao = Juntar(p.Extracao.ClassesPerigo);
+  if (l.Classificacao.empty()) {
+    l.Classificacao = Juntar(p.Extracao.FrasesH);
+  }
+
+  // Por grupo, a categoria ativa de menor limiar inferior (a primeira entre
+  // iguais); e, independentemente, os menores limiares inferior e superior.
+  std::map<std::string, const classify::Atribuicao*> escolhida;
+  formapa::LinhaPrograma programa;
+  for (const classify::Atribuicao& a : p.Classificacao.Atribuicoes) {
+    if (!a.Ativa) {
+      continue;
+    }
+    auto [it, nova] = escolhida.try_emplace(a.Grupo, &a);
+    if (!nova && a.QInf < it->second->QInf) {
+      it->second = &a;
+    }
+    auto [inf, nova_inf] = programa.QInfGrupo.try_emplace(a.Grupo, a.QInf);
+    if (!nova_inf && inf->second > a.QInf) {
+      inf->second = a.QInf;
+    }
+    auto [sup, nova_sup] = programa.QSupGrupo.try_emplace(a.Grupo, a.QSup);
+    if (!nova_sup && sup->second > a.QSup) {
+      sup->second = a.QSup;
+    }
+  }
+  auto codigo = [&](const char* g) {
+    auto it = escolhida.find(g);
+    return it == escolhida.end() ? std::string() : it->second->Codigo;
+  };
+  l.SecH = codigo("H");
+  l.SecP = codigo("P");
+  l.SecE = codigo("E");
+  l.SecO = codigo("O");
+  // Com uma entrada da parte 2, os seus limiares valem em todos os grupos do produto.
+  if (!item.Parte2Numero.empty()) {
+    for (auto& [g, v] : programa.QInfGrupo) {
+      v = item.Parte2QInf;
+      programa.QSupGrupo[g] = item.Parte2QSup;
+    }
+  }
+  programa.FracInf = resultado.FracoesInf;
+  programa.FracSup = resultado.FracoesSup;
+  programa.QInfAplicavel = resultado.QInfAplicavel;
+  programa.QSupAplicavel = resultado.QSupAplicavel;
+  programa.ExcedeInf = resultado.ExcedeInf;
+  programa.ExcedeSup = resultado.ExcedeSup;
+  l.Programa = std::move(programa);
+  return l;
+}
+
+}  // namespace
+
+DadosFormulario MontarFormulario(const std::vector<Produto>& produtos) {
+  const ItensMontados montados = MontarItens(produtos);
+  const classify::ResultadoEstabelecimento resultado = classify::Calcular(montados.itens);
+  DadosFormulario d;
+  d.resumo.Nivel = resultado.Nivel;
+  for (const classify::SomaGrupo& s : resultado.Somas) {
+    if (auto letra = LetraDoGrupo(s.Grupo)) {
+      d.resumo.SomaInf[*letra] = s.Inf;
+      d.resumo.SomaSup[*letra] = s.Sup;
+    }
+  }
+  // O cálculo dá um item de resultado por item de entrada, pela mesma ordem, e
+  // os itens são os produtos participantes pela ordem dos produtos.
+  std::size_t p = 0;
+  for (const Produto& produto : produtos) {
+    if (!ParticipaNoCalculo(produto)) {
+      continue;
+    }
+    if (p >= montados.itens.size() || p >= resultado.Itens.size()) {
+      break;
+    }
+    d.linhas.push_back(MontarLinha(produto, montados.itens[p], resultado.Itens[p]));
+    ++p;
+  }
+  return d;
+}
+
+void handleFormularioAPA(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
+  const std::string pasta(Aparar(req.get_param_value("pasta")));
+  auto produtos = carregarSessao(pasta);
+  if (!produtos) {
+    EscreverErroTexto(res, 400, kSemSessao);
+    return;
+  }
+  const DadosFormulario dados = MontarFormulario(*produtos);
+  if (dados.linhas.empty()) {
+    EscreverErroTexto(res, 400, kSemProdutos);
+    return;
+  }
+  std::string livro;
+  auto preenchido = formapa::Preencher(livro, dados.linhas, dados.resumo);
+  if (!preenchido) {
+    Registar("erro a preencher formulário APA: " + preenchido.error().mensagem);
+    EscreverErroTexto(res, 500,
+                      "Não foi possível gerar o formulário: " + preenchido.error().mensagem);
+    return;
+  }
+  res.set_header("Content-Disposition",
+                 "attachment; filename=\"Formulario_Comunicacao_APA_pre-preenchido.xlsx\"");
+  res.set_content(livro, kTipoXlsx);
 }
 
 }  // namespace kaldro::web

@@ -1,0 +1,194 @@
+// /api/formulario-apa: a sessão guardada de uma pasta dá o formulário da APA
+// preenchido com os produtos participantes e as diferenças destacadas; e as
+// três falhas. A montagem das linhas e dos números do serviço é testada à parte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formapa/pacote.h"
+#include "formapa/template.h"
+#include "web/formulario.h"
+#include "web/servidor_teste.h"
+#include "web/sessao.h"
+
+namespace kaldro::web {
+namespace {
+
+namespace fs = std::filesystem;
+
+classify::Atribuicao Categoria(std::string codigo, double qinf, double qsup, bool ativa = true) {
+  return {.Codigo = codigo, .Grupo = codigo.substr(0, 1), .QInf = qinf, .QSup = qsup,
+          .Ativa = ativa};
+}
+
+Produto Relevante(std::string nome, double toneladas, std::vector<classify::Atribuicao> cats) {
+  Produto p;
+  p.Extracao.Ficheiro = nome + ".pdf";
+  p.Extracao.TipoDocumento = "FDS";
+  p.Extracao.NomeComercial = nome;
+  p.Extracao.EstadoFisico = "Líquido";
+  p.Extracao.ClassesPerigo = {"Flam. Liq. 3", "Aquatic Chronic 2"};
+  p.Classificacao.EhSeveso = true;
+  p.Classificacao.Atribuicoes = std::move(cats);
+  p.TipoArmazenagem = "Reservatório atmosférico";
+  p.Incluir = true;
+  p.Quantidade = toneladas;
+  p.Unidade = "ton";
+  return p;
+}
+
+TEST(MontarFormulario, LinhasENumerosDoServico) {
+  Produto h = Relevante("Tóxico", 100, {Categoria("H2", 50, 200), Categoria("H3", 50, 200)});
+  h.Extracao.ClassesPerigo.clear();
+  h.Extracao.FrasesH = {"H330", "H370"};
+  Produto p = Relevante("Inflamável", 20,
+                        {Categoria("P5c", 5000, 50000), Categoria("P5a", 10, 50),
+                         Categoria("E1", 100, 200, false)});
+  // Os menores limiares inferior e superior vêm de categorias diferentes.
+  Produto misto = Relevante("Misto", 1, {Categoria("H1", 10, 500), Categoria("H2", 50, 200)});
+  Produto parte2 = Relevante("Designada", 30, {Categoria("E1", 100, 200)});
+  parte2.Classificacao.Parte2 = {{.Numero = "8", .QInf = 5, .QSup = 20, .Ativa = true}};
+  Produto fora = Relevante("Fora", 10, {Categoria("H1", 5, 20)});
+  fora.Incluir = false;
+
+  const DadosFormulario d = MontarFormulario({h, fora, p, misto, parte2});
+  ASSERT_EQ(d.linhas.size(), 4u);
+  EXPECT_EQ(d.linhas[0].Produto, "Tóxico");
+  EXPECT_EQ(d.linhas[0].SecH, "H2");
+  EXPECT_EQ(d.linhas[0].Classificacao, "H330; H370");
+  EXPECT_EQ(d.linhas[0].QuantidadeTon, 100);
+  EXPECT_EQ(d.linhas[0].Armazenagem, "Reservatório atmosférico");
+  ASSERT_TRUE(d.linhas[0].Programa);
+  EXPECT_EQ(d.linhas[0].Programa->FracInf, (std::map<std::string, double>{{"H", 2}}));
+  EXPECT_TRUE(d.linhas[0].Programa->ExcedeInf);
+
+  EXPECT_EQ(d.linhas[1].Produto, "Inflamável");
+  EXPECT_EQ(d.linhas[1].SecP, "P5a");
+  EXPECT_EQ(d.linhas[1].SecE, "");  // inativa
+  EXPECT_EQ(d.linhas[1].Classificacao, "Flam. Liq. 3; Aquatic Chronic 2");
+  EXPECT_EQ(d.linhas[1].Programa->QInfAplicavel, 10);
+
+  EXPECT_EQ(d.linhas[2].SecH, "H1");
+  EXPECT_EQ(d.linhas[2].Programa->QInfGrupo, (std::map<std::string, double>{{"H", 10}}));
+  EXPECT_EQ(d.linhas[2].Programa->QSupGrupo, (std::map<std::string, double>{{"H", 200}}));
+
+  EXPECT_EQ(d.linhas[3].Parte2Numero, "8");
+  EXPECT_EQ(d.linhas[3].SecE, "E1");
+  EXPECT_EQ(d.linhas[3].Programa->QInfGrupo, (std::map<std::string, double>{{"E", 5}}));
+  EXPECT_EQ(d.linhas[3].Programa->QSupGrupo, (std::map<std::string, double>{{"E", 20}}));
+  EXPECT_TRUE(d.linhas[3].Programa->ExcedeSup);
+
+  EXPECT_EQ(d.resumo.Nivel, "Nível superior");
+  EXPECT_EQ(d.resumo.SomaInf.size(), 3u);
+  // O cálculo usa os limiares da tabela do anexo I: H1 é 5 t.
+  EXPECT_DOUBLE_EQ(d.resumo.SomaInf.at("H"), 2 + 1.0 / 5);
+  EXPECT_DOUBLE_EQ(d.resumo.SomaInf.at("E"), 6);
+}
+
+class FormularioTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char modelo[] = "/tmp/kaldro-formulario-XXXXXX";
+    pasta_ = mkdtemp(modelo);
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+
+  httplib::Result Pedir(const std::string& pasta) {
+    return servidor_.Cliente().Get("/api/formulario-apa", httplib::Params{{"pasta", pasta}},
+                                   httplib::Headers{});
+  }
+
+  std::string pasta_;
+  ServidorTeste servidor_;
+};
+
+TEST_F(FormularioTest, DescargaDoFormularioPreenchido) {
+  // H2 a 100 t e um produto excluído pela regra dos 2 % no serviço, cujas razões
+  // o formulário continua a calcular e que por isso ficam destacadas.
+  Produto excluido = Relevante("Vestígio", 0.05, {Categoria("H1", 5, 20)});
+  excluido.ExcluirNota3 = true;
+  Produto fora = Relevante("Não incluído", 10, {Categoria("H1", 5, 20)});
+  fora.Incluir = false;
+  guardarSessao(pasta_, {Relevante("Ácido & <B>", 100, {Categoria("H2", 50, 200)}), fora,
+                         excluido});
+
+  auto r = Pedir("  " + pasta_ + " ");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(r->get_header_value("Content-Type"),
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+  EXPECT_EQ(r->get_header_value("Content-Disposition"),
+            "attachment; filename=\"Formulario_Comunicacao_APA_pre-preenchido.xlsx\"");
+
+  auto pacote = formapa::PacoteAberto::Abrir(std::as_bytes(std::span(r->body.data(), r->body.size())));
+  ASSERT_TRUE(pacote) << pacote.error().mensagem;
+  const formapa::Pacote& partes = pacote->Conteudos();
+  const std::string& folha = partes.at("xl/worksheets/sheet2.xml");
+  EXPECT_NE(folha.find(R"(<t xml:space="preserve">Ácido &amp; &lt;B&gt;</t>)"), std::string::npos);
+  EXPECT_NE(folha.find(R"(<t xml:space="preserve">Vestígio</t>)"), std::string::npos);
+  EXPECT_EQ(folha.find("Não incluído"), std::string::npos);
+  const auto celulas = formapa::LerCelulas(folha, {});
+  EXPECT_EQ(celulas.at("E12"), "nível inferior");
+  EXPECT_EQ(celulas.at("L22"), "50");
+  EXPECT_EQ(celulas.at("T23"), "0.01");
+
+  // As razões do produto excluído (T23, W23) têm um formato amarelo clonado.
+  auto modelo = formapa::PacoteAberto::Abrir(FormularioAPA());
+  ASSERT_TRUE(modelo);
+  EXPECT_NE(partes.at("xl/styles.xml"), modelo->Conteudos().at("xl/styles.xml"));
+  auto estilo = [&](const std::string& ref) {
+    const std::size_t p = folha.find("<c r=\"" + ref + "\" s=\"");
+    if (p == std::string::npos) {
+      return std::string("?");
+    }
+    const std::size_t ini = p + ref.size() + 11;
+    return folha.substr(ini, folha.find('"', ini) - ini);
+  };
+  EXPECT_EQ(estilo("T24"), "15");  // sem produto: o formato do template
+  EXPECT_NE(estilo("T23"), "15");
+  EXPECT_EQ(estilo("T23"), estilo("W23"));
+  EXPECT_EQ(estilo("T22"), "15");  // H2: o serviço e o formulário concordam
+}
+
+TEST_F(FormularioTest, Falhas) {
+  struct Caso {
+    const char* nome;
+    std::vector<Produto> produtos;
+    bool guardar;
+    int status;
+    std::string corpo;
+  };
+  Produto nao_incluido = Relevante("X", 10, {Categoria("H1", 5, 20)});
+  nao_incluido.Incluir = false;
+  std::vector<Produto> demasiados(1101, Relevante("Y", 1, {Categoria("P5c", 5000, 50000)}));
+  const Caso casos[] = {
+      {"sem sessão", {}, false, 400,
+       "Sessão não encontrada — analise as FDS e calcule a abrangência antes de gerar o "
+       "formulário.\n"},
+      {"nenhum participa", {nao_incluido}, true, 400,
+       "Nenhum produto Seveso incluído no cálculo — nada para preencher no formulário.\n"},
+      {"demasiados produtos", demasiados, true, 500,
+       "Não foi possível gerar o formulário: demasiados produtos para o formulário (1101; "
+       "máximo 1100)\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove(CaminhoSessao(pasta_));
+    if (c.guardar) {
+      guardarSessao(pasta_, c.produtos);
+    }
+    auto r = Pedir(pasta_);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status);
+    EXPECT_EQ(r->body, c.corpo);
+    EXPECT_EQ(r->get_header_value("Content-Disposition"), "");
+  }
+  auto sem_pasta = servidor_.Cliente().Get("/api/formulario-apa");
+  ASSERT_TRUE(sem_pasta);
+  EXPECT_EQ(sem_pasta->status, 400);
+}
+
+}  // namespace
+}  // namespace kaldro::web
