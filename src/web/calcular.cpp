@@ -1,11 +1,34 @@
-// Provisório: substituído pela implementação da rota.
+// /api/calcular: guarda os produtos como sessão da pasta, calcula o nível do
+// estabelecimento e devolve-o com as obrigações do operador.
+#include "classify/calculo.h"
+#include "classify/obrigacoes.h"
 #include "web/handlers.h"
+#include "web/itens.h"
+#include "web/produto.h"
 #include "web/respostas.h"
+#include "web/sessao.h"
 
 namespace kaldro::web {
 
-void handleCalcular(const Definicoes&, const httplib::Request&, httplib::Response& res) {
-  EscreverErroTexto(res, 501, "por implementar");
+void handleCalcular(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
+  auto pedido = LerJSONOu400<PedidoCalculo>(req, res);
+  if (!pedido) {
+    return;
+  }
+  // A sessão é guardada antes de calcular: o último cálculo define o que os
+  // modelos, o formulário e as análises seguintes vão usar.
+  guardarSessao(pedido->Pasta, pedido->Produtos);
+
+  ItensMontados montados = MontarItens(pedido->Produtos);
+  classify::ResultadoEstabelecimento resultado = classify::Calcular(montados.itens);
+  std::vector<std::string> notas = std::move(montados.avisos);
+  notas.insert(notas.end(), resultado.Notas.begin(), resultado.Notas.end());
+  resultado.Notas = std::move(notas);
+
+  Json resposta = Json::object();
+  resposta["resultado"] = resultado;
+  resposta["obrigacoes"] = ListaOuNull(classify::Obrigacoes(resultado.Nivel));
+  EscreverJSON(res, resposta);
 }
 
 }  // namespace kaldro::web

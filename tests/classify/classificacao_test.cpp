@@ -294,8 +294,10 @@ TEST(ChaveComFronteira, Casos) {
       {"acido cloro-acetico", {"cloro"}, true},
       {"hipoclorito", {"cloro"}, false},
       {"cloros", {"cloro"}, false},
-      // Recomeça no fim da ocorrência falhada: "aa" em "aaa" só é visto em 0–2.
-      {"aaa", {"aa"}, false},
+      // Recomeça no fim da ocorrência falhada: a ocorrência sobreposta em 3–6,
+      // essa com fronteira, nunca é vista.
+      {"yx-x-x", {"x-x"}, false},
+      {"x-x-x", {"x-x"}, true},
       {"xcloro cloro", {"cloro"}, true},
       {"2cloro", {"cloro"}, false},
       {"cloro_x", {"cloro"}, true},          // "_" não é letra nem algarismo

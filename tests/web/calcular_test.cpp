@@ -1,0 +1,325 @@
+// MontarItens e /api/calcular pelo serviço real em processo, incluindo cálculos
+// e análises da mesma pasta em paralelo sobre o ficheiro de sessão.
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "anexo1/anexo1.h"
+#include "comum/ficheiros.h"
+#include "web/itens.h"
+#include "web/servidor_teste.h"
+#include "web/sessao.h"
+
+namespace kaldro::web {
+namespace {
+
+namespace fs = std::filesystem;
+
+classify::Atribuicao Atrib(std::string codigo, bool ativa = true) {
+  auto cat = anexo1::CategoriaPorCodigo(codigo);
+  return {cat->Codigo, cat->Grupo, cat->Descricao, cat->QInf, cat->QSup, "m", false, ativa};
+}
+
+classify::CandidatoParte2 Cand(std::string numero, double qinf, double qsup, bool ativa = true) {
+  return {std::move(numero), "n", qinf, qsup, "m", "", ativa, !ativa};
+}
+
+Produto Prod(std::string nome, double quantidade, std::string unidade = "ton") {
+  Produto p;
+  p.Extracao.Ficheiro = nome + ".pdf";
+  p.Extracao.NomeComercial = std::move(nome);
+  p.Extracao.TipoDocumento = "FDS";
+  p.Quantidade = quantidade;
+  p.Unidade = std::move(unidade);
+  p.Incluir = true;
+  p.Classificacao.Atribuicoes = {Atrib("H2")};
+  p.Classificacao.EhSeveso = true;
+  return p;
+}
+
+TEST(MontarItens, QuemParticipa) {
+  Produto fora = Prod("Fora", 0, "t");
+  fora.Incluir = false;
+  Produto irrelevante = Prod("Irrelevante", 0, "t");
+  irrelevante.Classificacao.EhSeveso = false;
+  Produto outro = Prod("Fatura", 0, "t");
+  outro.Extracao.TipoDocumento = "Outro";
+  Produto falhado = Prod("Falhado", 5);
+  falhado.Extracao.TipoDocumento = "";  // extração falhada não é "Outro"
+  ItensMontados r = MontarItens({fora, irrelevante, outro, falhado});
+  ASSERT_EQ(r.itens.size(), 1u);
+  EXPECT_EQ(r.itens[0].Nome, "Falhado");
+  EXPECT_TRUE(r.avisos.empty());
+}
+
+TEST(MontarItens, Item) {
+  Produto p = Prod("Solvente", 2000, "l");
+  p.Extracao.Ficheiro = "s.pdf";
+  p.Extracao.Densidade = 0.8;
+  p.ExcluirNota3 = true;
+  p.Notas = "porquê";
+  p.Classificacao.Atribuicoes = {Atrib("P5c"), Atrib("H2", false), Atrib("E2")};
+  ItensMontados r = MontarItens({p});
+  ASSERT_EQ(r.itens.size(), 1u);
+  const classify::ItemEntrada& i = r.itens[0];
+  EXPECT_EQ(Json(i), Json::parse(R"({"nome":"Solvente","ficheiro":"s.pdf","quantidadeTon":1.6,
+      "categorias":["P5c","E2"],"parte2Numero":"","parte2QInf":0,"parte2QSup":0,
+      "excluirNota3":true,"justificacao":"porquê"})"));
+  EXPECT_TRUE(r.avisos.empty());
+}
+
+TEST(MontarItens, EscolhaDaParte2) {
+  struct Caso {
+    const char* nome;
+    std::vector<classify::CandidatoParte2> candidatos;
+    std::string numero;
+    double qinf, qsup;
+  };
+  const Caso casos[] = {
+      {"menor limiar inferior ganha", {Cand("a", 50, 200), Cand("b", 10, 20)}, "b", 10, 20},
+      {"empate: o primeiro", {Cand("a", 10, 50), Cand("b", 10, 20)}, "a", 10, 50},
+      {"inativos não contam", {Cand("a", 50, 200), Cand("b", 1, 2, false)}, "a", 50, 200},
+      {"nenhum ativo", {Cand("a", 50, 200, false)}, "", 0, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Produto p = Prod("X", 1);
+    p.Classificacao.Parte2 = c.candidatos;
+    classify::ItemEntrada i = MontarItens({p}).itens.at(0);
+    EXPECT_EQ(i.Parte2Numero, c.numero);
+    EXPECT_EQ(i.Parte2QInf, c.qinf);
+    EXPECT_EQ(i.Parte2QSup, c.qsup);
+  }
+}
+
+TEST(MontarItens, DensidadeEAvisos) {
+  const std::string densidade =
+      "densidade em falta — assumida 1,0 (corrigir para cálculo em massa fiável)";
+  struct Caso {
+    const char* nome;
+    double quantidade;
+    std::string unidade;
+    std::optional<double> manual, extraida;
+    double toneladas;
+    std::vector<std::string> avisos;
+  };
+  const Caso casos[] = {
+      {"manual prevalece", 1000, "l", 0.5, 0.8, 0.5, {}},
+      {"manual 0 usa a extraída", 1000, "l", 0.0, 0.8, 0.8, {}},
+      {"manual negativa usa a extraída", 1000, "l", -2.0, 0.8, 0.8, {}},
+      {"sem nenhuma", 1000, "l", std::nullopt, std::nullopt, 1, {"P: " + densidade}},
+      {"quantidade 0 e unidade desconhecida: unidade primeiro",
+       0,
+       "litros",
+       std::nullopt,
+       std::nullopt,
+       0,
+       {"P: unidade desconhecida: litros",
+        "P: quantidade não preenchida — considerado 0 t no cálculo."}},
+      {"quantidade negativa", -3, "kg", std::nullopt, std::nullopt, -0.003,
+       {"P: quantidade não preenchida — considerado 0 t no cálculo."}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Produto p = Prod("P", c.quantidade, c.unidade);
+    p.DensidadeManual = c.manual;
+    p.Extracao.Densidade = c.extraida;
+    EXPECT_EQ(DensidadeEfetiva(p), c.manual && *c.manual > 0 ? c.manual : c.extraida);
+    ItensMontados r = MontarItens({p});
+    EXPECT_DOUBLE_EQ(r.itens.at(0).QuantidadeTon, c.toneladas);
+    EXPECT_EQ(r.avisos, c.avisos);
+  }
+}
+
+class CalcularTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char modelo[] = "/tmp/kaldro-calcular-XXXXXX";
+    ASSERT_NE(mkdtemp(modelo), nullptr);
+    pasta_ = modelo;
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+
+  httplib::Result Post(const std::string& caminho, const std::string& corpo) {
+    return servidor_.Cliente().Post(caminho, corpo, "application/json");
+  }
+
+  std::string pasta_;
+  ServidorTeste servidor_;
+};
+
+TEST_F(CalcularTest, ResultadoEObrigacoes) {
+  Json a = Prod("Tóxico <A>", 0, "kg");
+  a["desconhecido"] = "cai";
+  Json b = Prod("Inflamável", 60);
+  b["classificacao"]["atribuicoes"] = {Atrib("P5c"), Atrib("H2")};
+  Json pedido = {{"pasta", pasta_}, {"produtos", {a, b}}, {"outro", 1}};
+  auto r = Post("/api/calcular", pedido.dump());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8");
+  EXPECT_NE(r->body.find(R"("nome":"Tóxico \u003cA\u003e")"), std::string::npos);
+  Json resposta = Json::parse(r->body);
+  ASSERT_EQ(resposta.size(), 2u);
+  const Json& res = resposta["resultado"];
+  EXPECT_EQ(res["nivel"], "Nível inferior");
+  EXPECT_EQ(res["diretosInf"], Json::array({"Inflamável"}));
+  EXPECT_TRUE(res["diretosSup"].is_null());
+  ASSERT_EQ(res["notas"].size(), 3u);
+  EXPECT_EQ(res["notas"][0], "Tóxico <A>: quantidade não preenchida — considerado 0 t no cálculo.");
+  EXPECT_TRUE(res["notas"][1].get<std::string>().starts_with("Quantidades a considerar"));
+  EXPECT_EQ(resposta["obrigacoes"].size(), 13u);
+  EXPECT_EQ(resposta["obrigacoes"][0]["modelo"], "comunicacao");
+  EXPECT_FALSE(resposta["obrigacoes"][1].contains("modelo"));
+
+  // Sessão: a lista como foi descodificada e escrita de novo, sem membros desconhecidos.
+  auto sessao = LerFicheiro(CaminhoSessao(pasta_));
+  ASSERT_TRUE(sessao);
+  Json guardado = Json::parse(*sessao);
+  ASSERT_EQ(guardado.size(), 2u);
+  EXPECT_FALSE(guardado[0].contains("desconhecido"));
+  a.erase("desconhecido");
+  EXPECT_EQ(guardado[0], a);
+  EXPECT_EQ(guardado[1], b);
+}
+
+TEST_F(CalcularTest, SemProdutosNemPasta) {
+  for (std::string corpo : {R"({"pasta": "/nao/existe/kaldro", "produtos": []})",
+                            R"({"produtos": null})", "{}"}) {
+    SCOPED_TRACE(corpo);
+    auto r = Post("/api/calcular", corpo);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200);
+    Json resposta = Json::parse(r->body);
+    EXPECT_TRUE(resposta["resultado"]["itens"].is_null());
+    EXPECT_EQ(resposta["resultado"]["nivel"], "Não abrangido");
+    EXPECT_EQ(resposta["resultado"]["notas"].size(), 2u);
+    EXPECT_EQ(resposta["resultado"]["somas"].size(), 3u);
+    ASSERT_EQ(resposta["obrigacoes"].size(), 1u);
+    EXPECT_EQ(resposta["obrigacoes"][0]["grupo"], "Resultado");
+  }
+  EXPECT_FALSE(fs::exists("/nao/existe/kaldro"));
+  EXPECT_FALSE(fs::exists(kFicheiroSessao));  // nem na pasta de trabalho
+}
+
+TEST_F(CalcularTest, CorpoInvalido) {
+  auto r = Post("/api/calcular", "");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 400);
+  EXPECT_EQ(r->body, "EOF\n");
+  const std::string cortado = R"({"pasta": "x", "produtos": [{"quantidade": 1)";
+  r = Post("/api/calcular", cortado);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 400);
+  EXPECT_EQ(r->body, DescodificarJSON(cortado).error().mensagem + "\n");
+  r = Post("/api/calcular", R"({"produtos": [{"quantidade": "muito"}]})");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 400);
+  EXPECT_EQ(r->body, "[json.exception.type_error.302] type must be number, but is string\n");
+  EXPECT_FALSE(fs::exists(CaminhoSessao(pasta_)));
+}
+
+// Cálculos e análises da mesma pasta ao mesmo tempo: o ficheiro de sessão
+// fica sempre legível e igual a uma das listas escritas, inteira; uma análise
+// funde uma lista inteira ou nenhuma.
+TEST_F(CalcularTest, Concorrencia) {
+  const fs::path metanol = fs::path(KALDRO_BUILD) / "exemplos" / "Metanol_FDS.pdf";
+  ASSERT_TRUE(fs::exists(metanol)) << "falta o alvo exemplos";
+  fs::copy_file(metanol, fs::path(pasta_) / "Metanol_FDS.pdf");
+
+  constexpr int kEscritores = 8;
+  constexpr int kProdutos = 40;  // listas grandes para que a escrita demore
+  std::vector<std::string> corpos;
+  for (int e = 0; e < kEscritores; ++e) {
+    std::vector<Produto> produtos;
+    for (int k = 0; k < kProdutos; ++k) {
+      Produto p = Prod(k == 0 ? "Metanol Puro" : "P" + std::to_string(k), e + 1);
+      p.Extracao.Ficheiro = k == 0 ? "Metanol_FDS.pdf" : p.Extracao.Ficheiro;
+      p.Notas = std::string(2000, static_cast<char>('a' + e));
+      produtos.push_back(p);
+    }
+    corpos.push_back(Json({{"pasta", pasta_}, {"produtos", produtos}}).dump());
+  }
+
+  std::vector<std::thread> fios;
+  std::vector<int> estados(kEscritores * 3, 0);
+  std::vector<double> quantidades_analisadas(4, -1);
+  for (int e = 0; e < kEscritores; ++e) {
+    fios.emplace_back([&, e] {
+      for (int vez = 0; vez < 3; ++vez) {
+        auto r = servidor_.Cliente().Post("/api/calcular", corpos[e], "application/json");
+        estados[e * 3 + vez] = r ? r->status : -1;
+      }
+    });
+  }
+  for (int a = 0; a < 4; ++a) {
+    fios.emplace_back([&, a] {
+      Json corpo = {{"pasta", pasta_}, {"ficheiro", "Metanol_FDS.pdf"}};
+      auto r = servidor_.Cliente().Post("/api/analisar", corpo.dump(), "application/json");
+      if (r && r->status == 200) {
+        quantidades_analisadas[a] = Json::parse(r->body)["produto"]["quantidade"].get<double>();
+      }
+    });
+  }
+  // Um leitor em processo enquanto tudo corre: depois da primeira escrita, toda
+  // a leitura descodifica e traz uma lista inteira de um só escritor.
+  std::atomic<bool> fim = false;
+  int leituras = 0;
+  int rasgadas = 0;
+  std::thread leitor([&] {
+    while (!fim) {
+      auto lidos = carregarSessao(pasta_);
+      if (!lidos) {
+        rasgadas += fs::exists(CaminhoSessao(pasta_)) ? 1 : 0;
+        continue;
+      }
+      ++leituras;
+      for (const Produto& p : *lidos) {
+        if (p.Quantidade != (*lidos)[0].Quantidade) {
+          ++rasgadas;
+          break;
+        }
+      }
+    }
+  });
+  for (std::thread& f : fios) {
+    f.join();
+  }
+  fim = true;
+  leitor.join();
+  EXPECT_GT(leituras, 0);
+  EXPECT_EQ(rasgadas, 0);
+  for (int s : estados) {
+    EXPECT_EQ(s, 200);
+  }
+  for (double q : quantidades_analisadas) {
+    // 0 quando a análise chegou antes de qualquer cálculo; senão a quantidade de uma lista.
+    EXPECT_TRUE(q >= 0 && q <= kEscritores) << q;
+  }
+
+  auto lidos = carregarSessao(pasta_);
+  ASSERT_TRUE(lidos) << lidos.error().mensagem;
+  ASSERT_EQ(lidos->size(), static_cast<std::size_t>(kProdutos));
+  const double q = (*lidos)[0].Quantidade;
+  ASSERT_GE(q, 1);
+  ASSERT_LE(q, kEscritores);
+  const int escritor = static_cast<int>(q) - 1;
+  for (const Produto& p : *lidos) {
+    EXPECT_EQ(p.Quantidade, q);
+    EXPECT_EQ(p.Notas, std::string(2000, static_cast<char>('a' + escritor)));
+  }
+  // Nenhum temporário fica para trás.
+  int ficheiros = 0;
+  for (const auto& entrada : fs::directory_iterator(pasta_)) {
+    (void)entrada;
+    ++ficheiros;
+  }
+  EXPECT_EQ(ficheiros, 2);
+}
+
+}  // namespace
+}  // namespace kaldro::web

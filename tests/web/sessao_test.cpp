@@ -1,0 +1,228 @@
+#include "web/sessao.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "anexo1/anexo1.h"
+#include "comum/ficheiros.h"
+#include "web/itens.h"
+
+namespace kaldro::web {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SessaoTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char modelo[] = "/tmp/kaldro-sessao-XXXXXX";
+    ASSERT_NE(mkdtemp(modelo), nullptr);
+    pasta_ = modelo;
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+
+  void Escrever(std::string_view conteudo) {
+    ASSERT_TRUE(EscreverFicheiroAtomico(CaminhoSessao(pasta_), conteudo));
+  }
+
+  std::string pasta_;
+};
+
+classify::Atribuicao Atrib(std::string codigo, std::string motivo, bool ativa) {
+  auto cat = anexo1::CategoriaPorCodigo(codigo);
+  return {cat->Codigo, cat->Grupo, cat->Descricao, cat->QInf, cat->QSup,
+          std::move(motivo), false, ativa};
+}
+
+classify::CandidatoParte2 Cand(std::string numero, bool ativa) {
+  classify::CandidatoParte2 c;
+  c.Numero = std::move(numero);
+  c.Nome = "entrada " + c.Numero;
+  c.Motivo = "motivo novo";
+  c.Ativa = ativa;
+  c.Incerta = !ativa;
+  return c;
+}
+
+// Produto tal como uma análise nova o devolve.
+Produto Fresco(std::string ficheiro) {
+  Produto p;
+  p.Extracao.Ficheiro = std::move(ficheiro);
+  p.Extracao.NomeComercial = "Produto " + p.Extracao.Ficheiro;
+  p.Extracao.TipoDocumento = "FDS";
+  p.Incluir = true;
+  p.Unidade = "ton";
+  p.Classificacao.Atribuicoes = {Atrib("H2", "H331 novo", true), Atrib("P5c", "H225 novo", true)};
+  p.Classificacao.Parte2 = {Cand("22", true), Cand("34c", false)};
+  p.Classificacao.EhSeveso = true;
+  p.Classificacao.Notas = {"nota nova"};
+  return p;
+}
+
+TEST_F(SessaoTest, GuardarECarregar) {
+  Produto p = Fresco("a.pdf");
+  p.Quantidade = 12.5;
+  p.DensidadeManual = 0.8;
+  p.Notas = "<armazém & pátio>";
+  p.Erro = "falhou";
+  guardarSessao(pasta_, {p, Fresco("b.pdf")});
+
+  auto bytes = LerFicheiro(CaminhoSessao(pasta_));
+  ASSERT_TRUE(bytes);
+  // Indentação de um espaço, sem quebra final, sem escapes HTML (é um ficheiro).
+  EXPECT_TRUE(bytes->starts_with("[\n {\n  \"ficheiro\": \"a.pdf\",\n  \"tipoDocumento\": "));
+  EXPECT_NE(bytes->back(), '\n');
+  EXPECT_NE(bytes->find("\"notas\": \"<armazém & pátio>\""), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(::stat(CaminhoSessao(pasta_).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+  auto lidos = carregarSessao(pasta_);
+  ASSERT_TRUE(lidos) << lidos.error().mensagem;
+  ASSERT_EQ(lidos->size(), 2u);
+  EXPECT_EQ(Json((*lidos)[0]), Json(p));
+  EXPECT_EQ((*lidos)[0].DensidadeManual, 0.8);
+  EXPECT_EQ((*lidos)[1].Extracao.Ficheiro, "b.pdf");
+}
+
+TEST_F(SessaoTest, ListaVaziaEscritaComoNull) {
+  guardarSessao(pasta_, {});
+  EXPECT_EQ(LerFicheiro(CaminhoSessao(pasta_)).value(), "null");
+  auto lidos = carregarSessao(pasta_);
+  ASSERT_TRUE(lidos);
+  EXPECT_TRUE(lidos->empty());
+}
+
+TEST_F(SessaoTest, PastaInvalidaNaoEscreve) {
+  guardarSessao(pasta_ + "/nao-existe", {Fresco("a.pdf")});
+  EXPECT_FALSE(fs::exists(pasta_ + "/nao-existe"));
+  std::string ficheiro = pasta_ + "/ficheiro";
+  ASSERT_TRUE(EscreverFicheiroAtomico(ficheiro, "x"));
+  guardarSessao(ficheiro, {Fresco("a.pdf")});
+  EXPECT_EQ(LerFicheiro(ficheiro).value(), "x");
+  // Pasta vazia não é a pasta de trabalho.
+  guardarSessao("", {Fresco("a.pdf")});
+  EXPECT_FALSE(fs::exists(kFicheiroSessao));
+  EXPECT_FALSE(carregarSessao(""));
+}
+
+TEST_F(SessaoTest, CarregarErros) {
+  auto r = carregarSessao(pasta_);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().mensagem,
+            "open " + pasta_ + "/kaldro_sessao.json: No such file or directory");
+  const char* invalidos[] = {"[{\"ficheiro\": \"a.pdf\", \"incl", "{\"ficheiro\": 1}",
+                             "[{\"quantidade\": \"muito\"}]", ""};
+  for (const char* conteudo : invalidos) {
+    SCOPED_TRACE(conteudo);
+    Escrever(conteudo);
+    EXPECT_FALSE(carregarSessao(pasta_));
+  }
+}
+
+TEST_F(SessaoTest, AplicarSessao) {
+  Produto guardado = Fresco("a.pdf");
+  guardado.TipoArmazenagem = "Armazém";
+  guardado.Quantidade = 0;  // substitui o valor novo, mesmo sendo zero
+  guardado.Unidade = "";     // vazia: fica a unidade nova
+  guardado.DensidadeManual = 1.1;
+  guardado.Incluir = false;
+  guardado.ExcluirNota3 = true;
+  guardado.Notas = "justificação";
+  guardado.Extracao.NomeComercial = "Nome antigo";
+  guardado.Classificacao.Notas = {"nota antiga"};
+  guardado.Classificacao.EhSeveso = false;
+  guardado.Classificacao.Atribuicoes = {
+      Atrib("H2", "motivo antigo", true), Atrib("H2", "motivo antigo 2", false),  // o último decide
+      Atrib("P2", "H220 antigo", true),                                            // sem marca: sai
+      Atrib("P5a", "H225 [manual]", false),                                        // fica
+      Atrib("P5a", "outra [manual]", true),  // mesmo código já acrescentado: não repete
+      Atrib("P5c", "H225 [manual]", false),  // código que a análise propõe: só o ativa
+  };
+  classify::CandidatoParte2 antigo = Cand("22", false);
+  antigo.Motivo = "motivo antigo";
+  guardado.Classificacao.Parte2 = {antigo, Cand("34c", true), Cand("10", true)};
+
+  Produto outro = Fresco("b.pdf");
+  outro.Unidade = "kg";
+  outro.Quantidade = 7;
+  Produto mais_recente = outro;
+  mais_recente.Quantidade = 8;
+  guardarSessao(pasta_, {outro, guardado, mais_recente});
+
+  std::vector<Produto> produtos = {Fresco("a.pdf"), Fresco("b.pdf"), Fresco("A.pdf")};
+  produtos[0].Quantidade = 99;
+  aplicarSessao(pasta_, produtos);
+
+  const Produto& a = produtos[0];
+  EXPECT_EQ(a.TipoArmazenagem, "Armazém");
+  EXPECT_EQ(a.Quantidade, 0);
+  EXPECT_EQ(a.Unidade, "ton");
+  EXPECT_EQ(a.DensidadeManual, 1.1);
+  EXPECT_FALSE(a.Incluir);
+  EXPECT_TRUE(a.ExcluirNota3);
+  EXPECT_EQ(a.Notas, "justificação");
+  // O que a análise nova fez fica.
+  EXPECT_EQ(a.Extracao.NomeComercial, "Produto a.pdf");
+  EXPECT_EQ(a.Classificacao.Notas, std::vector<std::string>{"nota nova"});
+  EXPECT_TRUE(a.Classificacao.EhSeveso);
+  std::vector<std::string> atribuicoes;
+  for (const classify::Atribuicao& at : a.Classificacao.Atribuicoes) {
+    atribuicoes.push_back(at.Codigo + " " + at.Motivo + (at.Ativa ? " ativa" : " inativa"));
+  }
+  EXPECT_EQ(atribuicoes, (std::vector<std::string>{"H2 H331 novo inativa", "P5c H225 novo inativa",
+                                                   "P5a H225 [manual] inativa"}));
+  EXPECT_EQ(a.Classificacao.Atribuicoes[2].QInf, 10);  // acrescentada inteira
+  ASSERT_EQ(a.Classificacao.Parte2.size(), 2u);        // candidatos guardados nunca acrescentam
+  EXPECT_FALSE(a.Classificacao.Parte2[0].Ativa);
+  EXPECT_EQ(a.Classificacao.Parte2[0].Motivo, "motivo novo");
+  EXPECT_TRUE(a.Classificacao.Parte2[1].Ativa);
+
+  EXPECT_EQ(produtos[1].Quantidade, 8);  // o último guardado com o mesmo nome ganha
+  EXPECT_EQ(produtos[1].Unidade, "kg");
+  // Nome noutra caixa: primeiro uso, valores de partida.
+  EXPECT_EQ(Json(produtos[2]), Json(Fresco("A.pdf")));
+}
+
+TEST_F(SessaoTest, AplicarSemSessaoLegivelNaoMuda) {
+  std::vector<Produto> produtos = {Fresco("a.pdf")};
+  const Json antes = produtos[0];
+  aplicarSessao(pasta_, produtos);  // sem ficheiro
+  Escrever("[{\"ficheiro\": \"a.pdf\", \"quantidade\": 5");  // cortado a meio
+  aplicarSessao(pasta_, produtos);
+  EXPECT_EQ(Json(produtos[0]), antes);
+}
+
+TEST(Produto, JSONDaLinha) {
+  Produto p;
+  p.Extracao.Ficheiro = "x.pdf";
+  p.Extracao.NomeComercial = "X";
+  p.Unidade = "ton";
+  p.Incluir = true;
+  Json j = p;
+  // Extração no topo, listas nunca preenchidas e números ausentes como null, sem "erro".
+  EXPECT_EQ(j.dump(),
+            R"({"ficheiro":"x.pdf","tipoDocumento":"","tipoMotivo":"","nomeComercial":"X",)"
+            R"("frasesH":null,"classesPerigo":null,"componentes":null,"casProduto":"",)"
+            R"("estadoFisico":"","pontoEbulicao":null,"pontoInflamacao":null,"densidade":null,)"
+            R"("mencaoSeveso":"","avisos":null,"classificacao":{"atribuicoes":null,)"
+            R"("parte2":null,"ehSeveso":false,"notas":null},"tipoArmazenagem":"",)"
+            R"("quantidade":0.0,"unidade":"ton","densidadeManual":null,"incluir":true,)"
+            R"("excluirNota3":false,"notas":""})");
+  // Membros desconhecidos caem; os ausentes ficam com o valor zero.
+  auto lido = ConverterRegisto<Produto>(
+      Json::parse(R"({"ficheiro":"y.pdf","extra":1,"classificacao":{"atribuicoes":[]},"erro":"e"})"));
+  ASSERT_TRUE(lido);
+  Json volta = *lido;
+  EXPECT_FALSE(volta.contains("extra"));
+  EXPECT_EQ(volta["erro"], "e");
+  EXPECT_FALSE(lido->Incluir);
+  EXPECT_EQ(lido->Unidade, "");
+}
+
+}  // namespace
+}  // namespace kaldro::web
