@@ -203,7 +203,9 @@ void Doc::Cabecalho2(std::string_view texto) {
   AcrescentarParagrafo(corpo, texto, true, 24, 120, "2E5F8A");
 }
 
-void Doc::Paragrafo(std::string_view texto) { AcrescentarParagrafo(corpo, texto, false, 22, 120, ""); }
+void Doc::Paragrafo(std::string_view texto) {
+  AcrescentarParagrafo(corpo, texto, false, 22, 120, "");
+}
 
 void Doc::Marcador(std::string_view texto) {
   std::string t = "\u2014  ";
@@ -295,9 +297,9 @@ std::expected<void, Erro> Doc::Escrever(std::ostream& destino) const {
                       Relacao("rIdLogo", kTipoRelImagem, "media/logo.png"));
     }
     if (r) {
-      r = acrescentar("word/media/logo.png",
-                      std::string(reinterpret_cast<const char*>(logoRodape.data()),
-                                  logoRodape.size()));
+      r = acrescentar(
+          "word/media/logo.png",
+          std::string(reinterpret_cast<const char*>(logoRodape.data()), logoRodape.size()));
     }
   }
   if (!r) {

@@ -53,8 +53,7 @@ struct Doc {
               const std::vector<std::vector<std::string>>& linhas);
 
   // Logótipo do rodapé, desenhado com largura × altura em píxeis.
-  void LogoRodape(std::span<const std::byte> png, std::int64_t largura_px,
-                  std::int64_t altura_px);
+  void LogoRodape(std::span<const std::byte> png, std::int64_t largura_px, std::int64_t altura_px);
 
   // Escreve o pacote completo em `destino` (que não é fechado). Erro na
   // primeira falha de escrita; o que já foi enviado fica enviado.

@@ -66,9 +66,8 @@ void InformacaoGeral(docxw::Doc& doc, const DadosModelo& dados) {
           "Transporte dentro do estabelecimento — rodoviário",
           "Transporte dentro do estabelecimento — ferroviário",
           "Transporte dentro do estabelecimento — via aquática", "Outro (especificar)"});
-  doc.Tabela({"Data e hora", "Início", "Fim"},
-             {{"Data", "____/____/______", "____/____/______"},
-              {"Hora local", "____:____", "____:____"}});
+  doc.Tabela({"Data e hora", "Início", "Fim"}, {{"Data", "____/____/______", "____/____/______"},
+                                                {"Hora local", "____:____", "____:____"}});
 
   doc.Cabecalho2("Designação do acidente e efeitos imediatos");
   doc.Instrucao(
@@ -78,29 +77,28 @@ void InformacaoGeral(docxw::Doc& doc, const DadosModelo& dados) {
          {"Dentro do estabelecimento", "Fora do estabelecimento (nível local)",
           "Fora do estabelecimento (nível regional)",
           "Fora do estabelecimento (efeito transfronteiriço)"});
-  Opcoes(doc, "O acidente envolve",
-         {"Efeito dominó (estabelecimentos identificados pela APA — artigo 26.º)",
-          "Evento Natech (desencadeado por fenómeno natural)",
-          "Efeitos transfronteiriços (Convenção ETAI)",
-          "Subcontratados a operar no estabelecimento"});
-  Opcoes(doc, "Danos registados (assinalar todos os aplicáveis)",
-         {"Incêndio, explosão ou derrame acidental de substância perigosa em quantidade ≥ 5 % "
-          "da quantidade-limiar da coluna 3 do Anexo I",
-          "Um óbito",
-          "Hospitalização ≥ 24 h de 6 pessoas no interior do estabelecimento",
-          "Hospitalização ≥ 24 h de 1 pessoa no exterior do estabelecimento",
-          "Danificação/inutilização de alojamentos no exterior do estabelecimento",
-          "Evacuação ou confinamento de pessoas > 2 h (pessoas × horas ≥ 500)",
-          "Interrupção de água potável, eletricidade, gás ou telefone > 2 h (pessoas × horas ≥ "
-          "1 000)",
-          "Danos permanentes ou a longo prazo em habitats terrestres (≥ 0,5 ha protegido ou ≥ "
-          "10 ha de habitat amplo)",
-          "Danos significativos em habitats de água doce/marinhos (rio ≥ 10 km, lago ≥ 1 ha, "
-          "delta ≥ 2 ha, zona costeira/mar ≥ 2 ha)",
-          "Danos significativos a aquífero ou águas subterrâneas (≥ 1 ha)",
-          "Danos materiais no estabelecimento ≥ 2 000 000 EUR",
-          "Danos materiais no exterior do estabelecimento ≥ 500 000 EUR",
-          "Danos transfronteiriços"});
+  Opcoes(
+      doc, "O acidente envolve",
+      {"Efeito dominó (estabelecimentos identificados pela APA — artigo 26.º)",
+       "Evento Natech (desencadeado por fenómeno natural)",
+       "Efeitos transfronteiriços (Convenção ETAI)", "Subcontratados a operar no estabelecimento"});
+  Opcoes(
+      doc, "Danos registados (assinalar todos os aplicáveis)",
+      {"Incêndio, explosão ou derrame acidental de substância perigosa em quantidade ≥ 5 % "
+       "da quantidade-limiar da coluna 3 do Anexo I",
+       "Um óbito", "Hospitalização ≥ 24 h de 6 pessoas no interior do estabelecimento",
+       "Hospitalização ≥ 24 h de 1 pessoa no exterior do estabelecimento",
+       "Danificação/inutilização de alojamentos no exterior do estabelecimento",
+       "Evacuação ou confinamento de pessoas > 2 h (pessoas × horas ≥ 500)",
+       "Interrupção de água potável, eletricidade, gás ou telefone > 2 h (pessoas × horas ≥ "
+       "1 000)",
+       "Danos permanentes ou a longo prazo em habitats terrestres (≥ 0,5 ha protegido ou ≥ "
+       "10 ha de habitat amplo)",
+       "Danos significativos em habitats de água doce/marinhos (rio ≥ 10 km, lago ≥ 1 ha, "
+       "delta ≥ 2 ha, zona costeira/mar ≥ 2 ha)",
+       "Danos significativos a aquífero ou águas subterrâneas (≥ 1 ha)",
+       "Danos materiais no estabelecimento ≥ 2 000 000 EUR",
+       "Danos materiais no exterior do estabelecimento ≥ 500 000 EUR", "Danos transfronteiriços"});
 }
 
 void Descricao(docxw::Doc& doc, const DadosModelo& dados) {
@@ -236,20 +234,20 @@ void RespostaELicoes(docxw::Doc& doc) {
   doc.Cabecalho1("C. Resposta à emergência");
   Opcoes(doc, "C.1 Medidas de resposta acionadas",
          {"Sistemas no local (deteção, alarme, contenção, inertização, combate a incêndio)",
-          "Serviços externos ao local da ocorrência", "Aviso para abrigo da população",
-          "Evacuação", "Outro (especificar)"});
+          "Serviços externos ao local da ocorrência", "Aviso para abrigo da população", "Evacuação",
+          "Outro (especificar)"});
   doc.Instrucao(
       "Descrever a extensão, a duração, o tipo e a eficácia das medidas, distinguindo o interior "
       "do exterior do estabelecimento; indicar a monitorização sanitária e ambiental e as ações "
       "de recuperação ou de limpeza.");
-  Opcoes(doc, "C.2 Medidas corretivas",
-         {"Descontaminação", "Restauro", "Manutenção/substituição de equipamentos",
-          "Encaminhamento/armazenamento das substâncias envolvidas",
-          "Revisão do plano de emergência", "Recurso a peritos técnicos",
-          "Intervenção da autoridade administrativa",
-          "Ativação do seguro de responsabilidade civil", "Contratação de recursos externos",
-          "Ativação da garantia financeira", "Processo judicial",
-          "Vigilância médica/epidemiológica", "Vigilância ambiental"});
+  Opcoes(
+      doc, "C.2 Medidas corretivas",
+      {"Descontaminação", "Restauro", "Manutenção/substituição de equipamentos",
+       "Encaminhamento/armazenamento das substâncias envolvidas", "Revisão do plano de emergência",
+       "Recurso a peritos técnicos", "Intervenção da autoridade administrativa",
+       "Ativação do seguro de responsabilidade civil", "Contratação de recursos externos",
+       "Ativação da garantia financeira", "Processo judicial", "Vigilância médica/epidemiológica",
+       "Vigilância ambiental"});
 
   doc.Cabecalho1("D. Lições aprendidas");
   Opcoes(doc, "D.1 Tema",

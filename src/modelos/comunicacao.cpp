@@ -37,8 +37,10 @@ docxw::Doc GerarComunicacao(const DadosModelo& dados) {
   doc.Paragrafo(
       "A comunicação é submetida à APA, I.P. através do formulário oficial, na plataforma "
       "SILiAmb, e contém, no mínimo, as informações previstas no anexo II do DL 150/2015.");
-  doc.Marcador("Estabelecimento novo: antes do início da construção ou da alteração do inventário.");
-  doc.Marcador("Outro estabelecimento: no prazo de 6 meses a contar da data em que fica abrangido.");
+  doc.Marcador(
+      "Estabelecimento novo: antes do início da construção ou da alteração do inventário.");
+  doc.Marcador(
+      "Outro estabelecimento: no prazo de 6 meses a contar da data em que fica abrangido.");
   doc.Instrucao(
       "Este documento serve de preparação — transpor a informação para o formulário oficial da "
       "APA antes da submissão.");

@@ -17,9 +17,9 @@
 namespace kaldro::modelos {
 
 struct TipoModelo {
-  std::string_view tipo;     // valor do parâmetro `tipo` e do campo Modelo das obrigações
-  std::string_view titulo;   // título do documento
-  std::string_view ficheiro; // nome do ficheiro descarregado
+  std::string_view tipo;      // valor do parâmetro `tipo` e do campo Modelo das obrigações
+  std::string_view titulo;    // título do documento
+  std::string_view ficheiro;  // nome do ficheiro descarregado
 };
 
 inline constexpr TipoModelo kTiposModelo[] = {

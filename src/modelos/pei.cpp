@@ -13,7 +13,9 @@ docxw::Doc GerarPEI(Simplificado simplificado, const DadosModelo& dados) {
 
   doc.Cabecalho1("1. Identificação");
   doc.Paragrafo("Estabelecimento: " + dados.Estabelecimento);
-  doc.Instrucao("Endereço, contactos, responsável de segurança (nome, cargo, contactos) e respetivos substitutos.");
+  doc.Instrucao(
+      "Endereço, contactos, responsável de segurança (nome, cargo, contactos) e respetivos "
+      "substitutos.");
 
   doc.Cabecalho1("2. Cenários de acidente que ativam o plano");
   doc.Paragrafo("Substâncias perigosas relevantes e perigos associados (das FDS analisadas):");
@@ -21,8 +23,7 @@ docxw::Doc GerarPEI(Simplificado simplificado, const DadosModelo& dados) {
   for (const ProdutoResumo& p : dados.Produtos) {
     linhas.push_back({p.Nome, CategoriasEParte2(p), p.Quantidade, p.Armazenagem});
   }
-  doc.Tabela({"Produto", "Perigos (categorias Seveso)", "Quantidade máx.", "Armazenagem"},
-             linhas);
+  doc.Tabela({"Produto", "Perigos (categorias Seveso)", "Quantidade máx.", "Armazenagem"}, linhas);
   doc.Instrucao(
       "Definir os cenários de acidente concretos (derrame, incêndio, explosão, fuga de gás, "
       "entre outros) para cada produto ou instalação e as áreas que previsivelmente serão "
@@ -62,7 +63,8 @@ docxw::Doc GerarPEI(Simplificado simplificado, const DadosModelo& dados) {
 
   if (simples) {
     doc.Cabecalho1("9. Anexos");
-    doc.Instrucao("Plantas de emergência, inventário de substâncias, lista de contactos atualizada.");
+    doc.Instrucao(
+        "Plantas de emergência, inventário de substâncias, lista de contactos atualizada.");
     return doc;
   }
   doc.Cabecalho1("9. Meios e recursos");

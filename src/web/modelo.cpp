@@ -1,6 +1,8 @@
 // /api/modelo: um dos seis modelos de documentos pré-preenchido com os
 // produtos do último cálculo da pasta (lidos do ficheiro de sessão e
 // recalculados), enviado como descarga.
+#include "web/modelo.h"
+
 #include <ctime>
 #include <ostream>
 #include <streambuf>
@@ -12,8 +14,6 @@
 #include "comum/registo.h"
 #include "comum/texto.h"
 #include "modelos/modelos.h"
-#include "web/modelo.h"
-
 #include "web/handlers.h"
 #include "web/itens.h"
 #include "web/respostas.h"

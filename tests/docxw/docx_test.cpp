@@ -1,11 +1,11 @@
 #include "docxw/docx.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "comum/zip.h"
 
@@ -121,9 +121,9 @@ TEST(DocTabela, CelulasAjustadasAoCabecalho) {
     ++negritos;
   }
   EXPECT_EQ(negritos, 2u);
-  EXPECT_TRUE(doc.corpo.starts_with(
-      "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>"
-      "<w:top w:val=\"single\" w:sz=\"4\" w:color=\"9AA7B3\"/>"))
+  EXPECT_TRUE(
+      doc.corpo.starts_with("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>"
+                            "<w:top w:val=\"single\" w:sz=\"4\" w:color=\"9AA7B3\"/>"))
       << doc.corpo;
   EXPECT_NE(doc.corpo.find("<w:insideV w:val=\"single\" w:sz=\"4\" w:color=\"9AA7B3\"/>"
                            "</w:tblBorders></w:tblPr><w:tr><w:tc><w:tcPr><w:tcMar>"
@@ -204,23 +204,26 @@ TEST(DocEscrever, ComRodapeLogotipo) {
   doc.Titulo("T");
   doc.LogoRodape(std::as_bytes(std::span(png)), 165, 27);
   const auto entradas = Pacote(doc);
-  ASSERT_EQ(Nomes(entradas), (std::vector<std::string>{
-                                 "[Content_Types].xml", "_rels/.rels", "word/document.xml",
-                                 "word/_rels/document.xml.rels", "word/footer1.xml",
-                                 "word/_rels/footer1.xml.rels", "word/media/logo.png"}));
-  EXPECT_NE(entradas[0].conteudo.find(
-                R"(<Default Extension="png" ContentType="image/png"/>)"
-                R"(<Override PartName="/word/footer1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"/>)"
-                R"(<Override PartName="/word/document.xml")"),
-            std::string::npos)
+  ASSERT_EQ(Nomes(entradas),
+            (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "word/document.xml",
+                                      "word/_rels/document.xml.rels", "word/footer1.xml",
+                                      "word/_rels/footer1.xml.rels", "word/media/logo.png"}));
+  EXPECT_NE(
+      entradas[0].conteudo.find(
+          R"(<Default Extension="png" ContentType="image/png"/>)"
+          R"(<Override PartName="/word/footer1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"/>)"
+          R"(<Override PartName="/word/document.xml")"),
+      std::string::npos)
       << entradas[0].conteudo;
-  EXPECT_NE(entradas[2].conteudo.find(
-                R"(<w:sectPr><w:footerReference xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" w:type="default" r:id="rIdRodape"/><w:pgSz )"),
-            std::string::npos)
+  EXPECT_NE(
+      entradas[2].conteudo.find(
+          R"(<w:sectPr><w:footerReference xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" w:type="default" r:id="rIdRodape"/><w:pgSz )"),
+      std::string::npos)
       << entradas[2].conteudo;
-  EXPECT_NE(entradas[3].conteudo.find(
-                R"(<Relationship Id="rIdRodape" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml"/>)"),
-            std::string::npos);
+  EXPECT_NE(
+      entradas[3].conteudo.find(
+          R"(<Relationship Id="rIdRodape" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml"/>)"),
+      std::string::npos);
   const std::string& rodape = entradas[4].conteudo;
   EXPECT_NE(rodape.find(R"(<w:pPr><w:jc w:val="center"/><w:spacing w:after="0"/></w:pPr>)"),
             std::string::npos);
@@ -228,9 +231,10 @@ TEST(DocEscrever, ComRodapeLogotipo) {
   EXPECT_NE(rodape.find(R"(<a:ext cx="1571625" cy="257175"/>)"), std::string::npos) << rodape;
   EXPECT_NE(rodape.find(R"(r:embed="rIdLogo")"), std::string::npos);
   EXPECT_TRUE(rodape.ends_with("</w:ftr>"));
-  EXPECT_NE(entradas[5].conteudo.find(
-                R"(<Relationship Id="rIdLogo" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/logo.png"/>)"),
-            std::string::npos);
+  EXPECT_NE(
+      entradas[5].conteudo.find(
+          R"(<Relationship Id="rIdLogo" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/logo.png"/>)"),
+      std::string::npos);
   EXPECT_EQ(entradas[6].conteudo, png);
 }
 

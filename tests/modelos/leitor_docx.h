@@ -57,12 +57,24 @@ inline Tipo TipoDoParagrafo(std::string_view p) {
   if (!tem("<w:r>")) {
     return Tipo::kEspaco;
   }
-  if (tem("<w:sz w:val=\"40\"/>")) return Tipo::kTitulo;
-  if (tem("<w:color w:val=\"6B7A89\"/>")) return Tipo::kSubtitulo;
-  if (tem("<w:sz w:val=\"30\"/>")) return Tipo::kH1;
-  if (tem("<w:sz w:val=\"24\"/>")) return Tipo::kH2;
-  if (tem("<w:i/>")) return Tipo::kInstrucao;
-  if (tem("<w:sz w:val=\"22\"/>")) return Tipo::kParagrafo;
+  if (tem("<w:sz w:val=\"40\"/>")) {
+    return Tipo::kTitulo;
+  }
+  if (tem("<w:color w:val=\"6B7A89\"/>")) {
+    return Tipo::kSubtitulo;
+  }
+  if (tem("<w:sz w:val=\"30\"/>")) {
+    return Tipo::kH1;
+  }
+  if (tem("<w:sz w:val=\"24\"/>")) {
+    return Tipo::kH2;
+  }
+  if (tem("<w:i/>")) {
+    return Tipo::kInstrucao;
+  }
+  if (tem("<w:sz w:val=\"22\"/>")) {
+    return Tipo::kParagrafo;
+  }
   return Tipo::kOutro;
 }
 

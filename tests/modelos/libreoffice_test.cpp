@@ -1,11 +1,11 @@
 // Prova com um leitor real: o LibreOffice abre os seis modelos e converte-os em
 // texto. Precisa do soffice instalado (scripts/install-deps.sh); sem ele falha.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "comum/ficheiros.h"
 #include "modelos/modelos.h"
@@ -37,8 +37,12 @@ TEST(ModelosNoLibreOffice, SeisModelosConvertidosEmTexto) {
   PastaTemporaria pasta;
   ASSERT_FALSE(pasta.Caminho().empty());
   std::vector<std::string> argv = {
-      "soffice", "-env:UserInstallation=file://" + (pasta.Caminho() / "perfil").string(),
-      "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
+      "soffice",
+      "-env:UserInstallation=file://" + (pasta.Caminho() / "perfil").string(),
+      "--headless",
+      "--convert-to",
+      "txt:Text (encoded):UTF8",
+      "--outdir",
       (pasta.Caminho() / "txt").string()};
   for (const TipoModelo& t : kTiposModelo) {
     auto doc = Gerar(t.tipo, teste::Exemplo());

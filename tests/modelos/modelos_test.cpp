@@ -1,10 +1,10 @@
 #include "modelos/modelos.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "comum/recursos.h"
 #include "comum/zip.h"
@@ -84,11 +84,11 @@ TEST(BlocoEnquadramento, NivelMotivosESomasComTresCasas) {
   EXPECT_EQ(b[1].texto, "Resultado da avaliação de abrangência: Nível inferior.");
   EXPECT_EQ(b[2].texto, "\u2014  Gasóleo atinge o limiar inferior (120 t ≥ 2500 t).");
   EXPECT_EQ(b[3].texto, "\u2014  Soma dos perigos físicos ≥ 1.");
-  EXPECT_EQ(b[4].linhas, (Linhas{{"Grupo de perigo", "Σ q/Q (limiar inferior)",
-                                  "Σ q/Q (limiar superior)"},
-                                 {"Saúde (H1–H3)", "0.500", "0.000"},
-                                 {"Físicos (P1–P8)", "1.235", "2.000"},
-                                 {"Ambiente (E1–E2)", "0.000", "0.000"}}));
+  EXPECT_EQ(b[4].linhas,
+            (Linhas{{"Grupo de perigo", "Σ q/Q (limiar inferior)", "Σ q/Q (limiar superior)"},
+                    {"Saúde (H1–H3)", "0.500", "0.000"},
+                    {"Físicos (P1–P8)", "1.235", "2.000"},
+                    {"Ambiente (E1–E2)", "0.000", "0.000"}}));
   EXPECT_EQ(b[5].tipo, Tipo::kEspaco);
 }
 
@@ -167,10 +167,14 @@ TEST(Gerar, SeccoesDeCadaModeloPorOrdem) {
   };
   const std::string enquadramento = "Enquadramento no Decreto-Lei n.º 150/2015";
   const std::string inventario = "Inventário de substâncias perigosas";
-  const std::vector<std::string> pei_comum = {
-      "1. Identificação", "2. Cenários de acidente que ativam o plano", "3. Fases de emergência",
-      "4. Sistema de alerta e alarme", "5. Organização da resposta",
-      "6. Procedimentos de atuação", "7. Evacuação", "8. Comunicações"};
+  const std::vector<std::string> pei_comum = {"1. Identificação",
+                                              "2. Cenários de acidente que ativam o plano",
+                                              "3. Fases de emergência",
+                                              "4. Sistema de alerta e alarme",
+                                              "5. Organização da resposta",
+                                              "6. Procedimentos de atuação",
+                                              "7. Evacuação",
+                                              "8. Comunicações"};
   auto mais = [](std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -181,12 +185,12 @@ TEST(Gerar, SeccoesDeCadaModeloPorOrdem) {
         inventario, "3. Atividade exercida ou prevista", "4. Meio circundante do estabelecimento",
         "5. Submissão"}},
       {"ppag",
-       {"1. Declaração de política", "2. Perigos de acidentes graves identificados",
-        enquadramento, inventario, "3. Sistema de Gestão de Segurança (SGSPAG) — anexo III",
+       {"1. Declaração de política", "2. Perigos de acidentes graves identificados", enquadramento,
+        inventario, "3. Sistema de Gestão de Segurança (SGSPAG) — anexo III",
         "4. Aprovação e revisão"}},
-      {"pei", mais(pei_comum, {"9. Meios e recursos",
-                               "10. Articulação com o plano de emergência externo",
-                               "11. Exercícios e revisão"})},
+      {"pei",
+       mais(pei_comum, {"9. Meios e recursos", "10. Articulação com o plano de emergência externo",
+                        "11. Exercícios e revisão"})},
       {"peis", mais(pei_comum, {"9. Anexos"})},
       {"rs",
        {"1. Introdução e objetivos", "2. Política de prevenção e sistema de gestão da segurança",
@@ -195,9 +199,8 @@ TEST(Gerar, SeccoesDeCadaModeloPorOrdem) {
         "6. Medidas de prevenção, proteção e intervenção",
         "7. Organização da resposta à emergência", "8. Anexos"}},
       {"acidente",
-       {"Informação geral do acidente", "A. Descrição do acidente",
-        "B. Consequências do acidente", "C. Resposta à emergência", "D. Lições aprendidas",
-        "E. Informação complementar"}},
+       {"Informação geral do acidente", "A. Descrição do acidente", "B. Consequências do acidente",
+        "C. Resposta à emergência", "D. Lições aprendidas", "E. Informação complementar"}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.tipo);
@@ -268,24 +271,25 @@ TEST(GerarPPAG, DeclaracaoSubseccoesEAprovacao) {
       "A Química do Sado, S.A. compromete-se a garantir um nível elevado de proteção da saúde "
       "humana e do ambiente"))
       << paragrafos[0];
-  EXPECT_EQ(Textos(b, Tipo::kH2),
-            (std::vector<std::string>{
-                "3.1 Organização e pessoal",
-                "3.2 Identificação e avaliação dos perigos de acidentes graves",
-                "3.3 Controlo operacional", "3.4 Gestão da mudança",
-                "3.5 Planeamento de emergências", "3.6 Monitorização do desempenho",
-                "3.7 Auditoria e revisão"}));
-  EXPECT_TRUE(TemParagrafo(b, "Aprovado por: " + std::string(32, '_') + "  Cargo: " +
-                                  std::string(14, '_') + "  Data: ____/____/______"));
+  EXPECT_EQ(
+      Textos(b, Tipo::kH2),
+      (std::vector<std::string>{"3.1 Organização e pessoal",
+                                "3.2 Identificação e avaliação dos perigos de acidentes graves",
+                                "3.3 Controlo operacional", "3.4 Gestão da mudança",
+                                "3.5 Planeamento de emergências", "3.6 Monitorização do desempenho",
+                                "3.7 Auditoria e revisão"}));
+  EXPECT_TRUE(TemParagrafo(b, "Aprovado por: " + std::string(32, '_') +
+                                  "  Cargo: " + std::string(14, '_') + "  Data: ____/____/______"));
   // Cada subsecção do sistema de gestão leva a sua instrução logo a seguir.
   for (std::size_t i = 0; i + 1 < b.size(); ++i) {
     if (b[i].tipo == Tipo::kH2) {
       EXPECT_EQ(b[i + 1].tipo, Tipo::kInstrucao) << b[i].texto;
     }
   }
-  EXPECT_TRUE(TemParagrafo(b, "[A completar pelo operador] Procedimentos para o planeamento de "
-                              "alterações ao estabelecimento, processos ou instalações de "
-                              "armazenagem."));
+  EXPECT_TRUE(TemParagrafo(b,
+                           "[A completar pelo operador] Procedimentos para o planeamento de "
+                           "alterações ao estabelecimento, processos ou instalações de "
+                           "armazenagem."));
 
   d.Estabelecimento.clear();
   EXPECT_TRUE(Textos(Blocos(GerarPPAG(d)), Tipo::kParagrafo)[0].starts_with("A  compromete-se"));
@@ -297,13 +301,13 @@ TEST(GerarPEI, TabelaDeCenariosSemSomas) {
     const std::vector<Bloco> b = Blocos(GerarPEI(s, d));
     EXPECT_TRUE(TemParagrafo(b, "Estabelecimento: Química do Sado, S.A."));
     // O plano não mostra as somas: a única tabela é a dos produtos.
-    EXPECT_EQ(Tabelas(b), (std::vector<Linhas>{{
-                              {"Produto", "Perigos (categorias Seveso)", "Quantidade máx.",
-                               "Armazenagem"},
-                              {"Gasóleo", "P5c, E2 · parte 2: 34", "120 ton", "Tanque aéreo"},
-                              {"Cloro & <derivados>", "H2", "2500 kg", "Tanque aéreo"},
-                              {"", "P4", "", ""},
-                          }}));
+    EXPECT_EQ(Tabelas(b),
+              (std::vector<Linhas>{{
+                  {"Produto", "Perigos (categorias Seveso)", "Quantidade máx.", "Armazenagem"},
+                  {"Gasóleo", "P5c, E2 · parte 2: 34", "120 ton", "Tanque aéreo"},
+                  {"Cloro & <derivados>", "H2", "2500 kg", "Tanque aéreo"},
+                  {"", "P4", "", ""},
+              }}));
   }
   const std::vector<Bloco> simples = Blocos(GerarPEI(Simplificado::kSim, d));
   EXPECT_EQ(simples.back().texto,
@@ -327,9 +331,15 @@ TEST(GerarRS, SomasEInventarioNaSeccao4) {
   std::size_t seccao5 = 0;
   std::size_t somas = 0;
   for (std::size_t i = 0; i < b.size(); ++i) {
-    if (b[i].texto == "4. Substâncias perigosas") seccao4 = i;
-    if (b[i].texto == "5. Identificação e análise dos riscos de acidente") seccao5 = i;
-    if (b[i].tipo == Tipo::kTabela && b[i].linhas[0][0] == "Grupo de perigo") somas = i;
+    if (b[i].texto == "4. Substâncias perigosas") {
+      seccao4 = i;
+    }
+    if (b[i].texto == "5. Identificação e análise dos riscos de acidente") {
+      seccao5 = i;
+    }
+    if (b[i].tipo == Tipo::kTabela && b[i].linhas[0][0] == "Grupo de perigo") {
+      somas = i;
+    }
   }
   EXPECT_LT(seccao4, somas);
   EXPECT_LT(somas, seccao5);
@@ -343,8 +353,8 @@ TEST(GerarRelatorioAcidente, DadosPreenchidos) {
 
   const Linhas local = TabelaPorCabecalho(b, "Campo");
   ASSERT_EQ(local.size(), 7u);
-  EXPECT_EQ(local[1], (std::vector<std::string>{"Nome/denominação oficial",
-                                                "Química do Sado, S.A."}));
+  EXPECT_EQ(local[1],
+            (std::vector<std::string>{"Nome/denominação oficial", "Química do Sado, S.A."}));
   for (std::size_t i = 2; i < local.size(); ++i) {
     EXPECT_EQ(local[i][1], "") << local[i][0];
   }
@@ -352,11 +362,11 @@ TEST(GerarRelatorioAcidente, DadosPreenchidos) {
   const Linhas substancias = TabelaPorCabecalho(b, "Substância perigosa (nome e n.º CAS/CE)");
   ASSERT_EQ(substancias.size(), 5u);
   EXPECT_EQ(substancias[0].size(), 7u);
-  EXPECT_EQ(substancias[1], (std::vector<std::string>{"Gasóleo (CAS 68334-30-5)",
-                                                      "P5c, E2 · parte 2: 34", "Líquido", "",
-                                                      "120 ton", "", ""}));
-  EXPECT_EQ(substancias[2], (std::vector<std::string>{"Cloro & <derivados>", "H2", "Gás", "",
-                                                      "2500 kg", "", ""}));
+  EXPECT_EQ(substancias[1],
+            (std::vector<std::string>{"Gasóleo (CAS 68334-30-5)", "P5c, E2 · parte 2: 34",
+                                      "Líquido", "", "120 ton", "", ""}));
+  EXPECT_EQ(substancias[2],
+            (std::vector<std::string>{"Cloro & <derivados>", "H2", "Gás", "", "2500 kg", "", ""}));
   EXPECT_EQ(substancias[3][0], " (CAS 7782-50-5)");
   EXPECT_EQ(substancias[4][0], "Azoto");
 
@@ -364,8 +374,9 @@ TEST(GerarRelatorioAcidente, DadosPreenchidos) {
   d.Produtos[2].Armazenagem = "Armazém";
   b = Blocos(GerarRelatorioAcidente(d));
   EXPECT_TRUE(TemParagrafo(
-      b, "Tipos de armazenagem presentes no estabelecimento (da análise KALDRO): Tanque aéreo, "
-         "Armazém."));
+      b,
+      "Tipos de armazenagem presentes no estabelecimento (da análise KALDRO): Tanque aéreo, "
+      "Armazém."));
 
   const std::vector<std::string> h2 = Textos(b, Tipo::kH2);
   EXPECT_EQ(h2.size(), 14u);
@@ -373,8 +384,10 @@ TEST(GerarRelatorioAcidente, DadosPreenchidos) {
   EXPECT_EQ(h2.back(), "B.6 Perturbações na vida da comunidade");
   EXPECT_EQ(TabelaPorCabecalho(b, "Danos registados (assinalar todos os aplicáveis)").size(), 14u);
   EXPECT_EQ(TabelaPorCabecalho(b, "C.2 Medidas corretivas").size(), 14u);
-  EXPECT_EQ(b.back().texto, "Data do relatório: ____/____/______        Assinatura do "
-                            "responsável: " + std::string(32, '_'));
+  EXPECT_EQ(b.back().texto,
+            "Data do relatório: ____/____/______        Assinatura do "
+            "responsável: " +
+                std::string(32, '_'));
   EXPECT_EQ(b[b.size() - 2].tipo, Tipo::kEspaco);
 }
 

@@ -17,14 +17,12 @@ inline DadosModelo Exemplo() {
   d.Nivel = "Nível inferior";
   d.Motivos = {"Gasóleo atinge o limiar inferior (120 t ≥ 2500 t).",
                "Soma dos perigos físicos ≥ 1."};
-  d.Somas = {{"Saúde (H1–H3)", 0.5, 0.0004},
-             {"Físicos (P1–P8)", 1.23456, 2},
-             {"Ambiente (E1–E2)", 0, 0}};
+  d.Somas = {
+      {"Saúde (H1–H3)", 0.5, 0.0004}, {"Físicos (P1–P8)", 1.23456, 2}, {"Ambiente (E1–E2)", 0, 0}};
   d.Produtos = {
       {"Gasóleo", "gasoleo.pdf", "68334-30-5", "H226, H304", "P5c, E2", "34", "120 ton",
        "Tanque aéreo", "Líquido"},
-      {"Cloro & <derivados>", "cloro.pdf", "", "H270", "H2", "", "2500 kg", "Tanque aéreo",
-       "Gás"},
+      {"Cloro & <derivados>", "cloro.pdf", "", "H270", "H2", "", "2500 kg", "Tanque aéreo", "Gás"},
       {"", "sem_nome.pdf", "7782-50-5", "", "P4", "", "", "", ""},
   };
   return d;

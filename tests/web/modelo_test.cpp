@@ -1,6 +1,8 @@
 // /api/modelo através de HTTP: a sessão guardada de uma pasta dá os seis
 // documentos como descarga, com os produtos participantes resumidos; e as
 // falhas pela sua ordem.
+#include "web/modelo.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +16,6 @@
 #include "modelos/leitor_docx.h"
 #include "modelos/modelos.h"
 #include "web/itens.h"
-#include "web/modelo.h"
 #include "web/servidor_teste.h"
 #include "web/sessao.h"
 
@@ -31,8 +32,8 @@ Produto Relevante(std::string nome, double quantidade, std::string unidade) {
   p.Extracao.TipoDocumento = "FDS";
   p.Extracao.NomeComercial = nome;
   p.Classificacao.EhSeveso = true;
-  p.Classificacao.Atribuicoes = {{.Codigo = "P5c", .Grupo = "P", .QInf = 5000, .QSup = 50000,
-                                  .Ativa = true}};
+  p.Classificacao.Atribuicoes = {
+      {.Codigo = "P5c", .Grupo = "P", .QInf = 5000, .QSup = 50000, .Ativa = true}};
   p.Incluir = true;
   p.Quantidade = quantidade;
   p.Unidade = std::move(unidade);
@@ -50,10 +51,9 @@ std::vector<Produto> Sessao() {
       {.Codigo = "E2", .Grupo = "E", .QInf = 200, .QSup = 500, .Ativa = true});
   gasoleo.Classificacao.Atribuicoes.push_back(
       {.Codigo = "H2", .Grupo = "H", .QInf = 50, .QSup = 200, .Ativa = false});
-  gasoleo.Classificacao.Parte2 = {
-      {.Numero = "34", .QInf = 2500, .QSup = 25000, .Ativa = true},
-      {.Numero = "18", .QInf = 50, .QSup = 200, .Ativa = true},
-      {.Numero = "35", .QInf = 50, .QSup = 200, .Ativa = false}};
+  gasoleo.Classificacao.Parte2 = {{.Numero = "34", .QInf = 2500, .QSup = 25000, .Ativa = true},
+                                  {.Numero = "18", .QInf = 50, .QSup = 200, .Ativa = true},
+                                  {.Numero = "35", .QInf = 50, .QSup = 200, .Ativa = false}};
 
   Produto excluido = Relevante("Excluído", 10, "ton");
   excluido.Incluir = false;
@@ -72,8 +72,7 @@ class ModeloTest : public testing::Test {
   void TearDown() override { fs::remove_all(pasta_); }
 
   httplib::Result Pedir(const std::string& tipo, const std::string& pasta) {
-    return servidor_.Cliente().Get("/api/modelo",
-                                   httplib::Params{{"tipo", tipo}, {"pasta", pasta}},
+    return servidor_.Cliente().Get("/api/modelo", httplib::Params{{"tipo", tipo}, {"pasta", pasta}},
                                    httplib::Headers{});
   }
 
@@ -110,8 +109,9 @@ TEST_F(ModeloTest, SeisModelosDescarregados) {
     ASSERT_GE(b.size(), 3u);
     EXPECT_EQ(b[0].texto, t.titulo);
     EXPECT_TRUE(b[1].texto.starts_with("Estabelecimento:  · Data: 20")) << b[1].texto;
-    EXPECT_TRUE(b[2].texto.starts_with("Documento de trabalho pré-preenchido, gerado pelo KALDRO "
-                                       "v1.5.0 a partir"));
+    EXPECT_TRUE(
+        b[2].texto.starts_with("Documento de trabalho pré-preenchido, gerado pelo KALDRO "
+                               "v1.5.0 a partir"));
     EXPECT_TRUE(b[2].texto.ends_with("Apoio: apoio@exemplo.pt"));
   }
 }
