@@ -3,9 +3,50 @@
 #include <gtest/gtest.h>
 
 #include "apoio.h"
+#include "formapa/xml.h"
 
 namespace kaldro::formapa {
 namespace {
+
+// O que o preenchimento espera do livro embutido: as folhas por ordem, o
+// Backoffice oculto, a estrutura protegida, e cada linha de dados com uma célula
+// por coluna B a AA, fórmula de L a AA.
+TEST(Template, Estrutura) {
+  const Pacote p = Template();
+  const std::string& livro = p.at("xl/workbook.xml");
+  EXPECT_NE(livro.find("<workbookProtection lockStructure=\"1\"/>"), std::string::npos);
+  std::size_t anterior = 0;
+  for (const char* nome : {"I. e II. Formulário - dados", "III. Inventário",
+                           "Instruções de preenchimento", "Backoffice"}) {
+    const std::size_t pos = livro.find(std::string("name=\"") + nome + "\"");
+    ASSERT_NE(pos, std::string::npos) << nome;
+    EXPECT_GT(pos, anterior) << nome;
+    anterior = pos;
+  }
+  EXPECT_NE(livro.find(R"(name="Backoffice" sheetId="4" state="hidden")"), std::string::npos);
+  EXPECT_EQ(livro.find("fullCalcOnLoad"), std::string::npos);
+
+  const std::string& folha = p.at("xl/worksheets/sheet2.xml");
+  int linhas = 0;
+  for (auto l = ProximaLinha(folha, 0); l; l = ProximaLinha(folha, l->inicio + l->texto.size())) {
+    if (l->numero < 22) {
+      continue;
+    }
+    ++linhas;
+    std::map<std::string, bool> formula;  // coluna → tem fórmula
+    for (auto c = ProximaCelula(l->texto, 0); c; c = ProximaCelula(l->texto, c->inicio + c->texto.size())) {
+      formula[std::string(c->coluna)] = !ElementoFormula(c->texto).empty();
+    }
+    ASSERT_EQ(formula.size(), 26u) << "linha " << l->numero;
+    for (const auto& [coluna, tem] : formula) {
+      const bool calculada = coluna.size() == 2 || coluna >= "L";
+      ASSERT_EQ(tem, calculada) << coluna << l->numero;
+    }
+  }
+  EXPECT_EQ(linhas, 1100);
+  EXPECT_NE(p.at("xl/tables/table1.xml").find(R"(displayName="Tabela1" ref="B21:AA1121")"),
+            std::string::npos);
+}
 
 TEST(CaminhoFolha, NoTemplate) {
   const Pacote p = Template();
