@@ -168,11 +168,12 @@ void handleExportar(const Definicoes& definicoes, const httplib::Request& req,
 
   const std::vector<std::string> copiados = CopiarPDFsSeveso(pedido->Produtos, pasta, pasta_fds);
 
-  const std::vector<xlsxw::Folha> folhas = {
-      ComLogoExcel(FolhaInventario(pedido->Produtos, resultado, definicoes.email_contacto)),
-      ComLogoExcel(FolhaResumo(resultado, definicoes.email_contacto, DataHoraLocal())),
-      ComLogoExcel(FolhaDocumentos(pedido->Produtos)),
-  };
+  // push_back e não uma lista {…}: a lista copiaria cada folha inteira.
+  std::vector<xlsxw::Folha> folhas;
+  folhas.reserve(3);
+  folhas.push_back(ComLogoExcel(FolhaInventario(pedido->Produtos, resultado, definicoes.email_contacto)));
+  folhas.push_back(ComLogoExcel(FolhaResumo(resultado, definicoes.email_contacto, DataHoraLocal())));
+  folhas.push_back(ComLogoExcel(FolhaDocumentos(pedido->Produtos)));
   const std::string livro = JuntarCaminho(saida, kNomeLivro);
   if (auto escrito = xlsxw::Escrever(livro, folhas); !escrito) {
     EscreverErroJSON(res, "falha ao escrever Excel: " + escrito.error().mensagem);

@@ -22,7 +22,18 @@ constexpr std::int64_t kLogoLargPx = 250;
 constexpr std::int64_t kLogoAltPx = 41;
 constexpr std::int64_t kLinhasDoLogo = 3;
 
-Celula Texto(std::string_view s) { return std::string(s); }
+Celula Texto(std::string s) { return Celula{std::move(s)}; }
+Celula Texto(std::string_view s) { return Celula{std::string(s)}; }
+Celula Texto(const char* s) { return Celula{std::string(s)}; }
+
+// Uma linha com estas células, movidas: uma lista {…} copiaria cada texto.
+template <typename... C>
+LinhaFolha Celulas(C&&... celulas) {
+  LinhaFolha linha;
+  linha.reserve(sizeof...(celulas));
+  (linha.emplace_back(std::forward<C>(celulas)), ...);
+  return linha;
+}
 
 std::string Juntar(const std::vector<std::string>& partes, std::string_view separador) {
   std::string s;
@@ -86,7 +97,7 @@ std::string EntradasParte2Ativas(const Produto& p) {
 LinhaFolha LinhaInventario(const Produto& p, const classify::ItemResultado* item) {
   const classify::ItemResultado vazio;
   const classify::ItemResultado& i = item ? *item : vazio;
-  return {
+  return Celulas(
       Texto(p.Extracao.Ficheiro),
       Texto(p.Extracao.NomeComercial),
       Texto(p.Extracao.CASProduto),
@@ -109,8 +120,7 @@ LinhaFolha LinhaInventario(const Produto& p, const classify::ItemResultado* item
       SimNao(i.ExcedeSup),
       Texto(p.Extracao.MencaoSeveso),
       Texto(p.Notas),
-      Texto(Juntar(p.Extracao.Avisos, kSeparadorBarra)),
-  };
+      Texto(Juntar(p.Extracao.Avisos, kSeparadorBarra)));
 }
 
 double Fracao(const std::map<std::string, double>& fracoes, const std::string& grupo) {
@@ -133,7 +143,7 @@ void AcrescentarObrigacoes(std::vector<LinhaFolha>& linhas, std::string_view niv
 }
 
 LinhaFolha LinhaDetalhe(const classify::ItemResultado& i) {
-  return {
+  return Celulas(
       Texto(i.Nome),
       Celula{i.QuantidadeTon},
       Texto(i.Origem),
@@ -148,8 +158,7 @@ LinhaFolha LinhaDetalhe(const classify::ItemResultado& i) {
       Celula{Fracao(i.FracoesSup, "P")},
       Celula{Fracao(i.FracoesSup, "E")},
       SimNao(i.Regra2pc),
-      Texto(Juntar(i.Avisos, kSeparadorBarra)),
-  };
+      Texto(Juntar(i.Avisos, kSeparadorBarra)));
 }
 
 // Letras maiúsculas iniciais e o resto de uma ponta do intervalo, já descida;
@@ -286,12 +295,11 @@ Folha FolhaDocumentos(const std::vector<Produto>& produtos) {
   folha.Linhas.push_back(
       Cabecalho({"Documento", "Tipo de documento", "Indícios", "Nome comercial (se FDS)"}));
   for (const Produto& p : produtos) {
-    folha.Linhas.push_back({
+    folha.Linhas.push_back(Celulas(
         Texto(p.Extracao.Ficheiro),
         Texto(p.Extracao.TipoDocumento.empty() ? "Outro" : p.Extracao.TipoDocumento),
         Texto(p.Extracao.TipoMotivo),
-        p.Extracao.TipoDocumento == "FDS" ? Texto(p.Extracao.NomeComercial) : Celula{Vazia{}},
-    });
+        p.Extracao.TipoDocumento == "FDS" ? Texto(p.Extracao.NomeComercial) : Celula{Vazia{}}));
   }
   folha.AutoFiltro = xlsxw::RefTabela(static_cast<std::int64_t>(produtos.size()) + 1, 4);
   return folha;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -72,21 +74,64 @@ std::string Numerado(std::string_view antes, std::size_t k, std::string_view dep
   return s;
 }
 
-// Caracteres que passam tal como estão: ASCII imprimível sem os cinco especiais.
-bool EhSimples(unsigned char c) {
-  return c >= 0x20 && c < 0x80 && c != '"' && c != '&' && c != '\'' && c != '<' && c != '>';
-}
+// Escrita sequencial num texto já dimensionado: cada célula garante primeiro o
+// espaço de que pode precisar e depois copia sem mais verificações. As folhas
+// grandes têm dezenas de milhares de células, e um append de std::string por
+// pedaço (uma chamada à biblioteca cada) pesava tanto como a compressão.
+class Escrita {
+ public:
+  // `previsto`: bytes que se espera escrever, reservados já de uma vez.
+  explicit Escrita(std::string& destino, std::size_t previsto = 0)
+      : s_(destino), n_(destino.size()) {
+    s_.resize(n_ + previsto);
+  }
+  ~Escrita() { s_.resize(n_); }
+  Escrita(const Escrita&) = delete;
+  Escrita& operator=(const Escrita&) = delete;
 
-void AcrescentarEscapado(std::string& destino, std::string_view texto) {
+  void Garantir(std::size_t extra) {
+    if (n_ + extra > s_.size()) {
+      s_.resize(std::max(s_.size() * 2, n_ + extra));
+    }
+  }
+  template <std::size_t N>
+  void Literal(const char (&literal)[N]) {
+    std::memcpy(s_.data() + n_, literal, N - 1);
+    n_ += N - 1;
+  }
+  void Bytes(std::string_view v) {
+    std::memcpy(s_.data() + n_, v.data(), v.size());
+    n_ += v.size();
+  }
+  void Caractere(char c) { s_[n_++] = c; }
+
+ private:
+  std::string& s_;
+  std::size_t n_;
+};
+
+// Caracteres que passam tal como estão: ASCII imprimível sem os cinco especiais.
+constexpr std::array<bool, 256> kSimples = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0x20; c < 0x80; ++c) {
+    t[c] = c != '"' && c != '&' && c != '\'' && c != '<' && c != '>';
+  }
+  return t;
+}();
+
+// Pior caso: cada byte vira "&quot;" (6 bytes).
+constexpr std::size_t kExpansaoMaxima = 6;
+
+// REQUER: espaço garantido para texto.size() * kExpansaoMaxima bytes.
+void EscreverEscapado(Escrita& e, std::string_view texto) {
   std::size_t i = 0;
   while (i < texto.size()) {
-    // Troços ASCII simples vão de uma vez: é o caso comum e o que pesa na
-    // exportação de inventários grandes.
+    // Troços ASCII simples vão de uma vez: é o caso comum.
     std::size_t inicio = i;
-    while (i < texto.size() && EhSimples(static_cast<unsigned char>(texto[i]))) {
+    while (i < texto.size() && kSimples[static_cast<unsigned char>(texto[i])]) {
       ++i;
     }
-    destino.append(texto, inicio, i - inicio);
+    e.Bytes(texto.substr(inicio, i - inicio));
     if (i >= texto.size()) {
       break;
     }
@@ -94,91 +139,127 @@ void AcrescentarEscapado(std::string& destino, std::string_view texto) {
     char32_t c = ProximoCodigo(texto, i);
     switch (c) {
       case '"':
-        destino += "&quot;";
+        e.Literal("&quot;");
         break;
       case '&':
-        destino += "&amp;";
+        e.Literal("&amp;");
         break;
       case '\'':
-        destino += "&apos;";
+        e.Literal("&apos;");
         break;
       case '<':
-        destino += "&lt;";
+        e.Literal("&lt;");
         break;
       case '>':
-        destino += "&gt;";
+        e.Literal("&gt;");
         break;
       case '\t':
       case '\n':
       case '\r':
-        destino += static_cast<char>(c);
+        e.Caractere(static_cast<char>(c));
         break;
       case 0xFFFD:
-        destino += "\xEF\xBF\xBD";
+        e.Literal("\xEF\xBF\xBD");
         break;
       default:
         // Uma sequência válida copia-se tal como veio, sem a recodificar.
         if (c >= 0x20) {
-          destino.append(texto, antes, i - antes);
+          e.Bytes(texto.substr(antes, i - antes));
         }
         break;
     }
   }
 }
 
-// `<c r="` + coluna + linha + `"`; a linha já vem em texto, feita uma vez por linha.
-void AcrescentarReferencia(std::string& destino, std::string_view coluna, std::string_view linha) {
-  destino.append("<c r=\"");
-  destino.append(coluna);
-  destino.append(linha);
-  destino += '"';
+void AcrescentarEscapado(std::string& destino, std::string_view texto) {
+  Escrita e(destino);
+  e.Garantir(texto.size() * kExpansaoMaxima);
+  EscreverEscapado(e, texto);
 }
 
-void AcrescentarCelula(std::string& xml, const Celula& celula, std::string_view coluna,
-                       std::string_view linha) {
+// Espaço para tudo o que uma célula escreve além do texto escapado: etiquetas,
+// referência (coluna e linha) e um número.
+constexpr std::size_t kFolgaCelula = 160;
+
+// Tamanho provável da parte (texto sem escapes), para a reservar de uma vez:
+// cada realocação de um texto de vários MB custa cópias e faltas de página.
+std::size_t EstimarTamanho(const Folha& folha) {
+  std::size_t n = 0;
+  std::size_t maior_texto = 0;
+  for (const LinhaFolha& linha : folha.Linhas) {
+    n += 32;
+    for (const Celula& celula : linha) {
+      const auto* texto = std::get_if<std::string>(&celula);
+      n += texto ? (texto->empty() ? 0 : texto->size() + 80) : 56;
+      maior_texto = std::max(maior_texto, texto ? texto->size() : 0);
+    }
+  }
+  // Folga para a última célula, que pede o seu pior caso antes de escrever.
+  return n + kFolgaCelula + maior_texto * kExpansaoMaxima;
+}
+
+// `<c r="` + coluna + linha + `"`; a linha já vem em texto, feita uma vez por linha.
+void EscreverReferencia(Escrita& e, std::string_view coluna, std::string_view linha) {
+  e.Literal("<c r=\"");
+  e.Bytes(coluna);
+  e.Bytes(linha);
+  e.Caractere('"');
+}
+
+// A forma mais curta de FormatarCurto, sem textos intermédios no caso comum:
+// com expoente decimal entre -4 e 5 a notação simples é a forma fixa mais
+// curta que relê o mesmo double (to_chars garante-o); o resto vai por FormatarCurto.
+void EscreverReal(Escrita& e, double v) {
+  const double a = std::fabs(v);
+  if (v == 0) {
+    e.Caractere('0');
+  } else if (a >= 1e-4 && a < 1e6) {
+    char buf[64];
+    auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    e.Bytes({buf, static_cast<std::size_t>(fim - buf)});
+  } else {
+    e.Bytes(FormatarCurto(v));
+  }
+}
+
+void EscreverCelula(Escrita& e, const Celula& celula, std::string_view coluna,
+                    std::string_view linha) {
   if (const auto* texto = std::get_if<std::string>(&celula)) {
     if (texto->empty()) {
       return;
     }
-    AcrescentarReferencia(xml, coluna, linha);
-    xml.append(R"( t="inlineStr"><is><t xml:space="preserve">)");
-    AcrescentarEscapado(xml, *texto);
-    xml.append("</t></is></c>");
-  } else if (const auto* inteiro = std::get_if<std::int64_t>(&celula)) {
-    AcrescentarReferencia(xml, coluna, linha);
-    xml.append("><v>");
-    xml.append(std::to_string(*inteiro));
-    xml.append("</v></c>");
+    e.Garantir(kFolgaCelula + coluna.size() + texto->size() * kExpansaoMaxima);
+    EscreverReferencia(e, coluna, linha);
+    e.Literal(R"( t="inlineStr"><is><t xml:space="preserve">)");
+    EscreverEscapado(e, *texto);
+    e.Literal("</t></is></c>");
+    return;
+  }
+  e.Garantir(kFolgaCelula + coluna.size());
+  if (const auto* inteiro = std::get_if<std::int64_t>(&celula)) {
+    EscreverReferencia(e, coluna, linha);
+    e.Literal("><v>");
+    char buf[24];
+    auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, *inteiro);
+    e.Bytes({buf, static_cast<std::size_t>(fim - buf)});
+    e.Literal("</v></c>");
   } else if (const auto* real = std::get_if<double>(&celula)) {
-    AcrescentarReferencia(xml, coluna, linha);
+    EscreverReferencia(e, coluna, linha);
     if (std::isfinite(*real)) {
-      xml.append("><v>");
-      xml.append(FormatarCurto(*real));
-      xml.append("</v></c>");
+      e.Literal("><v>");
+      EscreverReal(e, *real);
+      e.Literal("</v></c>");
     } else {
       // Infinitos e NaN não têm forma numérica em SpreadsheetML; uma célula de
       // erro mostra o problema em vez de estragar o ficheiro.
-      xml.append(R"( t="e"><v>#NUM!</v></c>)");
+      e.Literal(R"( t="e"><v>#NUM!</v></c>)");
     }
   } else if (const auto* booleano = std::get_if<bool>(&celula)) {
-    AcrescentarReferencia(xml, coluna, linha);
-    xml.append(R"( t="b"><v>)");
-    xml += *booleano ? '1' : '0';
-    xml.append("</v></c>");
+    EscreverReferencia(e, coluna, linha);
+    e.Literal(R"( t="b"><v>)");
+    e.Caractere(*booleano ? '1' : '0');
+    e.Literal("</v></c>");
   }
-}
-
-// Tamanho aproximado da parte, para reservar a memória de uma vez.
-std::size_t EstimarTamanho(const Folha& folha) {
-  std::size_t n = 512;
-  for (const LinhaFolha& linha : folha.Linhas) {
-    n += 24;
-    for (const Celula& celula : linha) {
-      const auto* texto = std::get_if<std::string>(&celula);
-      n += texto ? texto->size() + 72 : 32;
-    }
-  }
-  return n;
 }
 
 std::string NomeDaFolha(const Folha& folha, std::size_t k) {
@@ -343,22 +424,28 @@ std::string FolhaXML(const Folha& folha) {
   std::string xml(kDeclaracao);
   xml += '\n';
   xml += "<worksheet" + Ns("", kNsPrincipal) + Ns("r", kNsR) + "><sheetData>";
-  xml.reserve(EstimarTamanho(folha));
-  // As letras de coluna repetem-se em todas as linhas: calculam-se uma vez.
-  std::vector<std::string> colunas;
-  for (std::size_t i = 0; i < folha.Linhas.size(); ++i) {
-    const LinhaFolha& linha = folha.Linhas[i];
-    while (colunas.size() < linha.size()) {
-      colunas.push_back(NomeColuna(static_cast<std::int64_t>(colunas.size())));
+  {
+    Escrita e(xml, EstimarTamanho(folha));
+    // As letras de coluna repetem-se em todas as linhas: calculam-se uma vez.
+    std::vector<std::string> colunas;
+    for (std::size_t i = 0; i < folha.Linhas.size(); ++i) {
+      const LinhaFolha& linha = folha.Linhas[i];
+      while (colunas.size() < linha.size()) {
+        colunas.push_back(NomeColuna(static_cast<std::int64_t>(colunas.size())));
+      }
+      char buf[24];
+      auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, i + 1);
+      const std::string_view numero(buf, static_cast<std::size_t>(fim - buf));
+      e.Garantir(64);
+      e.Literal("<row r=\"");
+      e.Bytes(numero);
+      e.Literal("\">");
+      for (std::size_t j = 0; j < linha.size(); ++j) {
+        EscreverCelula(e, linha[j], colunas[j], numero);
+      }
+      e.Garantir(16);
+      e.Literal("</row>");
     }
-    const std::string numero = std::to_string(i + 1);
-    xml.append("<row r=\"");
-    xml.append(numero);
-    xml.append("\">");
-    for (std::size_t j = 0; j < linha.size(); ++j) {
-      AcrescentarCelula(xml, linha[j], colunas[j], numero);
-    }
-    xml.append("</row>");
   }
   xml += "</sheetData>";
   if (!folha.AutoFiltro.empty()) {

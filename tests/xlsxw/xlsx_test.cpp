@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <cmath>
 #include <limits>
+#include <random>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "comum/ficheiros.h"
+#include "comum/numeros.h"
 #include "comum/zip.h"
 
 namespace kaldro::xlsxw {
@@ -123,6 +126,35 @@ TEST(FolhaXML, CelulasDeCadaTipoNasColunasCertas) {
       "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t xml:space=\"preserve\">a&lt;b&gt;&amp;</t></is></c></row>"
       "</sheetData><autoFilter ref=\"A1:E5\"/></worksheet>";
   EXPECT_EQ(FolhaXML(folha), esperado);
+}
+
+TEST(FolhaXML, RealComAFormaMaisCurtaEmQualquerEscala) {
+  // Valores de muitas escalas, com os limites da notação simples (1e-4 e 1e6),
+  // contra a forma de referência FormatarCurto.
+  std::vector<double> valores = {1e-4, 9.999999999999999e-05, 1e6, 999999.9999999999, 0.1 + 0.2,
+                                 -123456.75, 5e-324, 1.7976931348623157e308, 123456789012.0};
+  std::mt19937_64 gerador(42);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  for (int expoente = -12; expoente <= 12; ++expoente) {
+    for (int k = 0; k < 40; ++k) {
+      const double v = mantissa(gerador) * std::pow(10.0, expoente);
+      valores.push_back(k % 2 ? v : -v);
+    }
+  }
+  Folha folha;
+  for (double v : valores) {
+    folha.Linhas.push_back({v});
+  }
+  const std::string xml = FolhaXML(folha);
+  std::size_t i = 0;
+  for (double v : valores) {
+    i = xml.find("<v>", i) + 3;
+    const std::string escrito = xml.substr(i, xml.find("</v>", i) - i);
+    EXPECT_EQ(escrito, FormatarCurto(v)) << std::hexfloat << v;
+  }
+  Folha zeros;
+  zeros.Linhas = {{0.0, -0.0}};
+  EXPECT_NE(FolhaXML(zeros).find(R"(<c r="A1"><v>0</v></c><c r="B1"><v>0</v></c>)"), std::string::npos);
 }
 
 TEST(FolhaXML, RealNaoFinitoEscreveCelulaDeErro) {
