@@ -171,7 +171,7 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
                 CelulaTexto("A10", "Gerado por KALDRO — Avaliação de abrangência DL 150/2015 (Seveso III)") +
                 "</row>");
   EXPECT_EQ(Linha(inventario, 11),
-            "<row r=\"11\">" + CelulaTexto("A11", "Saber mais informações: apoio@kaldro.pt") + "</row>");
+            "<row r=\"11\">" + CelulaTexto("A11", "Saber mais informações: " + Definicoes{}.email_contacto) + "</row>");
   EXPECT_EQ(Linha(inventario, 12), "");
   EXPECT_EQ(inventario.find("<autoFilter"), std::string::npos);
 
