@@ -67,6 +67,21 @@ bool PedidoAutorizado(const Definicoes& d, const httplib::Request& req) {
   return true;
 }
 
+// Todos os corpos são JSON lido em bruto, seja qual for o tipo anunciado. O
+// cpp-httplib trata à parte os formulários (8 KB no máximo para urlencoded,
+// partes para multipart), o que recusaria com 413 um `curl -d` com um pedido de
+// cálculo normal; o tipo é trocado antes de o corpo ser lido.
+void LerCorpoEmBruto(httplib::Request& req) {
+  auto it = req.headers.find("Content-Type");
+  if (it == req.headers.end()) {
+    return;
+  }
+  std::string tipo = MinusculasASCII(it->second);
+  if (tipo.starts_with("application/x-www-form-urlencoded") || tipo.starts_with("multipart/form-data")) {
+    it->second = "application/octet-stream";
+  }
+}
+
 }  // namespace
 
 std::string UrlDaPagina(const std::string& endereco) {
@@ -102,6 +117,7 @@ void Configurar(httplib::Server& servidor, const Definicoes& definicoes) {
   servidor.set_pre_routing_handler(
       [definicoes](const httplib::Request& req, httplib::Response& res) {
         if (PedidoAutorizado(definicoes, req)) {
+          LerCorpoEmBruto(const_cast<httplib::Request&>(req));
           return httplib::Server::HandlerResponse::Unhandled;
         }
         EscreverErroTexto(res, 403, "pedido recusado: origem não autorizada");

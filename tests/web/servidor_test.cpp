@@ -128,6 +128,12 @@ TEST_F(ServidorTest, ListarErros) {
   ASSERT_TRUE(g);
   EXPECT_EQ(g->status, 400);
   EXPECT_EQ(g->body, "EOF\n");
+  // O tipo anunciado não conta: um formulário grande é lido como JSON como os outros.
+  Json longo = {{"pasta", (raiz_ / "sem").string()}, {"extra", std::string(20000, 'x')}};
+  auto form = c.Post("/api/listar", longo.dump(), "application/x-www-form-urlencoded");
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->status, 200);
+  EXPECT_EQ(form->body, SerializarResposta({{"erro", "Nenhum PDF encontrado em " + (raiz_ / "sem").string()}}));
   auto mau = c.Post("/api/listar", "{pasta", "application/json");
   ASSERT_TRUE(mau);
   EXPECT_EQ(mau->status, 400);
