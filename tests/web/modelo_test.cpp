@@ -93,8 +93,13 @@ class ModeloTest : public testing::Test {
   ServidorTeste servidor_{Definicoes{kEnderecoPadrao, "", "apoio@exemplo.pt"}};
 };
 
-TEST_F(ModeloTest, SeisModelosDescarregados) {
-  guardarSessao(pasta_.string(), Sessao());
+TEST_F(ModeloTest, SeisModelosDescarregadosDepoisDoCalculo) {
+  // O cálculo guarda a sessão que os modelos leem.
+  Json pedido = PedidoCalculo{pasta_.string(), Sessao()};
+  auto calculo = servidor_.Cliente().Post("/api/calcular", pedido.dump(), "application/json");
+  ASSERT_TRUE(calculo);
+  ASSERT_EQ(calculo->status, 200) << calculo->body;
+  ASSERT_TRUE(fs::exists(CaminhoSessao(pasta_.string())));
   for (const modelos::TipoModelo& t : modelos::kTiposModelo) {
     SCOPED_TRACE(t.tipo);
     // A pasta chega com espaços à volta, como a escreve um utilizador.
