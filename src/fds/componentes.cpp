@@ -190,6 +190,23 @@ std::vector<Componente> dedupComponentes(const std::vector<Componente>& lista) {
   return r;
 }
 
+namespace {
+
+// Verdadeiro se a linha tem algum número com a forma de CAS e dígito de controlo válido.
+bool TemCAS(std::string_view linha) {
+  if (linha.find('-') == std::string_view::npos) {
+    return false;
+  }
+  bool tem = false;
+  ParaCadaCorrespondencia(linha, PadraoCAS(), [&](const re2::StringPiece* g) {
+    tem = ValidarCAS(casCanonico(Vista(g[1]), Vista(g[2]), Vista(g[3])));
+    return !tem;
+  });
+  return tem;
+}
+
+}  // namespace
+
 std::vector<Componente> extrairComponentes(std::string_view texto) {
   std::vector<std::string_view> linhas = DividirLinhas(texto);
   std::vector<Componente> lista;
@@ -204,18 +221,25 @@ std::vector<Componente> extrairComponentes(std::string_view texto) {
       if (!ValidarCAS(cas)) {
         return true;
       }
+      // Vizinhas que trazem um CAS seu pertencem a outro componente: numa tabela de
+      // uma linha por componente, a percentagem e as frases H da linha de cima são
+      // as do componente anterior. Só as vizinhas sem CAS completam a linha.
       std::string janela;
-      if (i > 0) {
+      if (i > 0 && !TemCAS(linhas[i - 1])) {
         janela.append(linhas[i - 1]).append("  ");
       }
       janela.append(linha);
-      if (i + 1 < linhas.size()) {
+      if (i + 1 < linhas.size() && !TemCAS(linhas[i + 1])) {
         janela.append("  ").append(linhas[i + 1]);
       }
       Componente c;
       c.CAS = cas;
       c.LinhaBruta = std::string(Aparar(linha));
-      Percentagem p = extrairPercentagem(janela);
+      // A percentagem impressa na própria linha do CAS é a do componente.
+      Percentagem p = extrairPercentagem(linha);
+      if (!p.encontrada) {
+        p = extrairPercentagem(janela);
+      }
       c.TemPerc = p.encontrada;
       c.PercMin = p.minimo;
       c.PercMax = p.maximo;

@@ -150,7 +150,7 @@ TEST(ExtrairComponentes, JanelaNomesEPercentagens) {
   EXPECT_EQ(lista[1].FrasesH, (Lista{"H225", "H319", "H336"}));
 }
 
-TEST(ExtrairComponentes, PercentagemNaLinhaAnteriorGanhaEMesmoCASJunta) {
+TEST(ExtrairComponentes, PercentagemDaPropriaLinhaGanhaEMesmoCASJunta) {
   const std::string seccao3 =
       "Componente A 30 %\n"
       "Acetona 67-64-1 60 %\n"
@@ -163,12 +163,42 @@ TEST(ExtrairComponentes, PercentagemNaLinhaAnteriorGanhaEMesmoCASJunta) {
   auto lista = extrairComponentes(seccao3);
   ASSERT_EQ(lista.size(), 2u);
   EXPECT_EQ(lista[0].CAS, "67-64-1");
-  EXPECT_EQ(lista[0].PercMin, 30);  // a janela começa na linha anterior
+  EXPECT_EQ(lista[0].PercMin, 60);  // a da própria linha, não a da linha de cima
   EXPECT_EQ(lista[0].FrasesH, (Lista{"H225", "H319"}));
   EXPECT_EQ(lista[0].LinhaBruta, "Acetona 67-64-1 60 %");
   EXPECT_EQ(lista[1].CAS, "106-97-8");
   EXPECT_FALSE(lista[1].TemPerc);
   EXPECT_EQ(lista[1].PercMax, 0);
+}
+
+TEST(ExtrairComponentes, TabelaDeUmaLinhaPorComponente) {
+  // As linhas vizinhas com CAS próprio são de outro componente e não lhe emprestam
+  // percentagens nem frases H; as vizinhas sem CAS completam o componente.
+  const std::string seccao3 =
+      "Acetona     67-64-1    40 - 60 %   H225, H319\n"
+      "Tolueno     108-88-3   10 - 20 %   H225, H304\n"
+      "Nafta leve  25 %\n"
+      "64742-49-0  H304\n";
+  auto lista = extrairComponentes(seccao3);
+  ASSERT_EQ(lista.size(), 3u);
+  struct Esperado {
+    std::string cas;
+    double min, max;
+    Lista h;
+  };
+  const Esperado esperados[] = {
+      {"67-64-1", 40, 60, {"H225", "H319"}},
+      {"108-88-3", 10, 20, {"H225", "H304"}},
+      {"64742-49-0", 25, 25, {"H304"}},
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(esperados[i].cas);
+    EXPECT_EQ(lista[i].CAS, esperados[i].cas);
+    EXPECT_TRUE(lista[i].TemPerc);
+    EXPECT_EQ(lista[i].PercMin, esperados[i].min);
+    EXPECT_EQ(lista[i].PercMax, esperados[i].max);
+    EXPECT_EQ(lista[i].FrasesH, esperados[i].h);
+  }
 }
 
 TEST(DedupComponentes, RegrasDeJuncao) {
