@@ -11,6 +11,8 @@ pacotes=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # ferramentas que o serviço conduz
   poppler-utils tesseract-ocr tesseract-ocr-por tesseract-ocr-eng xdg-utils zenity
+  # os símbolos da página (📄, ⬛) num browser de um Linux sem tipo de letra de emoji
+  fonts-noto-color-emoji
   # geradores de ficheiros de exemplo e do modelo do formulário
   python3 python3-openpyxl python3-reportlab python3-pil fonts-dejavu-core
   # testes com clientes reais: browser e LibreOffice
