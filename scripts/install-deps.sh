@@ -16,7 +16,7 @@ pacotes=(
   # geradores de ficheiros de exemplo e do modelo do formulário
   python3 python3-openpyxl python3-reportlab python3-pil fonts-dejavu-core
   # testes com clientes reais: browser e LibreOffice
-  nodejs npm chromium libreoffice-calc libreoffice-writer
+  chromium libreoffice-calc libreoffice-writer
 )
 
 em_falta=()
@@ -25,6 +25,15 @@ for p in "${pacotes[@]}"; do
     em_falta+=("$p")
   fi
 done
+
+# O Node.js pode vir de outra origem que já traz o npm (e cujo pacote nodejs
+# entra em conflito com o npm do Debian): conta o que está no PATH.
+if ! command -v node >/dev/null 2>&1; then
+  em_falta+=(nodejs)
+fi
+if ! command -v npm >/dev/null 2>&1; then
+  em_falta+=(npm)
+fi
 
 if [ ${#em_falta[@]} -gt 0 ]; then
   sudo_cmd=()
