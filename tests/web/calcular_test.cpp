@@ -272,9 +272,11 @@ TEST_F(CalcularTest, Concorrencia) {
   int rasgadas = 0;
   std::thread leitor([&] {
     while (!fim) {
+      // O ficheiro nunca é apagado: se já existia antes da leitura, tinha de descodificar.
+      const bool existia = fs::exists(CaminhoSessao(pasta_));
       auto lidos = carregarSessao(pasta_);
       if (!lidos) {
-        rasgadas += fs::exists(CaminhoSessao(pasta_)) ? 1 : 0;
+        rasgadas += existia ? 1 : 0;
         continue;
       }
       ++leituras;
