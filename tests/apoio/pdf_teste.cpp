@@ -276,17 +276,4 @@ std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path&
   return EscreverFicheiroAtomico(destino, MontarPDF(objetos));
 }
 
-PastaTemporaria::PastaTemporaria() {
-  std::string modelo = (fs::temp_directory_path() / "kaldro-teste-XXXXXX").string();
-  if (::mkdtemp(modelo.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp falhou: " + modelo);
-  }
-  caminho_ = modelo;
-}
-
-PastaTemporaria::~PastaTemporaria() {
-  std::error_code ec;
-  fs::remove_all(caminho_, ec);
-}
-
 }  // namespace kaldro::teste

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "apoio/pasta_temporaria.h"
 #include "comum/erro.h"
 
 namespace kaldro::teste {
@@ -37,19 +38,5 @@ std::expected<void, Erro> EscreverPDFPaginas(const std::filesystem::path& destin
 // JPEG) e posta numa página de `destino`. Erro se o pdftoppm faltar ou falhar.
 std::expected<void, Erro> DigitalizarPDF(const std::filesystem::path& origem,
                                          const std::filesystem::path& destino, int dpi = 150);
-
-// Pasta temporária nova (prefixo "kaldro-teste-"), apagada com tudo no fim.
-class PastaTemporaria {
- public:
-  PastaTemporaria();
-  ~PastaTemporaria();
-  PastaTemporaria(const PastaTemporaria&) = delete;
-  PastaTemporaria& operator=(const PastaTemporaria&) = delete;
-  const std::filesystem::path& caminho() const { return caminho_; }
-  std::filesystem::path operator/(const std::string& nome) const { return caminho_ / nome; }
-
- private:
-  std::filesystem::path caminho_;
-};
 
 }  // namespace kaldro::teste

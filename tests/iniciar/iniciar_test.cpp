@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "apoio/pasta_temporaria.h"
 #include "plataforma/processo.h"
 
 namespace {
@@ -20,8 +21,6 @@ namespace fs = std::filesystem;
 class IniciarTest : public testing::Test {
  protected:
   void SetUp() override {
-    char modelo[] = "/tmp/kaldro-iniciar-XXXXXX";
-    raiz_ = mkdtemp(modelo);
     fs::create_directories(raiz_ / "L");
     fs::create_directories(raiz_ / "bin");
     fs::copy_file(std::string(KALDRO_BUILD) + "/kaldro-iniciar", raiz_ / "L" / "kaldro-iniciar");
@@ -32,7 +31,6 @@ class IniciarTest : public testing::Test {
     if (escuta_ >= 0) {
       ::close(escuta_);
     }
-    fs::remove_all(raiz_);
   }
   void Script(const fs::path& p, const std::string& corpo) {
     fs::create_directories(p.parent_path());
@@ -85,7 +83,8 @@ class IniciarTest : public testing::Test {
     return "";
   }
 
-  fs::path raiz_;
+  kaldro::teste::PastaTemporaria pasta_;
+  fs::path raiz_ = pasta_.caminho();
   int escuta_ = -1;
 };
 

@@ -2,6 +2,8 @@
 // texto. Precisa do soffice instalado (scripts/install-deps.sh); sem ele falha.
 #include <gtest/gtest.h>
 
+#include "apoio/pasta_temporaria.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,37 +19,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PastaTemporaria {
- public:
-  PastaTemporaria() {
-    std::string modelo = (fs::temp_directory_path() / "kaldro-modelos-XXXXXX").string();
-    caminho_ = mkdtemp(modelo.data());
-  }
-  ~PastaTemporaria() {
-    std::error_code ec;
-    fs::remove_all(caminho_, ec);
-  }
-  const fs::path& Caminho() const { return caminho_; }
-
- private:
-  fs::path caminho_;
-};
-
 TEST(ModelosNoLibreOffice, SeisModelosConvertidosEmTexto) {
-  PastaTemporaria pasta;
-  ASSERT_FALSE(pasta.Caminho().empty());
+  kaldro::teste::PastaTemporaria pasta;
+  ASSERT_FALSE(pasta.caminho().empty());
   std::vector<std::string> argv = {
       "soffice",
-      "-env:UserInstallation=file://" + (pasta.Caminho() / "perfil").string(),
+      "-env:UserInstallation=file://" + (pasta.caminho() / "perfil").string(),
       "--headless",
       "--convert-to",
       "txt:Text (encoded):UTF8",
       "--outdir",
-      (pasta.Caminho() / "txt").string()};
+      (pasta.caminho() / "txt").string()};
   for (const TipoModelo& t : kTiposModelo) {
     auto doc = Gerar(t.tipo, teste::Exemplo());
     ASSERT_TRUE(doc.has_value());
-    const fs::path docx = pasta.Caminho() / std::string(t.ficheiro);
+    const fs::path docx = pasta.caminho() / std::string(t.ficheiro);
     std::ofstream saida(docx, std::ios::binary);
     ASSERT_TRUE(doc->Escrever(saida).has_value());
     saida.close();
@@ -61,7 +47,7 @@ TEST(ModelosNoLibreOffice, SeisModelosConvertidosEmTexto) {
 
   for (const TipoModelo& t : kTiposModelo) {
     SCOPED_TRACE(t.tipo);
-    fs::path txt = pasta.Caminho() / "txt" / fs::path(std::string(t.ficheiro)).filename();
+    fs::path txt = pasta.caminho() / "txt" / fs::path(std::string(t.ficheiro)).filename();
     txt.replace_extension(".txt");
     auto texto = LerFicheiro(txt);
     ASSERT_TRUE(texto.has_value()) << texto.error().mensagem << "\n" << r->saida << r->erros;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "apoio/pasta_temporaria.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,12 +17,8 @@ namespace fs = std::filesystem;
 
 class PastaTemporaria : public testing::Test {
  protected:
-  void SetUp() override {
-    char modelo[] = "/tmp/kaldro-pastas-XXXXXX";
-    raiz_ = mkdtemp(modelo);
-  }
-  void TearDown() override { fs::remove_all(raiz_); }
-  fs::path raiz_;
+  teste::PastaTemporaria pasta_;
+  fs::path raiz_ = pasta_.caminho();
 };
 
 using ResolverPastaDefaultTest = PastaTemporaria;

@@ -3,6 +3,8 @@
 #include "web/servidor.h"
 
 #include <gtest/gtest.h>
+
+#include "apoio/pasta_temporaria.h"
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,18 +25,14 @@ namespace fs = std::filesystem;
 
 class ServidorTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char modelo[] = "/tmp/kaldro-servidor-XXXXXX";
-    raiz_ = mkdtemp(modelo);
-  }
-  void TearDown() override { fs::remove_all(raiz_); }
   void Criar(const fs::path& p, const std::string& conteudo = "%PDF-1.4\n") {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << conteudo;
   }
   static Json Corpo(const httplib::Result& r) { return Json::parse(r->body); }
 
-  fs::path raiz_;
+  teste::PastaTemporaria pasta_;
+  fs::path raiz_ = pasta_.caminho();
   ServidorTeste servidor_{Definicoes{kEnderecoPadrao, "/pasta/padrao", "apoio@kaldro.pt"}};
 };
 
@@ -239,7 +237,6 @@ int PortaLivre() {
 class ExecutavelTest : public ServidorTest {
  protected:
   void SetUp() override {
-    ServidorTest::SetUp();
     // Um xdg-open falso deixa sinal de que o browser foi aberto.
     fs::create_directories(raiz_ / "bin");
     std::ofstream(raiz_ / "bin" / "xdg-open") << "#!/bin/sh\necho \"$1\" > " << (raiz_ / "browser").string()

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "apoio/pasta_temporaria.h"
 #include <re2/re2.h>
 
 #include "classify/calculo.h"
@@ -30,22 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Tabela = std::vector<std::vector<std::string>>;
-
-class PastaTemporaria {
- public:
-  PastaTemporaria() {
-    std::string modelo = (fs::temp_directory_path() / "kaldro-xlsx-XXXXXX").string();
-    caminho_ = ::mkdtemp(modelo.data());
-  }
-  ~PastaTemporaria() {
-    std::error_code ec;
-    fs::remove_all(caminho_, ec);
-  }
-  const fs::path& Caminho() const { return caminho_; }
-
- private:
-  fs::path caminho_;
-};
 
 // CSV como o LibreOffice o escreve: vírgulas, aspas duplicadas dentro de
 // campos entre aspas, mudanças de linha possíveis dentro desses campos.
@@ -133,9 +119,9 @@ void Converter(const std::vector<std::string>& argv) {
 }
 
 TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
-  PastaTemporaria tmp;
-  ASSERT_FALSE(tmp.Caminho().empty());
-  const fs::path pasta = tmp.Caminho() / "fds";
+  teste::PastaTemporaria tmp;
+  ASSERT_FALSE(tmp.caminho().empty());
+  const fs::path pasta = tmp.caminho() / "fds";
   fs::create_directories(pasta);
   // As fichas com camada de texto: a cópia digitalizada só acrescentaria OCR.
   std::vector<std::string> nomes;
@@ -174,12 +160,12 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   ASSERT_TRUE(resposta && resposta->contains("excel")) << res->body;
   const fs::path livro = (*resposta)["excel"].get<std::string>();
 
-  const fs::path perfil = tmp.Caminho() / "perfil";
-  const fs::path csv = tmp.Caminho() / "csv";
+  const fs::path perfil = tmp.caminho() / "perfil";
+  const fs::path csv = tmp.caminho() / "csv";
   Converter(ArgumentosSoffice(
       perfil, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", csv,
       livro));
-  Converter(ArgumentosSoffice(perfil, "ods", tmp.Caminho() / "ods", livro));
+  Converter(ArgumentosSoffice(perfil, "ods", tmp.caminho() / "ods", livro));
 
   auto ler = [&](const std::string& folha) {
     auto texto = LerFicheiro(csv / ("Inventario_Seveso-" + folha + ".csv"));
@@ -202,7 +188,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   CompararFolha(web::ComLogoExcel(web::FolhaDocumentos(produtos)), documentos);
 
   // O LibreOffice carregou a imagem (partilhada) e o filtro automático da tabela.
-  auto ods = LerFicheiro(tmp.Caminho() / "ods" / "Inventario_Seveso.ods");
+  auto ods = LerFicheiro(tmp.caminho() / "ods" / "Inventario_Seveso.ods");
   ASSERT_TRUE(ods) << ods.error().mensagem;
   auto entradas = LerZip(*ods);
   ASSERT_TRUE(entradas) << entradas.error().mensagem;
