@@ -44,7 +44,7 @@ DESIGNADAS = [
     ("1", "Nitrato de amónio (adubos capazes de decomposição espontânea)", 5000, 10000, "nota 13"),
     ("2", "Nitrato de amónio (qualidade para adubos)", 1250, 5000, "nota 14"),
     ("3", "Nitrato de amónio (pureza técnica)", 350, 2500, "nota 15"),
-    ("4", "Nitrato de amónio (matérias fora de especificação)", 10, 50, "nota 16"),
+    ("4", "Nitrato de amónio (matérias off-specs e adubos que não cumpram o ensaio de detonação)", 10, 50, "nota 16"),
     ("5", "Nitrato de potássio (adubos compostos, forma comprimida/granulada)", 5000, 10000, "nota 17"),
     ("6", "Nitrato de potássio (adubos compostos, forma cristalina)", 1250, 5000, "nota 18"),
     ("7", "Pentóxido de arsénio, ácido arsénico (V) e/ou seus sais", 1, 2, ""),
