@@ -22,16 +22,17 @@ void handleConfig(const Definicoes& d, const httplib::Request&, httplib::Respons
   for (const anexo1::Categoria& c : anexo1::TabelaParte1()) {
     parte1.push_back(anexo1::CategoriaJSON(c));
   }
-  // Mapa construído pelo tratador: chaves por ordem de bytes.
-  nlohmann::json config;
+  // Mapa do tratador: chaves por ordem de bytes. Os objetos das tabelas guardam a
+  // ordem dos seus membros, por isso o mapa é escrito já ordenado.
+  Json config = Json::object();
+  config["emailContacto"] = d.email_contacto;
+  config["estadosFisicos"] = anexo1::EstadosFisicos();
+  config["parte1"] = parte1;
   config["pastaDefault"] = d.pasta_default;
   config["tiposArmazenagem"] = anexo1::TiposArmazenagem();
-  config["estadosFisicos"] = anexo1::EstadosFisicos();
   config["unidades"] = unidades;
-  config["parte1"] = parte1;
   config["versao"] = kVersao;
-  config["emailContacto"] = d.email_contacto;
-  EscreverJSON(res, Json(config));
+  EscreverJSON(res, config);
 }
 
 }  // namespace kaldro::web

@@ -80,9 +80,17 @@ TEST_F(ServidorTest, ConfigPorQualquerMetodo) {
   EXPECT_EQ(j["unidades"].size(), 7u);
   EXPECT_EQ(j["tiposArmazenagem"].size(), 15u);
   EXPECT_EQ(j["estadosFisicos"].size(), 4u);
-  EXPECT_EQ(j["parte1"][0].begin().key(), "Codigo");
-  EXPECT_TRUE(j["parte1"][0].contains("QSup"));
-  EXPECT_TRUE(j["unidades"][0].contains("FatorTon"));
+  // Os registos das tabelas guardam a ordem dos seus membros.
+  auto membros = [](const Json& o) {
+    std::vector<std::string> m;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+      m.push_back(it.key());
+    }
+    return m;
+  };
+  EXPECT_EQ(membros(j["parte1"][0]),
+            (std::vector<std::string>{"Codigo", "Grupo", "Descricao", "QInf", "QSup"}));
+  EXPECT_EQ(membros(j["unidades"][0]), (std::vector<std::string>{"Nome", "Massa", "FatorTon"}));
 }
 
 TEST_F(ServidorTest, ListarOrdenaPorBytesELembraAPasta) {
