@@ -1,1 +1,0 @@
-#include "comum/erro.h"
