@@ -1,7 +1,8 @@
 # Dois comandos bastam numa máquina nova: `make run` e `make test`.
-.PHONY: run test build deps configure bench install
+.PHONY: run test build deps configure bench install windows
 
 BUILD ?= build
+BUILD_WINDOWS ?= build-windows
 
 deps:
 	@scripts/install-deps.sh
@@ -24,3 +25,9 @@ bench: build
 
 install: build
 	@scripts/instalar-atalho.sh $(BUILD)
+
+# Programas Windows (MinGW-w64), com as bibliotecas compiladas uma vez numa cache.
+windows: deps
+	@scripts/dependencias-windows.sh >/dev/null
+	@cmake --preset windows -B $(BUILD_WINDOWS) >/dev/null
+	@cmake --build $(BUILD_WINDOWS)

@@ -5,17 +5,24 @@
 # por .incbin, pelo que um modelo de vários MB não passa pelo CMake byte a byte;
 # OBJECT_DEPENDS faz a recompilação quando o ficheiro muda.
 function(kaldro_embutir alvo simbolo ficheiro)
+  # Em PE/COFF os dados só de leitura chamam-se .rdata e não há `.previous`; o
+  # `.text` final repõe a secção que o compilador julga estar em uso.
+  if(WIN32)
+    set(seccao ".section .rdata,\\\"dr\\\"")
+  else()
+    set(seccao ".section .rodata")
+  endif()
   set(gerado "${CMAKE_CURRENT_BINARY_DIR}/embutido_${simbolo}.cpp")
   file(WRITE "${gerado}.in" "\
 #include <cstddef>
 #include <span>
-asm(\".section .rodata\\n\"
+asm(\"${seccao}\\n\"
     \".balign 16\\n\"
     \"kaldro_dados_${simbolo}:\\n\"
     \".incbin \\\"@FICHEIRO@\\\"\\n\"
     \"kaldro_fim_${simbolo}:\\n\"
     \".byte 0\\n\"
-    \".previous\\n\");
+    \".text\\n\");
 extern \"C\" const std::byte kaldro_dados_${simbolo}[];
 extern \"C\" const std::byte kaldro_fim_${simbolo}[];
 namespace kaldro {

@@ -17,7 +17,28 @@ pacotes=(
   python3 python3-openpyxl python3-reportlab python3-pil fonts-dejavu-core
   # testes com clientes reais: browser e LibreOffice
   chromium libreoffice-calc libreoffice-writer
+  # Windows: compilação cruzada, fontes do Debian das bibliotecas, testes no Wine
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev unicode-data perl wine64
 )
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+
+# As bibliotecas do Windows compilam-se das fontes do Debian (apt-get source),
+# que precisam de uma entrada deb-src: copia-se a das entradas binárias.
+atualizar=0
+if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/kaldro-fontes.sources >/dev/null
+  else
+    grep -hE '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/kaldro-fontes.list >/dev/null
+  fi
+  atualizar=1
+fi
 
 em_falta=()
 for p in "${pacotes[@]}"; do
@@ -35,13 +56,11 @@ if ! command -v npm >/dev/null 2>&1; then
   em_falta+=(npm)
 fi
 
-if [ ${#em_falta[@]} -gt 0 ]; then
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-  fi
-  echo "A instalar: ${em_falta[*]}"
+if [ ${#em_falta[@]} -gt 0 ] || [ "$atualizar" = 1 ]; then
   "${sudo_cmd[@]}" apt-get update
+fi
+if [ ${#em_falta[@]} -gt 0 ]; then
+  echo "A instalar: ${em_falta[*]}"
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${em_falta[@]}"
 fi
 
