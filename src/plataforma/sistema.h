@@ -1,12 +1,17 @@
-// O que depende do sistema operativo além dos processos: o caminho do próprio
-// executável, abrir o browser e o seletor de pastas nativo. Em Linux o browser
-// abre com `xdg-open` e o seletor é o `zenity`.
+// O que depende do sistema operativo além dos processos e dos ficheiros: o
+// caminho do próprio executável, os argumentos e o ambiente em UTF-8, abrir o
+// browser, o seletor de pastas nativo, as horas do relógio e os nomes dos
+// programas externos. Em Linux o browser abre com `xdg-open` e o seletor é o
+// `zenity`; em Windows são o `rundll32 url.dll,FileProtocolHandler` e o
+// `powershell` com o seletor de pastas do Windows Forms.
 #pragma once
 
+#include <ctime>
 #include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "comum/erro.h"
 
@@ -15,12 +20,31 @@ namespace kaldro::plataforma {
 // Caminho absoluto do programa em execução, ou vazio se não for possível saber.
 std::optional<std::filesystem::path> CaminhoExecutavel();
 
+// Argumentos da linha de comandos, sem o nome do programa, em UTF-8 (em
+// Windows lidos da linha de comandos larga, não da página de código ANSI).
+std::vector<std::string> ArgumentosDoPrograma(int argc, char** argv);
+
+// Valor da variável de ambiente em UTF-8; vazio quando não existe.
+std::string LerVariavel(const std::string& nome);
+
 // Entrega o URL ao browser do utilizador sem esperar; falhas ignoradas.
 void AbrirBrowser(const std::string& url);
 
-// Mostra o seletor de pastas e espera pela escolha. Pasta escolhida (sem espaços
-// nas pontas), texto vazio se o utilizador cancelou, ou erro quando o seletor não
-// pôde ser mostrado (programa em falta, código de saída != 0 com mensagem).
+// Mostra o seletor de pastas e espera pela escolha. O texto que o seletor
+// escreveu (a pasta, talvez com espaços ou quebra de linha nas pontas), vazio se
+// o utilizador cancelou, ou erro quando o seletor não pôde ser mostrado
+// (programa em falta, código de saída != 0).
 std::expected<std::string, Erro> EscolherPasta(const std::string& titulo);
+
+// Nome do ficheiro de um programa: "pdftotext.exe" em Windows, "pdftotext" nos outros.
+std::string NomeDePrograma(const std::string& nome);
+
+// Onde o instalador oficial do tesseract o põe, pela ordem de procura; vazio
+// fora do Windows.
+std::vector<std::filesystem::path> TesseractInstalado();
+
+// Hora local e hora UTC do instante `t`, decompostas.
+std::tm HoraLocal(std::time_t t);
+std::tm HoraUTC(std::time_t t);
 
 }  // namespace kaldro::plataforma

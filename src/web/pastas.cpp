@@ -152,7 +152,7 @@ void handleEscolherPasta(const Definicoes&, const httplib::Request&, httplib::Re
     return;
   }
   Json j = Json::object();
-  j["pasta"] = *pasta;
+  j["pasta"] = std::string(Aparar(*pasta));
   EscreverJSON(res, j);
 }
 

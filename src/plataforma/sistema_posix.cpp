@@ -1,9 +1,9 @@
-#include "plataforma/sistema.h"
+#include <cstdlib>
+#include <ctime>
 
-#include <unistd.h>
-
-#include "comum/texto.h"
 #include "plataforma/processo.h"
+#include "plataforma/sistema.h"
+#include "plataforma/texto_sistema.h"
 
 namespace kaldro::plataforma {
 
@@ -18,22 +18,31 @@ std::optional<fs::path> CaminhoExecutavel() {
   return p;
 }
 
-void AbrirBrowser(const std::string& url) {
-  (void)ArrancarDesligado({"xdg-open", url});
+std::vector<std::string> ArgumentosDoPrograma(int argc, char** argv) {
+  if (argc <= 1) {
+    return {};
+  }
+  return std::vector<std::string>(argv + 1, argv + argc);
 }
+
+std::string LerVariavel(const std::string& nome) {
+  const char* v = std::getenv(nome.c_str());
+  return v ? v : "";
+}
+
+void AbrirBrowser(const std::string& url) { (void)ArrancarDesligado({"xdg-open", url}); }
 
 std::expected<std::string, Erro> EscolherPasta(const std::string& titulo) {
   auto r = Executar({"zenity", "--file-selection", "--directory", "--title=" + titulo});
   if (!r) {
     return std::unexpected(r.error());
   }
-  std::string escolhida(Aparar(r->saida));
   // O zenity sai com 1 tanto ao cancelar como quando não consegue abrir o ecrã;
   // só no segundo caso escreve uma razão.
   if (r->codigo == 0) {
-    return escolhida;
+    return r->saida;
   }
-  std::string razao(Aparar(r->erros));
+  std::string razao = SemEspacosNasPontas(r->erros);
   if (r->codigo == 1 && razao.empty()) {
     return std::string();
   }
@@ -41,6 +50,22 @@ std::expected<std::string, Erro> EscolherPasta(const std::string& titulo) {
     razao = "exit status " + std::to_string(r->codigo);
   }
   return std::unexpected(Erro(razao));
+}
+
+std::string NomeDePrograma(const std::string& nome) { return nome; }
+
+std::vector<fs::path> TesseractInstalado() { return {}; }
+
+std::tm HoraLocal(std::time_t t) {
+  std::tm r{};
+  ::localtime_r(&t, &r);
+  return r;
+}
+
+std::tm HoraUTC(std::time_t t) {
+  std::tm r{};
+  ::gmtime_r(&t, &r);
+  return r;
 }
 
 }  // namespace kaldro::plataforma

@@ -1,0 +1,48 @@
+// Operações de ficheiros que dependem do sistema: leitura e escrita por
+// inteiro, substituição atómica, cópia segura, criação de pastas, pastas
+// temporárias e data de modificação. Os caminhos são std::filesystem::path (em
+// Windows, UTF-16 por dentro); as mensagens de erro têm a forma "operação
+// caminho: razão do sistema".
+#pragma once
+
+#include <ctime>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "comum/erro.h"
+
+namespace kaldro::plataforma {
+
+// Conteúdo inteiro do ficheiro. Em Windows abre-o partilhado para escrita e
+// apagamento, para não impedir a substituição atómica feita por outro pedido.
+std::expected<std::string, Erro> LerFicheiro(const std::filesystem::path& caminho);
+
+// Escreve `conteudo` num temporário da mesma pasta e substitui `caminho` por
+// ele, de uma vez: um leitor vê o ficheiro antigo ou o novo, nunca um a meio.
+// Permissões `modo` (em Windows não há modos e é ignorado). Em falha o ficheiro
+// antigo fica intacto e o temporário é apagado. Em Windows a substituição
+// espera um pouco enquanto outro processo tiver o destino aberto sem partilha.
+std::expected<void, Erro> EscreverFicheiroAtomico(const std::filesystem::path& caminho,
+                                                  std::string_view conteudo,
+                                                  std::filesystem::perms modo);
+
+// Copia os bytes de `origem` (tem de ser um ficheiro regular) para `destino`,
+// criado ou truncado com 0666 antes da máscara. Nunca escreve através de uma
+// ligação simbólica (ou outro ponto de reanálise) deixada no destino.
+std::expected<void, Erro> CopiarFicheiro(const std::filesystem::path& origem,
+                                         const std::filesystem::path& destino);
+
+// Cria a pasta e as que lhe faltem acima (0755 antes da máscara). Sucesso se já
+// existe como pasta; erro se existe e não é pasta.
+std::expected<void, Erro> CriarPastas(const std::filesystem::path& caminho);
+
+// Cria uma pasta nova e vazia "<prefixo><aleatório>" na pasta temporária do sistema.
+std::expected<std::filesystem::path, Erro> CriarPastaTemporaria(const std::string& prefixo);
+
+// Data de modificação em segundos desde 1970 (UTC), ou vazio se não se souber.
+std::optional<std::time_t> DataModificacao(const std::filesystem::path& caminho);
+
+}  // namespace kaldro::plataforma

@@ -1,0 +1,185 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "plataforma/ficheiros.h"
+
+namespace kaldro::plataforma {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Como o "open X: razão" das mensagens do sistema.
+Erro ErroDeSistema(std::string_view operacao, const fs::path& p, int e) {
+  return Erro(std::string(operacao) + " " + p.string() + ": " + std::strerror(e));
+}
+
+// Fecha o descritor ao sair do âmbito.
+struct Descritor {
+  int fd = -1;
+  ~Descritor() {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+};
+
+// Escreve tudo, repetindo as escritas parciais e as interrompidas; errno em falha.
+bool EscreverTudo(int fd, std::string_view dados) {
+  std::size_t escrito = 0;
+  while (escrito < dados.size()) {
+    ssize_t n = ::write(fd, dados.data() + escrito, dados.size() - escrito);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    escrito += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho) {
+  Descritor d{::open(caminho.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (d.fd < 0) {
+    return std::unexpected(ErroDeSistema("open", caminho, errno));
+  }
+  std::string conteudo;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(d.fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return std::unexpected(ErroDeSistema("read", caminho, errno));
+    }
+    if (n == 0) {
+      return conteudo;
+    }
+    conteudo.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho, std::string_view conteudo,
+                                                  fs::perms modo) {
+  static thread_local std::mt19937_64 gerador{std::random_device{}()};
+  fs::path pasta = caminho.parent_path();
+  fs::path temporario = (pasta.empty() ? fs::path(".") : pasta) /
+                        ("." + caminho.filename().string() + ".tmp" +
+                         std::to_string(gerador() % 1000000000));
+  int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  static_cast<mode_t>(modo));
+  if (fd < 0) {
+    return std::unexpected(ErroDeSistema("open", caminho, errno));
+  }
+  auto falhar = [&](std::string_view op, int e) -> std::expected<void, Erro> {
+    ::close(fd);
+    ::unlink(temporario.c_str());
+    return std::unexpected(ErroDeSistema(op, caminho, e));
+  };
+  if (!EscreverTudo(fd, conteudo)) {
+    return falhar("write", errno);
+  }
+  // O modo pedido vale mesmo com uma umask restritiva.
+  if (::fchmod(fd, static_cast<mode_t>(modo)) != 0) {
+    return falhar("chmod", errno);
+  }
+  if (::close(fd) != 0) {
+    int e = errno;
+    ::unlink(temporario.c_str());
+    return std::unexpected(ErroDeSistema("close", caminho, e));
+  }
+  if (::rename(temporario.c_str(), caminho.c_str()) != 0) {
+    int e = errno;
+    ::unlink(temporario.c_str());
+    return std::unexpected(ErroDeSistema("rename", caminho, e));
+  }
+  return {};
+}
+
+std::expected<void, Erro> CopiarFicheiro(const fs::path& origem, const fs::path& destino) {
+  Descritor in{::open(origem.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (in.fd < 0) {
+    return std::unexpected(ErroDeSistema("open", origem, errno));
+  }
+  struct stat st;
+  if (::fstat(in.fd, &st) != 0) {
+    return std::unexpected(ErroDeSistema("stat", origem, errno));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return std::unexpected(ErroDeSistema("open", origem, EISDIR));
+  }
+  Descritor out{::open(destino.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)};
+  if (out.fd < 0) {
+    return std::unexpected(ErroDeSistema("open", destino, errno));
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(in.fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return std::unexpected(ErroDeSistema("read", origem, errno));
+    }
+    if (n == 0) {
+      return {};
+    }
+    if (!EscreverTudo(out.fd, std::string_view(buf, static_cast<std::size_t>(n)))) {
+      return std::unexpected(ErroDeSistema("write", destino, errno));
+    }
+  }
+}
+
+std::expected<void, Erro> CriarPastas(const fs::path& caminho) {
+  struct stat st;
+  if (::stat(caminho.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      return {};
+    }
+    return std::unexpected(ErroDeSistema("mkdir", caminho, ENOTDIR));
+  }
+  fs::path mae = caminho.parent_path();
+  if (!mae.empty() && mae != caminho) {
+    if (auto r = CriarPastas(mae); !r) {
+      return r;
+    }
+  }
+  if (::mkdir(caminho.c_str(), 0755) != 0 && errno != EEXIST) {
+    return std::unexpected(ErroDeSistema("mkdir", caminho, errno));
+  }
+  return {};
+}
+
+std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) {
+    base = "/tmp";
+  }
+  std::string modelo = (base / (prefixo + "XXXXXX")).string();
+  if (::mkdtemp(modelo.data()) == nullptr) {
+    return std::unexpected(
+        Erro("mkdirtemp " + (base / (prefixo + "*")).string() + ": " + std::strerror(errno)));
+  }
+  return fs::path(modelo);
+}
+
+std::optional<std::time_t> DataModificacao(const fs::path& caminho) {
+  struct stat info{};
+  if (::stat(caminho.c_str(), &info) != 0) {
+    return std::nullopt;
+  }
+  return info.st_mtim.tv_sec;
+}
+
+}  // namespace kaldro::plataforma

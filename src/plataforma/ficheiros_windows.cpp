@@ -1,0 +1,216 @@
+#include <windows.h>
+
+#include <random>
+#include <thread>
+
+#include "plataforma/ficheiros.h"
+#include "plataforma/texto_sistema.h"
+
+namespace kaldro::plataforma {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Quanto esperar, no total, que outro processo largue o destino de uma substituição.
+constexpr auto kEsperaPartilha = std::chrono::seconds(2);
+
+Erro ErroDeSistema(std::string_view operacao, const fs::path& p, DWORD codigo) {
+  return Erro(std::string(operacao) + " " + TextoDoCaminho(p) + ": " + MensagemDoSistema(codigo));
+}
+
+struct Pega {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  ~Pega() {
+    if (h != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(h);
+    }
+  }
+};
+
+// Escreve tudo; falso com GetLastError em falha.
+bool EscreverTudo(HANDLE h, std::string_view dados) {
+  while (!dados.empty()) {
+    DWORD parte = static_cast<DWORD>(std::min<std::size_t>(dados.size(), 1u << 30));
+    DWORD escritos = 0;
+    if (!::WriteFile(h, dados.data(), parte, &escritos, nullptr)) {
+      return false;
+    }
+    dados.remove_prefix(escritos);
+  }
+  return true;
+}
+
+// Um leitor que abriu o destino sem FILE_SHARE_DELETE (um antivírus, o Excel,
+// o indexador) faz a substituição falhar por uns instantes: tenta-se de novo.
+bool Substituir(const fs::path& de, const fs::path& para, DWORD& erro) {
+  auto limite = std::chrono::steady_clock::now() + kEsperaPartilha;
+  for (;;) {
+    if (::MoveFileExW(de.c_str(), para.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    erro = ::GetLastError();
+    bool passageiro = erro == ERROR_SHARING_VIOLATION || erro == ERROR_ACCESS_DENIED ||
+                      erro == ERROR_LOCK_VIOLATION;
+    if (!passageiro || std::chrono::steady_clock::now() >= limite) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+}
+
+std::string Aleatorio() {
+  static thread_local std::mt19937_64 gerador{std::random_device{}()};
+  return std::to_string(gerador() % 1000000000);
+}
+
+}  // namespace
+
+std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho) {
+  Pega f{::CreateFileW(caminho.c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+  if (f.h == INVALID_HANDLE_VALUE) {
+    return std::unexpected(ErroDeSistema("open", caminho, ::GetLastError()));
+  }
+  std::string conteudo;
+  char buf[65536];
+  for (;;) {
+    DWORD lidos = 0;
+    if (!::ReadFile(f.h, buf, sizeof buf, &lidos, nullptr)) {
+      return std::unexpected(ErroDeSistema("read", caminho, ::GetLastError()));
+    }
+    if (lidos == 0) {
+      return conteudo;
+    }
+    conteudo.append(buf, lidos);
+  }
+}
+
+std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho, std::string_view conteudo,
+                                                  fs::perms) {
+  fs::path pasta = caminho.parent_path();
+  fs::path temporario = (pasta.empty() ? fs::path(L".") : pasta) /
+                        (L"." + caminho.filename().native() + L".tmp" + Largo(Aleatorio()));
+  HANDLE h = ::CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    return std::unexpected(ErroDeSistema("open", caminho, ::GetLastError()));
+  }
+  if (!EscreverTudo(h, conteudo)) {
+    DWORD e = ::GetLastError();
+    ::CloseHandle(h);
+    ::DeleteFileW(temporario.c_str());
+    return std::unexpected(ErroDeSistema("write", caminho, e));
+  }
+  if (!::CloseHandle(h)) {
+    DWORD e = ::GetLastError();
+    ::DeleteFileW(temporario.c_str());
+    return std::unexpected(ErroDeSistema("close", caminho, e));
+  }
+  DWORD e = 0;
+  if (!Substituir(temporario, caminho, e)) {
+    ::DeleteFileW(temporario.c_str());
+    return std::unexpected(ErroDeSistema("rename", caminho, e));
+  }
+  return {};
+}
+
+std::expected<void, Erro> CopiarFicheiro(const fs::path& origem, const fs::path& destino) {
+  Pega in{::CreateFileW(origem.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+  if (in.h == INVALID_HANDLE_VALUE) {
+    return std::unexpected(ErroDeSistema("open", origem, ::GetLastError()));
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(in.h, &info)) {
+    return std::unexpected(ErroDeSistema("stat", origem, ::GetLastError()));
+  }
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return std::unexpected(Erro("open " + TextoDoCaminho(origem) + ": is a directory"));
+  }
+  // Uma ligação (simbólica ou junção) deixada no destino podia apontar para
+  // fora da pasta: recusa-se, e o ponto de reanálise nunca é seguido.
+  DWORD atributos = ::GetFileAttributesW(destino.c_str());
+  if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return std::unexpected(Erro("open " + TextoDoCaminho(destino) + ": is a symbolic link"));
+  }
+  Pega out{::CreateFileW(destino.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)};
+  if (out.h == INVALID_HANDLE_VALUE) {
+    return std::unexpected(ErroDeSistema("open", destino, ::GetLastError()));
+  }
+  char buf[65536];
+  for (;;) {
+    DWORD lidos = 0;
+    if (!::ReadFile(in.h, buf, sizeof buf, &lidos, nullptr)) {
+      return std::unexpected(ErroDeSistema("read", origem, ::GetLastError()));
+    }
+    if (lidos == 0) {
+      return {};
+    }
+    if (!EscreverTudo(out.h, std::string_view(buf, lidos))) {
+      return std::unexpected(ErroDeSistema("write", destino, ::GetLastError()));
+    }
+  }
+}
+
+std::expected<void, Erro> CriarPastas(const fs::path& caminho) {
+  DWORD atributos = ::GetFileAttributesW(caminho.c_str());
+  if (atributos != INVALID_FILE_ATTRIBUTES) {
+    if (atributos & FILE_ATTRIBUTE_DIRECTORY) {
+      return {};
+    }
+    return std::unexpected(ErroDeSistema("mkdir", caminho, ERROR_DIRECTORY));
+  }
+  fs::path mae = caminho.parent_path();
+  if (!mae.empty() && mae != caminho) {
+    if (auto r = CriarPastas(mae); !r) {
+      return r;
+    }
+  }
+  if (!::CreateDirectoryW(caminho.c_str(), nullptr)) {
+    DWORD e = ::GetLastError();
+    if (e != ERROR_ALREADY_EXISTS) {
+      return std::unexpected(ErroDeSistema("mkdir", caminho, e));
+    }
+  }
+  return {};
+}
+
+std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
+  wchar_t buf[MAX_PATH + 1];
+  DWORD n = ::GetTempPathW(MAX_PATH + 1, buf);
+  if (n == 0 || n > MAX_PATH) {
+    return std::unexpected(Erro("mkdirtemp: " + MensagemDoSistema(::GetLastError())));
+  }
+  fs::path base(std::wstring(buf, n));
+  DWORD e = 0;
+  for (int tentativa = 0; tentativa < 100; ++tentativa) {
+    fs::path p = base / Largo(prefixo + Aleatorio());
+    if (::CreateDirectoryW(p.c_str(), nullptr)) {
+      return p;
+    }
+    e = ::GetLastError();
+    if (e != ERROR_ALREADY_EXISTS) {
+      break;
+    }
+  }
+  return std::unexpected(Erro("mkdirtemp " + TextoDoCaminho(base / Largo(prefixo + "*")) + ": " +
+                              MensagemDoSistema(e)));
+}
+
+std::optional<std::time_t> DataModificacao(const fs::path& caminho) {
+  WIN32_FILE_ATTRIBUTE_DATA dados{};
+  if (!::GetFileAttributesExW(caminho.c_str(), GetFileExInfoStandard, &dados)) {
+    return std::nullopt;
+  }
+  // FILETIME: intervalos de 100 ns desde 1601-01-01.
+  ULARGE_INTEGER t;
+  t.LowPart = dados.ftLastWriteTime.dwLowDateTime;
+  t.HighPart = dados.ftLastWriteTime.dwHighDateTime;
+  constexpr unsigned long long kDe1601A1970 = 11644473600ULL;
+  return static_cast<std::time_t>(t.QuadPart / 10000000ULL - kDe1601A1970);
+}
+
+}  // namespace kaldro::plataforma

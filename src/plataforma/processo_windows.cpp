@@ -1,0 +1,441 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <thread>
+#include <utility>
+
+#include "plataforma/processo.h"
+#include "plataforma/processo_windows.h"
+#include "plataforma/sistema.h"
+#include "plataforma/texto_sistema.h"
+
+namespace kaldro::plataforma {
+
+namespace fs = std::filesystem;
+using Relogio = std::chrono::steady_clock;
+
+namespace {
+
+// Fecha o HANDLE ao sair do âmbito.
+struct Pega {
+  HANDLE h = nullptr;
+  Pega() = default;
+  explicit Pega(HANDLE x) : h(x == INVALID_HANDLE_VALUE ? nullptr : x) {}
+  Pega(const Pega&) = delete;
+  Pega& operator=(const Pega&) = delete;
+  Pega(Pega&& o) noexcept : h(std::exchange(o.h, nullptr)) {}
+  ~Pega() { Fechar(); }
+  void Fechar() {
+    if (h != nullptr) {
+      ::CloseHandle(h);
+      h = nullptr;
+    }
+  }
+};
+
+Erro ErroDoSistema(const std::string& operacao, DWORD codigo) {
+  return Erro(operacao + ": " + MensagemDoSistema(codigo));
+}
+
+bool EhFicheiro(const fs::path& p) {
+  DWORD atributos = ::GetFileAttributesW(p.c_str());
+  return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// Extensões de PATHEXT (".COM;.EXE;..." por omissão), em minúsculas.
+std::vector<std::wstring> ExtensoesExecutaveis() {
+  std::wstring valor = Largo(LerVariavel("PATHEXT"));
+  if (valor.empty()) {
+    valor = L".com;.exe;.bat;.cmd";
+  }
+  std::vector<std::wstring> r;
+  std::size_t inicio = 0;
+  while (inicio <= valor.size()) {
+    std::size_t fim = valor.find(L';', inicio);
+    std::wstring e = valor.substr(inicio, fim == std::wstring::npos ? std::wstring::npos : fim - inicio);
+    if (!e.empty()) {
+      if (e[0] != L'.') {
+        e.insert(0, 1, L'.');
+      }
+      ::CharLowerBuffW(e.data(), static_cast<DWORD>(e.size()));
+      r.push_back(e);
+    }
+    if (fim == std::wstring::npos) {
+      break;
+    }
+    inicio = fim + 1;
+  }
+  return r;
+}
+
+// O caminho ou, sem extensão executável, o primeiro `caminho + extensão` que exista.
+std::optional<fs::path> ComExtensao(const fs::path& caminho, const std::vector<std::wstring>& extensoes) {
+  std::wstring ext = caminho.extension().native();
+  ::CharLowerBuffW(ext.data(), static_cast<DWORD>(ext.size()));
+  for (const std::wstring& e : extensoes) {
+    if (ext == e) {
+      return EhFicheiro(caminho) ? std::optional(caminho) : std::nullopt;
+    }
+  }
+  for (const std::wstring& e : extensoes) {
+    fs::path c = caminho.native() + e;
+    if (EhFicheiro(c)) {
+      return c;
+    }
+  }
+  return std::nullopt;
+}
+
+// argv[0] como o procuraria a linha de comandos: com separador, tal como está
+// (mais a extensão que falte); sem separador, no PATH.
+std::expected<fs::path, Erro> Resolver(const std::string& nome) {
+  fs::path p = fs::path(Largo(nome));
+  if (nome.find_first_of("/\\:") != std::string::npos) {
+    if (auto c = ComExtensao(p, ExtensoesExecutaveis())) {
+      return *c;
+    }
+    return p;  // CreateProcessW dá a razão do sistema
+  }
+  if (auto c = ProcurarNoPath(nome)) {
+    return *c;
+  }
+  return std::unexpected(Erro("exec: \"" + nome + "\": executable file not found in %PATH%"));
+}
+
+// Tubo anónimo com a ponta do filho herdável e a do pai não.
+struct Tubo {
+  Pega le, escreve;
+};
+
+std::expected<void, Erro> CriarTubo(Tubo& t) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE le = nullptr, escreve = nullptr;
+  if (!::CreatePipe(&le, &escreve, &sa, 0)) {
+    return std::unexpected(ErroDoSistema("pipe", ::GetLastError()));
+  }
+  t.le.h = le;
+  t.escreve.h = escreve;
+  if (!::SetHandleInformation(le, HANDLE_FLAG_INHERIT, 0)) {
+    return std::unexpected(ErroDoSistema("pipe", ::GetLastError()));
+  }
+  return {};
+}
+
+std::expected<Pega, Erro> AbrirNul(DWORD acesso) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE h = ::CreateFileW(L"NUL", acesso, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
+                           0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    return std::unexpected(ErroDoSistema("open NUL", ::GetLastError()));
+  }
+  return Pega(h);
+}
+
+// Bloco de ambiente herdado com as variáveis pedidas por cima; os nomes
+// comparam-se sem distinguir maiúsculas, como o Windows os trata.
+std::wstring BlocoDeAmbiente(const std::vector<std::string>& extra) {
+  std::vector<std::wstring> novas;
+  for (const std::string& x : extra) {
+    novas.push_back(Largo(x));
+  }
+  auto nome_de = [](std::wstring_view v) {
+    // Variáveis escondidas como "=C:=C:\\x" têm o nome a começar em '='.
+    std::size_t igual = v.find(L'=', 1);
+    std::wstring n(v.substr(0, igual));
+    ::CharUpperBuffW(n.data(), static_cast<DWORD>(n.size()));
+    return n;
+  };
+  std::wstring bloco;
+  wchar_t* herdado = ::GetEnvironmentStringsW();
+  if (herdado != nullptr) {
+    for (const wchar_t* v = herdado; *v != L'\0'; v += std::wcslen(v) + 1) {
+      std::wstring nome = nome_de(v);
+      bool substituida = false;
+      for (const std::wstring& n : novas) {
+        substituida = substituida || nome_de(n) == nome;
+      }
+      if (!substituida) {
+        bloco.append(v);
+        bloco.push_back(L'\0');
+      }
+    }
+    ::FreeEnvironmentStringsW(herdado);
+  }
+  for (const std::wstring& n : novas) {
+    bloco.append(n);
+    bloco.push_back(L'\0');
+  }
+  bloco.push_back(L'\0');
+  return bloco;
+}
+
+// Lista de atributos que limita a herança às pegas dadas: sem ela, um filho
+// arrancado por outro pedido ao mesmo tempo herdaria os nossos tubos e a
+// leitura só acabaria quando ele terminasse.
+class ListaDeHeranca {
+ public:
+  // Uma pega repetida (saída e erros no mesmo sítio) seria recusada pelo sistema.
+  explicit ListaDeHeranca(std::vector<HANDLE> pegas) {
+    for (HANDLE h : pegas) {
+      if (std::find(pegas_.begin(), pegas_.end(), h) == pegas_.end()) {
+        pegas_.push_back(h);
+      }
+    }
+  }
+  ~ListaDeHeranca() {
+    if (lista_ != nullptr) {
+      ::DeleteProcThreadAttributeList(lista_);
+    }
+  }
+  std::expected<LPPROC_THREAD_ATTRIBUTE_LIST, Erro> Preparar() {
+    SIZE_T tamanho = 0;
+    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &tamanho);
+    memoria_.resize(tamanho);
+    auto* lista = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(memoria_.data());
+    if (!::InitializeProcThreadAttributeList(lista, 1, 0, &tamanho)) {
+      return std::unexpected(ErroDoSistema("InitializeProcThreadAttributeList", ::GetLastError()));
+    }
+    lista_ = lista;
+    if (!::UpdateProcThreadAttribute(lista, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, pegas_.data(),
+                                     pegas_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      return std::unexpected(ErroDoSistema("UpdateProcThreadAttribute", ::GetLastError()));
+    }
+    return lista;
+  }
+
+ private:
+  std::vector<HANDLE> pegas_;
+  std::vector<char> memoria_;
+  LPPROC_THREAD_ATTRIBUTE_LIST lista_ = nullptr;
+};
+
+struct Arranque {
+  const std::vector<std::string>& argv;
+  const fs::path& pasta_trabalho;
+  HANDLE entrada, saida, erros;
+  DWORD bandeiras;
+  const std::wstring* ambiente;  // nulo: herdado tal como está
+};
+
+std::expected<PROCESS_INFORMATION, Erro> Criar(const Arranque& a) {
+  auto programa = Resolver(a.argv[0]);
+  if (!programa) {
+    return std::unexpected(programa.error());
+  }
+  ListaDeHeranca heranca({a.entrada, a.saida, a.erros});
+  auto lista = heranca.Preparar();
+  if (!lista) {
+    return std::unexpected(lista.error());
+  }
+  STARTUPINFOEXW si{};
+  si.StartupInfo.cb = sizeof si;
+  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  si.StartupInfo.hStdInput = a.entrada;
+  si.StartupInfo.hStdOutput = a.saida;
+  si.StartupInfo.hStdError = a.erros;
+  si.lpAttributeList = *lista;
+  std::wstring linha = LinhaDeComando(a.argv);
+  PROCESS_INFORMATION pi{};
+  BOOL ok = ::CreateProcessW(
+      programa->c_str(), linha.data(), nullptr, nullptr, TRUE,
+      a.bandeiras | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
+      a.ambiente ? const_cast<wchar_t*>(a.ambiente->c_str()) : nullptr,
+      a.pasta_trabalho.empty() ? nullptr : a.pasta_trabalho.c_str(), &si.StartupInfo, &pi);
+  if (!ok) {
+    return std::unexpected(
+        ErroDoSistema("fork/exec " + TextoDoCaminho(*programa), ::GetLastError()));
+  }
+  return pi;
+}
+
+// Lê a ponta até ao fim (todas as pontas de escrita fechadas).
+void Drenar(HANDLE h, std::string& destino) {
+  char buf[65536];
+  DWORD lidos = 0;
+  while (::ReadFile(h, buf, sizeof buf, &lidos, nullptr) && lidos > 0) {
+    destino.append(buf, lidos);
+  }
+}
+
+}  // namespace
+
+std::wstring LinhaDeComando(const std::vector<std::string>& argv) {
+  std::wstring linha;
+  for (const std::string& arg : argv) {
+    if (!linha.empty()) {
+      linha.push_back(L' ');
+    }
+    std::wstring a = Largo(arg);
+    if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+      linha += a;
+      continue;
+    }
+    // Regras do C runtime: barras antes de uma aspa (ou do fim, que fecha a aspa)
+    // duplicam-se; barras noutro sítio ficam como estão.
+    linha.push_back(L'"');
+    std::size_t barras = 0;
+    for (wchar_t c : a) {
+      if (c == L'\\') {
+        ++barras;
+        continue;
+      }
+      if (c == L'"') {
+        linha.append(barras * 2 + 1, L'\\');
+      } else {
+        linha.append(barras, L'\\');
+      }
+      barras = 0;
+      linha.push_back(c);
+    }
+    linha.append(barras * 2, L'\\');
+    linha.push_back(L'"');
+  }
+  return linha;
+}
+
+std::optional<fs::path> ProcurarNoPath(const std::string& nome) {
+  if (nome.empty()) {
+    return std::nullopt;
+  }
+  std::vector<std::wstring> extensoes = ExtensoesExecutaveis();
+  std::wstring path = Largo(LerVariavel("PATH"));
+  std::size_t inicio = 0;
+  while (inicio <= path.size()) {
+    std::size_t fim = path.find(L';', inicio);
+    std::wstring pasta = path.substr(inicio, fim == std::wstring::npos ? std::wstring::npos : fim - inicio);
+    if (!pasta.empty()) {
+      if (auto c = ComExtensao(fs::path(pasta) / Largo(nome), extensoes)) {
+        return c;
+      }
+    }
+    if (fim == std::wstring::npos) {
+      break;
+    }
+    inicio = fim + 1;
+  }
+  return std::nullopt;
+}
+
+std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& argv,
+                                                const OpcoesProcesso& opcoes) {
+  if (argv.empty()) {
+    return std::unexpected(Erro("exec: no command"));
+  }
+  Tubo saida, erros;
+  if (auto r = CriarTubo(saida); !r) {
+    return std::unexpected(r.error());
+  }
+  if (auto r = CriarTubo(erros); !r) {
+    return std::unexpected(r.error());
+  }
+  auto nul = AbrirNul(GENERIC_READ);
+  if (!nul) {
+    return std::unexpected(nul.error());
+  }
+  // Tarefa própria que mata a árvore inteira: ao exceder o prazo e também se
+  // este processo morrer (a pega fecha-se e o sistema termina os que restam).
+  Pega tarefa(::CreateJobObjectW(nullptr, nullptr));
+  if (tarefa.h == nullptr) {
+    return std::unexpected(ErroDoSistema("CreateJobObject", ::GetLastError()));
+  }
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limites{};
+  limites.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!::SetInformationJobObject(tarefa.h, JobObjectExtendedLimitInformation, &limites,
+                                 sizeof limites)) {
+    return std::unexpected(ErroDoSistema("SetInformationJobObject", ::GetLastError()));
+  }
+  std::wstring ambiente;
+  if (!opcoes.ambiente.empty()) {
+    ambiente = BlocoDeAmbiente(opcoes.ambiente);
+  }
+  // Suspenso até entrar na tarefa, para que nenhum neto nasça fora dela.
+  auto pi = Criar({argv, opcoes.pasta_trabalho, nul->h, saida.escreve.h, erros.escreve.h,
+                   CREATE_SUSPENDED | CREATE_NO_WINDOW,
+                   opcoes.ambiente.empty() ? nullptr : &ambiente});
+  if (!pi) {
+    return std::unexpected(pi.error());
+  }
+  Pega processo(pi->hProcess), fio(pi->hThread);
+  if (!::AssignProcessToJobObject(tarefa.h, processo.h)) {
+    DWORD e = ::GetLastError();
+    ::TerminateProcess(processo.h, 1);
+    ::WaitForSingleObject(processo.h, INFINITE);
+    return std::unexpected(ErroDoSistema("AssignProcessToJobObject", e));
+  }
+  if (::ResumeThread(fio.h) == static_cast<DWORD>(-1)) {
+    DWORD e = ::GetLastError();
+    ::TerminateJobObject(tarefa.h, 1);
+    ::WaitForSingleObject(processo.h, INFINITE);
+    return std::unexpected(ErroDoSistema("ResumeThread", e));
+  }
+  fio.Fechar();
+  // As pontas de escrita só ficam no filho: o fim da leitura é o fim dele.
+  saida.escreve.Fechar();
+  erros.escreve.Fechar();
+  nul->Fechar();
+
+  ResultadoProcesso resultado;
+  // Cada tubo tem o seu leitor, para que um filho que encha um deles enquanto
+  // escreve no outro nunca fique bloqueado.
+  std::thread leitor_saida(Drenar, saida.le.h, std::ref(resultado.saida));
+  std::thread leitor_erros(Drenar, erros.le.h, std::ref(resultado.erros));
+
+  DWORD espera = INFINITE;
+  if (opcoes.prazo) {
+    espera = static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(0, opcoes.prazo->count()));
+  }
+  DWORD w = ::WaitForSingleObject(processo.h, espera);
+  if (w != WAIT_OBJECT_0) {
+    resultado.excedeu_prazo = true;
+    ::TerminateJobObject(tarefa.h, 1);
+    ::WaitForSingleObject(processo.h, INFINITE);
+  }
+  // Netos que ainda tenham os tubos abertos morrem com a tarefa: sem isto a
+  // leitura esperaria por eles, sem prazo. Os dados já escritos ficam no tubo.
+  tarefa.Fechar();
+  leitor_saida.join();
+  leitor_erros.join();
+  if (resultado.excedeu_prazo) {
+    resultado.codigo = -1;
+    return resultado;
+  }
+  DWORD codigo = 0;
+  if (!::GetExitCodeProcess(processo.h, &codigo)) {
+    return std::unexpected(ErroDoSistema("GetExitCodeProcess", ::GetLastError()));
+  }
+  resultado.codigo = static_cast<int>(codigo);
+  return resultado;
+}
+
+std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv,
+                                            const fs::path& pasta_trabalho) {
+  if (argv.empty()) {
+    return std::unexpected(Erro("exec: no command"));
+  }
+  auto entrada = AbrirNul(GENERIC_READ);
+  if (!entrada) {
+    return std::unexpected(entrada.error());
+  }
+  auto saida = AbrirNul(GENERIC_WRITE);
+  if (!saida) {
+    return std::unexpected(saida.error());
+  }
+  // Sem janela de consola, grupo próprio (um Ctrl+C deste não lhe chega) e, se
+  // este processo estiver numa tarefa que o permita, fora dela: vive depois de
+  // quem o arrancou.
+  DWORD bandeiras = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP;
+  auto pi = Criar({argv, pasta_trabalho, entrada->h, saida->h, saida->h,
+                   bandeiras | CREATE_BREAKAWAY_FROM_JOB, nullptr});
+  if (!pi && pi.error().mensagem.starts_with("fork/exec")) {
+    pi = Criar({argv, pasta_trabalho, entrada->h, saida->h, saida->h, bandeiras, nullptr});
+  }
+  if (!pi) {
+    return std::unexpected(pi.error());
+  }
+  ::CloseHandle(pi->hThread);
+  ::CloseHandle(pi->hProcess);
+  return {};
+}
+
+}  // namespace kaldro::plataforma

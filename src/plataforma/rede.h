@@ -1,0 +1,19 @@
+// TCP do lado do sistema: a sonda do lançador e a razão de uma escuta falhada.
+// O servidor HTTP em si é o cpp-httplib.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace kaldro::plataforma {
+
+// Verdadeiro se algo aceita uma ligação TCP em 127.0.0.1:`porta` dentro do prazo.
+bool SondarTcp(int porta, std::chrono::milliseconds prazo);
+
+// Texto da falha ao escutar em `anfitriao`:`porta`, como
+// "listen tcp 127.0.0.1:9150: bind: address already in use" (`endereco` é o
+// texto pedido, repetido no início da mensagem).
+std::string DescreverFalhaDeEscuta(const std::string& endereco, const std::string& anfitriao,
+                                   int porta);
+
+}  // namespace kaldro::plataforma

@@ -1,0 +1,30 @@
+// Auxiliares de texto internos da plataforma (não a incluir fora dela): o
+// corte de espaços sem depender de `comum`, e em Windows a conversão entre o
+// UTF-8 do programa e o UTF-16 das funções largas do sistema.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kaldro::plataforma {
+
+inline std::string SemEspacosNasPontas(std::string_view s) {
+  constexpr std::string_view kEspacos = " \t\r\n\v\f";
+  std::size_t inicio = s.find_first_not_of(kEspacos);
+  if (inicio == std::string_view::npos) {
+    return {};
+  }
+  std::size_t fim = s.find_last_not_of(kEspacos);
+  return std::string(s.substr(inicio, fim - inicio + 1));
+}
+
+// Só existem na compilação para Windows (texto_windows.cpp).
+std::wstring Largo(std::string_view utf8);
+std::string Estreito(std::wstring_view utf16);
+// Texto do sistema para um código de GetLastError/WSAGetLastError, sem o ponto final.
+std::string MensagemDoSistema(unsigned long codigo);
+// O caminho em UTF-8, para mensagens.
+std::string TextoDoCaminho(const std::filesystem::path& p);
+
+}  // namespace kaldro::plataforma

@@ -1,0 +1,131 @@
+// Programa substituto dos testes do Windows: faz de filho, de ferramenta
+// externa (pdftotext, pdftoppm, tesseract), de powershell, de rundll32 e de
+// serviço. O comportamento vem da variável KALDRO_AJUDANTE, ou do primeiro
+// argumento quando ela não existe:
+//   eco          escreve os argumentos recebidos, um por linha, em UTF-8
+//   falha        escreve "avaria" nos erros e sai com 3
+//   dorme        espera para sempre
+//   neto         arranca uma cópia de si que dorme e espera por ela
+//   muito        escreve 1 MiB na saída e 1 MiB nos erros, alternando
+//   texto:<t>    escreve <t> e sai com 0
+//   regista:<f>  acrescenta os argumentos ao ficheiro <f>, uma linha por chamada
+//   escuta:<p>   aceita ligações TCP em 127.0.0.1:<p> durante 20 s
+//   pasta        escreve a pasta de trabalho
+//   var:<nome>   escreve o valor da variável de ambiente <nome>
+// Os argumentos chegam pela linha de comandos larga, como a um programa real.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), nullptr, 0, nullptr, nullptr);
+  std::string r(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), r.data(), n, nullptr, nullptr);
+  return r;
+}
+
+void Escrever(HANDLE h, const std::string& s) {
+  DWORD n = 0;
+  WriteFile(h, s.data(), (DWORD)s.size(), &n, nullptr);
+}
+
+int Neto() {
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  SetEnvironmentVariableW(L"KALDRO_AJUDANTE", L"dorme");
+  std::wstring linha = L"\"" + std::wstring(exe) + L"\"";
+  STARTUPINFOW si{sizeof si};
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(exe, linha.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    return 5;
+  }
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  return 0;
+}
+
+int Escutar(int porta) {
+  WSADATA d;
+  WSAStartup(MAKEWORD(2, 2), &d);
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons((u_short)porta);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(s, (sockaddr*)&a, sizeof a) != 0 || listen(s, 8) != 0) return 4;
+  Sleep(20000);
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(Utf8(argv[i]));
+  wchar_t modo_l[4096];
+  DWORD n = GetEnvironmentVariableW(L"KALDRO_AJUDANTE", modo_l, 4096);
+  std::string modo;
+  if (n > 0 && n < 4096) {
+    modo = Utf8(modo_l);
+  } else if (!args.empty()) {
+    modo = args[0];
+  }
+  HANDLE saida = GetStdHandle(STD_OUTPUT_HANDLE), erros = GetStdHandle(STD_ERROR_HANDLE);
+  if (modo == "eco") {
+    for (const std::string& a : args) Escrever(saida, a + "\n");
+    return 0;
+  }
+  if (modo == "falha") {
+    Escrever(erros, "avaria");
+    return 3;
+  }
+  if (modo == "dorme") {
+    Sleep(INFINITE);
+  }
+  if (modo == "neto") return Neto();
+  if (modo == "muito") {
+    std::string bloco(4096, 'x');
+    for (int i = 0; i < 256; ++i) {
+      Escrever(saida, bloco);
+      Escrever(erros, bloco);
+    }
+    return 0;
+  }
+  if (modo.starts_with("texto:")) {
+    Escrever(saida, modo.substr(6));
+    return 0;
+  }
+  if (modo.starts_with("regista:")) {
+    std::string linha;
+    for (const std::string& a : args) linha += a + "|";
+    linha += "\n";
+    std::wstring f(modo_l + 8);
+    HANDLE h = CreateFileW(f.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, 0, nullptr);
+    Escrever(h, linha);
+    CloseHandle(h);
+    return 0;
+  }
+  if (modo == "pasta") {
+    wchar_t p[MAX_PATH];
+    DWORD k = GetCurrentDirectoryW(MAX_PATH, p);
+    Escrever(saida, Utf8(std::wstring(p, k)));
+    return 0;
+  }
+  if (modo.starts_with("var:")) {
+    std::wstring nome(modo_l + 4);
+    wchar_t v[4096];
+    DWORD k = GetEnvironmentVariableW(nome.c_str(), v, 4096);
+    Escrever(saida, Utf8(std::wstring(v, k)));
+    return 0;
+  }
+  if (modo.starts_with("escuta:")) return Escutar(std::atoi(modo.c_str() + 7));
+  Escrever(erros, "modo desconhecido: " + modo);
+  return 9;
+}
