@@ -4,12 +4,13 @@
 #include <ctime>
 #include <string>
 
+#include "plataforma/sistema.h"
+
 namespace kaldro {
 
 void Registar(std::string_view mensagem) {
   std::time_t agora = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&agora, &local);
+  std::tm local = plataforma::HoraLocal(agora);
   char prefixo[32];
   std::strftime(prefixo, sizeof prefixo, "%Y/%m/%d %H:%M:%S ", &local);
   std::string linha = prefixo;

@@ -1,14 +1,9 @@
 #include "fds/ocr.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 #include "comum/texto.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/sistema.h"
 
 namespace kaldro::fds {
@@ -17,13 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#ifdef _WIN32
-constexpr const char* kExtensao = ".exe";
-#else
-constexpr const char* kExtensao = "";
-#endif
-
-std::string Executavel(const std::string& nome) { return nome + kExtensao; }
+std::string Executavel(const std::string& nome) { return plataforma::NomeDePrograma(nome); }
 
 bool Existe(const fs::path& p) {
   std::error_code ec;
@@ -31,10 +20,7 @@ bool Existe(const fs::path& p) {
   return !ec;
 }
 
-std::string Variavel(const char* nome) {
-  const char* v = std::getenv(nome);
-  return v ? std::string(v) : std::string();
-}
+std::string Variavel(const char* nome) { return plataforma::LerVariavel(nome); }
 
 std::optional<fs::path> PastaExecutavel() {
   auto exe = plataforma::CaminhoExecutavel();
@@ -76,20 +62,6 @@ class PastaTemporaria {
  private:
   fs::path caminho_;
 };
-
-std::expected<fs::path, Erro> CriarPastaTemporaria() {
-  std::error_code ec;
-  fs::path base = fs::temp_directory_path(ec);
-  if (ec) {
-    base = "/tmp";
-  }
-  std::string modelo = (base / "kaldro-ocr-XXXXXX").string();
-  if (::mkdtemp(modelo.data()) == nullptr) {
-    return std::unexpected(Erro("mkdirtemp " + (base / "kaldro-ocr-*").string() + ": " +
-                                std::strerror(errno)));
-  }
-  return fs::path(modelo);
-}
 
 // Imagens "pag*.png" da pasta, por ordem de bytes (uma listagem falhada conta como nenhuma).
 std::vector<std::string> ListarImagens(const fs::path& pasta) {
@@ -158,9 +130,9 @@ std::expected<std::string, Erro> PdftotextPath() {
   if (auto p = plataforma::ProcurarNoPath("pdftotext")) {
     return p->string();
   }
-  return std::unexpected(Erro(
-      "pdftotext não encontrado: defina KALDRO_PDFTOTEXT ou coloque o poppler em "
-      "third_party/windows/poppler"));
+  return std::unexpected(
+      Erro("pdftotext não encontrado: defina KALDRO_PDFTOTEXT ou coloque o poppler em "
+           "third_party/windows/poppler"));
 }
 
 std::expected<std::string, Erro> pdftoppmPath() {
@@ -191,14 +163,11 @@ std::expected<std::string, Erro> tesseractPath() {
       }
     }
   }
-#ifdef _WIN32
-  for (const char* c : {"C:\\Program Files\\Tesseract-OCR\\tesseract.exe",
-                        "C:\\Program Files (x86)\\Tesseract-OCR\\tesseract.exe"}) {
+  for (const fs::path& c : plataforma::TesseractInstalado()) {
     if (Existe(c)) {
-      return std::string(c);
+      return c.string();
     }
   }
-#endif
   return ProcurarOuErro("tesseract");
 }
 
@@ -220,50 +189,7 @@ std::string tessdataDir() {
 }
 
 std::expected<void, Erro> copiarPara(const fs::path& origem, const fs::path& destino) {
-  int de = ::open(origem.c_str(), O_RDONLY | O_CLOEXEC);
-  if (de < 0) {
-    return std::unexpected(Erro("open " + origem.string() + ": " + std::strerror(errno)));
-  }
-  int para = ::open(destino.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (para < 0) {
-    Erro e("open " + destino.string() + ": " + std::strerror(errno));
-    ::close(de);
-    return std::unexpected(e);
-  }
-  std::expected<void, Erro> resultado;
-  char bloco[64 * 1024];
-  while (true) {
-    ssize_t lidos = ::read(de, bloco, sizeof bloco);
-    if (lidos < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      resultado = std::unexpected(Erro("read " + origem.string() + ": " + std::strerror(errno)));
-      break;
-    }
-    if (lidos == 0) {
-      break;
-    }
-    ssize_t feitos = 0;
-    while (feitos < lidos) {
-      ssize_t n = ::write(para, bloco + feitos, static_cast<std::size_t>(lidos - feitos));
-      if (n < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        resultado =
-            std::unexpected(Erro("write " + destino.string() + ": " + std::strerror(errno)));
-        break;
-      }
-      feitos += n;
-    }
-    if (!resultado) {
-      break;
-    }
-  }
-  ::close(de);
-  ::close(para);
-  return resultado;
+  return plataforma::CopiarFicheiro(origem, destino);
 }
 
 std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerramentas& opcoes) {
@@ -276,7 +202,7 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
     return std::unexpected(
         Erro::Embrulhar("tesseract não instalado (OCR indisponível): ", tesseract.error()));
   }
-  auto criada = CriarPastaTemporaria();
+  auto criada = plataforma::CriarPastaTemporaria("kaldro-ocr-");
   if (!criada) {
     return std::unexpected(criada.error());
   }
@@ -289,10 +215,10 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
     entrada = caminho;
   }
   const std::string prefixo = (pasta.caminho() / "pag").string();
-  auto render = plataforma::Executar(
-      {*pdftoppm, "-r", "300", "-gray", "-png", "-f", "1", "-l", std::to_string(kPaginasOCR),
-       ArgumentoCaminho(entrada), prefixo},
-      {.prazo = opcoes.prazo_conversao});
+  auto render =
+      plataforma::Executar({*pdftoppm, "-r", "300", "-gray", "-png", "-f", "1", "-l",
+                            std::to_string(kPaginasOCR), ArgumentoCaminho(entrada), prefixo},
+                           {.prazo = opcoes.prazo_conversao});
   if (!render) {
     return std::unexpected(Erro("pdftoppm falhou: " + render.error().mensagem + " ()"));
   }
@@ -314,15 +240,16 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
     resultado.nota = "OCR limitado às primeiras " + std::to_string(kPaginasOCR) + " páginas";
   }
   for (const std::string& imagem : imagens) {
-    std::vector<std::string> argv = {*tesseract, (pasta.caminho() / imagem).string(),
-                                     "-", "-l", "por+eng", "--psm", "4"};
+    std::vector<std::string> argv = {
+        *tesseract, (pasta.caminho() / imagem).string(), "-", "-l", "por+eng", "--psm", "4"};
     if (std::string dados = tessdataDir(); !dados.empty()) {
       argv.push_back("--tessdata-dir");
       argv.push_back(dados);
     }
     // Uma thread por página: com três análises em paralelo em poucos núcleos, as
     // threads OpenMP do tesseract só competem entre si e uma página passa o prazo.
-    auto ocr = plataforma::Executar(argv, {.prazo = opcoes.prazo_ocr, .ambiente = {"OMP_THREAD_LIMIT=1"}});
+    auto ocr =
+        plataforma::Executar(argv, {.prazo = opcoes.prazo_ocr, .ambiente = {"OMP_THREAD_LIMIT=1"}});
     if (ocr && !ocr->excedeu_prazo && ocr->codigo == 0) {
       resultado.texto += ocr->saida;
       resultado.texto += '\n';
@@ -337,8 +264,8 @@ std::expected<TextoPDF, Erro> ExtrairTextoOCR(const fs::path& caminho,
   if (!pdftotext) {
     return std::unexpected(pdftotext.error());
   }
-  auto corrida =
-      plataforma::Executar({*pdftotext, "-layout", "-enc", "UTF-8", ArgumentoCaminho(caminho), "-"});
+  auto corrida = plataforma::Executar(
+      {*pdftotext, "-layout", "-enc", "UTF-8", ArgumentoCaminho(caminho), "-"});
   std::string falha;
   if (!corrida) {
     falha = corrida.error().mensagem;

@@ -69,13 +69,13 @@ std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho) {
   }
 }
 
-std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho, std::string_view conteudo,
-                                                  fs::perms modo) {
+std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho,
+                                                  std::string_view conteudo, fs::perms modo) {
   static thread_local std::mt19937_64 gerador{std::random_device{}()};
   fs::path pasta = caminho.parent_path();
-  fs::path temporario = (pasta.empty() ? fs::path(".") : pasta) /
-                        ("." + caminho.filename().string() + ".tmp" +
-                         std::to_string(gerador() % 1000000000));
+  fs::path temporario =
+      (pasta.empty() ? fs::path(".") : pasta) /
+      ("." + caminho.filename().string() + ".tmp" + std::to_string(gerador() % 1000000000));
   int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                   static_cast<mode_t>(modo));
   if (fd < 0) {
@@ -175,7 +175,7 @@ std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
 }
 
 std::optional<std::time_t> DataModificacao(const fs::path& caminho) {
-  struct stat info{};
+  struct stat info {};
   if (::stat(caminho.c_str(), &info) != 0) {
     return std::nullopt;
   }

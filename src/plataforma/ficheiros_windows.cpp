@@ -46,7 +46,8 @@ bool EscreverTudo(HANDLE h, std::string_view dados) {
 bool Substituir(const fs::path& de, const fs::path& para, DWORD& erro) {
   auto limite = std::chrono::steady_clock::now() + kEsperaPartilha;
   for (;;) {
-    if (::MoveFileExW(de.c_str(), para.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (::MoveFileExW(de.c_str(), para.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return true;
     }
     erro = ::GetLastError();
@@ -87,8 +88,8 @@ std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho) {
   }
 }
 
-std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho, std::string_view conteudo,
-                                                  fs::perms) {
+std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho,
+                                                  std::string_view conteudo, fs::perms) {
   fs::path pasta = caminho.parent_path();
   fs::path temporario = (pasta.empty() ? fs::path(L".") : pasta) /
                         (L"." + caminho.filename().native() + L".tmp" + Largo(Aleatorio()));
@@ -117,8 +118,9 @@ std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho, std::
 }
 
 std::expected<void, Erro> CopiarFicheiro(const fs::path& origem, const fs::path& destino) {
-  Pega in{::CreateFileW(origem.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+  Pega in{::CreateFileW(origem.c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
   if (in.h == INVALID_HANDLE_VALUE) {
     return std::unexpected(ErroDeSistema("open", origem, ::GetLastError()));
   }

@@ -24,7 +24,7 @@ struct OpcoesProcesso {
 };
 
 struct ResultadoProcesso {
-  int codigo = 0;             // código de saída; 128+sinal quando morto por sinal
+  int codigo = 0;              // código de saída; 128+sinal quando morto por sinal
   bool excedeu_prazo = false;  // morto por exceder o prazo
   std::string saida;
   std::string erros;

@@ -1,16 +1,17 @@
-#include "plataforma/processo.h"
-
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "plataforma/processo.h"
 
 extern char** environ;
 
@@ -22,7 +23,7 @@ using Relogio = std::chrono::steady_clock;
 namespace {
 
 bool EhExecutavel(const fs::path& p) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
 }
 
@@ -145,8 +146,8 @@ std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& 
   posix_spawnattr_t atributos;
   posix_spawnattr_init(&atributos);
   // Grupo próprio: ao exceder o prazo morre o filho e tudo o que ele lançou.
-  posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                           POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&atributos,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   posix_spawnattr_setpgroup(&atributos, 0);
   sigset_t vazio, todos;
   sigemptyset(&vazio);
@@ -181,7 +182,8 @@ std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& 
     if (!limite) {
       return -1;
     }
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*limite - Relogio::now()).count();
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*limite - Relogio::now()).count();
     return ms < 0 ? 0 : static_cast<int>(ms);
   };
 

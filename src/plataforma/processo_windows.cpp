@@ -1,3 +1,5 @@
+#include "plataforma/processo_windows.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <utility>
 
 #include "plataforma/processo.h"
-#include "plataforma/processo_windows.h"
 #include "plataforma/sistema.h"
 #include "plataforma/texto_sistema.h"
 
@@ -53,7 +54,8 @@ std::vector<std::wstring> ExtensoesExecutaveis() {
   std::size_t inicio = 0;
   while (inicio <= valor.size()) {
     std::size_t fim = valor.find(L';', inicio);
-    std::wstring e = valor.substr(inicio, fim == std::wstring::npos ? std::wstring::npos : fim - inicio);
+    std::wstring e =
+        valor.substr(inicio, fim == std::wstring::npos ? std::wstring::npos : fim - inicio);
     if (!e.empty()) {
       if (e[0] != L'.') {
         e.insert(0, 1, L'.');
@@ -70,7 +72,8 @@ std::vector<std::wstring> ExtensoesExecutaveis() {
 }
 
 // O caminho ou, sem extensão executável, o primeiro `caminho + extensão` que exista.
-std::optional<fs::path> ComExtensao(const fs::path& caminho, const std::vector<std::wstring>& extensoes) {
+std::optional<fs::path> ComExtensao(const fs::path& caminho,
+                                    const std::vector<std::wstring>& extensoes) {
   std::wstring ext = caminho.extension().native();
   ::CharLowerBuffW(ext.data(), static_cast<DWORD>(ext.size()));
   for (const std::wstring& e : extensoes) {
@@ -303,7 +306,8 @@ std::optional<fs::path> ProcurarNoPath(const std::string& nome) {
   std::size_t inicio = 0;
   while (inicio <= path.size()) {
     std::size_t fim = path.find(L';', inicio);
-    std::wstring pasta = path.substr(inicio, fim == std::wstring::npos ? std::wstring::npos : fim - inicio);
+    std::wstring pasta =
+        path.substr(inicio, fim == std::wstring::npos ? std::wstring::npos : fim - inicio);
     if (!pasta.empty()) {
       if (auto c = ComExtensao(fs::path(pasta) / Largo(nome), extensoes)) {
         return c;
@@ -350,9 +354,9 @@ std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& 
     ambiente = BlocoDeAmbiente(opcoes.ambiente);
   }
   // Suspenso até entrar na tarefa, para que nenhum neto nasça fora dela.
-  auto pi = Criar({argv, opcoes.pasta_trabalho, nul->h, saida.escreve.h, erros.escreve.h,
-                   CREATE_SUSPENDED | CREATE_NO_WINDOW,
-                   opcoes.ambiente.empty() ? nullptr : &ambiente});
+  auto pi =
+      Criar({argv, opcoes.pasta_trabalho, nul->h, saida.escreve.h, erros.escreve.h,
+             CREATE_SUSPENDED | CREATE_NO_WINDOW, opcoes.ambiente.empty() ? nullptr : &ambiente});
   if (!pi) {
     return std::unexpected(pi.error());
   }

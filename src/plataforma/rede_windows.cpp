@@ -88,7 +88,8 @@ std::string DescreverFalhaDeEscuta(const std::string& endereco, const std::strin
     }
     // Como o servidor: porta exclusiva, para ver a mesma recusa que ele viu.
     int sim = 1;
-    (void)::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<char*>(&sim), sizeof sim);
+    (void)::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<char*>(&sim),
+                       sizeof sim);
     if (::bind(s, a->ai_addr, static_cast<int>(a->ai_addrlen)) != 0) {
       razao = "bind: " + MensagemDoSistema(static_cast<unsigned long>(::WSAGetLastError()));
     } else if (::listen(s, 1) != 0) {

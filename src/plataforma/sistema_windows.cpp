@@ -86,7 +86,9 @@ std::expected<std::string, Erro> EscolherPasta(const std::string& titulo) {
       "[Console]::OutputEncoding = New-Object System.Text.UTF8Encoding $false; "
       "Add-Type -AssemblyName System.Windows.Forms; "
       "$d = New-Object System.Windows.Forms.FolderBrowserDialog; "
-      "$d.Description = " + EntrePlicas(titulo) + "; "
+      "$d.Description = " +
+      EntrePlicas(titulo) +
+      "; "
       "$d.ShowNewFolderButton = $true; "
       "$dono = New-Object System.Windows.Forms.Form -Property @{TopMost = $true}; "
       "if ($d.ShowDialog($dono) -eq [System.Windows.Forms.DialogResult]::OK) "

@@ -1,11 +1,5 @@
 // /api/exportar: guarda a sessão, escreve o livro de inventário e copia os PDF
 // dos produtos relevantes para Seveso para <pasta>/kaldro_output.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <expected>
 #include <string>
@@ -13,6 +7,8 @@
 
 #include "classify/calculo.h"
 #include "comum/erro.h"
+#include "plataforma/ficheiros.h"
+#include "plataforma/sistema.h"
 #include "web/folhas.h"
 #include "web/handlers.h"
 #include "web/itens.h"
@@ -30,90 +26,10 @@ constexpr const char* kPastaSaida = "kaldro_output";
 constexpr const char* kPastaFDS = "fds_seveso";
 constexpr const char* kNomeLivro = "Inventario_Seveso.xlsx";
 
-Erro ErroDeSistema(std::string_view operacao, const std::string& caminho, int e) {
-  return Erro(std::string(operacao) + " " + caminho + ": " + std::strerror(e));
-}
-
-// Fecha o descritor ao sair do âmbito; erros ao fechar não interessam a quem copia.
-struct Descritor {
-  int fd = -1;
-  ~Descritor() {
-    if (fd >= 0) {
-      ::close(fd);
-    }
-  }
-};
-
-// Cria a pasta e as que lhe faltem acima, com 0755 (antes da máscara do sistema).
-std::expected<void, Erro> CriarPastas(const std::string& caminho) {
-  struct stat st;
-  if (::stat(caminho.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      return {};
-    }
-    return std::unexpected(ErroDeSistema("mkdir", caminho, ENOTDIR));
-  }
-  std::string mae = std::filesystem::path(caminho).parent_path().string();
-  if (!mae.empty() && mae != caminho) {
-    if (auto r = CriarPastas(mae); !r) {
-      return r;
-    }
-  }
-  if (::mkdir(caminho.c_str(), 0755) != 0 && errno != EEXIST) {
-    return std::unexpected(ErroDeSistema("mkdir", caminho, errno));
-  }
-  return {};
-}
-
-// Copia os bytes de `origem` para `destino`, criado ou truncado com 0666 (antes
-// da máscara). Só copia ficheiros regulares, e nunca escreve através de uma
-// ligação simbólica deixada no destino, que poderia apontar para fora da pasta.
-std::expected<void, Erro> CopiarFicheiro(const std::string& origem, const std::string& destino) {
-  Descritor in{::open(origem.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) {
-    return std::unexpected(ErroDeSistema("open", origem, errno));
-  }
-  struct stat st;
-  if (::fstat(in.fd, &st) != 0) {
-    return std::unexpected(ErroDeSistema("stat", origem, errno));
-  }
-  if (!S_ISREG(st.st_mode)) {
-    return std::unexpected(ErroDeSistema("open", origem, EISDIR));
-  }
-  Descritor out{::open(destino.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)};
-  if (out.fd < 0) {
-    return std::unexpected(ErroDeSistema("open", destino, errno));
-  }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(in.fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return std::unexpected(ErroDeSistema("read", origem, errno));
-    }
-    if (n == 0) {
-      return {};
-    }
-    for (ssize_t escrito = 0; escrito < n;) {
-      ssize_t m = ::write(out.fd, buf + escrito, static_cast<std::size_t>(n - escrito));
-      if (m < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        return std::unexpected(ErroDeSistema("write", destino, errno));
-      }
-      escrito += m;
-    }
-  }
-}
-
 // "2025-03-07 14:05" na hora local.
 std::string DataHoraLocal() {
   std::time_t agora = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&agora, &local);
+  std::tm local = plataforma::HoraLocal(agora);
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
   return buf;
@@ -133,7 +49,7 @@ std::vector<std::string> CopiarPDFsSeveso(const std::vector<Produto>& produtos,
     if (nome.empty() || nome == "." || nome == "..") {
       continue;
     }
-    if (CopiarFicheiro(JuntarCaminho(pasta, nome), JuntarCaminho(pasta_fds, nome))) {
+    if (plataforma::CopiarFicheiro(JuntarCaminho(pasta, nome), JuntarCaminho(pasta_fds, nome))) {
       copiados.push_back(nome);
     }
   }
@@ -157,7 +73,7 @@ void handleExportar(const Definicoes& definicoes, const httplib::Request& req,
 
   const std::string saida = JuntarCaminho(pasta, kPastaSaida);
   const std::string pasta_fds = JuntarCaminho(saida, kPastaFDS);
-  if (auto criada = CriarPastas(pasta_fds); !criada) {
+  if (auto criada = plataforma::CriarPastas(pasta_fds); !criada) {
     EscreverErroJSON(res, criada.error().mensagem);
     return;
   }
@@ -171,8 +87,10 @@ void handleExportar(const Definicoes& definicoes, const httplib::Request& req,
   // push_back e não uma lista {…}: a lista copiaria cada folha inteira.
   std::vector<xlsxw::Folha> folhas;
   folhas.reserve(3);
-  folhas.push_back(ComLogoExcel(FolhaInventario(pedido->Produtos, resultado, definicoes.email_contacto)));
-  folhas.push_back(ComLogoExcel(FolhaResumo(resultado, definicoes.email_contacto, DataHoraLocal())));
+  folhas.push_back(
+      ComLogoExcel(FolhaInventario(pedido->Produtos, resultado, definicoes.email_contacto)));
+  folhas.push_back(
+      ComLogoExcel(FolhaResumo(resultado, definicoes.email_contacto, DataHoraLocal())));
   folhas.push_back(ComLogoExcel(FolhaDocumentos(pedido->Produtos)));
   const std::string livro = JuntarCaminho(saida, kNomeLivro);
   if (auto escrito = xlsxw::Escrever(livro, folhas); !escrito) {

@@ -14,6 +14,7 @@
 #include "comum/registo.h"
 #include "comum/texto.h"
 #include "modelos/modelos.h"
+#include "plataforma/sistema.h"
 #include "web/handlers.h"
 #include "web/itens.h"
 #include "web/respostas.h"
@@ -42,8 +43,7 @@ std::string Juntar(const std::vector<std::string>& textos) {
 // Data local aaaa-mm-dd.
 std::string DataDeHoje() {
   std::time_t agora = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&agora, &local);
+  std::tm local = plataforma::HoraLocal(agora);
   char texto[16];
   std::strftime(texto, sizeof texto, "%Y-%m-%d", &local);
   return texto;

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <sys/stat.h>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 #include <vector>
 
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/texto.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/sistema.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
@@ -111,8 +114,7 @@ void from_json(const Json& j, PedidoListar& p) { LerMembro(j, "pasta", p.pasta);
 
 // Data HTTP (RFC 7231) em UTC.
 std::string DataHTTP(std::time_t t) {
-  std::tm utc{};
-  gmtime_r(&t, &utc);
+  std::tm utc = plataforma::HoraUTC(t);
   char buf[64];
   std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &utc);
   return buf;
@@ -120,11 +122,21 @@ std::string DataHTTP(std::time_t t) {
 
 std::optional<std::time_t> LerDataHTTP(const std::string& texto) {
   std::tm tm{};
-  const char* fim = strptime(texto.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm);
-  if (fim == nullptr || *fim != '\0') {
+  std::istringstream entrada(texto);
+  // Nomes de dias e meses em inglês, seja qual for a língua do sistema.
+  entrada.imbue(std::locale::classic());
+  entrada >> std::get_time(&tm, "%a, %d %b %Y %H:%M:%S GMT");
+  if (entrada.fail() || entrada.peek() != std::char_traits<char>::eof()) {
     return std::nullopt;
   }
-  return timegm(&tm);
+  using namespace std::chrono;
+  const year_month_day data{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
+                            day{static_cast<unsigned>(tm.tm_mday)}};
+  if (!data.ok()) {
+    return std::nullopt;
+  }
+  return system_clock::to_time_t(sys_days{data} + hours{tm.tm_hour} + minutes{tm.tm_min} +
+                                 seconds{tm.tm_sec});
 }
 
 // Um nome de ficheiro entre aspas num cabeçalho: sem quebras de linha nem controlo.
@@ -209,8 +221,7 @@ void handleFDS(const Definicoes&, const httplib::Request& req, httplib::Response
     EscreverErroTexto(res, 404, "FDS não encontrada: " + caminho);
     return;
   }
-  struct stat info{};
-  std::time_t mtime = ::stat(caminho.c_str(), &info) == 0 ? info.st_mtim.tv_sec : 0;
+  std::time_t mtime = plataforma::DataModificacao(caminho).value_or(0);
   if (mtime > 0) {
     res.set_header("Last-Modified", DataHTTP(mtime));
     if (auto ims = LerDataHTTP(req.get_header_value("If-Modified-Since")); ims && mtime <= *ims) {

@@ -13,8 +13,8 @@
 //   pasta        escreve a pasta de trabalho
 //   var:<nome>   escreve o valor da variável de ambiente <nome>
 // Os argumentos chegam pela linha de comandos larga, como a um programa real.
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <cstdio>
 #include <cstring>

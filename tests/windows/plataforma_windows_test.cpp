@@ -126,8 +126,9 @@ TEST_F(PastaTeste, AmbienteSemMaiusculasEPastaDeTrabalho) {
   DefinirVariavel("Kaldro_Teste_Var", "antiga");
   fs::path trabalho = pasta_ / U8("Conceição");
   ASSERT_TRUE(CriarPastas(trabalho));
-  auto v = Executar({TextoDe(Ajudante())},
-                    {.ambiente = {"KALDRO_AJUDANTE=var:KALDRO_TESTE_VAR", "KALDRO_TESTE_VAR=nova"}});
+  auto v =
+      Executar({TextoDe(Ajudante())},
+               {.ambiente = {"KALDRO_AJUDANTE=var:KALDRO_TESTE_VAR", "KALDRO_TESTE_VAR=nova"}});
   ASSERT_TRUE(v) << v.error().mensagem;
   EXPECT_EQ(v->saida, "nova");
   auto p = Executar({TextoDe(Ajudante()), "pasta"}, {.pasta_trabalho = trabalho});
@@ -261,9 +262,10 @@ TEST_F(SeletorDePastas, ArgumentosEScript) {
   ASSERT_TRUE(r) << r.error().mensagem;
   EXPECT_TRUE(r->starts_with("-NoProfile\n-STA\n-Command\n")) << *r;
   for (const char* parte :
-       {"System.Windows.Forms.FolderBrowserDialog", "$d.Description = 'Escolha a pasta com as FDS (PDF)'",
-        "ShowNewFolderButton = $true", "TopMost = $true", "ShowDialog($dono)",
-        "DialogResult]::OK", "[Console]::Write($d.SelectedPath)", "UTF8Encoding $false"}) {
+       {"System.Windows.Forms.FolderBrowserDialog",
+        "$d.Description = 'Escolha a pasta com as FDS (PDF)'", "ShowNewFolderButton = $true",
+        "TopMost = $true", "ShowDialog($dono)", "DialogResult]::OK",
+        "[Console]::Write($d.SelectedPath)", "UTF8Encoding $false"}) {
     EXPECT_NE(r->find(parte), std::string::npos) << parte;
   }
 }
