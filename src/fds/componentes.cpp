@@ -1,6 +1,8 @@
 #include "fds/componentes.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <re2/re2.h>
@@ -117,7 +119,10 @@ Percentagem extrairPercentagem(std::string_view texto) {
   const re2::StringPiece entrada(texto.data(), texto.size());
   re2::StringPiece a, b;
   if (RE2::PartialMatch(entrada, PadraoIntervalo(), &a, &b)) {
-    return {true, parseNum(Vista(a)), parseNum(Vista(b))};
+    // Um intervalo escrito ao contrário ("60 - 40 %") é o mesmo intervalo.
+    double minimo = parseNum(Vista(a));
+    double maximo = parseNum(Vista(b));
+    return {true, std::min(minimo, maximo), std::max(minimo, maximo)};
   }
   re2::StringPiece sinal, numero;
   if (RE2::PartialMatch(entrada, PadraoPercentagem(), &sinal, &numero)) {
@@ -168,26 +173,66 @@ std::vector<std::string> uniao(const std::vector<std::string>& a,
   return r;
 }
 
-std::vector<Componente> dedupComponentes(const std::vector<Componente>& lista) {
-  std::vector<Componente> r;
-  for (const Componente& novo : lista) {
-    auto it = std::find_if(r.begin(), r.end(),
-                           [&](const Componente& c) { return c.CAS == novo.CAS; });
-    if (it == r.end()) {
-      r.push_back(novo);
-      continue;
-    }
-    if (it->Nome.empty()) {
-      it->Nome = novo.Nome;
-    }
-    if (!it->TemPerc && novo.TemPerc) {
-      it->TemPerc = true;
-      it->PercMin = novo.PercMin;
-      it->PercMax = novo.PercMax;
-    }
-    it->FrasesH = uniao(it->FrasesH, novo.FrasesH);
+namespace {
+
+// Junta `novo` ao registo já guardado com o mesmo CAS, pelas regras de
+// dedupComponentes. Falso quando as frases H juntas passaram o máximo e foram cortadas.
+bool JuntarRepetido(Componente& guardado, const Componente& novo) {
+  if (guardado.Nome.empty()) {
+    guardado.Nome = novo.Nome;
   }
-  return r;
+  if (!guardado.TemPerc && novo.TemPerc) {
+    guardado.TemPerc = true;
+    guardado.PercMin = novo.PercMin;
+    guardado.PercMax = novo.PercMax;
+  }
+  if (!novo.FrasesH.empty()) {
+    guardado.FrasesH = uniao(guardado.FrasesH, novo.FrasesH);
+  }
+  if (guardado.FrasesH.size() > kMaximoFrasesComponente) {
+    guardado.FrasesH.resize(kMaximoFrasesComponente);
+    return false;
+  }
+  return true;
+}
+
+// Lista de componentes com um registo por CAS, pela ordem da primeira ocorrência.
+// O índice por CAS mantém a junção linear no número de ocorrências.
+class ListaPorCAS {
+ public:
+  // Falso quando o CAS é novo e a lista já está cheia (o registo não entra).
+  bool Juntar(Componente c, std::size_t maximo) {
+    auto it = indice_.find(c.CAS);
+    if (it != indice_.end()) {
+      if (!JuntarRepetido(lista_[it->second], c)) {
+        frases_cortadas_ = true;
+      }
+      return true;
+    }
+    if (lista_.size() >= maximo) {
+      return false;
+    }
+    indice_.emplace(c.CAS, lista_.size());
+    lista_.push_back(std::move(c));
+    return true;
+  }
+  std::vector<Componente> Tirar() { return std::move(lista_); }
+  bool FrasesCortadas() const { return frases_cortadas_; }
+
+ private:
+  std::vector<Componente> lista_;
+  bool frases_cortadas_ = false;
+  std::unordered_map<std::string, std::size_t> indice_;
+};
+
+}  // namespace
+
+std::vector<Componente> dedupComponentes(const std::vector<Componente>& lista) {
+  ListaPorCAS r;
+  for (const Componente& c : lista) {
+    r.Juntar(c, lista.size());
+  }
+  return r.Tirar();
 }
 
 namespace {
@@ -205,54 +250,117 @@ bool TemCAS(std::string_view linha) {
   return tem;
 }
 
+// Linha bruta guardada no registo: aparada e, numa linha anormalmente longa,
+// cortada num limite de carácter (a linha inteira está no PDF).
+std::string LinhaBrutaDe(std::string_view linha) {
+  std::string_view aparada = Aparar(linha);
+  if (aparada.size() <= kMaximoLinhaBruta) {
+    return std::string(aparada);
+  }
+  std::size_t corte = kMaximoLinhaBruta;
+  while (corte > 0 && (static_cast<unsigned char>(aparada[corte]) & 0xC0) == 0x80) {
+    --corte;
+  }
+  return std::string(aparada.substr(0, corte)) + "…";
+}
+
+// Tudo o que os CAS de uma mesma linha partilham: a janela, a percentagem, as
+// frases H e o nome dependem da linha e das vizinhas, não do CAS. Calcular isto
+// uma vez por linha mantém a extração linear numa linha com milhares de CAS.
+class LeitorLinhas {
+ public:
+  explicit LeitorLinhas(std::string_view texto)
+      : linhas_(DividirLinhas(texto)), tem_cas_(linhas_.size(), -1) {}
+
+  std::size_t Tamanho() const { return linhas_.size(); }
+  std::string_view Linha(std::size_t i) const { return linhas_[i]; }
+
+  // Registo-modelo da linha i (sem CAS), partilhado pelos CAS que ela tiver.
+  Componente Modelo(std::size_t i, std::string_view cas) {
+    std::string_view linha = linhas_[i];
+    // Vizinhas que trazem um CAS seu pertencem a outro componente: numa tabela de
+    // uma linha por componente, a percentagem e as frases H da linha de cima são
+    // as do componente anterior. Só as vizinhas sem CAS completam a linha.
+    std::string janela;
+    if (i > 0 && !LinhaTemCAS(i - 1)) {
+      janela.append(linhas_[i - 1]).append("  ");
+    }
+    janela.append(linha);
+    if (i + 1 < linhas_.size() && !LinhaTemCAS(i + 1)) {
+      janela.append("  ").append(linhas_[i + 1]);
+    }
+    Componente c;
+    c.LinhaBruta = LinhaBrutaDe(linha);
+    // A percentagem impressa na própria linha do CAS é a do componente.
+    Percentagem p = extrairPercentagem(linha);
+    if (!p.encontrada) {
+      p = extrairPercentagem(janela);
+    }
+    c.TemPerc = p.encontrada;
+    c.PercMin = p.minimo;
+    c.PercMax = p.maximo;
+    c.FrasesH = extrairFrasesH(janela);
+    if (c.FrasesH.size() > kMaximoFrasesComponente) {
+      c.FrasesH.resize(kMaximoFrasesComponente);
+      frases_cortadas_ = true;
+    }
+    // O nome acaba no primeiro número com forma de CAS da linha, seja qual for o
+    // CAS: é o mesmo para todos os da linha.
+    c.Nome = extrairNomeComponente(linha, cas);
+    if (c.Nome.empty() && i > 0) {
+      c.Nome = extrairNomeComponente(linhas_[i - 1], "");
+    }
+    return c;
+  }
+
+  bool FrasesCortadas() const { return frases_cortadas_; }
+
+ private:
+  bool LinhaTemCAS(std::size_t i) {
+    if (tem_cas_[i] < 0) {
+      tem_cas_[i] = TemCAS(linhas_[i]) ? 1 : 0;
+    }
+    return tem_cas_[i] == 1;
+  }
+
+  std::vector<std::string_view> linhas_;
+  std::vector<signed char> tem_cas_;
+  bool frases_cortadas_ = false;
+};
+
 }  // namespace
 
-std::vector<Componente> extrairComponentes(std::string_view texto) {
-  std::vector<std::string_view> linhas = DividirLinhas(texto);
-  std::vector<Componente> lista;
-  for (std::size_t i = 0; i < linhas.size(); ++i) {
-    std::string_view linha = linhas[i];
+ComposicaoLida lerComposicao(std::string_view texto) {
+  LeitorLinhas leitor(texto);
+  ListaPorCAS lista;
+  bool cheia = false;
+  for (std::size_t i = 0; i < leitor.Tamanho() && !cheia; ++i) {
+    std::string_view linha = leitor.Linha(i);
     // Um CAS tem sempre hífenes: as linhas sem nenhum não precisam do padrão.
     if (linha.find('-') == std::string_view::npos) {
       continue;
     }
+    std::optional<Componente> modelo;
     ParaCadaCorrespondencia(linha, PadraoCAS(), [&](const re2::StringPiece* g) {
       std::string cas = casCanonico(Vista(g[1]), Vista(g[2]), Vista(g[3]));
       if (!ValidarCAS(cas)) {
         return true;
       }
-      // Vizinhas que trazem um CAS seu pertencem a outro componente: numa tabela de
-      // uma linha por componente, a percentagem e as frases H da linha de cima são
-      // as do componente anterior. Só as vizinhas sem CAS completam a linha.
-      std::string janela;
-      if (i > 0 && !TemCAS(linhas[i - 1])) {
-        janela.append(linhas[i - 1]).append("  ");
+      if (!modelo) {
+        modelo = leitor.Modelo(i, cas);
       }
-      janela.append(linha);
-      if (i + 1 < linhas.size() && !TemCAS(linhas[i + 1])) {
-        janela.append("  ").append(linhas[i + 1]);
-      }
-      Componente c;
-      c.CAS = cas;
-      c.LinhaBruta = std::string(Aparar(linha));
-      // A percentagem impressa na própria linha do CAS é a do componente.
-      Percentagem p = extrairPercentagem(linha);
-      if (!p.encontrada) {
-        p = extrairPercentagem(janela);
-      }
-      c.TemPerc = p.encontrada;
-      c.PercMin = p.minimo;
-      c.PercMax = p.maximo;
-      c.FrasesH = extrairFrasesH(janela);
-      c.Nome = extrairNomeComponente(linha, cas);
-      if (c.Nome.empty() && i > 0) {
-        c.Nome = extrairNomeComponente(linhas[i - 1], "");
-      }
-      lista.push_back(std::move(c));
-      return true;
+      Componente c = *modelo;
+      c.CAS = std::move(cas);
+      cheia = !lista.Juntar(std::move(c), kMaximoComponentes);
+      return !cheia;
     });
   }
-  return dedupComponentes(lista);
+  const bool cortada = cheia || leitor.FrasesCortadas() || lista.FrasesCortadas();
+  return {lista.Tirar(), cortada};
+}
+
+std::vector<Componente> extrairComponentes(std::string_view texto) {
+  return lerComposicao(texto).componentes;
 }
 
 }  // namespace kaldro::fds

@@ -35,7 +35,24 @@ struct Percentagem {
 };
 Percentagem extrairPercentagem(std::string_view texto);
 
-// Componentes da secção 3, um por número CAS válido.
+// Limites do que uma secção 3 pode produzir. Uma FDS real lista dezenas de
+// componentes com poucas frases H cada; texto hostil (milhares de CAS numa
+// linha) multiplicaria a memória pelo número de componentes.
+inline constexpr std::size_t kMaximoComponentes = 200;
+inline constexpr std::size_t kMaximoFrasesComponente = 100;
+inline constexpr std::size_t kMaximoLinhaBruta = 500;  // bytes; a mais acaba em "…"
+
+struct ComposicaoLida {
+  std::vector<Componente> componentes;
+  // Verdadeiro quando um limite cortou: CAS novos depois do máximo de
+  // componentes, ou frases H de um componente depois do máximo.
+  bool cortada = false;
+};
+
+// Componentes da secção 3, um por número CAS válido, dentro dos limites acima.
+// Custo linear no tamanho do texto.
+ComposicaoLida lerComposicao(std::string_view texto);
+// O mesmo, sem dizer se algum limite cortou.
 std::vector<Componente> extrairComponentes(std::string_view texto);
 // Nome de um componente na linha (antes do CAS, quando `cas` não é vazio), ou vazio.
 std::string extrairNomeComponente(std::string_view linha, std::string_view cas);

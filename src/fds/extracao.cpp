@@ -34,6 +34,35 @@ constexpr std::string_view kMotivoIlegivel =
 constexpr std::string_view kAvisoIlegivel =
     "Texto do PDF ilegível — tentado OCR sem confirmação de FDS; verificar o documento manualmente.";
 
+std::string AvisoComposicaoCortada() {
+  return "Secção 3 além dos limites de leitura (" + std::to_string(kMaximoComponentes) +
+         " componentes, " + std::to_string(kMaximoFrasesComponente) +
+         " frases H por componente) — composição lida só em parte; rever manualmente.";
+}
+
+std::string AvisoTextoCortado() {
+  const std::string mib = std::to_string(kMaximoTextoFicha / (1024 * 1024));
+  return "Texto do documento com mais de " + mib + " MiB — lidos só os primeiros " + mib +
+         " MiB; rever o resto manualmente.";
+}
+
+// O texto até ao limite por ficha, cortado no fim da última linha inteira (ou,
+// sem nenhuma, num limite de carácter).
+std::string_view CortarTexto(std::string_view texto) {
+  if (texto.size() <= kMaximoTextoFicha) {
+    return texto;
+  }
+  std::string_view cabe = texto.substr(0, kMaximoTextoFicha);
+  if (std::size_t fim = cabe.rfind('\n'); fim != std::string_view::npos) {
+    return cabe.substr(0, fim + 1);
+  }
+  std::size_t corte = cabe.size();
+  while (corte > 0 && (static_cast<unsigned char>(texto[corte]) & 0xC0) == 0x80) {
+    --corte;
+  }
+  return texto.substr(0, corte);
+}
+
 // Nome do ficheiro sem a extensão (a partir do último ponto depois da última barra).
 std::string SemExtensao(std::string_view nome) {
   std::size_t ponto = nome.rfind('.');
@@ -213,7 +242,10 @@ bool deveRepescarPorOCR(const Extracao& registo, std::string_view texto) {
   return registo.TipoDocumento != "FDS" && (!textoLegivel(texto) || registo.Seccoes.size() >= 4);
 }
 
-Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto) {
+Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
+  // Um documento enorme (ou hostil) não pode custar memória e tempo sem fim.
+  const std::string_view texto = CortarTexto(texto_inteiro);
+  const bool texto_cortado = texto.size() < texto_inteiro.size();
   Extracao r;
   r.Ficheiro = std::string(nome);
   r.Seccoes = DividirSeccoes(texto);
@@ -244,7 +276,11 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto) {
     r.Avisos.emplace_back(kAvisoSemSeccao2);
   }
 
-  r.Componentes = extrairComponentes(Seccao(r.Seccoes, 3));
+  ComposicaoLida composicao = lerComposicao(Seccao(r.Seccoes, 3));
+  r.Componentes = std::move(composicao.componentes);
+  if (composicao.cortada) {
+    r.Avisos.push_back(AvisoComposicaoCortada());
+  }
 
   // Só o primeiro número do feitio de CAS da secção 1 conta: os seguintes
   // costumam ser de contactos ou de outros identificadores.
@@ -269,6 +305,9 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto) {
                                              !r.CASProduto.empty() || !r.Componentes.empty());
   r.TipoDocumento = std::move(tipo);
   r.TipoMotivo = std::move(motivo);
+  if (texto_cortado) {
+    r.Avisos.push_back(AvisoTextoCortado());
+  }
   return r;
 }
 

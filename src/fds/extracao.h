@@ -74,7 +74,12 @@ struct ResultadoExtracao {
 ResultadoExtracao Extrair(const std::filesystem::path& caminho,
                           const OpcoesFerramentas& opcoes = {});
 
+// Bytes de texto lidos de uma ficha; o resto é cortado com um aviso. Uma FDS
+// tem dezenas de KB de texto: o limite só apanha documentos anormais.
+inline constexpr std::size_t kMaximoTextoFicha = 4 * 1024 * 1024;
+
 // Extração a partir de texto já obtido; `nome` é o nome do ficheiro sem pasta.
+// Texto acima de kMaximoTextoFicha é cortado e o último aviso di-lo.
 Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto);
 
 // Tipo do documento ("FDS" ou "Outro") e o motivo, a partir do texto inteiro,

@@ -94,6 +94,8 @@ TEST(ExtrairPercentagem, Casos) {
       {"1,5 a 3%", true, 1.5, 3},
       {"10 to 20 %", true, 10, 20},
       {"30 – 50 %", true, 30, 50},
+      {"60 - 40 %", true, 40, 60},  // intervalo ao contrário posto por ordem
+      {"≥20 – 5,5 %", true, 5.5, 20},
       {"10-20", false, 0, 0},
       {"CAS 64-17-5  10-20%", true, 10, 20},
   };
@@ -198,6 +200,77 @@ TEST(ExtrairComponentes, TabelaDeUmaLinhaPorComponente) {
     EXPECT_EQ(lista[i].PercMin, esperados[i].min);
     EXPECT_EQ(lista[i].PercMax, esperados[i].max);
     EXPECT_EQ(lista[i].FrasesH, esperados[i].h);
+  }
+}
+
+// CAS válidos distintos (algarismo de controlo calculado) para encher secções.
+std::string CASValido(int n) {
+  std::string digitos = std::to_string(100000 + n) + "00";
+  int soma = 0;
+  int posicao = 1;
+  for (auto it = digitos.rbegin(); it != digitos.rend(); ++it, ++posicao) {
+    soma += (*it - '0') * posicao;
+  }
+  return digitos.substr(0, 6) + "-" + digitos.substr(6) + "-" + std::to_string(soma % 10);
+}
+
+TEST(LerComposicao, VariosCASNumaLinhaPartilhamJanelaENome) {
+  const std::string seccao3 =
+      "Mistura de isómeros\n"
+      "Xileno 1330-20-7 106-42-3 95-47-6 10 - 30 % H226 H312\n"
+      "H332\n";
+  ComposicaoLida lida = lerComposicao(seccao3);
+  EXPECT_FALSE(lida.cortada);
+  ASSERT_EQ(lida.componentes.size(), 3u);
+  for (const Componente& c : lida.componentes) {
+    SCOPED_TRACE(c.CAS);
+    EXPECT_EQ(c.Nome, "Xileno");
+    EXPECT_EQ(c.PercMin, 10);
+    EXPECT_EQ(c.PercMax, 30);
+    EXPECT_EQ(c.FrasesH, (Lista{"H226", "H312", "H332"}));
+    EXPECT_EQ(c.LinhaBruta, "Xileno 1330-20-7 106-42-3 95-47-6 10 - 30 % H226 H312");
+  }
+  EXPECT_EQ(lida.componentes[2].CAS, "95-47-6");
+}
+
+TEST(LerComposicao, LimitesCortamEAvisam) {
+  // Numa só linha: componentes além do máximo, a linha bruta cortada num carácter.
+  std::string linha = "Ésteres ";
+  for (std::size_t k = 0; k < kMaximoComponentes + 50; ++k) {
+    linha += CASValido(static_cast<int>(k)) + " ";
+  }
+  ComposicaoLida lida = lerComposicao(linha + "5 %\n");
+  EXPECT_TRUE(lida.cortada);
+  ASSERT_EQ(lida.componentes.size(), kMaximoComponentes);
+  EXPECT_EQ(lida.componentes.back().CAS, CASValido(static_cast<int>(kMaximoComponentes) - 1));
+  EXPECT_EQ(lida.componentes.front().LinhaBruta.size(),
+            kMaximoLinhaBruta + std::string("…").size());
+  EXPECT_TRUE(lida.componentes.front().LinhaBruta.ends_with("…"));
+  EXPECT_EQ(lida.componentes.front().PercMax, 5);
+
+  // O mesmo CAS repetido não conta como componente novo: nada é cortado.
+  std::string repetido;
+  for (std::size_t k = 0; k < 3 * kMaximoComponentes; ++k) {
+    repetido += "Etanol 64-17-5 H225\n";
+  }
+  ComposicaoLida um = lerComposicao(repetido);
+  EXPECT_FALSE(um.cortada);
+  EXPECT_EQ(um.componentes.size(), 1u);
+
+  // Frases H de um componente além do máximo, numa linha ou juntas de várias.
+  std::string frases;
+  for (std::size_t k = 0; k < kMaximoFrasesComponente + 10; ++k) {
+    frases += "H" + std::to_string(100 + k) + " ";
+  }
+  const std::string metade1 = frases.substr(0, frases.size() / 2);
+  const std::string metade2 = frases.substr(frases.size() / 2);
+  for (const std::string& texto : {"Etanol 64-17-5 " + frases + "\n",
+                                   "Etanol 64-17-5 " + metade1 + "\n\n\nEtanol 64-17-5 " + metade2}) {
+    ComposicaoLida muitas = lerComposicao(texto);
+    EXPECT_TRUE(muitas.cortada);
+    ASSERT_EQ(muitas.componentes.size(), 1u);
+    EXPECT_EQ(muitas.componentes[0].FrasesH.size(), kMaximoFrasesComponente);
+    EXPECT_EQ(muitas.componentes[0].FrasesH.front(), "H100");
   }
 }
 

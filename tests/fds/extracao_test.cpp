@@ -133,6 +133,41 @@ TEST(ExtrairDeTexto, SemSeccao2) {
   EXPECT_EQ(e.NomeComercial, "Produto Y");
 }
 
+TEST(ExtrairDeTexto, LimitesDaFichaAvisam) {
+  // Secção 3 com mais componentes do que o máximo: lidos os primeiros, com aviso.
+  std::string seccao3;
+  for (int k = 0; k < 250; ++k) {
+    std::string digitos = std::to_string(100000 + k) + "00";
+    int soma = 0;
+    for (int p = 0; p < 8; ++p) {
+      soma += (digitos[7 - p] - '0') * (p + 1);
+    }
+    seccao3 += "Éster " + digitos.substr(0, 6) + "-00-" + std::to_string(soma % 10) + " 1 %\n";
+  }
+  Extracao muitos = ExtrairDeTexto("x.pdf", Ficha("Nome comercial: X\n", seccao3));
+  EXPECT_EQ(muitos.Componentes.size(), 200u);
+  EXPECT_EQ(muitos.Avisos,
+            (Lista{"Secção 3 além dos limites de leitura (200 componentes, 100 frases H por "
+                   "componente) — composição lida só em parte; rever manualmente."}));
+
+  // Texto acima do limite por ficha: cortado no fim de uma linha, aviso no fim.
+  std::string enorme = Ficha("Nome comercial: X\n", "Etanol 64-17-5 10 %\n");
+  const std::string linha = "Texto de anexo sem interesse para a classificação.\n";
+  while (enorme.size() <= kMaximoTextoFicha) {
+    enorme += linha;
+  }
+  enorme += "SECÇÃO 17: Anexo\nEstireno 100-42-5 H226\n";
+  Extracao grande = ExtrairDeTexto("x.pdf", enorme);
+  EXPECT_EQ(grande.TipoDocumento, "FDS");
+  ASSERT_EQ(grande.Componentes.size(), 1u);
+  ASSERT_FALSE(grande.Avisos.empty());
+  EXPECT_EQ(grande.Avisos.back(),
+            "Texto do documento com mais de 4 MiB — lidos só os primeiros 4 MiB; rever o resto "
+            "manualmente.");
+  EXPECT_EQ(grande.Seccoes.at(16).find("Estireno"), std::string::npos);
+  EXPECT_TRUE(grande.Seccoes.at(16).ends_with(linha + "\n"));
+}
+
 TEST(ClassificarDocumento, Pontuacao) {
   auto mapa = [](int n) {
     std::map<int, std::string> m;
