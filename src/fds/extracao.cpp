@@ -337,8 +337,12 @@ ResultadoExtracao Extrair(const std::filesystem::path& caminho, const OpcoesFerr
   }
 
   // Uma camada de texto longa mas em símbolos (fontes sem tabela de
-  // caracteres) só se recupera lendo as páginas como imagem.
-  auto ocr = ocrPDF(caminho, opcoes);
+  // caracteres) só se recupera lendo as páginas como imagem. Se o OCR já correu
+  // (camada curta) e não deu texto, repeti-lo no mesmo ficheiro daria o mesmo.
+  std::expected<TextoOCR, Erro> ocr = std::unexpected(Erro("OCR já tentado"));
+  if (!t.ocr_tentado) {
+    ocr = ocrPDF(caminho, opcoes);
+  }
   if (ocr && Aparar(ocr->texto).size() >= kMinimoCamadaTexto && textoLegivel(ocr->texto)) {
     Extracao segunda = ExtrairDeTexto(nome, ocr->texto);
     if (segunda.TipoDocumento == "FDS") {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "comum/texto.h"
+#include "fds/recorte.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/sistema.h"
 
@@ -258,36 +259,77 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
   return resultado;
 }
 
+namespace {
+
+// Razão em português das falhas habituais do pdftotext, reconhecidas pelo texto
+// que ele escreve nos erros; vazio quando não é nenhuma delas.
+std::string_view RazaoFalhaPdftotext(std::string_view erros) {
+  if (Contem(erros, "Incorrect password")) {
+    return "PDF protegido por palavra-passe — retire a proteção e analise de novo";
+  }
+  if (Contem(erros, "Document stream is empty")) {
+    return "Ficheiro vazio — não tem conteúdo para ler";
+  }
+  if (Contem(erros, "May not be a PDF file")) {
+    return "O ficheiro não é um PDF";
+  }
+  if (Contem(erros, "Syntax Error") || Contem(erros, "Couldn't read xref") ||
+      Contem(erros, "Couldn't find trailer")) {
+    return "PDF danificado — a estrutura do documento não pôde ser lida";
+  }
+  return {};
+}
+
+Erro ErroPdftotext(const plataforma::ResultadoProcesso& corrida) {
+  const std::string falha(Aparar(stderrDe(corrida)));
+  if (std::string_view razao = RazaoFalhaPdftotext(corrida.erros); !razao.empty()) {
+    return Erro(std::string(razao) + " (pdftotext: " + falha + ")");
+  }
+  return Erro("pdftotext falhou (" + falha + ") — PDF danificado ou protegido?");
+}
+
+}  // namespace
+
 std::expected<TextoPDF, Erro> ExtrairTextoOCR(const fs::path& caminho,
                                               const OpcoesFerramentas& opcoes) {
   auto pdftotext = PdftotextPath();
   if (!pdftotext) {
     return std::unexpected(pdftotext.error());
   }
-  auto corrida = plataforma::Executar(
-      {*pdftotext, "-layout", "-enc", "UTF-8", ArgumentoCaminho(caminho), "-"});
-  std::string falha;
-  if (!corrida) {
-    falha = corrida.error().mensagem;
-  } else if (corrida->codigo != 0) {
-    falha = stderrDe(*corrida);
+  // Um FIFO ou um dispositivo com nome .pdf prenderia o pdftotext (e o pedido)
+  // para sempre. Um caminho que não existe segue: o pdftotext diz porquê.
+  std::error_code ec;
+  const fs::file_status estado = fs::status(caminho, ec);
+  if (!ec && fs::exists(estado) && !fs::is_regular_file(estado)) {
+    return std::unexpected(Erro("\"" + caminho.filename().string() +
+                                "\" não é um ficheiro regular — só se leem ficheiros PDF"));
   }
-  if (!corrida || corrida->codigo != 0) {
-    return std::unexpected(Erro("pdftotext falhou (" + std::string(Aparar(falha)) +
+  auto corrida = plataforma::Executar(
+      {*pdftotext, "-layout", "-enc", "UTF-8", ArgumentoCaminho(caminho), "-"},
+      {.prazo = opcoes.prazo_texto});
+  if (!corrida) {
+    return std::unexpected(Erro("pdftotext falhou (" + std::string(Aparar(corrida.error().mensagem)) +
                                 ") — PDF danificado ou protegido?"));
+  }
+  if (corrida->excedeu_prazo) {
+    return std::unexpected(Erro("pdftotext excedeu 120 s — PDF danificado ou demasiado complexo?"));
+  }
+  if (corrida->codigo != 0) {
+    return std::unexpected(ErroPdftotext(*corrida));
   }
   TextoPDF r;
   r.texto = CorrigirUTF8(corrida->saida);
   if (Aparar(r.texto).size() >= kMinimoCamadaTexto) {
     return r;
   }
+  r.ocr_tentado = true;
   auto ocr = ocrPDF(caminho, opcoes);
   if (!ocr) {
     r.nota = "OCR falhou: " + ocr.error().mensagem;
     return r;
   }
   if (Aparar(ocr->texto).size() >= kMinimoTextoOCR) {
-    return TextoPDF{std::move(ocr->texto), true, std::move(ocr->nota)};
+    return TextoPDF{std::move(ocr->texto), true, std::move(ocr->nota), true};
   }
   r.nota = "OCR sem texto utilizável";
   return r;

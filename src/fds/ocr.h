@@ -19,6 +19,7 @@ namespace kaldro::fds {
 // Prazos dos programas externos. Os valores por omissão são os do produto; os
 // testes encurtam-nos para não esperarem minutos por um programa parado.
 struct OpcoesFerramentas {
+  std::chrono::milliseconds prazo_texto{std::chrono::seconds(120)};      // pdftotext
   std::chrono::milliseconds prazo_conversao{std::chrono::seconds(120)};  // pdftoppm inteiro
   std::chrono::milliseconds prazo_ocr{std::chrono::seconds(45)};         // tesseract por página
 };
@@ -43,10 +44,16 @@ struct TextoPDF {
   std::string texto;
   bool de_ocr = false;
   std::string nota;  // vazia quando não há nada a dizer
+  // O OCR já correu (camada de texto curta): uma segunda tentativa sobre o mesmo
+  // ficheiro daria o mesmo resultado, e custaria outra vez minutos.
+  bool ocr_tentado = false;
 };
 
 // Camada de texto com recurso a OCR. Erro só quando a camada de texto não pode
-// ser obtida (pdftotext em falta ou a falhar); nesse caso não há OCR.
+// ser obtida (pdftotext em falta, a falhar ou além do prazo, ou um caminho que
+// existe mas não é um ficheiro regular); nesse caso não há OCR. As falhas
+// habituais do pdftotext (palavra-passe, ficheiro vazio, não PDF, danificado)
+// dizem a razão em português, com o texto do programa a seguir.
 std::expected<TextoPDF, Erro> ExtrairTextoOCR(const std::filesystem::path& caminho,
                                               const OpcoesFerramentas& opcoes = {});
 

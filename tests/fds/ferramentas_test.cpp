@@ -269,18 +269,82 @@ TEST_F(Ferramentas, DigitalizadoLongoPeloExtrairTemANotaNoFim) {
   EXPECT_EQ(r.extracao.FalhaLeitura, "");
 }
 
-TEST_F(Ferramentas, PDFDanificadoFalhaNoPdftotext) {
+TEST_F(Ferramentas, FalhasHabituaisDoPdftotextEmPortugues) {
   PdftotextReal();
-  ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "estragado.pdf", "%PDF-1.4\nlixo sem fim\n"));
-  ResultadoExtracao r = Extrair(pasta_ / "estragado.pdf");
-  ASSERT_TRUE(r.erro);
-  const std::string& m = r.erro->mensagem;
-  EXPECT_TRUE(m.starts_with("pdftotext falhou (")) << m;
-  EXPECT_TRUE(m.ends_with(") — PDF danificado ou protegido?")) << m;
-  EXPECT_NE(m.find("Error"), std::string::npos) << m;  // texto do próprio pdftotext
-  EXPECT_EQ(r.extracao.Ficheiro, "estragado.pdf");
-  EXPECT_EQ(r.extracao.FalhaLeitura, m);
-  EXPECT_EQ(r.extracao.TipoDocumento, "");
+  // PDF verdadeiro com um dicionário /Encrypt cuja palavra-passe vazia não serve.
+  std::string cifrado = teste::GerarPDFTexto({{"Texto secreto"}});
+  const std::size_t raiz = cifrado.rfind("/Root");
+  ASSERT_NE(raiz, std::string::npos);
+  cifrado.insert(raiz, "/Encrypt << /Filter /Standard /V 1 /R 2 /O <" + std::string(64, '0') +
+                           "> /U <" + std::string(64, '0') + "> /P -4 >>\n");
+  std::string inteiro = teste::GerarPDFTexto({{"Texto"}});
+  struct Caso {
+    std::string nome, conteudo, razao, texto_do_programa;
+  };
+  const Caso casos[] = {
+      {"cifrado.pdf", cifrado,
+       "PDF protegido por palavra-passe — retire a proteção e analise de novo",
+       "Incorrect password"},
+      {"vazio.pdf", "", "Ficheiro vazio — não tem conteúdo para ler", "Document stream is empty"},
+      {"nota.pdf", "isto é uma nota de texto, não um PDF\n", "O ficheiro não é um PDF",
+       "May not be a PDF file"},
+      {"estragado.pdf", inteiro.substr(0, inteiro.size() / 2),
+       "PDF danificado — a estrutura do documento não pôde ser lida", "Syntax Error"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / caso.nome, caso.conteudo));
+    ResultadoExtracao r = Extrair(pasta_ / caso.nome);
+    ASSERT_TRUE(r.erro);
+    const std::string& m = r.erro->mensagem;
+    EXPECT_TRUE(m.starts_with(caso.razao + " (pdftotext: ")) << m;
+    EXPECT_NE(m.find(caso.texto_do_programa), std::string::npos) << m;
+    EXPECT_TRUE(m.ends_with(")")) << m;
+    EXPECT_EQ(r.extracao.Ficheiro, caso.nome);
+    EXPECT_EQ(r.extracao.FalhaLeitura, m);
+    EXPECT_EQ(r.extracao.TipoDocumento, "");
+  }
+}
+
+TEST_F(Ferramentas, SoFicheirosRegularesEPdftotextComPrazo) {
+  // Um FIFO com nome de PDF não prende a extração: nem chega ao pdftotext.
+  PdftotextReal();
+  ASSERT_EQ(::mkfifo((pasta_ / "pipe.pdf").c_str(), 0600), 0);
+  ASSERT_TRUE(fs::create_directory(pasta_ / "pasta.pdf"));
+  for (const std::string nome : {"pipe.pdf", "pasta.pdf"}) {
+    ResultadoExtracao r = Extrair(pasta_ / nome);
+    ASSERT_TRUE(r.erro);
+    EXPECT_EQ(r.erro->mensagem, "\"" + nome + "\" não é um ficheiro regular — só se leem ficheiros PDF");
+    EXPECT_EQ(r.extracao.FalhaLeitura, r.erro->mensagem);
+  }
+
+  // Um pdftotext parado é morto no prazo e a falha diz porquê.
+  SubstituirPdftotext("sleep 30");
+  OpcoesFerramentas curtas{.prazo_texto = std::chrono::milliseconds(300)};
+  auto inicio = std::chrono::steady_clock::now();
+  auto r = ExtrairTextoOCR(pasta_ / "x.pdf", curtas);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().mensagem, "pdftotext excedeu 120 s — PDF danificado ou demasiado complexo?");
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+}
+
+TEST_F(Ferramentas, OCRUmaSoVezPorAnalise) {
+  // Camada curta e ilegível, OCR sem texto: a regra da camada danificada pediria
+  // outro OCR do mesmo ficheiro, que daria o mesmo nada.
+  SubstituirPdftotext("echo '#$%&'");
+  SubstituirPdftoppm(std::string(kUltimoArgumento) + "touch \"$ultimo-1.png\"");
+  const fs::path contagem = pasta_ / "ocr-contagem";
+  SubstituirTesseract("echo x >> '" + contagem.string() + "'");
+  ResultadoExtracao r = Extrair(pasta_ / "x.pdf");
+  ASSERT_FALSE(r.erro);
+  auto vezes = LerFicheiro(contagem);
+  ASSERT_TRUE(vezes);
+  EXPECT_EQ(*vezes, "x\n");
+  EXPECT_EQ(r.extracao.TipoMotivo,
+            "camada de texto danificada (copy-paste em símbolos) e OCR não confirmou FDS");
+  EXPECT_EQ(r.extracao.Avisos.back(),
+            "Texto do PDF ilegível — tentado OCR sem confirmação de FDS; verificar o documento "
+            "manualmente.");
 }
 
 TEST_F(Ferramentas, FalhasDoPdftotext) {
