@@ -329,4 +329,14 @@ Json UnidadeJSON(const Unidade& u) {
   return j;
 }
 
+Json EntradaParte2JSON(const EntradaParte2& e) {
+  Json j = Json::object();
+  j["Numero"] = e.Numero;
+  j["Nome"] = e.Nome;
+  j["QInf"] = e.QInf;
+  j["QSup"] = e.QSup;
+  j["Nota"] = e.Nota;
+  return j;
+}
+
 }  // namespace kaldro::anexo1

@@ -59,5 +59,7 @@ std::optional<Categoria> CategoriaPorCodigo(std::string_view codigo);
 // Objetos servidos tal como estão pela configuração: chaves com maiúscula inicial.
 Json CategoriaJSON(const Categoria& c);
 Json UnidadeJSON(const Unidade& u);
+// Entrada da parte 2 para a escolha manual na página: número, nome, limiares e nota.
+Json EntradaParte2JSON(const EntradaParte2& e);
 
 }  // namespace kaldro::anexo1

@@ -1,5 +1,7 @@
 // /api/calcular: guarda os produtos como sessão da pasta, calcula o nível do
-// estabelecimento e devolve-o com as obrigações do operador.
+// estabelecimento e devolve-o com as obrigações do operador. /api/simular faz
+// o mesmo cálculo sem tocar na sessão: a página usa-o para ver o nível que
+// resultaria de uma escolha por confirmar feita ao contrário.
 #include "classify/calculo.h"
 #include "classify/obrigacoes.h"
 #include "web/handlers.h"
@@ -10,16 +12,12 @@
 
 namespace kaldro::web {
 
-void handleCalcular(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
-  auto pedido = LerJSONOu400<PedidoCalculo>(req, res);
-  if (!pedido) {
-    return;
-  }
-  // A sessão é guardada antes de calcular: o último cálculo define o que os
-  // modelos, o formulário e as análises seguintes vão usar.
-  guardarSessao(pedido->Pasta, pedido->Produtos);
+namespace {
 
-  ItensMontados montados = MontarItens(pedido->Produtos);
+// Resultado e obrigações dos produtos; as notas do resultado começam pelos
+// avisos da montagem dos itens.
+Json CalcularResposta(const std::vector<Produto>& produtos) {
+  ItensMontados montados = MontarItens(produtos);
   classify::ResultadoEstabelecimento resultado = classify::Calcular(montados.itens);
   std::vector<std::string> notas = std::move(montados.avisos);
   notas.insert(notas.end(), resultado.Notas.begin(), resultado.Notas.end());
@@ -28,7 +26,28 @@ void handleCalcular(const Definicoes&, const httplib::Request& req, httplib::Res
   Json resposta = Json::object();
   resposta["resultado"] = resultado;
   resposta["obrigacoes"] = ListaOuNull(classify::Obrigacoes(resultado.Nivel));
-  EscreverJSON(res, resposta);
+  return resposta;
+}
+
+}  // namespace
+
+void handleCalcular(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
+  auto pedido = LerJSONOu400<PedidoCalculo>(req, res);
+  if (!pedido) {
+    return;
+  }
+  // A sessão é guardada antes de calcular: o último cálculo define o que os
+  // modelos, o formulário e as análises seguintes vão usar.
+  guardarSessao(pedido->Pasta, pedido->Produtos);
+  EscreverJSON(res, CalcularResposta(pedido->Produtos));
+}
+
+void handleSimular(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
+  auto pedido = LerJSONOu400<PedidoCalculo>(req, res);
+  if (!pedido) {
+    return;
+  }
+  EscreverJSON(res, CalcularResposta(pedido->Produtos));
 }
 
 }  // namespace kaldro::web

@@ -22,12 +22,19 @@ void handleConfig(const Definicoes& d, const httplib::Request&, httplib::Respons
   for (const anexo1::Categoria& c : anexo1::TabelaParte1()) {
     parte1.push_back(anexo1::CategoriaJSON(c));
   }
+  // As entradas da parte 2 servem a escolha manual de uma entrada que o
+  // classificador não propôs.
+  Json parte2 = Json::array();
+  for (const anexo1::EntradaParte2& e : anexo1::TabelaParte2()) {
+    parte2.push_back(anexo1::EntradaParte2JSON(e));
+  }
   // Mapa do tratador: chaves por ordem de bytes. Os objetos das tabelas guardam a
   // ordem dos seus membros, por isso o mapa é escrito já ordenado.
   Json config = Json::object();
   config["emailContacto"] = d.email_contacto;
   config["estadosFisicos"] = anexo1::EstadosFisicos();
   config["parte1"] = parte1;
+  config["parte2"] = parte2;
   config["pastaDefault"] = d.pasta_default;
   config["tiposArmazenagem"] = anexo1::TiposArmazenagem();
   config["unidades"] = unidades;

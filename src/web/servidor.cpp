@@ -24,6 +24,7 @@ constexpr Rota kRotas[] = {
     {"/api/fds", handleFDS},
     {"/api/analisar", handleAnalisar},
     {"/api/calcular", handleCalcular},
+    {"/api/simular", handleSimular},
     {"/api/exportar", handleExportar},
     {"/api/modelo", handleModelo},
     {"/api/formulario-apa", handleFormularioAPA},

@@ -21,6 +21,15 @@ bool TemCodigo(const std::vector<classify::Atribuicao>& lista, const std::string
   return false;
 }
 
+bool TemNumero(const std::vector<classify::CandidatoParte2>& lista, const std::string& numero) {
+  for (const classify::CandidatoParte2& c : lista) {
+    if (c.Numero == numero) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void Fundir(const Produto& guardado, Produto& p) {
   p.TipoArmazenagem = guardado.TipoArmazenagem;
   p.Quantidade = guardado.Quantidade;
@@ -49,11 +58,20 @@ void Fundir(const Produto& guardado, Produto& p) {
     }
   }
 
-  for (classify::CandidatoParte2& c : p.Classificacao.Parte2) {
+  auto& candidatos = p.Classificacao.Parte2;
+  for (classify::CandidatoParte2& c : candidatos) {
     for (const classify::CandidatoParte2& g : guardado.Classificacao.Parte2) {
       if (g.Numero == c.Numero) {
         c.Ativa = g.Ativa;
       }
+    }
+  }
+  // Uma entrada da parte 2 acrescentada à mão decide os limiares do produto:
+  // perdê-la numa nova análise baixaria o nível sem aviso. Fica, como as
+  // categorias manuais.
+  for (const classify::CandidatoParte2& g : guardado.Classificacao.Parte2) {
+    if (!TemNumero(candidatos, g.Numero) && g.Motivo.find(kMarcaManual) != std::string::npos) {
+      candidatos.push_back(g);
     }
   }
 }

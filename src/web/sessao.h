@@ -34,8 +34,8 @@ std::expected<std::vector<Produto>, Erro> carregarSessao(const std::string& past
 
 // Junta aos produtos acabados de analisar as escolhas guardadas para o mesmo
 // ficheiro: entradas do utilizador, o estado ativo de categorias e entradas da
-// parte 2 que a análise volta a propor, e as categorias "[manual]" que ela já
-// não propõe. Sem ficheiro legível, não muda nada.
+// parte 2 que a análise volta a propor, e as categorias e entradas "[manual]"
+// que ela já não propõe. Sem ficheiro legível, não muda nada.
 void aplicarSessao(const std::string& pasta, std::vector<Produto>& produtos);
 
 }  // namespace kaldro::web

@@ -187,6 +187,34 @@ TEST_F(CalcularTest, ResultadoEObrigacoes) {
   EXPECT_EQ(guardado[1], b);
 }
 
+// A simulação responde o mesmo que o cálculo e não toca na sessão da pasta.
+TEST_F(CalcularTest, SimularNaoGuardaSessao) {
+  Json b = Prod("Inflamável", 60);
+  b["classificacao"]["atribuicoes"] = {Atrib("P5c"), Atrib("H2")};
+  const std::string corpo = Json({{"pasta", pasta_}, {"produtos", {Prod("Tóxico", 0), b}}}).dump();
+  auto simulado = Post("/api/simular", corpo);
+  ASSERT_TRUE(simulado);
+  ASSERT_EQ(simulado->status, 200) << simulado->body;
+  EXPECT_FALSE(fs::exists(CaminhoSessao(pasta_)));
+  auto calculado = Post("/api/calcular", corpo);
+  ASSERT_TRUE(calculado);
+  EXPECT_EQ(simulado->body, calculado->body);
+  EXPECT_EQ(Json::parse(simulado->body)["resultado"]["nivel"], "Nível inferior");
+
+  // Uma simulação depois do cálculo deixa a sessão como o cálculo a escreveu.
+  auto antes = LerFicheiro(CaminhoSessao(pasta_));
+  ASSERT_TRUE(antes);
+  auto vazio = Post("/api/simular", Json({{"pasta", pasta_}, {"produtos", nullptr}}).dump());
+  ASSERT_TRUE(vazio);
+  EXPECT_EQ(Json::parse(vazio->body)["resultado"]["nivel"], "Não abrangido");
+  auto depois = LerFicheiro(CaminhoSessao(pasta_));
+  ASSERT_TRUE(depois);
+  EXPECT_EQ(*depois, *antes);
+  auto invalido = Post("/api/simular", "{");
+  ASSERT_TRUE(invalido);
+  EXPECT_EQ(invalido->status, 400);
+}
+
 TEST_F(CalcularTest, SemProdutosNemPasta) {
   for (std::string corpo : {R"({"pasta": "/nao/existe/kaldro", "produtos": []})",
                             R"({"produtos": null})", "{}"}) {

@@ -70,13 +70,14 @@ TEST_F(ServidorTest, ConfigPorQualquerMetodo) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     chaves.push_back(it.key());
   }
-  EXPECT_EQ(chaves, (std::vector<std::string>{"emailContacto", "estadosFisicos", "parte1",
-                                              "pastaDefault", "tiposArmazenagem", "unidades",
-                                              "versao"}));
+  EXPECT_EQ(chaves,
+            (std::vector<std::string>{"emailContacto", "estadosFisicos", "parte1", "parte2",
+                                      "pastaDefault", "tiposArmazenagem", "unidades", "versao"}));
   EXPECT_EQ(j["versao"], "1.5.0");
   EXPECT_EQ(j["pastaDefault"], "/pasta/padrao");
   EXPECT_EQ(j["emailContacto"], "apoio@kaldro.pt");
   EXPECT_EQ(j["parte1"].size(), 21u);
+  EXPECT_EQ(j["parte2"].size(), 52u);
   EXPECT_EQ(j["unidades"].size(), 7u);
   EXPECT_EQ(j["tiposArmazenagem"].size(), 15u);
   EXPECT_EQ(j["estadosFisicos"].size(), 4u);
@@ -91,6 +92,8 @@ TEST_F(ServidorTest, ConfigPorQualquerMetodo) {
   EXPECT_EQ(membros(j["parte1"][0]),
             (std::vector<std::string>{"Codigo", "Grupo", "Descricao", "QInf", "QSup"}));
   EXPECT_EQ(membros(j["unidades"][0]), (std::vector<std::string>{"Nome", "Massa", "FatorTon"}));
+  EXPECT_EQ(membros(j["parte2"][0]),
+            (std::vector<std::string>{"Numero", "Nome", "QInf", "QSup", "Nota"}));
 }
 
 TEST_F(ServidorTest, ListarOrdenaPorBytesELembraAPasta) {

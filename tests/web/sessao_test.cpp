@@ -145,7 +145,12 @@ TEST_F(SessaoTest, AplicarSessao) {
   };
   classify::CandidatoParte2 antigo = Cand("22", false);
   antigo.Motivo = "motivo antigo";
-  guardado.Classificacao.Parte2 = {antigo, Cand("34c", true), Cand("10", true)};
+  classify::CandidatoParte2 manual = Cand("18", true);
+  manual.Motivo = "[manual] acrescentada pelo utilizador";
+  classify::CandidatoParte2 manual_proposto = Cand("34c", true);
+  manual_proposto.Motivo = "[manual] acrescentada pelo utilizador";
+  guardado.Classificacao.Parte2 = {antigo, Cand("34c", true), Cand("10", true), manual,
+                                   manual_proposto};
 
   Produto outro = Fresco("b.pdf");
   outro.Unidade = "kg";
@@ -177,10 +182,13 @@ TEST_F(SessaoTest, AplicarSessao) {
   EXPECT_EQ(atribuicoes, (std::vector<std::string>{"H2 H331 novo inativa", "P5c H225 novo inativa",
                                                    "P5a H225 [manual] inativa"}));
   EXPECT_EQ(a.Classificacao.Atribuicoes[2].QInf, 10);  // acrescentada inteira
-  ASSERT_EQ(a.Classificacao.Parte2.size(), 2u);        // candidatos guardados nunca acrescentam
+  // Das entradas guardadas que a análise já não propõe, só a manual volta, inteira.
+  ASSERT_EQ(a.Classificacao.Parte2.size(), 3u);
   EXPECT_FALSE(a.Classificacao.Parte2[0].Ativa);
   EXPECT_EQ(a.Classificacao.Parte2[0].Motivo, "motivo novo");
   EXPECT_TRUE(a.Classificacao.Parte2[1].Ativa);
+  EXPECT_EQ(a.Classificacao.Parte2[1].Motivo, "motivo novo");
+  EXPECT_EQ(Json(a.Classificacao.Parte2[2]), Json(manual));
 
   EXPECT_EQ(produtos[1].Quantidade, 8);  // o último guardado com o mesmo nome ganha
   EXPECT_EQ(produtos[1].Unidade, "kg");
