@@ -1,8 +1,10 @@
 #include "classify/classificacao.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
+#include <re2/re2.h>
 #include <utf8proc.h>
 
 #include "anexo1/anexo1.h"
@@ -271,8 +273,60 @@ bool ComponenteAtivo(const anexo1::EntradaParte2& entrada, const fds::Componente
   return c.TemPerc && c.PercMin >= 90 && !entrada.Confirmar;
 }
 
-// Três passagens (CAS do produto, nome comercial, componentes); a primeira que
-// encontra uma entrada fica com ela.
+std::optional<anexo1::EntradaParte2> EntradaPorNumero(std::string_view numero) {
+  for (const anexo1::EntradaParte2& entrada : anexo1::TabelaParte2()) {
+    if (entrada.Numero == numero) {
+      return entrada;
+    }
+  }
+  return std::nullopt;
+}
+
+// Entrada 18: gases inflamáveis liquefeitos de categoria 1 ou 2. O GPL chega
+// lá pelo nome; um gás como o isobutano, cujo nome não tem chave da entrada e
+// que não tem CAS na tabela, chega pelas frases (H220/H221 com H280) e pelo
+// estado físico liquefeito, que é o que a entrada exige.
+bool EhGasInflamavelLiquefeito(const fds::Extracao& e) {
+  return (Tem(e, "H220") || Tem(e, "H221")) && Tem(e, "H280") &&
+         IguaisSemCaixa(e.EstadoFisico, "Gás Liquefeito");
+}
+
+bool EhNitratoDeAmonio(std::string_view numero) {
+  return numero == "1" || numero == "2" || numero == "3" || numero == "4";
+}
+
+// Entrada do nitrato de amónio para um produto que declara no nome o teor de
+// azoto ("27 % N", "N 27 %", "azoto 27 %"), segundo as notas 13 a 15 do anexo
+// I: adubo com mais de 24,5 % de azoto → entrada 2 (nota 14); até 24,5 % →
+// entrada 1 (nota 13); qualidade técnica (sem ser adubo) acima de 24,5 % →
+// entrada 3 (nota 15). Sem teor declarado, nenhuma (ficam as quatro).
+std::optional<std::string> EntradaNitratoDeAmonio(const std::string& nome) {
+  static const RE2 kAzotoDepois(R"((\d+(?:[.,]\d+)?)\s*%\s*(?:de\s+)?(?:n|azoto|nitrogenio)\b)");
+  static const RE2 kAzotoAntes(R"(\b(?:n|azoto|nitrogenio)\s*[:=]?\s*(\d+(?:[.,]\d+)?)\s*%)");
+  auto contem = [&](std::string_view parte) { return nome.find(parte) != std::string::npos; };
+  if (!contem("nitrato de amonio")) {
+    return std::nullopt;
+  }
+  std::string valor;
+  if (!RE2::PartialMatch(nome, kAzotoDepois, &valor) &&
+      !RE2::PartialMatch(nome, kAzotoAntes, &valor)) {
+    return std::nullopt;
+  }
+  std::replace(valor.begin(), valor.end(), ',', '.');
+  const double azoto = LerDouble(valor).value_or(-1);
+  if (azoto <= 0 || azoto > 35) {
+    return std::nullopt;
+  }
+  const bool tecnico = contem("tecnic") || contem("technical");
+  if (azoto > 24.5) {
+    return tecnico ? "3" : "2";
+  }
+  return "1";
+}
+
+// Passagens pela ordem: CAS do produto, nome comercial, frases e estado de um
+// gás inflamável liquefeito, componentes; a primeira que encontra uma entrada
+// fica com ela.
 std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
   std::vector<CandidatoParte2> r;
   std::set<std::string> tomadas;
@@ -289,10 +343,27 @@ std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
   }
 
   const std::string nome = fds::Normalizar(e.NomeComercial);
+  const std::optional<std::string> nitrato = EntradaNitratoDeAmonio(nome);
   for (const anexo1::EntradaParte2& entrada : anexo1::EntradasPorNome(nome)) {
-    if (chaveComFronteira(nome, entrada.Chaves)) {
-      juntar(Candidato(entrada, "nome do produto corresponde a «" + entrada.Nome + "»",
-                       !entrada.Confirmar));
+    if (!chaveComFronteira(nome, entrada.Chaves)) {
+      continue;
+    }
+    std::string motivo = "nome do produto corresponde a «" + entrada.Nome + "»";
+    if (nitrato && EhNitratoDeAmonio(entrada.Numero)) {
+      if (entrada.Numero != *nitrato) {
+        continue;
+      }
+      motivo += " (teor de azoto declarado no nome)";
+    }
+    juntar(Candidato(entrada, std::move(motivo), !entrada.Confirmar));
+  }
+
+  if (EhGasInflamavelLiquefeito(e)) {
+    if (auto entrada = EntradaPorNumero("18")) {
+      juntar(Candidato(*entrada,
+                       (Tem(e, "H220") ? std::string("H220") : std::string("H221")) +
+                           " + H280 e estado físico gás liquefeito (gás inflamável liquefeito)",
+                       !entrada->Confirmar));
     }
   }
 

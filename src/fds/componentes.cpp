@@ -1,6 +1,7 @@
 #include "fds/componentes.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,6 +10,7 @@
 
 #include "comum/numeros.h"
 #include "comum/texto.h"
+#include "fds/normalizar.h"
 #include "fds/recorte.h"
 
 namespace kaldro::fds {
@@ -50,12 +52,67 @@ std::string Maiusculas(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+// Algarismo que o OCR trocou por uma letra parecida (O→0, l/I/|→1, Z→2, S→5),
+// ou 0 quando o carácter não é nenhum deles.
+char AlgarismoOCR(char c) {
+  switch (c) {
+    case 'O': case 'o': return '0';
+    case 'l': case 'I': case '|': return '1';
+    case 'Z': return '2';
+    case 'S': return '5';
+    default: return (c >= '0' && c <= '9') ? c : 0;
+  }
+}
+
+// Código lido pelo padrão tolerante ao OCR, já com os algarismos corrigidos, ou
+// vazio quando não é um código plausível: uma correção exige pelo menos um
+// algarismo verdadeiro e a família certa (H2xx, H3xx, H4xx; EUH0xx, EUH2xx,
+// EUH4xx), para que uma palavra como "HISS" nunca passe por código.
+std::string CorrigirCodigoOCR(std::string_view codigo) {
+  const bool eu = codigo.starts_with("EU");
+  // "H2O2" é a fórmula do peróxido de hidrogénio, não um H202 mal lido.
+  if (codigo.starts_with("H2O")) {
+    return {};
+  }
+  std::string r(eu ? "EUH" : "H");
+  std::size_t k = eu ? 3 : 1;
+  int verdadeiros = 0;
+  for (std::size_t n = 0; n < 3; ++n, ++k) {
+    char d = AlgarismoOCR(codigo[k]);
+    if (d == 0) {
+      return {};
+    }
+    verdadeiros += (codigo[k] >= '0' && codigo[k] <= '9') ? 1 : 0;
+    r.push_back(d);
+  }
+  const char familia = r[eu ? 3 : 1];
+  const bool plausivel = eu ? (familia == '0' || familia == '2' || familia == '4')
+                            : (familia == '2' || familia == '3' || familia == '4');
+  // Escrito só com algarismos, o código fica como está; a família só se
+  // verifica quando alguma letra foi lida como algarismo.
+  if (verdadeiros < 3 && (verdadeiros == 0 || !plausivel)) {
+    return {};
+  }
+  r.append(codigo.substr(k));
+  return r;
+}
+
+}  // namespace
+
+// Códigos H e EUH. Além dos escritos direito, lê os que o OCR estragou dentro
+// das três posições de algarismos ("EUHO66", "H3l9", "HZ25"): a correção só se
+// aplica a essas posições, nunca ao prefixo nem ao sufixo de letras.
 std::vector<std::string> extrairFrasesH(std::string_view texto) {
-  static const RE2 kFraseH(R"(\b((?:EU)?H\d{3}[A-Za-z]{0,2})\b)");
+  static const RE2 kFraseH(R"(\b((?:EU)?H[0-9OolIZS|]{3}[A-Za-z]{0,2})\b)");
   std::vector<std::string> codigos;
   std::unordered_set<std::string> vistos;
   ParaCadaCorrespondencia(texto, kFraseH, [&](const re2::StringPiece* g) {
-    AcrescentarUnico(codigos, vistos, Maiusculas(Vista(g[1])));
+    std::string codigo = CorrigirCodigoOCR(Vista(g[1]));
+    if (!codigo.empty()) {
+      AcrescentarUnico(codigos, vistos, Maiusculas(codigo));
+    }
     return true;
   });
   return codigos;
@@ -74,6 +131,91 @@ std::string normalizarClasse(std::string_view classe) {
   return saida;
 }
 
+namespace {
+
+// Classes de perigo escritas por extenso (português e espanhol) e a abreviatura
+// CLP que lhes corresponde. A categoria (ou tipo, ou divisão) vem depois do
+// nome, na mesma linha, a seguir a "categoria"/"cat."/"categoría"/"tipo".
+struct ClasseExtenso {
+  const char* padrao;   // sobre o texto normalizado; grupo 1 = categoria, quando há
+  const char* prefixo;  // abreviatura sem a categoria
+};
+
+const std::vector<ClasseExtenso>& ClassesExtenso() {
+  // Entre o nome e a categoria: qualquer coisa na mesma linha, pouca.
+#define KALDRO_CAT(alternativas) R"((?:)" alternativas R"()[^\n]{0,60}?\b(?:categoria|category|cat\.?)\s*)"
+  static const std::vector<ClasseExtenso> kClasses = {
+      {KALDRO_CAT(R"(toxicidade aguda|toxicidad aguda)") R"(([1-4])\b)", "Acute Tox. "},
+      {KALDRO_CAT(R"(liquidos? inflamave(?:l|is)|liquidos? inflamables?)") R"(([1-3])\b)",
+       "Flam. Liq. "},
+      {KALDRO_CAT(R"(gas(?:es)? inflamave(?:l|is)|gas(?:es)? inflamables?)") R"(([12])\b)",
+       "Flam. Gas "},
+      {KALDRO_CAT(R"(aerossol(?:is)? inflamave(?:l|is)|aerossois inflamaveis|aerosol(?:es)? inflamables?)")
+           R"(([12])\b)",
+       "Aerosol "},
+      {KALDRO_CAT(R"(gas(?:es)? comburentes?)") R"((1)\b)", "Ox. Gas "},
+      {KALDRO_CAT(R"(liquidos? comburentes?)") R"(([1-3])\b)", "Ox. Liq. "},
+      {KALDRO_CAT(R"(solidos? comburentes?)") R"(([1-3])\b)", "Ox. Sol. "},
+      {KALDRO_CAT(R"(liquidos? piroforicos?)") R"((1)\b)", "Pyr. Liq. "},
+      {KALDRO_CAT(R"(solidos? piroforicos?)") R"((1)\b)", "Pyr. Sol. "},
+      {KALDRO_CAT(R"((?:toxicidade para orgaos-alvo especificos|toxicidad especifica en determinados organos)[^\n]{0,40}?exposi(?:cao|cion) unica)")
+           R"(([1-3])\b)",
+       "STOT SE "},
+      {KALDRO_CAT(R"((?:perigoso para o ambiente aquatico|peligroso para el medio ambiente acuatico)[^\n]{0,30}?agud[oa])")
+           R"((1)\b)",
+       "Aquatic Acute "},
+      {KALDRO_CAT(R"((?:perigoso para o ambiente aquatico|peligroso para el medio ambiente acuatico)[^\n]{0,30}?cronic[oa])")
+           R"(([1-4])\b)",
+       "Aquatic Chronic "},
+      {KALDRO_CAT(R"((?:em contacto com a agua,? libertam gases inflamaveis|en contacto con el agua desprenden gases inflamables))")
+           R"(([1-3])\b)",
+       "Water-react. "},
+      {R"(\b(?:explosivos? instave(?:l|is)|explosivos? inestables?)\b())", "Unst. Expl."},
+      {R"(\bexplosivos?,?[^\n]{0,20}?\bdivis(?:ao|ion)\s*(1\.[1-6])\b)", "Expl. "},
+      {R"(\b(?:autorreativ|autorreactiv)[^\n]{0,40}?\btipo\s*([a-f])\b)", "Self-react. "},
+      {R"(\bperoxidos? organicos?[^\n]{0,40}?\btipo\s*([a-f])\b)", "Org. Perox. "},
+      {R"(\b(?:gases sob pressao|gas(?:es)? a presion)\b())", "Press. Gas"},
+  };
+#undef KALDRO_CAT
+  return kClasses;
+}
+
+struct ClasseNoTexto {
+  std::size_t posicao;
+  std::string classe;
+};
+
+// Classes escritas por extenso, como abreviaturas canónicas, pela ordem no texto.
+std::vector<ClasseNoTexto> ProcurarClassesExtenso(std::string_view texto) {
+  static const std::vector<std::unique_ptr<RE2>> kPadroes = [] {
+    std::vector<std::unique_ptr<RE2>> padroes;
+    for (const ClasseExtenso& c : ClassesExtenso()) {
+      padroes.push_back(std::make_unique<RE2>(c.padrao));
+    }
+    return padroes;
+  }();
+  const std::string n = Normalizar(texto);
+  std::vector<ClasseNoTexto> achadas;
+  for (std::size_t k = 0; k < kPadroes.size(); ++k) {
+    ParaCadaCorrespondencia(n, *kPadroes[k], [&](const re2::StringPiece* g) {
+      std::string categoria(Vista(g[1]));
+      for (char& c : categoria) {
+        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+      }
+      achadas.push_back({static_cast<std::size_t>(g[0].data() - n.data()),
+                         ClassesExtenso()[k].prefixo + categoria});
+      return true;
+    });
+  }
+  std::stable_sort(achadas.begin(), achadas.end(),
+                   [](const ClasseNoTexto& a, const ClasseNoTexto& b) {
+                     return a.posicao < b.posicao;
+                   });
+  return achadas;
+}
+
+}  // namespace
+
 std::vector<std::string> extrairClasses(std::string_view texto) {
   static const RE2 kClasse(
       R"((?i)\b(Unst\.?\s*Expl\.?|Expl\.?\s*1\.[123456]|Flam\.?\s*Gas\s*[12]|Flam\.?\s*Aerosol\s*[12]|Aerosol\s*[12]|Ox\.?\s*Gas\s*1|Flam\.?\s*Liq\.?\s*[123]|Self-?react\.?\s*[A-F]+|Org\.?\s*Perox\.?\s*[A-F]+|Pyr\.?\s*(?:Liq|Sol)\.?\s*1|Ox\.?\s*(?:Liq|Sol)\.?\s*[123]|Acute\s*Tox\.?\s*[1-4]|STOT\s*SE\s*[123]|Aquatic\s*Acute\s*1|Aquatic\s*Chronic\s*[1-4]|Water-?react\.?\s*[123]|Press\.?\s*Gas)\b)");
@@ -83,6 +225,14 @@ std::vector<std::string> extrairClasses(std::string_view texto) {
     AcrescentarUnico(classes, vistas, normalizarClasse(Vista(g[0])));
     return true;
   });
+  // Uma ficha que escreve as classes só por extenso ("Toxicidade aguda
+  // (cutânea), categoria 1") diz o mesmo que a abreviatura. Quando a ficha
+  // já dá abreviaturas, são essas que contam.
+  if (classes.empty()) {
+    for (ClasseNoTexto& c : ProcurarClassesExtenso(texto)) {
+      AcrescentarUnico(classes, vistas, std::move(c.classe));
+    }
+  }
   return classes;
 }
 
@@ -115,19 +265,25 @@ double parseNum(std::string_view texto) {
   return LerDouble(t).value_or(0);
 }
 
-Percentagem extrairPercentagem(std::string_view texto) {
+namespace {
+
+// Percentagem e o sítio (em bytes) onde começa no texto; `inicio` fica npos
+// quando não há nenhuma.
+Percentagem ProcurarPercentagem(std::string_view texto, std::size_t* inicio) {
+  *inicio = std::string_view::npos;
   const re2::StringPiece entrada(texto.data(), texto.size());
-  re2::StringPiece a, b;
-  if (RE2::PartialMatch(entrada, PadraoIntervalo(), &a, &b)) {
+  re2::StringPiece m[3];
+  if (PadraoIntervalo().Match(entrada, 0, texto.size(), RE2::UNANCHORED, m, 3)) {
+    *inicio = static_cast<std::size_t>(m[0].data() - texto.data());
     // Um intervalo escrito ao contrário ("60 - 40 %") é o mesmo intervalo.
-    double minimo = parseNum(Vista(a));
-    double maximo = parseNum(Vista(b));
+    double minimo = parseNum(Vista(m[1]));
+    double maximo = parseNum(Vista(m[2]));
     return {true, std::min(minimo, maximo), std::max(minimo, maximo)};
   }
-  re2::StringPiece sinal, numero;
-  if (RE2::PartialMatch(entrada, PadraoPercentagem(), &sinal, &numero)) {
-    double v = parseNum(Vista(numero));
-    std::string_view s = Aparar(Vista(sinal));
+  if (PadraoPercentagem().Match(entrada, 0, texto.size(), RE2::UNANCHORED, m, 3)) {
+    *inicio = static_cast<std::size_t>(m[0].data() - texto.data());
+    double v = parseNum(Vista(m[2]));
+    std::string_view s = Aparar(Vista(m[1]));
     if (s == "<" || s == "≤") {
       return {true, 0, v};
     }
@@ -137,6 +293,13 @@ Percentagem extrairPercentagem(std::string_view texto) {
     return {true, v, v};
   }
   return {};
+}
+
+}  // namespace
+
+Percentagem extrairPercentagem(std::string_view texto) {
+  std::size_t inicio = 0;
+  return ProcurarPercentagem(texto, &inicio);
 }
 
 std::string extrairNomeComponente(std::string_view linha, std::string_view cas) {
@@ -264,51 +427,222 @@ std::string LinhaBrutaDe(std::string_view linha) {
   return std::string(aparada.substr(0, corte)) + "…";
 }
 
+// Há uma coluna de concentração com o "%" no cabeçalho ("Concentração (%)",
+// "% m/m"): um "%" que não segue um número, numa linha sem CAS.
+bool TemColunaPercentagem(const std::vector<std::string_view>& linhas) {
+  static const RE2 kSinalSolto(R"((?:^|[^\d\s])\s*%)");
+  for (std::string_view linha : linhas) {
+    if (linha.find('%') != std::string_view::npos && !TemCAS(linha) &&
+        RE2::PartialMatch(linha, kSinalSolto)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Intervalo ou valor com sinal sem "%" ("20 – < 25", "30-50", "< 1"), lido
+// só numa coluna cujo cabeçalho tem o "%". Os identificadores (CE, índice,
+// registo REACH) são apagados antes, para que "200-578-6" não passe por
+// intervalo; números colados a letras ("C9-11") não contam.
+Percentagem ProcurarSemSinal(std::string_view texto, std::size_t* inicio) {
+  static const RE2 kIdentificador(R"(\d+(?:\s*-\s*[0-9A-Za-z]+){2,})");
+  static const RE2 kIntervalo(
+      R"((?:^|[^\w.,/\-–—])([<>≤≥]?\s*\d+(?:[.,]\d+)?)\s*[-–—]\s*([<>≤≥]?\s*\d+(?:[.,]\d+)?)(?:$|[^\w.,/\-–—]))");
+  static const RE2 kComSinal(R"((?:^|[^\w.,/\-–—])([<>≤≥])\s*(\d+(?:[.,]\d+)?)(?:$|[^\w.,/\-–—]))");
+  *inicio = std::string_view::npos;
+  std::string limpo(texto);
+  ParaCadaCorrespondencia(texto, kIdentificador, [&](const re2::StringPiece* g) {
+    std::size_t p = static_cast<std::size_t>(g[0].data() - texto.data());
+    std::fill(limpo.begin() + static_cast<std::ptrdiff_t>(p),
+              limpo.begin() + static_cast<std::ptrdiff_t>(p + g[0].size()), ' ');
+    return true;
+  });
+  re2::StringPiece m[3];
+  const re2::StringPiece entrada(limpo);
+  Percentagem p;
+  if (kIntervalo.Match(entrada, 0, limpo.size(), RE2::UNANCHORED, m, 3)) {
+    p = {true, parseNum(Vista(m[1])), parseNum(Vista(m[2]))};
+  } else if (kComSinal.Match(entrada, 0, limpo.size(), RE2::UNANCHORED, m, 3)) {
+    std::string_view s = Vista(m[1]);
+    double v = parseNum(Vista(m[2]));
+    p = (s == "<" || s == "≤") ? Percentagem{true, 0, v} : Percentagem{true, v, 100};
+  } else {
+    return {};
+  }
+  if (p.minimo < 0 || p.minimo > p.maximo || p.maximo > 100) {
+    return {};
+  }
+  *inicio = static_cast<std::size_t>(m[1].data() - limpo.data());
+  return p;
+}
+
+// O componente que só diz ser o resto ("água — resto", "q.s.p. 100") não tem
+// percentagem própria e não a pede às vizinhas.
+bool DizResto(std::string_view linha) {
+  const std::string n = Normalizar(linha);
+  for (std::string_view palavra :
+       {"resto", "restante", "balance", "remainder", "q.s.p", "qsp", "ad 100", "hasta 100",
+        "ate 100", "c.s.p"}) {
+    if (Contem(n, palavra)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Células de uma linha de tabela: pedaços separados por dois ou mais espaços,
+// com a coluna (em caracteres) onde cada um começa.
+struct Celula {
+  std::size_t coluna;
+  std::size_t inicio;  // em bytes, na linha
+  std::string texto;
+};
+
+std::vector<Celula> CelulasDaLinha(std::string_view linha) {
+  std::vector<Celula> celulas;
+  std::size_t i = 0;
+  while (i < linha.size()) {
+    std::size_t inicio = linha.find_first_not_of(" \t", i);
+    if (inicio == std::string_view::npos) {
+      break;
+    }
+    std::size_t fim = linha.find("  ", inicio);
+    if (fim == std::string_view::npos) {
+      fim = linha.size();
+    }
+    celulas.push_back({ContarCaracteres(linha.substr(0, inicio)), inicio,
+                       std::string(Aparar(linha.substr(inicio, fim - inicio)))});
+    i = fim;
+  }
+  return celulas;
+}
+
+// Percentagem de um componente numa tabela de uma linha por componente: a da
+// própria linha do CAS, ou a de uma célula cujo "%" ou limite superior passou
+// para a linha seguinte numa coluna estreita ("≥ 90 - < 95" / "%"): a célula
+// de baixo junta-se à de cima que começa na mesma coluna. A linha de cima é de
+// outro componente e nunca empresta.
+Percentagem PercentagemDaLinha(std::string_view linha, std::string_view seguinte,
+                               std::size_t fim_cas, bool coluna_percentagem) {
+  Percentagem p = extrairPercentagem(linha);
+  if (p.encontrada || DizResto(linha)) {
+    return p;
+  }
+  std::vector<Celula> celulas = CelulasDaLinha(linha);
+  for (const Celula& baixo : CelulasDaLinha(seguinte)) {
+    for (Celula& cima : celulas) {
+      if (cima.coluna <= baixo.coluna + 1 && baixo.coluna <= cima.coluna + 1) {
+        cima.texto.append(" ").append(baixo.texto);
+      }
+    }
+  }
+  for (const Celula& c : celulas) {
+    if (Percentagem q = extrairPercentagem(c.texto); q.encontrada) {
+      return q;
+    }
+  }
+  if (!coluna_percentagem) {
+    return {};
+  }
+  // Sem "%": só depois do CAS, porque antes dele está o nome, onde "C10-13" é química.
+  for (const Celula& c : celulas) {
+    if (c.inicio < fim_cas) {
+      continue;
+    }
+    std::size_t inicio = 0;
+    if (Percentagem q = ProcurarSemSinal(c.texto, &inicio); q.encontrada) {
+      return q;
+    }
+  }
+  return {};
+}
+
+// Troço de uma linha que parece classificação de perigo, e não nome.
+bool PareceClassificacao(std::string_view troco) {
+  static const RE2 kClassificacao(
+      R"((?i)\b(?:Skin|Eye|Resp|Carc|Muta|Repr|Lact|Asp|STOT|Acute|Aquatic|Flam|Ox|Press|Expl|Self-?react|Org|Pyr|Met|Water-?react|Aerosol|Nota|Note)\b|\b(?:EU)?H\d{3}|:\s*$)");
+  return RE2::PartialMatch(troco, kClassificacao);
+}
+
+// Coluna (em caracteres) do primeiro carácter não branco, ou npos.
+std::size_t ColunaInicial(std::string_view linha) {
+  std::size_t i = linha.find_first_not_of(" \t");
+  return i == std::string_view::npos ? i : ContarCaracteres(linha.substr(0, i));
+}
+
+// Nome que continua nas linhas de baixo, na coluna do nome ("Hidrocarbonetos,
+// C9-C11, n-alcanos," / "isoalcanos, cíclicos"). Uma linha continua o nome
+// quando começa na mesma coluna, acaba antes da coluna do CAS, não é
+// classificação, e o nome está visivelmente a meio (termina em vírgula, hífen,
+// barra, parêntese aberto ou conjunção) ou a linha começa por minúscula.
+std::string NomeContinuado(std::string_view linha, const std::vector<std::string_view>& linhas,
+                           std::size_t i, std::size_t coluna_cas, std::size_t byte_cas) {
+  static const RE2 kMeio(R"((?:[,\-/(]|\b(?:e|and|y|de|of|com|with))$)");
+  const std::size_t coluna_nome = ColunaInicial(linhas[i]);
+  std::string nome(Aparar(linha.substr(0, byte_cas)));
+  if (std::size_t intervalo = nome.find("  "); intervalo != std::string::npos) {
+    nome.resize(intervalo);
+  }
+  for (std::size_t j = i + 1; j < linhas.size() && j <= i + 2; ++j) {
+    std::string_view l = linhas[j];
+    const std::size_t coluna = ColunaInicial(l);
+    if (coluna == std::string_view::npos || TemCAS(l) || coluna + 1 < coluna_nome ||
+        coluna > coluna_nome + 1) {
+      break;
+    }
+    std::string_view troco = Aparar(l);
+    if (std::size_t intervalo = troco.find("  "); intervalo != std::string_view::npos) {
+      troco = troco.substr(0, intervalo);
+    }
+    if (coluna + ContarCaracteres(troco) > coluna_cas || PareceClassificacao(troco)) {
+      break;
+    }
+    const unsigned char primeiro = static_cast<unsigned char>(troco.front());
+    const bool minuscula = (primeiro >= 'a' && primeiro <= 'z') || primeiro == '(';
+    if (!minuscula && !RE2::PartialMatch(nome, kMeio)) {
+      break;
+    }
+    nome.append(" ").append(troco);
+  }
+  return nome;
+}
+
 // Tudo o que os CAS de uma mesma linha partilham: a janela, a percentagem, as
 // frases H e o nome dependem da linha e das vizinhas, não do CAS. Calcular isto
 // uma vez por linha mantém a extração linear numa linha com milhares de CAS.
 class LeitorLinhas {
  public:
   explicit LeitorLinhas(std::string_view texto)
-      : linhas_(DividirLinhas(texto)), tem_cas_(linhas_.size(), -1) {}
+      : linhas_(DividirLinhas(texto)),
+        tem_cas_(linhas_.size(), -1),
+        coluna_percentagem_(TemColunaPercentagem(linhas_)) {}
 
   std::size_t Tamanho() const { return linhas_.size(); }
   std::string_view Linha(std::size_t i) const { return linhas_[i]; }
 
   // Registo-modelo da linha i (sem CAS), partilhado pelos CAS que ela tiver.
-  Componente Modelo(std::size_t i, std::string_view cas) {
+  // `inicio_cas` e `fim_cas` delimitam (em bytes) o primeiro CAS válido da linha.
+  Componente Modelo(std::size_t i, std::string_view cas, std::size_t inicio_cas,
+                    std::size_t fim_cas) {
     std::string_view linha = linhas_[i];
-    // Vizinhas que trazem um CAS seu pertencem a outro componente: numa tabela de
-    // uma linha por componente, a percentagem e as frases H da linha de cima são
-    // as do componente anterior. Só as vizinhas sem CAS completam a linha.
-    std::string janela;
-    if (i > 0 && !LinhaTemCAS(i - 1)) {
-      janela.append(linhas_[i - 1]).append("  ");
-    }
-    janela.append(linha);
-    if (i + 1 < linhas_.size() && !LinhaTemCAS(i + 1)) {
-      janela.append("  ").append(linhas_[i + 1]);
-    }
+    // Vizinhas que trazem um CAS seu pertencem a outro componente. Só as
+    // vizinhas sem CAS podem completar a linha.
+    std::string_view anterior = (i > 0 && !LinhaTemCAS(i - 1)) ? linhas_[i - 1] : "";
+    std::string_view seguinte =
+        (i + 1 < linhas_.size() && !LinhaTemCAS(i + 1)) ? linhas_[i + 1] : "";
     Componente c;
     c.LinhaBruta = LinhaBrutaDe(linha);
-    // A percentagem impressa na própria linha do CAS é a do componente.
-    Percentagem p = extrairPercentagem(linha);
-    if (!p.encontrada) {
-      p = extrairPercentagem(janela);
-    }
-    c.TemPerc = p.encontrada;
-    c.PercMin = p.minimo;
-    c.PercMax = p.maximo;
-    c.FrasesH = extrairFrasesH(janela);
-    if (c.FrasesH.size() > kMaximoFrasesComponente) {
-      c.FrasesH.resize(kMaximoFrasesComponente);
-      frases_cortadas_ = true;
-    }
     // O nome acaba no primeiro número com forma de CAS da linha, seja qual for o
     // CAS: é o mesmo para todos os da linha.
     c.Nome = extrairNomeComponente(linha, cas);
-    if (c.Nome.empty() && i > 0) {
-      c.Nome = extrairNomeComponente(linhas_[i - 1], "");
+    if (!c.Nome.empty()) {
+      LerLinhaDeTabela(i, seguinte, inicio_cas, fim_cas, c);
+    } else {
+      LerBloco(i, anterior, seguinte, c);
+    }
+    if (c.FrasesH.size() > kMaximoFrasesComponente) {
+      c.FrasesH.resize(kMaximoFrasesComponente);
+      frases_cortadas_ = true;
     }
     return c;
   }
@@ -316,6 +650,56 @@ class LeitorLinhas {
   bool FrasesCortadas() const { return frases_cortadas_; }
 
  private:
+  // Tabela de uma linha por componente (o nome está na linha do CAS): a linha
+  // de cima é do componente anterior ou do cabeçalho e não lhe empresta
+  // percentagem, frases H nem nome; a de baixo continua-o (classificação,
+  // "%" partido, nome em várias linhas).
+  void LerLinhaDeTabela(std::size_t i, std::string_view seguinte, std::size_t inicio_cas,
+                        std::size_t fim_cas, Componente& c) {
+    std::string_view linha = linhas_[i];
+    Percentagem p = PercentagemDaLinha(linha, seguinte, fim_cas, coluna_percentagem_);
+    c.TemPerc = p.encontrada;
+    c.PercMin = p.minimo;
+    c.PercMax = p.maximo;
+    std::string janela(linha);
+    janela.append("  ").append(seguinte);
+    c.FrasesH = extrairFrasesH(janela);
+    const std::size_t coluna_cas = ContarCaracteres(linha.substr(0, inicio_cas));
+    std::string continuado = NomeContinuado(linha, linhas_, i, coluna_cas, inicio_cas);
+    if (std::string nome = extrairNomeComponente(continuado, "");
+        !nome.empty() && nome.size() > c.Nome.size()) {
+      c.Nome = std::move(nome);
+    }
+  }
+
+  // Bloco por componente (nome numa linha, CAS na seguinte): a janela é a linha
+  // de cima, a do CAS e a de baixo, e o nome vem da linha de cima.
+  void LerBloco(std::size_t i, std::string_view anterior, std::string_view seguinte,
+                Componente& c) {
+    std::string_view linha = linhas_[i];
+    std::string janela;
+    if (!anterior.empty()) {
+      janela.append(anterior).append("  ");
+    }
+    janela.append(linha);
+    if (!seguinte.empty()) {
+      janela.append("  ").append(seguinte);
+    }
+    // A percentagem impressa na própria linha do CAS é a do componente; o
+    // componente que é "o resto" não a pede às vizinhas.
+    Percentagem p = extrairPercentagem(linha);
+    if (!p.encontrada && !DizResto(linha)) {
+      p = extrairPercentagem(janela);
+    }
+    c.TemPerc = p.encontrada;
+    c.PercMin = p.minimo;
+    c.PercMax = p.maximo;
+    c.FrasesH = extrairFrasesH(janela);
+    if (i > 0) {
+      c.Nome = extrairNomeComponente(linhas_[i - 1], "");
+    }
+  }
+
   bool LinhaTemCAS(std::size_t i) {
     if (tem_cas_[i] < 0) {
       tem_cas_[i] = TemCAS(linhas_[i]) ? 1 : 0;
@@ -325,6 +709,7 @@ class LeitorLinhas {
 
   std::vector<std::string_view> linhas_;
   std::vector<signed char> tem_cas_;
+  bool coluna_percentagem_ = false;  // a tabela tem uma coluna "%"
   bool frases_cortadas_ = false;
 };
 
@@ -347,7 +732,8 @@ ComposicaoLida lerComposicao(std::string_view texto) {
         return true;
       }
       if (!modelo) {
-        modelo = leitor.Modelo(i, cas);
+        const std::size_t inicio = static_cast<std::size_t>(g[0].data() - linha.data());
+        modelo = leitor.Modelo(i, cas, inicio, inicio + g[0].size());
       }
       Componente c = *modelo;
       c.CAS = std::move(cas);

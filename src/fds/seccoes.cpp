@@ -6,32 +6,158 @@
 #include <re2/re2.h>
 
 #include "fds/normalizar.h"
+#include "fds/recorte.h"
 
 namespace kaldro::fds {
 
 namespace {
 
+// Palavras-chave dos títulos em português, inglês e espanhol (fichas compradas
+// em Espanha são comuns em Portugal).
 const std::array<std::vector<std::string_view>, 17>& PalavrasTitulo() {
   static const std::array<std::vector<std::string_view>, 17> kPalavras = {{
       {},
       {"identifica", "identification"},
-      {"perigo", "hazard"},
+      {"perigo", "hazard", "peligro"},
       {"composi", "componente", "ingredient", "information on ingredients"},
-      {"socorro", "first aid", "primeiros"},
+      {"socorro", "first aid", "primeiros", "primeros auxilios"},
       {"incendio", "fire"},
-      {"fuga", "derrame", "accidental release", "libertacao acidental"},
-      {"manuseamento", "armazenagem", "handling", "manuseio"},
-      {"exposicao", "protecao individual", "exposure"},
+      {"fuga", "derrame", "accidental release", "libertacao acidental", "vertido accidental",
+       "liberacion accidental"},
+      {"manuseamento", "armazenagem", "handling", "manuseio", "manipulacion", "almacenamiento"},
+      {"exposicao", "protecao individual", "exposure", "exposicion", "proteccion individual"},
       {"fisica", "quimica", "physical"},
-      {"estabilidade", "reactividade", "reatividade", "stability"},
+      {"estabilidade", "reactividade", "reatividade", "stability", "estabilidad", "reactividad"},
       {"toxicologica", "toxicological"},
       {"ecologica", "ecological", "ecotoxic"},
-      {"eliminacao", "disposal", "residuo"},
+      {"eliminacao", "disposal", "residuo", "eliminacion"},
       {"transporte", "transport"},
-      {"regulament", "regulatory", "legislacao"},
-      {"outras informa", "other information", "informacao adicional"},
+      {"regulament", "regulatory", "legislacao", "reglamentaria"},
+      {"outras informa", "other information", "informacao adicional", "otra informacion",
+       "otras informaciones"},
   }};
   return kPalavras;
+}
+
+// Uma linha que pode abrir uma secção: `linha` é a do número, `fim` a última
+// linha que o cabeçalho ocupa (a do título, quando este vem na linha seguinte).
+struct Candidato {
+  std::size_t linha = 0;
+  std::size_t fim = 0;
+  int numero = 0;
+  bool de_indice = false;  // tem pontos de guia ou termina num número de página
+};
+
+// Cabeçalho com número e título na mesma linha. O título não pode começar por
+// algarismo: "1.1 Identificador" é uma subsecção, não a secção 1.
+const RE2& PadraoCabecalho() {
+  static const RE2 kCabecalho(
+      R"((?i)^\s*(?:SEC[ÇC][AÃ]O|SECCI[OÓ]N|SECTION|RUBRICA)?\s*(\d{1,2})(?:\s*[.:)\-–—‐‑‒−]\s*|\s+)([^\d\s].*)$)");
+  return kCabecalho;
+}
+
+// "SECÇÃO 2" (ou "Secção 1 -", "SECTION 1:") sozinho na sua barra, com o
+// título na linha seguinte. Só com a palavra: um número solto numa linha é
+// quase sempre um número de página.
+const RE2& PadraoSoNumero() {
+  static const RE2 kSoNumero(
+      R"((?i)^\s*(?:SEC[ÇC][AÃ]O|SECCI[OÓ]N|SECTION|RUBRICA)\s*(\d{1,2})\s*[.:)\-–—‐‑‒−]?\s*$)");
+  return kSoNumero;
+}
+
+// Linha de um índice: pontos de guia, ou o título seguido de um número de página
+// separado por um intervalo de coluna.
+bool PareceLinhaDeIndice(std::string_view titulo) {
+  static const RE2 kIndice(R"((?:\.{4,}|…|(?:\. ){3,}|\s{2,}|\t)\s*\d{1,3}\s*$|\.{4,}|…{2,})");
+  return RE2::PartialMatch(titulo, kIndice);
+}
+
+std::vector<Candidato> ProcurarCandidatos(const std::vector<std::string_view>& linhas) {
+  std::vector<Candidato> candidatos;
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    std::string_view linha = linhas[i];
+    // Filtro barato antes dos padrões: um cabeçalho tem sempre um algarismo.
+    if (linha.find_first_of("0123456789") == std::string_view::npos) {
+      continue;
+    }
+    int numero = 0;
+    re2::StringPiece titulo;
+    if (RE2::FullMatch(linha, PadraoCabecalho(), &numero, &titulo)) {
+      std::string_view t(titulo.data(), titulo.size());
+      if (correspondeTitulo(numero, Normalizar(t))) {
+        candidatos.push_back({i, i, numero, PareceLinhaDeIndice(t)});
+        continue;
+      }
+    }
+    if (!RE2::FullMatch(linha, PadraoSoNumero(), &numero)) {
+      continue;
+    }
+    for (std::size_t j = i + 1; j < linhas.size() && j <= i + 2; ++j) {
+      if (linhas[j].find_first_not_of(" \t\r\f") == std::string_view::npos) {
+        continue;
+      }
+      if (correspondeTitulo(numero, Normalizar(linhas[j]))) {
+        candidatos.push_back({i, j, numero, PareceLinhaDeIndice(linhas[j])});
+      }
+      break;
+    }
+  }
+  return candidatos;
+}
+
+bool ReapareceDepois(const std::vector<Candidato>& candidatos, std::size_t depois_de, int numero,
+                     std::size_t linha) {
+  for (std::size_t k = depois_de; k < candidatos.size(); ++k) {
+    if (candidatos[k].numero == numero && candidatos[k].linha > linha) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Um índice no início da ficha lista os títulos das secções que o corpo volta
+// a ter como cabeçalhos. Aceitá-lo fazia subir a secção corrente até 16 e o
+// corpo inteiro caía na secção 16. O cabeçalho verdadeiro é o que começa o
+// corpo da secção: sai o candidato com aspeto de índice (pontos de guia,
+// número de página, ou uma série de títulos quase seguidos) quando o mesmo
+// número volta a aparecer mais abaixo. Sem repetição nada sai, e uma ficha
+// sem índice fica como estava.
+std::vector<Candidato> RetirarIndice(const std::vector<Candidato>& candidatos) {
+  constexpr std::size_t kIntervaloSerie = 3;  // linhas entre títulos de um índice
+  constexpr std::size_t kSerieMinima = 4;
+  std::vector<bool> sai(candidatos.size(), false);
+  std::size_t inicio = 0;
+  while (inicio < candidatos.size()) {
+    std::size_t fim = inicio + 1;
+    while (fim < candidatos.size() && candidatos[fim].numero > candidatos[fim - 1].numero &&
+           candidatos[fim].linha - candidatos[fim - 1].fim <= kIntervaloSerie) {
+      ++fim;
+    }
+    const std::size_t tamanho = fim - inicio;
+    if (tamanho >= kSerieMinima) {
+      std::size_t repetidos = 0;
+      for (std::size_t k = inicio; k < fim; ++k) {
+        if (ReapareceDepois(candidatos, fim, candidatos[k].numero, candidatos[fim - 1].fim)) {
+          ++repetidos;
+        }
+      }
+      if (repetidos * 2 >= tamanho) {
+        for (std::size_t k = inicio; k < fim; ++k) {
+          sai[k] = true;
+        }
+      }
+    }
+    inicio = fim;
+  }
+  std::vector<Candidato> ficam;
+  for (std::size_t k = 0; k < candidatos.size(); ++k) {
+    const Candidato& c = candidatos[k];
+    if (sai[k] || (c.de_indice && ReapareceDepois(candidatos, k + 1, c.numero, c.fim))) {
+      continue;
+    }
+    ficam.push_back(c);
+  }
+  return ficam;
 }
 
 }  // namespace
@@ -54,8 +180,8 @@ std::string_view Seccao(const std::map<int, std::string>& seccoes, int numero) {
 }
 
 std::map<int, std::string> DividirSeccoes(std::string_view texto) {
-  static const RE2 kCabecalho(
-      R"((?i)^\s*(?:SEC[ÇC][AÃ]O|SECCI[OÓ]N|SECTION|RUBRICA)?\s*(\d{1,2})\s*[.:)\-–—]?\s+(.*)$)");
+  const std::vector<std::string_view> linhas = DividirLinhas(texto);
+  const std::vector<Candidato> candidatos = RetirarIndice(ProcurarCandidatos(linhas));
   std::map<int, std::string> seccoes;
   int atual = 0;
   std::string buffer;
@@ -65,33 +191,22 @@ std::map<int, std::string> DividirSeccoes(std::string_view texto) {
     }
     buffer.clear();
   };
-  std::size_t inicio = 0;
-  while (inicio <= texto.size()) {
-    std::size_t fim = texto.find('\n', inicio);
-    if (fim == std::string_view::npos) {
-      fim = texto.size();
+  std::size_t proximo = 0;
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    while (proximo < candidatos.size() && candidatos[proximo].linha < i) {
+      ++proximo;
     }
-    std::string_view linha = texto.substr(inicio, fim - inicio);
-    int numero = 0;
-    re2::StringPiece titulo;
-    bool cabecalho = false;
-    // Filtro barato antes do padrão: um cabeçalho tem sempre um algarismo.
-    if (linha.find_first_of("0123456789") != std::string_view::npos &&
-        RE2::FullMatch(linha, kCabecalho, &numero, &titulo)) {
-      cabecalho = numero >= 1 && numero <= 16 && numero > atual &&
-                  correspondeTitulo(numero, Normalizar(std::string_view(titulo.data(), titulo.size())));
-    }
-    if (cabecalho) {
+    // Os números só sobem: um cabeçalho de página repetido ou uma remissão
+    // para uma secção anterior ficam no texto da secção corrente.
+    if (proximo < candidatos.size() && candidatos[proximo].linha == i &&
+        candidatos[proximo].numero > atual) {
       fechar();
-      atual = numero;
-    } else {
-      buffer.append(linha);
-      buffer.push_back('\n');
+      atual = candidatos[proximo].numero;
+      i = candidatos[proximo].fim;
+      continue;
     }
-    if (fim == texto.size()) {
-      break;
-    }
-    inicio = fim + 1;
+    buffer.append(linhas[i]);
+    buffer.push_back('\n');
   }
   fechar();
   return seccoes;

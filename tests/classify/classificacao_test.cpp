@@ -268,6 +268,72 @@ TEST(Classificar, Parte2) {
   }
 }
 
+// Entrada 18 sem nome nem CAS: um gás inflamável liquefeito (isobutano) chega
+// lá pelas frases H220/H221 + H280 e pelo estado físico, como o GPL pelo nome.
+TEST(Classificar, GasInflamavelLiquefeitoPelasFrases) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> frases;
+    std::string estado;
+    std::vector<std::string> esperado;
+  };
+  const std::string entrada18 =
+      "18 ativa H220 + H280 e estado físico gás liquefeito (gás inflamável liquefeito)";
+  const Caso casos[] = {
+      {"isobutano", {"H220", "H280"}, "Gás Liquefeito", {entrada18}},
+      {"H221", {"H221", "H280"}, "gás liquefeito",
+       {"18 ativa H221 + H280 e estado físico gás liquefeito (gás inflamável liquefeito)"}},
+      {"gás comprimido", {"H220", "H280"}, "Gasoso", {}},
+      {"sem H280", {"H220"}, "Gás Liquefeito", {}},
+      {"aerossol", {"H222", "H229"}, "Gasoso", {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fds::Extracao e;
+    e.NomeComercial = "Gás propelente A-108";
+    e.FrasesH = c.frases;
+    e.EstadoFisico = c.estado;
+    EXPECT_EQ(ResumoParte2(Classificar(e)), c.esperado);
+  }
+  // Pelo nome (GPL) a entrada já está tomada e não se repete.
+  fds::Extracao gpl;
+  gpl.NomeComercial = "GPL Propano";
+  gpl.FrasesH = {"H220", "H280"};
+  gpl.EstadoFisico = "Gás Liquefeito";
+  auto r = ResumoParte2(Classificar(gpl));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_TRUE(r[0].starts_with("18 ativa nome do produto")) << r[0];
+}
+
+// Um adubo de nitrato de amónio com o teor de azoto no nome aponta a uma só
+// entrada (notas 13 a 15), sempre a confirmar.
+TEST(Classificar, NitratoDeAmonioPeloTeorDeAzoto) {
+  struct Caso {
+    std::string comercial;
+    std::vector<std::string> numeros;
+  };
+  const Caso casos[] = {
+      {"Adubo Nitrato de Amónio 33,5 % N", {"2"}},
+      {"Nitrato de amónio cálcico N 27 %", {"2"}},
+      {"Adubo nitrato de amónio 20,5 % N", {"1"}},
+      {"Nitrato de Amónio técnico 26 % N", {"3"}},
+      {"Nitrato de Amónio 34,5%", {"1", "2", "3", "4"}},  // pureza, não azoto
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.comercial);
+    fds::Extracao e;
+    e.NomeComercial = c.comercial;
+    Classificacao r = Classificar(e);
+    std::vector<std::string> numeros;
+    for (const CandidatoParte2& p : r.Parte2) {
+      numeros.push_back(p.Numero);
+      EXPECT_TRUE(p.Incerta);
+    }
+    EXPECT_EQ(numeros, c.numeros);
+    EXPECT_FALSE(r.EhSeveso);
+  }
+}
+
 TEST(Classificar, CandidatoCopiaAEntrada) {
   fds::Extracao e;
   e.CASProduto = "50-00-0";

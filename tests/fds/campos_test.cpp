@@ -18,11 +18,27 @@ TEST(ExtrairNomeComercial, Casos) {
       // Sem rótulo: primeira linha de mais de 3 bytes que não parece rótulo
       // nem fala de ficha de dados.
       {"Ficha de dados de segurança\nAbc\nFornecedor: X\nLixívia Forte\n", "Lixívia Forte"},
-      // « » impedem a procura na forma normalizada.
-      {"Nome comercial: «Diluente X-200»\nNada\n", "Nada"},
-      {"nome comercial: «Diluente X-200»\n", "«Diluente X-200»"},
+      // O rótulo procura-se sem distinguir maiúsculas, também com « »; as aspas
+      // não fazem parte do nome.
+      {"Nome comercial: «Diluente X-200»\nNada\n", "Diluente X-200"},
+      {"nome comercial: «Diluente X-200»\n", "Diluente X-200"},
       {"Telefone: 112\n", ""},
       {"", ""},
+      {"Nome comercial: «GLICERINA VEGETAL 99,5 USP»\n", "GLICERINA VEGETAL 99,5 USP"},
+      {"Nome comercial: \"Diluente X-200\"\n", "Diluente X-200"},
+      {"Nombre comercial: Disolvente D-40\n", "Disolvente D-40"},
+      // Rótulo sozinho à esquerda, nome uma linha abaixo, à direita.
+      {"1.1 Identificador do produto\nNome comercial\n                    GLICERINA VEGETAL\n",
+       "GLICERINA VEGETAL"},
+      // Secção 1 em duas colunas lado a lado: "segurança" é a continuação do
+      // bloco da coluna direita, e o nome está na coluna do rótulo, mais abaixo.
+      {"1.1 Identificador do produto            1.3 Identificação do fornecedor da ficha de dados de\n"
+       "Nome comercial                          segurança\n"
+       "                                        Química Exemplo, Lda.\n"
+       "Glicerina Vegetal 99,5 USP              Rua das Flores, 10\n",
+       "Glicerina Vegetal 99,5 USP"},
+      // O rótulo sozinho nunca é o nome.
+      {"Nome comercial\n1.2 Utilizações identificadas\n", ""},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.seccao1);
@@ -56,6 +72,18 @@ TEST(ExtrairTemperatura, Casos) {
       {"Ponto de fulgor 12 °C\n", true, 12},
       {"Ponto de inflamação: >\n", true, std::nullopt},
       {"Sem dados\n", true, std::nullopt},
+      // O valor vem com a sua unidade: pressões e °F nunca são o valor.
+      {"Ponto de ebulição (1013 hPa) 76 °C\n", false, 76},
+      {"Ponto de inflamação: 94 °F (34 °C)\n", true, 34},
+      {"Ponto de inflamação: 200 °F\n", true, std::nullopt},
+      {"Ponto de ebulição (°C): 76\n", false, 76},
+      {"Ponto de ebulição: 76-78 °C\n", false, 76},
+      {"Ponto de inflamação (ISO 2719): 62 °C\n", true, 62},
+      {"Temperatura de autoinflamação: 425 °C\nPonto de inflamação: 12 °C\n", true, 12},
+      {"Ponto de inflamação: não aplicável (ponto de ebulição 100 °C)\n", true, std::nullopt},
+      {"Punto de ebullición: 56 °C\n", false, 56},
+      {"Punto de inflamación: -18 °C\n", true, -18},
+      {"Punto de inflamación: no aplicable\n", true, std::nullopt},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.seccao9);
@@ -83,6 +111,17 @@ TEST(ExtrairDensidade, Casos) {
       {"Densidade: 0,01 a 0,9\n", 0.9},
       {"Densidade: não determinado (0,8 g/cm3)\n", std::nullopt},
       {"pH: 7\n", std::nullopt},
+      // A densidade do vapor (ar = 1) não é a do produto.
+      {"Densidade de vapor: 2,1\nDensidade: 0,86 g/cm³\n", 0.86},
+      {"Densidade relativa (ar = 1): 3,2\nDensidade relativa: 0,87\n", 0.87},
+      {"Densidade relativa (água = 1): 0,98\n", 0.98},
+      {"Massa volúmica: 1 120 kg/m³\n", 1.12},
+      {"Massa volúmica: 1\u00A0120 kg/m³\n", 1.12},
+      {"Massa volúmica: 1 100 - 1 200 kg/m³\n", 1.2},
+      {"Densidade: 0,85 - 0,88 kg/l\n", 0.88},
+      {"Densidade: 0,85 - 0,88\n", 0.88},
+      {"Densidad: 1,05 g/cm3\n", 1.05},
+      {"Densidade: 1013 hPa 0,9\n", 0.9},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.seccao9);
@@ -106,6 +145,7 @@ TEST(ExtrairEstadoFisico, Casos) {
       {"Physical state: liquefied gas\n", "Gás Liquefeito"},
       {"Estado físico: gás\n", "Gasoso"},
       {"Estado físico: granulado\n", "Sólido"},
+      {"Estado físico: Gas licuado\n", "Gás Liquefeito"},
       {"Odor: característico\n", ""},
   };
   for (const Caso& caso : casos) {
@@ -125,6 +165,10 @@ TEST(ExtrairMencaoSeveso, Casos) {
        "Decreto-Lei n.º 150/2015 | E2 | P5c"},
       {"Seveso: não aplicável\np5c\n", "Seveso: não aplicável"},
       {"Regulamento (CE) n.º 1907/2006\n", ""},
+      // Numerais romanos lidos pelo OCR como "l" ou "|".
+      {"Diretiva Seveso Ill: abrangido\nAnexo |, parte 1\n",
+       "Diretiva Seveso III: abrangido | Anexo I, parte 1"},
+      {"Seveso lll (Anexo l, parte 2)\n", "Seveso III (Anexo I, parte 2)"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.seccao15);

@@ -18,6 +18,11 @@ TEST(ExtrairFrasesH, Casos) {
       {"AH225 H2250 H22 xH301", {}},
       {"Frases: H302+H312+H332", {"H302", "H312", "H332"}},
       {"H 225", {}},
+      // Confusões do OCR dentro das posições dos algarismos.
+      {"EUHO66 H3l9 HZ25 H3I9 H41O H3|9", {"EUH066", "H319", "H225", "H410"}},
+      {"HS00 e H22S", {"H225"}},  // S→5 dá H500 (não existe) e H225
+      // Palavras e fórmulas não passam por códigos.
+      {"HISS HOLD H2O2 H2SO4 HOOK", {}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.texto);
@@ -39,6 +44,32 @@ TEST(ExtrairClasses, Casos) {
        {"Flam. Aerosol 1", "Ox. Liq. 2", "Org. Perox. CD", "Self-react. B", "Expl. 1.3",
         "Unst. Expl"}},
       {"Skin Irrit. 2 Eye Dam. 1", {}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    EXPECT_EQ(extrairClasses(caso.texto), caso.esperado);
+  }
+}
+
+// Classes escritas por extenso, só quando a ficha não dá abreviaturas.
+TEST(ExtrairClasses, PorExtenso) {
+  struct Caso {
+    std::string_view texto;
+    Lista esperado;
+  };
+  const Caso casos[] = {
+      {"Toxicidade aguda (cutânea), categoria 1\nToxicidade aguda (oral), categoria 2",
+       {"Acute Tox. 1", "Acute Tox. 2"}},
+      {"Líquido inflamável, categoria 2; Toxicidade para órgãos-alvo específicos — exposição "
+       "única, categoria 1",
+       {"Flam. Liq. 2", "STOT SE 1"}},
+      {"Perigoso para o ambiente aquático — perigo crónico, categoria 2", {"Aquatic Chronic 2"}},
+      {"Gases inflamáveis, categoria 1\nGases sob pressão: gás liquefeito",
+       {"Flam. Gas 1", "Press. Gas"}},
+      {"Toxicidad aguda (inhalación), categoría 3", {"Acute Tox. 3"}},
+      // Com abreviaturas na ficha, contam só elas.
+      {"Acute Tox. 4, H302\nToxicidade aguda, categoria 4", {"Acute Tox. 4"}},
+      {"Toxicidade aguda: não classificado", {}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.texto);
@@ -272,6 +303,88 @@ TEST(LerComposicao, LimitesCortamEAvisam) {
     EXPECT_EQ(muitas.componentes[0].FrasesH.size(), kMaximoFrasesComponente);
     EXPECT_EQ(muitas.componentes[0].FrasesH.front(), "H100");
   }
+}
+
+// O que um leitor cuidadoso tira de tabelas da secção 3 impressas de várias
+// formas: percentagens sem "%" numa coluna "%", intervalos partidos por uma
+// coluna estreita, o resto sem percentagem, nomes em várias linhas.
+TEST(ExtrairComponentes, TabelasReais) {
+  struct Esperado {
+    std::string cas, nome;
+    std::optional<std::pair<double, double>> perc;
+  };
+  struct Caso {
+    const char* nome;
+    std::string seccao3;
+    std::vector<Esperado> esperados;
+  };
+  const Caso casos[] = {
+      {"coluna % sem sinal",
+       "Nome                 N.º CAS      N.º CE       %           Classificação\n"
+       "Etanol               64-17-5      200-578-6    20 – < 25   Flam. Liq. 2, H225\n"
+       "Acetona              67-64-1      200-662-2    30-50       Flam. Liq. 2, H225\n"
+       "Tolueno              108-88-3     203-625-9    < 1         Flam. Liq. 2, H225\n",
+       {{"64-17-5", "Etanol", std::make_pair(20.0, 25.0)},
+        {"67-64-1", "Acetona", std::make_pair(30.0, 50.0)},
+        {"108-88-3", "Tolueno", std::make_pair(0.0, 1.0)}}},
+      {"sem coluna %, números sem sinal não são percentagens",
+       "Etanol               64-17-5      200-578-6    20-25\n",
+       {{"64-17-5", "Etanol", std::nullopt}}},
+      {"% na linha seguinte",
+       "Etanol               64-17-5      ≥ 90 - < 95     Flam. Liq. 2, H225\n"
+       "                                  %\n"
+       "Água                 7732-18-5    resto\n",
+       {{"64-17-5", "Etanol", std::make_pair(90.0, 95.0)}, {"7732-18-5", "Água", std::nullopt}}},
+      {"limite superior na linha seguinte",
+       "Propan-2-ol          67-63-0      13,5 –\n"
+       "                                  14,5 %\n",
+       {{"67-63-0", "Propan-2-ol", std::make_pair(13.5, 14.5)}}},
+      {"o resto não pede emprestado à vizinha",
+       "Álcool etoxilado     68439-50-9   1 -\n"
+       "                                  > 5 %\n"
+       "Água                 7732-18-5    resto\n",
+       {{"68439-50-9", "Álcool etoxilado", std::make_pair(1.0, 5.0)},
+        {"7732-18-5", "Água", std::nullopt}}},
+      {"nome em três linhas",
+       "Hidrocarbonetos, C9-C11, n-alcanos,     64742-48-9    30 - 50 %    Asp. Tox. 1, H304\n"
+       "isoalcanos, cíclicos, < 2 %\n"
+       "aromáticos\n"
+       "Propano                                 74-98-6       1 - 5 %      Flam. Gas 1, H220\n",
+       {{"64742-48-9", "Hidrocarbonetos, C9-C11, n-alcanos, isoalcanos, cíclicos, aromáticos",
+         std::make_pair(30.0, 50.0)},
+        {"74-98-6", "Propano", std::make_pair(1.0, 5.0)}}},
+      {"frase seguinte à tabela não é nome",
+       "Butano                         106-97-8   30 - 50 %\n"
+       "Os gases propulsores são gases inflamáveis liquefeitos sob pressão.\n",
+       {{"106-97-8", "Butano", std::make_pair(30.0, 50.0)}}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    auto lista = extrairComponentes(caso.seccao3);
+    ASSERT_EQ(lista.size(), caso.esperados.size());
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+      SCOPED_TRACE(caso.esperados[i].cas);
+      EXPECT_EQ(lista[i].CAS, caso.esperados[i].cas);
+      EXPECT_EQ(lista[i].Nome, caso.esperados[i].nome);
+      EXPECT_EQ(lista[i].TemPerc, caso.esperados[i].perc.has_value());
+      if (caso.esperados[i].perc) {
+        EXPECT_EQ(lista[i].PercMin, caso.esperados[i].perc->first);
+        EXPECT_EQ(lista[i].PercMax, caso.esperados[i].perc->second);
+      }
+    }
+  }
+}
+
+// A classificação que vem por baixo de um componente é dele, não do seguinte.
+TEST(ExtrairComponentes, FrasesDaLinhaDeCimaSaoDoComponenteAnterior) {
+  auto lista = extrairComponentes(
+      "Hipoclorito de sódio   7681-52-9   12,5 - 15 %\n"
+      "Skin Corr. 1B H314; Aquatic Acute 1 H400\n"
+      "Hidróxido de sódio     1310-73-2   < 1 %\n"
+      "Skin Corr. 1A H314; Met. Corr. 1 H290\n");
+  ASSERT_EQ(lista.size(), 2u);
+  EXPECT_EQ(lista[0].FrasesH, (Lista{"H314", "H400"}));
+  EXPECT_EQ(lista[1].FrasesH, (Lista{"H314", "H290"}));
 }
 
 TEST(DedupComponentes, RegrasDeJuncao) {

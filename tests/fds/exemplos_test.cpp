@@ -2,6 +2,8 @@
 // inteira com o pdftotext real: o que um utilizador novo vê no primeiro uso.
 #include <gtest/gtest.h>
 
+#include "comum/ficheiros.h"
+#include "comum/json.h"
 #include "comum/texto.h"
 #include "fds/extracao.h"
 #include "plataforma/processo.h"
@@ -69,6 +71,24 @@ TEST(Exemplos, FichasComCamadaDeTexto) {
     if (caso.tipo == "FDS") {
       EXPECT_TRUE(e.Avisos.empty()) << ListaV(e.Avisos);
     }
+  }
+}
+
+// Regressão: o registo inteiro de cada ficha de exemplo, guardado em dados/.
+// Uma regra de leitura nova não pode mudar o que já se lia bem; quando uma
+// mudança é intencional, o registo guardado muda no mesmo commit.
+TEST(Exemplos, RegistosIguaisAosGuardados) {
+  auto texto = LerFicheiro(fs::path(KALDRO_FONTE) / "tests/fds/dados/exemplos_registos.json");
+  ASSERT_TRUE(texto) << texto.error().mensagem;
+  auto guardados = DescodificarJSON(*texto);
+  ASSERT_TRUE(guardados) << guardados.error().mensagem;
+  ASSERT_FALSE(guardados->empty());
+  for (const auto& [ficheiro, esperado] : guardados->items()) {
+    SCOPED_TRACE(ficheiro);
+    ResultadoExtracao r = Extrair(kPasta / ficheiro);
+    ASSERT_FALSE(r.erro) << r.erro->mensagem;
+    Json obtido = r.extracao;
+    EXPECT_EQ(obtido, esperado) << obtido.dump(1);
   }
 }
 

@@ -38,6 +38,14 @@ TEST(DividirSeccoes, LinhasQueAbremOuNaoUmaSeccao) {
       {1, "3 Transporte", 0},              // título sem palavra da secção 3
       {1, "SECÇÃO2: Identificação dos perigos", 2},
       {1, "2Identificação dos perigos", 0},  // falta espaço depois do número
+      {0, "1 – IDENTIFICAÇÃO DA SUBSTÂNCIA/MISTURA E DA SOCIEDADE/EMPRESA", 1},
+      {0, "1.IDENTIFICAÇÃO", 1},
+      {0, "1.1.Identificador do produto", 0},
+      {1, "SECCIÓN 2: Identificación de los peligros", 2},
+      {1, "SECCIÓN 7: Manipulación y almacenamiento", 7},
+      {1, "SECCIÓN 8: Controles de exposición/protección individual", 8},
+      {1, "SECCIÓN 10: Estabilidad y reactividad", 10},
+      {1, "SECCIÓN 16: Otra información", 16},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.linha);
@@ -83,6 +91,84 @@ TEST(DividirSeccoes, NumerosSoSobemEPerdeOQueVemAntes) {
   EXPECT_EQ(s[6], "texto 6\nSecção 6: Medidas em caso de fuga acidental\n");
   EXPECT_EQ(s[15], "");
   EXPECT_EQ(Seccao(s, 2), "");
+}
+
+// "SECÇÃO 2" sozinho na barra, com o título na linha seguinte (também
+// "Secção 1 -" e "SECTION 1:"): a linha do título faz parte do cabeçalho.
+TEST(DividirSeccoes, TituloNaLinhaSeguinte) {
+  const std::string texto =
+      "Secção 1 -\n"
+      "Identificação da substância/mistura\n"
+      "Nome comercial: X\n"
+      "SECÇÃO 2\n"
+      "\n"
+      "IDENTIFICAÇÃO DOS PERIGOS\n"
+      "H225\n"
+      "SECTION 3:\n"
+      "Composition/information on ingredients\n"
+      "Etanol 64-17-5\n"
+      "SECÇÃO 9\n"
+      "texto sem título\n";
+  auto s = DividirSeccoes(texto);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[1], "Nome comercial: X\n");
+  EXPECT_EQ(s[2], "H225\n");
+  EXPECT_EQ(s[3], "Etanol 64-17-5\nSECÇÃO 9\ntexto sem título\n\n");
+}
+
+// Um índice na primeira página lista os títulos que o corpo repete: os
+// cabeçalhos são os do corpo, não as linhas do índice.
+TEST(DividirSeccoes, IndiceNaPrimeiraPagina) {
+  const char* titulos[] = {"Identificação", "Identificação dos perigos",
+                           "Composição/informação sobre os componentes", "Primeiros socorros",
+                           "Medidas de combate a incêndios", "Medidas em caso de fuga acidental",
+                           "Manuseamento e armazenagem", "Controlo da exposição/proteção individual",
+                           "Propriedades físicas e químicas", "Estabilidade e reatividade",
+                           "Informação toxicológica", "Informação ecológica",
+                           "Considerações relativas à eliminação", "Informações relativas ao transporte",
+                           "Informação sobre regulamentação", "Outras informações"};
+  struct Caso {
+    const char* nome;
+    std::string linha_indice;  // %d = número, %s = título
+  };
+  const Caso casos[] = {
+      {"pontos de guia", "%d. %s ........ 1"},
+      {"número de página", "%d %s          2"},
+      {"títulos seguidos", "SECÇÃO %d: %s"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    std::string texto = "FICHA DE DADOS DE SEGURANÇA\nÍndice\n";
+    for (int n = 1; n <= 16; ++n) {
+      std::string l = caso.linha_indice;
+      l.replace(l.find("%d"), 2, std::to_string(n));
+      l.replace(l.find("%s"), 2, titulos[n - 1]);
+      texto += l + "\n";
+    }
+    for (int n = 1; n <= 16; ++n) {
+      texto += "SECÇÃO " + std::to_string(n) + ": " + titulos[n - 1] + "\n";
+      texto += "corpo " + std::to_string(n) + "\n";
+    }
+    auto s = DividirSeccoes(texto);
+    ASSERT_EQ(s.size(), 16u);
+    for (int n = 1; n <= 16; ++n) {
+      EXPECT_EQ(s[n], "corpo " + std::to_string(n) + "\n" + (n == 16 ? "\n" : "")) << n;
+    }
+  }
+}
+
+// Sem repetição mais abaixo, uma série de cabeçalhos curtos é a ficha, não um
+// índice: uma ficha de secções de uma linha lê-se como sempre.
+TEST(DividirSeccoes, SeccoesCurtasNaoSaoIndice) {
+  std::string texto;
+  const char* titulos[] = {"Identificação", "Identificação dos perigos", "Composição",
+                           "Primeiros socorros", "Combate a incêndios"};
+  for (int n = 1; n <= 5; ++n) {
+    texto += std::to_string(n) + " " + titulos[n - 1] + "\nlinha " + std::to_string(n) + "\n";
+  }
+  auto s = DividirSeccoes(texto);
+  ASSERT_EQ(s.size(), 5u);
+  EXPECT_EQ(s[3], "linha 3\n");
 }
 
 TEST(DividirSeccoes, SemCabecalhosDaMapaVazio) {
