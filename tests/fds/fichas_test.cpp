@@ -1,0 +1,149 @@
+// Fichas fictícias com os desenhos que enganam uma leitura literal, escritas
+// em PDF pelo escritor de teste e lidas pela cadeia inteira com o pdftotext
+// real: o que um leitor cuidadoso tira de cada uma.
+#include <gtest/gtest.h>
+
+#include "apoio/pasta_temporaria.h"
+#include "apoio/pdf_teste.h"
+#include "fds/extracao.h"
+
+namespace kaldro::fds {
+namespace {
+
+using Lista = std::vector<std::string>;
+
+const char* const kTitulos[] = {
+    "Identificação da substância/mistura e da sociedade/empresa",
+    "Identificação dos perigos",
+    "Composição/informação sobre os componentes",
+    "Primeiros socorros",
+    "Medidas de combate a incêndios",
+    "Medidas em caso de fuga acidental",
+    "Manuseamento e armazenagem",
+    "Controlo da exposição/proteção individual",
+    "Propriedades físicas e químicas",
+    "Estabilidade e reatividade",
+    "Informação toxicológica",
+    "Informação ecológica",
+    "Considerações relativas à eliminação",
+    "Informações relativas ao transporte",
+    "Informação sobre regulamentação",
+    "Outras informações",
+};
+
+// Gasolina fictícia com um índice na primeira página: antes, o corpo inteiro
+// caía na secção 16 e a ficha ficava sem frases H.
+std::vector<std::vector<std::string>> FichaComIndice() {
+  std::vector<std::string> capa = {"FICHA DE DADOS DE SEGURANÇA",
+                                   "Regulamento (CE) n.º 1907/2006 (REACH)",
+                                   "Gasolina Exemplo 95", "", "Índice"};
+  for (int n = 1; n <= 16; ++n) {
+    capa.push_back(std::to_string(n) + ". " + kTitulos[n - 1] + " .......... " +
+                   std::to_string(n < 9 ? 2 : 3));
+  }
+  std::vector<std::string> corpo;
+  auto seccao = [&](int n, std::vector<std::string> linhas) {
+    corpo.push_back("SECÇÃO " + std::to_string(n) + ": " + kTitulos[n - 1]);
+    corpo.insert(corpo.end(), linhas.begin(), linhas.end());
+  };
+  seccao(1, {"1.1 Identificador do produto", "Nome comercial: Gasolina Exemplo 95"});
+  seccao(2, {"Flam. Liq. 1 H224; Asp. Tox. 1 H304; Carc. 1B H350; Aquatic Chronic 2 H411"});
+  seccao(3, {"Gasolina (petróleo)   CAS 86290-81-5   ≥ 99 %"});
+  for (int n = 4; n <= 8; ++n) {
+    seccao(n, {"Ver rótulo."});
+  }
+  seccao(9, {"Estado físico: Líquido", "Ponto de ebulição (1013 hPa) 30 - 210 °C",
+             "Ponto de inflamação: < -40 °C", "Densidade de vapor (ar = 1): 3,5",
+             "Massa volúmica: 720 - 775 kg/m³ a 15 °C"});
+  for (int n = 10; n <= 14; ++n) {
+    seccao(n, {"Ver rótulo."});
+  }
+  seccao(15, {"Decreto-Lei n.º 150/2015: anexo I, parte 2, entrada 34a"});
+  seccao(16, {"Nada a acrescentar."});
+  return {capa, corpo};
+}
+
+// Ficha espanhola (comprada em Espanha): cabeçalhos, rótulos e uma coluna "%"
+// sem sinal; a secção 2 com o título na linha seguinte.
+std::vector<std::string> FichaEspanhola() {
+  return {"FICHA DE DATOS DE SEGURIDAD",
+          "según el Reglamento (CE) n.º 1907/2006 (REACH)",
+          "SECCIÓN 1: Identificación de la sustancia o la mezcla y de la sociedad o la empresa",
+          "Nombre comercial: Disolvente Ejemplo D-40",
+          "SECCIÓN 2",
+          "Identificación de los peligros",
+          "Flam. Liq. 2 H225; Eye Irrit. 2 H319; STOT SE 3 H336; EUH066",
+          "SECCIÓN 3: Composición/información sobre los componentes",
+          "Componente          N.º CAS        %",
+          "Acetona             67-64-1        60-80",
+          "Etanol              64-17-5        20 - < 25",
+          "SECCIÓN 4: Primeros auxilios",
+          "Aire fresco.",
+          "SECCIÓN 5: Medidas de lucha contra incendios",
+          "Espuma.",
+          "SECCIÓN 6: Medidas en caso de vertido accidental",
+          "Contener.",
+          "SECCIÓN 7: Manipulación y almacenamiento",
+          "Lugar fresco.",
+          "SECCIÓN 8: Controles de exposición/protección individual",
+          "Guantes.",
+          "SECCIÓN 9: Propiedades físicas y químicas",
+          "Estado físico: Líquido",
+          "Punto de ebullición: 56 °C",
+          "Punto de inflamación: -18 °C",
+          "Densidad: 0,81 g/cm³",
+          "SECCIÓN 10: Estabilidad y reactividad",
+          "Estable.",
+          "SECCIÓN 15: Información reglamentaria",
+          "Directiva 2012/18/UE (Seveso Ill): P5c",
+          "SECCIÓN 16: Otra información",
+          "Ninguna."};
+}
+
+TEST(Fichas, IndiceNaPrimeiraPagina) {
+  teste::PastaTemporaria pasta;
+  ASSERT_TRUE(teste::EscreverPDFPaginas(pasta / "gasolina.pdf", FichaComIndice()));
+  ResultadoExtracao r = Extrair(pasta / "gasolina.pdf");
+  ASSERT_FALSE(r.erro) << r.erro->mensagem;
+  const Extracao& e = r.extracao;
+  EXPECT_EQ(e.TipoDocumento, "FDS") << e.TipoMotivo;
+  EXPECT_EQ(e.Seccoes.size(), 16u);
+  EXPECT_EQ(e.NomeComercial, "Gasolina Exemplo 95");
+  EXPECT_EQ(e.FrasesH, (Lista{"H224", "H304", "H350", "H411"}));
+  ASSERT_EQ(e.Componentes.size(), 1u);
+  EXPECT_EQ(e.Componentes[0].CAS, "86290-81-5");
+  EXPECT_EQ(e.EstadoFisico, "Líquido");
+  EXPECT_EQ(e.PontoEbulicao, 30);  // não os 1013 hPa
+  EXPECT_EQ(e.PontoInflamacao, -40);
+  ASSERT_TRUE(e.Densidade);  // não a do vapor: o limite superior do intervalo
+  EXPECT_NEAR(*e.Densidade, 0.775, 1e-12);
+  EXPECT_FALSE(e.MencaoSeveso.empty());
+  EXPECT_TRUE(e.Avisos.empty()) << e.Avisos.front();
+}
+
+TEST(Fichas, FichaEspanhola) {
+  teste::PastaTemporaria pasta;
+  ASSERT_TRUE(teste::EscreverPDFTexto(pasta / "disolvente.pdf", FichaEspanhola()));
+  ResultadoExtracao r = Extrair(pasta / "disolvente.pdf");
+  ASSERT_FALSE(r.erro) << r.erro->mensagem;
+  const Extracao& e = r.extracao;
+  EXPECT_EQ(e.TipoDocumento, "FDS") << e.TipoMotivo;
+  EXPECT_EQ(e.Seccoes.size(), 12u);
+  EXPECT_EQ(e.NomeComercial, "Disolvente Ejemplo D-40");
+  EXPECT_EQ(e.FrasesH, (Lista{"H225", "H319", "H336", "EUH066"}));
+  ASSERT_EQ(e.Componentes.size(), 2u);
+  EXPECT_EQ(e.Componentes[0].Nome, "Acetona");
+  EXPECT_EQ(e.Componentes[0].PercMin, 60);
+  EXPECT_EQ(e.Componentes[0].PercMax, 80);
+  EXPECT_EQ(e.Componentes[1].PercMin, 20);
+  EXPECT_EQ(e.Componentes[1].PercMax, 25);
+  EXPECT_EQ(e.EstadoFisico, "Líquido");
+  EXPECT_EQ(e.PontoEbulicao, 56);
+  EXPECT_EQ(e.PontoInflamacao, -18);
+  EXPECT_EQ(e.Densidade, 0.81);
+  EXPECT_EQ(e.MencaoSeveso, "Directiva 2012/18/UE (Seveso III): P5c");
+  EXPECT_TRUE(e.Avisos.empty()) << e.Avisos.front();
+}
+
+}  // namespace
+}  // namespace kaldro::fds
