@@ -5,6 +5,8 @@
 #
 #   scripts/dependencias-windows.sh            compila o que falta e escreve o prefixo
 #   scripts/dependencias-windows.sh --prefixo  só escreve o prefixo
+#   scripts/dependencias-windows.sh --ferramentas  o mesmo para o pdftotext, o
+#                                               pdftoppm e o tesseract do pacote
 #
 # Cada componente tem uma marca no prefixo com a versão da fonte, a versão do
 # compilador e o texto da sua receita; enquanto a marca corresponder, não se
@@ -23,6 +25,10 @@ prefixo="$cache/windows/$alvo"
 if [ "${1:-}" = "--prefixo" ]; then
   echo "$prefixo"
   exit 0
+fi
+ferramentas=0
+if [ "${1:-}" = "--ferramentas" ]; then
+  ferramentas=1
 fi
 
 componentes=(zlib httplib nlohmann_json re2 utf8proc libzip googletest)
@@ -166,6 +172,12 @@ obter_fonte() {
   fi
   find "$destino" -mindepth 1 -maxdepth 1 -type d ! -name pronta | head -n 1
 }
+
+# As ferramentas externas do pacote (poppler, tesseract) são outra lista, com as
+# receitas em scripts/ferramentas-windows.sh.
+if [ "$ferramentas" = 1 ]; then
+  . "$(dirname "$0")/ferramentas-windows.sh"
+fi
 
 for nome in "${componentes[@]}"; do
   versao="-"

@@ -19,6 +19,8 @@ pacotes=(
   chromium libreoffice-calc libreoffice-writer
   # Windows: compilação cruzada, fontes do Debian das bibliotecas, testes no Wine
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev unicode-data perl wine64
+  # Windows: o instalador do pacote
+  nsis
 )
 
 sudo_cmd=()
