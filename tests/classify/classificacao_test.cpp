@@ -305,6 +305,38 @@ TEST(Classificar, GasInflamavelLiquefeitoPelasFrases) {
   EXPECT_TRUE(r[0].starts_with("18 ativa nome do produto")) << r[0];
 }
 
+// Do texto da ficha à proposta: o que antes se perdia na leitura muda o nível.
+TEST(Classificar, DoTextoDaFicha) {
+  auto ficha = [](std::string_view s1, std::string_view s2, std::string_view s9) {
+    std::string t = "FICHA DE DADOS DE SEGURANÇA (REACH)\nSECÇÃO 1: Identificação\n";
+    t.append(s1).append("\nSECÇÃO 2: Identificação dos perigos\n").append(s2);
+    t.append("\nSECÇÃO 3: Composição\n\nSECÇÃO 9: Propriedades físicas e químicas\n");
+    t.append(s9).append("\n");
+    return fds::ExtrairDeTexto("f.pdf", t);
+  };
+  // Isobutano: sem chave de nome nem CAS na tabela, entra na 18 pelas frases e estado.
+  Classificacao iso = Classificar(ficha("Nome comercial: Propelente A-31",
+                                        "Flam. Gas 1 H220; Press. Gas (Liq.) H280",
+                                        "Estado físico: gás liquefeito"));
+  ASSERT_EQ(iso.Parte2.size(), 1u);
+  EXPECT_EQ(iso.Parte2[0].Numero, "18");
+  EXPECT_TRUE(iso.Parte2[0].Ativa);
+  // Classe por extenso: H310 com "categoria 1" é H1 sem ambiguidade.
+  Classificacao tox = Classificar(ficha("Nome comercial: Biocida X",
+                                        "Toxicidade aguda (cutânea), categoria 1\nH310 Mortal em "
+                                        "contacto com a pele.",
+                                        "Estado físico: líquido"));
+  ASSERT_EQ(tox.Atribuicoes.size(), 1u);
+  EXPECT_EQ(tox.Atribuicoes[0].Codigo, "H1");
+  EXPECT_FALSE(tox.Atribuicoes[0].Ambigua);
+  EXPECT_EQ(tox.Atribuicoes[0].Motivo, "H310 (Acute Tox. 1)");
+  // Códigos estragados pelo OCR: "HZ25" é H225 e leva a P5c.
+  Classificacao ocr = Classificar(
+      ficha("Nome comercial: Diluente Y", "Flam. Liq. 2 HZ25; EUHO66", "Estado físico: líquido"));
+  ASSERT_EQ(ocr.Atribuicoes.size(), 1u);
+  EXPECT_EQ(ocr.Atribuicoes[0].Codigo, "P5c");
+}
+
 // Um adubo de nitrato de amónio com o teor de azoto no nome aponta a uma só
 // entrada (notas 13 a 15), sempre a confirmar.
 TEST(Classificar, NitratoDeAmonioPeloTeorDeAzoto) {
