@@ -1,5 +1,5 @@
 # Dois comandos bastam numa máquina nova: `make run` e `make test`.
-.PHONY: run test build deps configure bench install windows
+.PHONY: run test build deps configure bench fuzz install windows
 
 BUILD ?= build
 BUILD_WINDOWS ?= build-windows
@@ -22,6 +22,11 @@ test: build
 
 bench: build
 	@bench/correr.sh $(BUILD)
+
+# Fuzzing da cadeia de texto mais longo do que o do `make test` (FUZZ_SEGUNDOS).
+FUZZ_SEGUNDOS ?= 1800
+fuzz: deps
+	@tests/fuzz/correr.sh "$(CURDIR)" "$(CURDIR)/$(BUILD)/fuzz" $(FUZZ_SEGUNDOS)
 
 install: build
 	@scripts/instalar-atalho.sh $(BUILD)

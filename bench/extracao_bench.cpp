@@ -1,8 +1,12 @@
 // Extração de uma FDS de 16 secções com camada de texto, em razão da corrida
 // simples do pdftotext no mesmo ficheiro, medida na mesma corrida; e o
 // crescimento do nosso processamento com o comprimento do texto.
-// Alvos: Extrair / pdftotext ≤ 1,10; texto 10× maior ≤ ~10× o tempo.
+// Alvos: Extrair / pdftotext ≤ 1,10; texto 10× maior ≤ ~10× o tempo; numa
+// secção 3 hostil (milhares de CAS numa linha), 10× o texto ≤ 12× o tempo e a memória.
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -14,6 +18,39 @@
 #include "apoio/pdf_teste.h"
 #include "fds/extracao.h"
 #include "plataforma/processo.h"
+
+// O GCC, depois de pôr o new em linha nos contentores, confunde este par com
+// um new/free trocado: é o mesmo malloc/free dos dois lados.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Memória pedida ao new: atual e pico desde o último ZerarPico, para medir o
+// pico de uma extração sem depender da memória do processo inteiro.
+std::atomic<std::size_t> g_memoria_atual{0};
+std::atomic<std::size_t> g_memoria_pico{0};
+
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n + 16);
+  if (p == nullptr) {
+    throw std::bad_alloc();
+  }
+  *static_cast<std::size_t*>(p) = n;
+  std::size_t agora = g_memoria_atual.fetch_add(n) + n;
+  std::size_t pico = g_memoria_pico.load();
+  while (agora > pico && !g_memoria_pico.compare_exchange_weak(pico, agora)) {
+  }
+  return static_cast<char*>(p) + 16;
+}
+
+void operator delete(void* p) noexcept {
+  if (p == nullptr) {
+    return;
+  }
+  char* base = static_cast<char*>(p) - 16;
+  g_memoria_atual.fetch_sub(*reinterpret_cast<std::size_t*>(base));
+  std::free(base);
+}
+
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -76,6 +113,24 @@ std::string Juntar(const std::vector<std::string>& linhas) {
   return t;
 }
 
+// Secção 3 hostil: uma só linha com `repeticoes` componentes (CAS válidos que
+// se repetem, para que o limite de componentes por ficha não corte o trabalho).
+std::string FichaMuitosCAS(int repeticoes) {
+  std::string t =
+      "FICHA DE DADOS DE SEGURANÇA\n"
+      "SECÇÃO 1: Identificação da substância/mistura e da sociedade/empresa\nNome comercial: X\n"
+      "SECÇÃO 2: Identificação dos perigos\nH225\n"
+      "SECÇÃO 3: Composição/informação sobre os componentes\n";
+  const char* cas[] = {"64742-49-0", "7732-18-5", "64-17-5", "67-64-1", "108-88-3"};
+  for (int i = 0; i < repeticoes; ++i) {
+    t += std::string("Nafta ") + cas[i % 5] + " 10 - 20 % H225 ";
+  }
+  t += "\nSECÇÃO 4: Primeiros socorros\nAr fresco.\n";
+  return t;
+}
+
+constexpr int kRepeticoesBase = 2000;
+
 struct Fixtures {
   teste::PastaTemporaria pasta;
   std::filesystem::path curta, longa;
@@ -90,7 +145,10 @@ struct Fixtures {
     }
     texto_curto = Juntar(LinhasFicha(1));
     texto_longo = Juntar(LinhasFicha(10));
+    muitos_cas = FichaMuitosCAS(kRepeticoesBase);
+    muitos_cas_10 = FichaMuitosCAS(10 * kRepeticoesBase);
   }
+  std::string muitos_cas, muitos_cas_10;
 };
 
 Fixtures& F() {
@@ -139,6 +197,21 @@ void BM_TextoLongo(benchmark::State& estado) {
   }
 }
 
+void ExtrairMuitosCAS(benchmark::State& estado, const std::string& texto) {
+  std::size_t pico = 0;
+  for (auto _ : estado) {
+    g_memoria_pico.store(g_memoria_atual.load());
+    const std::size_t antes = g_memoria_atual.load();
+    fds::Extracao e = fds::ExtrairDeTexto("hostil.pdf", texto);
+    benchmark::DoNotOptimize(e.Componentes.data());
+    pico = std::max(pico, g_memoria_pico.load() - antes);
+  }
+  estado.counters["pico_bytes"] = static_cast<double>(pico);
+}
+
+void BM_MuitosCAS(benchmark::State& e) { ExtrairMuitosCAS(e, F().muitos_cas); }
+void BM_MuitosCAS10(benchmark::State& e) { ExtrairMuitosCAS(e, F().muitos_cas_10); }
+
 // Intercaladas, para que a carga da máquina pese o mesmo nas duas parcelas de cada razão.
 BENCHMARK(BM_PdftotextCurta)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ExtrairCurta)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -146,10 +219,13 @@ BENCHMARK(BM_PdftotextLonga)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ExtrairLonga)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TextoCurto)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_TextoLongo)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_MuitosCAS)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MuitosCAS10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 class Registo : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> tempos;
+  std::map<std::string, double> picos;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       // Com repetições conta só a mediana.
@@ -160,8 +236,11 @@ class Registo : public benchmark::ConsoleReporter {
       // O processamento de texto puro (sem processos filhos) mede-se em tempo
       // de CPU, que a carga de outros processos da máquina não inflaciona.
       const std::string chave = nome.substr(0, nome.find('/'));
-      tempos[chave] = chave.starts_with("BM_Texto") ? r.GetAdjustedCPUTime()
-                                                     : r.GetAdjustedRealTime();
+      const bool puro = chave.starts_with("BM_Texto") || chave.starts_with("BM_MuitosCAS");
+      tempos[chave] = puro ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+      if (auto it = r.counters.find("pico_bytes"); it != r.counters.end()) {
+        picos[chave] = it->second;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -218,6 +297,16 @@ int main(int argc, char** argv) {
   if (t("BM_TextoCurto") > 0 && t("BM_TextoLongo") > 0) {
     std::printf("processamento próprio, texto 10× maior / texto base: %.2f (alvo ≈ 10, linear)\n",
                 t("BM_TextoLongo") / t("BM_TextoCurto"));
+  }
+  if (t("BM_MuitosCAS") > 0 && t("BM_MuitosCAS10") > 0) {
+    std::printf("secção 3 com milhares de CAS, texto 10× maior / base: tempo %.2f (alvo ≤ 12)\n",
+                t("BM_MuitosCAS10") / t("BM_MuitosCAS"));
+  }
+  if (registo.picos["BM_MuitosCAS"] > 0) {
+    std::printf("secção 3 com milhares de CAS, texto 10× maior / base: memória %.2f (alvo ≤ 12; "
+                "pico %.1f MB)\n",
+                registo.picos["BM_MuitosCAS10"] / registo.picos["BM_MuitosCAS"],
+                registo.picos["BM_MuitosCAS10"] / 1e6);
   }
   std::printf("razão intercalada Extrair / pdftotext (16 secções, mediana de 40): %.3f (alvo ≤ 1,10)\n",
               RazaoIntercalada(F().curta, 40));

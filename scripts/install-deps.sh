@@ -17,6 +17,9 @@ pacotes=(
   python3 python3-openpyxl python3-reportlab python3-pil fonts-dejavu-core
   # testes com clientes reais: browser e LibreOffice
   chromium libreoffice-calc libreoffice-writer
+  # fuzzing da cadeia de texto: libFuzzer e sanitizadores (o clang 14 do Debian
+  # não compila o std::expected da libstdc++ 12; o 16 sim)
+  clang-16 libclang-rt-16-dev
   # Windows: compilação cruzada, fontes do Debian das bibliotecas, testes no Wine
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev unicode-data perl wine64
   # Windows: o instalador do pacote
