@@ -28,11 +28,13 @@ function portaLivre() {
   });
 }
 
-// Uma pasta temporária com as fichas de tests/e2e/gerar_fds.py em <raiz>/fds.
-function criarPastaFichas(prefixo) {
+// Uma pasta temporária com as fichas de tests/e2e/gerar_fds.py em <raiz>/fds (o
+// conjunto indicado, ou o de sempre).
+function criarPastaFichas(prefixo, conjunto) {
   const raiz = fs.mkdtempSync(path.join(os.tmpdir(), prefixo));
   const fds = path.join(raiz, "fds");
-  execFileSync("/usr/bin/python3", [path.join(__dirname, "gerar_fds.py"), fds], { stdio: "inherit" });
+  execFileSync("/usr/bin/python3", [path.join(__dirname, "gerar_fds.py"), fds].concat(conjunto ? [conjunto] : []),
+    { stdio: "inherit" });
   return { raiz, fds };
 }
 
@@ -85,13 +87,13 @@ async function arrancarServico(raiz) {
 
 // O Chromium do sistema com um perfil novo, sem tráfego de fundo. Devolve o contexto
 // persistente desse perfil: cada página nova sai dele.
-async function abrirBrowser(raiz) {
+async function abrirBrowser(raiz, idioma = "pt-PT") {
   exigir("/usr/bin/chromium", "o Chromium do sistema");
   const contexto = await chromium.launchPersistentContext(fs.mkdtempSync(path.join(raiz, "perfil-")), {
     executablePath: "/usr/bin/chromium",
     headless: true,
     acceptDownloads: true,
-    locale: "pt-PT",
+    locale: idioma,
     viewport: { width: 1280, height: 900 },
     args: [
       "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -111,7 +113,11 @@ async function novaPagina(contexto, base, opcoes = {}) {
   const alertas = [];
   const errosJS = [];
   pagina.on("request", (r) => pedidos.push(r.url()));
-  pagina.on("dialog", async (d) => { alertas.push(d.message()); await d.accept(); });
+  pagina.on("dialog", async (d) => {
+    // O aviso ao sair fica registado pelo tipo: o Chromium não lhe dá texto.
+    alertas.push(d.type() === "beforeunload" ? "(beforeunload)" : d.message());
+    await d.accept();
+  });
   pagina.on("pageerror", (e) => errosJS.push(String(e)));
   await pagina.goto(base + "/");
   // A configuração chegou quando o rodapé mostra a versão.

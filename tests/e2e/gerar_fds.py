@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Gera as fichas de teste dos testes do browser numa pasta: FDS com camada de texto
-(reportlab), um documento que não é FDS e um PDF danificado.
+(reportlab), um documento que não é FDS e um PDF danificado. O conjunto "pontos" traz
+o que o resultado deve pôr em "Pontos a confirmar": uma categoria por confirmar, duas
+fichas com o mesmo nome, uma ficha sem secção 2 e um PDF danificado.
 
-Uso: gerar_fds.py <pasta>
+Uso: gerar_fds.py <pasta> [pontos]
 """
 import os
 import sys
@@ -120,6 +122,46 @@ FICHAS = {
 }
 
 
+def sem_seccao2(linhas):
+    """A ficha sem o título da secção 2: as frases H ficam perdidas na secção 1."""
+    return [l for l in linhas if not l.startswith("SECÇÃO 2")]
+
+
+PONTOS = {
+    # H300 sem a categoria de toxicidade aguda: H1 por precaução, marcada para confirmar.
+    "raticida.pdf": ficha(
+        "Raticida Rato 1",
+        [("H300", "Mortal por ingestão."), ("H315", "Provoca irritação cutânea.")],
+        ["Skin Irrit. 2"],
+        ["Brodifacume   CAS 56073-10-0   0,005 %   H300"],
+        ["Estado físico: Sólido"],
+    ),
+    "antivegetativo.pdf": ficha(
+        "Antivegetativo Mar",
+        [("H400", "Muito tóxico para os organismos aquáticos."),
+         ("H410", "Muito tóxico para os organismos aquáticos com efeitos duradouros.")],
+        ["Aquatic Acute 1", "Aquatic Chronic 1"],
+        ["Óxido de cobre   CAS 1317-39-1   40 - 50 %   H400, H410"],
+        ["Estado físico: Líquido", "Densidade: 1,3 g/cm³"],
+    ),
+    "antivegetativo_v2.pdf": ficha(
+        "Antivegetativo Mar",
+        [("H400", "Muito tóxico para os organismos aquáticos."),
+         ("H410", "Muito tóxico para os organismos aquáticos com efeitos duradouros.")],
+        ["Aquatic Acute 1", "Aquatic Chronic 1"],
+        ["Óxido de cobre   CAS 1317-39-1   40 - 50 %   H400, H410"],
+        ["Estado físico: Líquido", "Densidade: 1,3 g/cm³"],
+    ),
+    "desengordurante.pdf": sem_seccao2(ficha(
+        "Desengordurante Z",
+        [("H319", "Provoca irritação ocular grave.")],
+        ["Eye Irrit. 2"],
+        ["Álcool gordo etoxilado   CAS 68439-46-3   5 - 10 %   H319"],
+        ["Estado físico: Líquido", "Densidade: 1,02 g/cm³"],
+    )),
+}
+
+
 def escrever_pdf(caminho, linhas):
     c = canvas.Canvas(caminho, pagesize=A4)
     c.setFont("Helvetica", 10)
@@ -136,8 +178,9 @@ def escrever_pdf(caminho, linhas):
 
 def main():
     pasta = sys.argv[1]
+    conjunto = PONTOS if sys.argv[2:] == ["pontos"] else FICHAS
     os.makedirs(pasta, exist_ok=True)
-    for nome, linhas in FICHAS.items():
+    for nome, linhas in conjunto.items():
         escrever_pdf(os.path.join(pasta, nome), linhas)
     # Cabeçalho de PDF sem corpo: nenhum leitor o consegue abrir.
     with open(os.path.join(pasta, "danificado.pdf"), "wb") as f:

@@ -71,10 +71,63 @@ test("funções da página: tempos, números pt-PT, escape, tonelagem e limiares
   assert.deepEqual(r.qtdTon.map((q) => Math.round(q * 1e9) / 1e9), [1.58, 2, 1.58, 2.4, 0.005, 0, 0]);
   assert.deepEqual(r.limiares, [
     { qInf: 50, qSup: 200, origem: "Parte 1 — H2, P5c (vale o menor limiar)" },
-    { qInf: 50, qSup: 200, origem: "Parte 1 — H2, H3 (vale o menor limiar)" },
+    // O menor Qinf e o menor Qsup, cada um por si, como no serviço.
+    { qInf: 50, qSup: 150, origem: "Parte 1 — H2, H3 (vale o menor limiar)" },
     { qInf: 500, qSup: 5000, origem: "Parte 2 — entrada 22" },
     null,
   ]);
+});
+
+test("limiares da ficha iguais aos do serviço para todos os pares e ternos de categorias da parte 1", async () => {
+  const r = await pagina.evaluate(async () => {
+    const cats = CONFIG.parte1;
+    const combinacoes = [];
+    for (const x of cats) for (const y of cats) if (x !== y) combinacoes.push([x, y]);
+    for (let i = 0; i < cats.length; i++) for (let j = 0; j < cats.length; j++) for (let k = 0; k < cats.length; k++) {
+      if (i !== j && j !== k && i !== k) combinacoes.push([cats[i], cats[j], cats[k]]);
+    }
+    const produtos = combinacoes.map((cs, n) => ({
+      ficheiro: n + ".pdf", nomeComercial: String(n), tipoDocumento: "FDS", incluir: true, unidade: "ton", quantidade: 1,
+      classificacao: { ehSeveso: true, parte2: null, atribuicoes: cs.map((c) => ({
+        codigo: c.Codigo, grupo: c.Grupo, descricao: c.Descricao, qInf: c.QInf, qSup: c.QSup, motivo: "", ativa: true })) },
+    }));
+    const servidor = await api("/api/simular", { pasta: "", produtos });
+    const diferentes = [];
+    servidor.resultado.itens.forEach((it, n) => {
+      const l = limiaresAplicaveis(produtos[n]);
+      if (l.qInf !== it.qInfAplicavel || l.qSup !== it.qSupAplicavel) {
+        diferentes.push(combinacoes[n].map((c) => c.Codigo).join("+") + ": página " + l.qInf + "/" + l.qSup +
+          ", serviço " + it.qInfAplicavel + "/" + it.qSupAplicavel);
+      }
+    });
+    return { n: produtos.length, itens: servidor.resultado.itens.length, diferentes };
+  });
+  assert.equal(r.n, 21 * 20 + 21 * 20 * 19);
+  assert.equal(r.itens, r.n);
+  assert.deepEqual(r.diferentes, []);
+});
+
+test("números à portuguesa: aceites, recusados e a densidade fora do intervalo", async () => {
+  const r = await pagina.evaluate(() => ({
+    aceites: ["0,845", "1,5", "40.000", "1 000,5", "1.000,5", "1\u00a0000", "12", " 7 ", "1.234.567,25", "0,1", ""]
+      .map((t) => [t, lerNumeroPT(t)]),
+    recusados: ["1.5", "0.845", "1,5,3", "1.000 000", "1.00", ",5", "1,", "1e3", "abc", "12 34", "-3", "1 000.5"]
+      .map((t) => [t, lerNumeroPT(t).erro || null]),
+    densidades: ["0", "0,0", "23", "23,01", "1.050", "22,6"].map((t) => [t, lerDensidadePT(t)]),
+    campo: [0.845, 1.5, 40000, 2, 1e-7].map(numCampo),
+  }));
+  assert.deepEqual(r.aceites, [["0,845", { valor: 0.845 }], ["1,5", { valor: 1.5 }], ["40.000", { valor: 40000 }],
+    ["1 000,5", { valor: 1000.5 }], ["1.000,5", { valor: 1000.5 }], ["1\u00a0000", { valor: 1000 }], ["12", { valor: 12 }],
+    [" 7 ", { valor: 7 }], ["1.234.567,25", { valor: 1234567.25 }], ["0,1", { valor: 0.1 }], ["", { valor: null }]]);
+  for (const [texto, erro] of r.recusados) {
+    assert.ok(erro, "devia ser recusado: " + texto);
+    assert.equal(erro, texto === "-3" ? "O valor não pode ser negativo." :
+      "Número não reconhecido: use a vírgula nas casas decimais (0,845) e o ponto ou o espaço só para separar milhares (40.000 ou 1 000,5).");
+  }
+  const foraDoIntervalo = { erro: "Densidade fora do intervalo: indique um valor maior que 0 e até 23 g/cm³ (nenhum material conhecido é mais denso)." };
+  assert.deepEqual(r.densidades, [["0", foraDoIntervalo], ["0,0", foraDoIntervalo], ["23", { valor: 23 }],
+    ["23,01", foraDoIntervalo], ["1.050", foraDoIntervalo], ["22,6", { valor: 22.6 }]]);
+  assert.deepEqual(r.campo, ["0,845", "1,5", "40000", "2", "0,0000001"]);
 });
 
 test("análise da pasta: progresso, falha de leitura, estado e fichas com as Seveso primeiro", async () => {
@@ -161,7 +214,7 @@ test("ficha: precedência da parte 2, origem dos limiares e as linhas da caixa d
   assert.match(await caixaLimiar("metanol_tecnico.pdf").innerText(),
     /⬛ 1,58 t ≤ 2 % do limiar — elegível para exclusão pela nota 3/);
   // A densidade escrita pelo utilizador prevalece.
-  await metanol.locator('input[data-acao="densidade"]').fill("0.5");
+  await metanol.locator('input[data-acao="densidade"]').fill("0,5");
   assert.match(await caixaLimiar("metanol_tecnico.pdf").innerText(), /⬛ 1 t ≤ 2 %/);
 
   // Diluente: H2 + P5c, vale o menor limiar (H2: 50 / 200 t); sem densidade, 2000 l = 2 t.
@@ -180,6 +233,75 @@ test("ficha: precedência da parte 2, origem dos limiares e as linhas da caixa d
     assert.equal(await caixaLimiar("diluente_x200.pdf").locator(".l2 > span").getAttribute("class"), c.cor);
   }
   await a.capturar(pagina, "fichas-limiares");
+});
+
+// Os textos escritos nos campos de quantidade e densidade da ficha do diluente
+// (H2: Qinf 50 t, Qsup 200 t), lidos como um português os lê em qualquer idioma do browser.
+async function verificarCamposPT(p) {
+  const diluente = p.locator('article[data-ficheiro="diluente_x200.pdf"]');
+  const qtd = diluente.locator('input[data-acao="quantidade"]');
+  const dens = diluente.locator('input[data-acao="densidade"]');
+  const unidade = diluente.locator('select[data-acao="unidade"]');
+  const caixa = diluente.locator(".limiar-caixa .l2");
+  assert.equal(await qtd.getAttribute("inputmode"), "decimal");
+  const casos = [
+    { u: "ton", q: "1,5", d: "", linha: /^⬛ 1,5 t abaixo do limiar inferior .*q\/Qinf = 0,03\)$/ },
+    { u: "kg", q: "40.000", d: "", linha: /^⬛ 40 t abaixo do limiar inferior/ },
+    { u: "ton", q: "1 000,5", d: "", linha: /^⬛ 1000,5 t ≥ Qsup/ },
+    { u: "l", q: "1000", d: "0,845", linha: /^⬛ 0,845 t ≤ 2 % do limiar/ },
+  ];
+  for (const c of casos) {
+    await unidade.selectOption(c.u);
+    await dens.fill(c.d);
+    await qtd.fill(c.q);
+    assert.match(await caixa.innerText(), c.linha, JSON.stringify(c));
+    assert.equal(await qtd.getAttribute("aria-invalid"), null);
+    assert.equal(await qtd.inputValue(), c.q);
+  }
+  // Recusados à vista, ao lado do campo; o cálculo espera pela correção.
+  await qtd.fill("1.5");
+  assert.equal(await qtd.getAttribute("aria-invalid"), "true");
+  assert.match(await diluente.locator("#erro-" + (await qtd.getAttribute("id"))).innerText(), /^Número não reconhecido: use a vírgula/);
+  await dens.fill("24");
+  assert.equal(await diluente.locator("#erro-" + (await dens.getAttribute("id"))).innerText(),
+    "Densidade fora do intervalo: indique um valor maior que 0 e até 23 g/cm³ (nenhum material conhecido é mais denso).");
+  // Um redesenho das fichas (trocar a categoria do diluente) não apaga o texto recusado.
+  await diluente.locator('select[data-acao="alternativa"]').selectOption("P5b");
+  assert.equal(await qtd.inputValue(), "1.5");
+  assert.equal(await qtd.getAttribute("aria-invalid"), "true");
+  let pedidos = 0;
+  const contar = (r) => { if (r.url().endsWith("/api/calcular")) pedidos++; };
+  p.on("request", contar);
+  await p.click("#btnCalcular");
+  assert.equal(await p.locator("#avisoCalculo").innerText(),
+    "Há 2 campos com valores recusados (assinalados a vermelho nas fichas). Corrija-os antes de continuar.");
+  assert.equal(await p.evaluate(() => document.activeElement.dataset.acao), "quantidade");
+  p.off("request", contar);
+  assert.equal(pedidos, 0);
+  await diluente.locator('select[data-acao="alternativa"]').selectOption("P5c");
+  await qtd.fill("");
+  await dens.fill("");
+  await unidade.selectOption("ton");
+}
+
+test("campos de números em pt-PT: vírgula decimal, pontos e espaços nos milhares, recusas à vista", async () => {
+  await verificarCamposPT(pagina);
+  // A densidade extraída aparece com vírgula.
+  assert.equal(await ficha("tinta_azul.pdf").locator('input[data-acao="densidade"]').inputValue(), "1,2");
+  assert.match(await ficha("tinta_azul.pdf").locator("dd").filter({ hasText: "Estado:" }).innerText(), /Densidade: 1,2 g\/cm³$/);
+});
+
+test("campos de números num Chromium em inglês (en-US): o mesmo texto, o mesmo valor", async () => {
+  const ingles = await a.abrirBrowser(raiz, "en-US");
+  try {
+    const s = await a.novaPagina(ingles, servico.base);
+    assert.equal(await s.pagina.evaluate(() => navigator.language), "en-US");
+    await a.analisarPasta(s.pagina, fds);
+    await verificarCamposPT(s.pagina);
+    assert.deepEqual(s.errosJS, []);
+  } finally {
+    await ingles.close();
+  }
 });
 
 test("trocar P5c por P5a e desmarcar a única categoria", async () => {

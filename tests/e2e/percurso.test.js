@@ -75,7 +75,7 @@ test("análise da pasta e quantidades em dois produtos", async () => {
   const diluente = ficha("diluente_x200.pdf");
   await diluente.locator('select[data-acao="unidade"]').selectOption("l");
   await diluente.locator('input[data-acao="quantidade"]').fill("20000");
-  await diluente.locator('input[data-acao="densidade"]').fill("0.87");
+  await diluente.locator('input[data-acao="densidade"]').fill("0,87");
   await diluente.locator('textarea[data-acao="notas"]').fill("Tanque T-3 do parque de solventes");
   assert.match(await diluente.locator(".limiar-caixa").innerText(), /⬛ 17,4 t abaixo do limiar inferior/);
 });

@@ -1,0 +1,247 @@
+// O resultado que não engana: pontos a confirmar com o nível alternativo, resultado
+// desatualizado depois de editar, categorias acrescentadas à mão, identificação do
+// estabelecimento, descargas recusadas, outra pasta, serviço parado; contraste,
+// nomes acessíveis e ecrã de telemóvel. Chromium contra o kaldro-web verdadeiro.
+"use strict";
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const path = require("node:path");
+const a = require("./apoio.js");
+
+let raiz, fds, servico, browser, sessao, pagina;
+
+before(async () => {
+  ({ raiz, fds } = a.criarPastaFichas("kaldro-resultado-", "pontos"));
+  servico = await a.arrancarServico(raiz);
+  browser = await a.abrirBrowser(raiz);
+  sessao = await a.novaPagina(browser, servico.base);
+  pagina = sessao.pagina;
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (servico) await servico.parar();
+  if (raiz) a.removerPasta(raiz);
+});
+
+const ficha = (ficheiro) => pagina.locator('article[data-ficheiro="' + ficheiro + '"]');
+const quantidade = (ficheiro) => ficha(ficheiro).locator('input[data-acao="quantidade"]');
+const pontos = () => pagina.locator("#pontos li").allInnerTexts();
+
+async function calcularEEsperar() {
+  const antes = await pagina.locator("#resultado").innerHTML();
+  await pagina.click("#btnCalcular");
+  await pagina.waitForFunction((h) => !document.getElementById("resultado").hidden &&
+    document.getElementById("resultado").innerHTML !== h && document.getElementById("girador").hidden, antes);
+  // As simulações das escolhas por confirmar acabam quando nenhuma linha espera por elas.
+  await pagina.waitForFunction(() => ![...document.querySelectorAll("#pontos li")].some((li) => li.innerText.includes("a calcular")));
+}
+
+test("pontos a confirmar antes do veredicto, com o nível de cada escolha por confirmar ao contrário", async () => {
+  await a.analisarPasta(pagina, fds);
+  // A análise acaba com o foco na tabela de documentos.
+  assert.equal(await pagina.evaluate(() => document.activeElement.id), "tabelaDocs");
+
+  await quantidade("raticida.pdf").fill("6");
+  await quantidade("antivegetativo.pdf").fill("93");
+  await calcularEEsperar();
+  assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL INFERIOR");
+  // A caixa vem antes do veredicto.
+  assert.equal(await pagina.evaluate(() => document.getElementById("resultado").firstElementChild.id), "pontos");
+  assert.equal(await pagina.locator("#pontos h3").innerText(), "Pontos a confirmar");
+  const lista = await pontos();
+  const esperados = [
+    "«Raticida Rato 1»: categoria H1 marcada «⚠ confirmar» — se for desligada, o nível passa a «Não abrangido».",
+    "«Antivegetativo Mar»: produto Seveso sem quantidade — contado como 0 t.",
+    /^«danificado\.pdf»: documento que não foi possível ler \(PDF danificado .*\) — o veredicto não o cobre\.$/s,
+    "«desengordurante.pdf»: secção 2 da FDS não encontrada — as categorias de perigo podem faltar; confirme-as na ficha original.",
+    "«Antivegetativo Mar»: 2 fichas com o mesmo nome comercial (antivegetativo_v2.pdf, antivegetativo.pdf) — possível duplicado; confirme que a mesma existência não é contada duas vezes.",
+    "Ambiente (E1–E2): Σ q/Qinf = 0,93 — perto do limiar (entre 0,9 e 1).",
+  ];
+  assert.equal(lista.length, esperados.length, lista.join("\n"));
+  esperados.forEach((e, k) => (typeof e === "string" ? assert.equal(lista[k], e) : assert.match(lista[k], e)));
+  // A simulação não tocou na sessão: ela guarda o que foi calculado, com a H1 ativa.
+  const guardada = JSON.parse(fs.readFileSync(path.join(fds, "kaldro_sessao.json"), "utf8"));
+  assert.equal(guardada.find((p) => p.ficheiro === "raticida.pdf").classificacao.atribuicoes[0].ativa, true);
+
+  // Com o raticida acima do limiar superior e o antivegetativo também, desligar a H1 não muda nada.
+  await quantidade("raticida.pdf").fill("25");
+  await quantidade("antivegetativo.pdf").fill("250");
+  await quantidade("antivegetativo_v2.pdf").fill("1");
+  await calcularEEsperar();
+  assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL SUPERIOR");
+  assert.equal((await pontos())[0], "«Raticida Rato 1»: categoria H1 marcada «⚠ confirmar» — se for desligada, não muda o nível.");
+  await a.capturar(pagina, "pontos-a-confirmar");
+});
+
+test("editar depois de calcular: resultado desatualizado, modelos desligados até novo cálculo", async () => {
+  const botoes = pagina.locator("#btnFormulario, #obrigacoes button[data-modelo]");
+  const desligados = () => botoes.evaluateAll((bs) => bs.map((b) => b.disabled));
+  assert.ok((await desligados()).every((d) => !d));
+  assert.equal(await pagina.locator("#desatualizado").isHidden(), true);
+
+  const edicoes = [
+    () => ficha("raticida.pdf").locator('textarea[data-acao="notas"]').fill("armazém B"),
+    () => ficha("antivegetativo.pdf").locator('input[data-acao="categoria"]').uncheck(),
+    () => quantidade("antivegetativo.pdf").fill("200"),
+  ];
+  for (const editar of edicoes) {
+    await editar();
+    assert.equal(await pagina.locator("#desatualizado").innerText(), "Desatualizado — carregue em «Calcular» outra vez");
+    assert.ok((await desligados()).every((d) => d));
+    await calcularEEsperar();
+    assert.equal(await pagina.locator("#desatualizado").isHidden(), true);
+    assert.ok((await desligados()).every((d) => !d));
+  }
+});
+
+test("descarga recusada pelo serviço: a mensagem aparece junto ao botão, a página fica", async () => {
+  fs.rmSync(path.join(fds, "kaldro_sessao.json"));
+  await pagina.click('#obrigacoes button[data-modelo="acidente"]');
+  const aviso = pagina.locator("#obrigacoes .erro-descarga");
+  await aviso.waitFor();
+  assert.equal(await aviso.innerText(),
+    "Não foi possível descarregar: Sessão não encontrada — analise as FDS e calcule a abrangência antes de gerar os modelos.");
+  assert.equal(pagina.url(), servico.base + "/");
+  await calcularEEsperar();
+});
+
+test("categoria e entrada acrescentadas à mão ficam na sessão e voltam numa nova análise", async () => {
+  const des = ficha("desengordurante.pdf");
+  assert.equal(await des.locator(".prod-cab .badge").innerText(), "não Seveso");
+  await des.locator("select[id^=add-]").selectOption("p1:E2");
+  await des.locator('button[data-botao="acrescentar"]').click();
+  await ficha("desengordurante.pdf").locator("select[id^=add-]").selectOption("p2:22");
+  await ficha("desengordurante.pdf").locator('button[data-botao="acrescentar"]').click();
+  const motivos = await ficha("desengordurante.pdf").locator(".cat .motivo").allInnerTexts();
+  assert.deepEqual(motivos, ["[manual] acrescentada pelo utilizador Retirar", "[manual] acrescentada pelo utilizador Retirar"]);
+  assert.equal(await ficha("desengordurante.pdf").locator(".prod-cab .badge").innerText(), "SEVESO");
+  assert.match(await ficha("desengordurante.pdf").locator(".limiar-caixa").innerText(), /\(Parte 2 — entrada 22\) · Qinf 500 t/);
+  await quantidade("desengordurante.pdf").fill("10");
+  await calcularEEsperar();
+  assert.match(await pagina.locator("#tabelaItens").innerText(), /Desengordurante Z\t10\tParte 2 \(entrada 22\)/);
+
+  await a.analisarPasta(pagina, fds);
+  const cats = () => ficha("desengordurante.pdf").locator(".cat").allInnerTexts();
+  assert.equal((await cats()).length, 2);
+  assert.match((await cats())[0], /^E2/);
+  assert.match((await cats())[1], /^P2·22/);
+
+  await ficha("desengordurante.pdf").locator('button[data-botao="retirar"]').first().click();
+  await ficha("desengordurante.pdf").locator('button[data-botao="retirar"]').first().click();
+  assert.deepEqual(await cats(), []);
+  assert.equal(await ficha("desengordurante.pdf").locator(".prod-cab .badge").innerText(), "não Seveso");
+  await calcularEEsperar();
+});
+
+const IDENTIFICACAO = { nome: "Armazém Norte", operador: "Química Exemplo, Lda.", morada: "Rua das Fábricas 10",
+  concelho: "Maia", nipc: "500000000", contacto: "Ana Martins", email: "ana@exemplo.pt", telefone: "229 000 000" };
+
+test("identificação do estabelecimento enviada com o cálculo", async () => {
+  for (const [campo, valor] of Object.entries(IDENTIFICACAO)) await pagina.fill("#est-" + campo, valor);
+  const [pedido] = await Promise.all([pagina.waitForRequest("**/api/calcular"), pagina.click("#btnCalcular")]);
+  await pagina.waitForFunction(() => document.getElementById("girador").hidden);
+  assert.deepEqual(pedido.postDataJSON().estabelecimento, IDENTIFICACAO);
+});
+
+test("contraste, anel de foco e nomes acessíveis", async () => {
+  await quantidade("raticida.pdf").fill("6");
+  await calcularEEsperar();
+  const r = await pagina.evaluate(() => {
+    const rgb = (c) => (c.match(/[\d.]+/g) || []).map(Number);
+    const lum = ([r, g, b]) => {
+      const f = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+      return 0.2126 * f(r) + 0.7152 * f(g) + 0.0722 * f(b);
+    };
+    const razao = (x, y) => { const [l1, l2] = [lum(x), lum(y)].sort((p, q) => q - p); return (l1 + 0.05) / (l2 + 0.05); };
+    // Fundo efetivo: o primeiro antepassado com fundo opaco.
+    const fundo = (el) => {
+      for (let e = el; e; e = e.parentElement) {
+        const c = rgb(getComputedStyle(e).backgroundColor);
+        if (c.length === 3 || (c.length === 4 && c[3] === 1)) return c.slice(0, 3);
+      }
+      return [255, 255, 255];
+    };
+    const falhas = [];
+    for (const el of document.querySelectorAll("body *")) {
+      if (el.closest("[hidden], script, style, svg, :disabled") || !el.getClientRects().length) continue;
+      const texto = [...el.childNodes].filter((n) => n.nodeType === 3).map((n) => n.textContent).join("").trim();
+      if (!texto) continue;
+      const cor = rgb(getComputedStyle(el).color).slice(0, 3);
+      const v = razao(cor, fundo(el));
+      if (v < 4.5) falhas.push(texto.slice(0, 40) + " " + v.toFixed(2));
+    }
+    return falhas;
+  });
+  // O anel de foco de um botão alcançado pelo teclado, contra o branco do cartão e o fundo da página.
+  await pagina.focus("#btnExportar");
+  await pagina.keyboard.press("Shift+Tab");
+  const anel = await pagina.evaluate(() => {
+    const rgb = (c) => (c.match(/[\d.]+/g) || []).map(Number).slice(0, 3);
+    const lum = ([r, g, b]) => {
+      const f = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+      return 0.2126 * f(r) + 0.7152 * f(g) + 0.0722 * f(b);
+    };
+    const razao = (x, y) => { const [l1, l2] = [lum(x), lum(y)].sort((p, q) => q - p); return (l1 + 0.05) / (l2 + 0.05); };
+    const el = document.activeElement;
+    const estilo = getComputedStyle(el);
+    return { id: el.id, estilo: estilo.outlineStyle, largura: parseFloat(estilo.outlineWidth),
+      branco: razao(rgb(estilo.outlineColor), [255, 255, 255]), fundo: razao(rgb(estilo.outlineColor), [238, 242, 246]) };
+  });
+  assert.deepEqual(r, []);
+  assert.equal(anel.id, "btnCalcular");
+  assert.ok(anel.estilo === "solid" && anel.largura >= 2 && anel.branco >= 3 && anel.fundo >= 3, JSON.stringify(anel));
+
+  assert.equal(await pagina.getByRole("checkbox", { name: "incluir «Raticida Rato 1» no cálculo" }).count(), 1);
+  const nomes = await pagina.locator("#obrigacoes button[data-modelo]").evaluateAll((bs) => bs.map((b) => b.getAttribute("aria-label")));
+  assert.ok(nomes.length >= 4);
+  assert.ok(nomes.every((n) => /^Descarregar (modelo \(Word\): .+|o Guia de Relatório de Acidente \(Word\))$/.test(n)), nomes.join("\n"));
+  assert.ok(nomes.includes("Descarregar modelo (Word): Plano de Emergência Interno Simplificado (artigo 23.º)"), nomes.join("\n"));
+});
+
+test("num telemóvel (390 px) as tabelas largas deslizam dentro do cartão e a página não", async () => {
+  await pagina.setViewportSize({ width: 390, height: 800 });
+  const r = await pagina.evaluate(() => ({
+    pagina: document.documentElement.scrollWidth,
+    tabelas: [...document.querySelectorAll("#resultado .tabela-envolta, #cartaoDocs .tabela-envolta")].map((t) => ({
+      id: t.querySelector("table").id, visivel: t.clientWidth, conteudo: t.scrollWidth,
+      cabe: t.getBoundingClientRect().right <= t.closest(".cartao").getBoundingClientRect().right,
+    })),
+  }));
+  assert.ok(r.pagina <= 390, JSON.stringify(r));
+  for (const t of r.tabelas) assert.ok(t.cabe, JSON.stringify(t));
+  assert.ok(r.tabelas.find((t) => t.id === "tabelaItens").conteudo > 390, JSON.stringify(r));
+  await a.capturar(pagina, "telemovel-390");
+  await pagina.setViewportSize({ width: 1280, height: 900 });
+});
+
+test("uma nova análise esconde o resultado da pasta anterior e os seus botões", async () => {
+  const outra = path.join(raiz, "outra");
+  fs.mkdirSync(outra);
+  fs.copyFileSync(path.join(fds, "antivegetativo.pdf"), path.join(outra, "antivegetativo.pdf"));
+  assert.equal(await pagina.locator("#veredicto").isVisible(), true);
+  await a.analisarPasta(pagina, outra);
+  assert.equal(await pagina.locator("#resultado").isHidden(), true);
+  assert.equal(await pagina.locator("#veredicto, #pontos, #obrigacoes, #btnFormulario").count(), 0);
+  assert.equal(await pagina.locator("#desatualizado").isHidden(), true);
+  assert.equal(await pagina.locator("#produtos article").count(), 1);
+});
+
+test("serviço parado: mensagem portuguesa com o modo de o voltar a iniciar; sair com edições pede confirmação", async () => {
+  await quantidade("antivegetativo.pdf").fill("3");
+  await servico.parar();
+  const n = sessao.alertas.length;
+  await pagina.click("#btnCalcular");
+  await pagina.waitForFunction(() => document.getElementById("girador").hidden);
+  for (let i = 0; i < 100 && sessao.alertas.length === n; i++) await pagina.waitForTimeout(100);
+  assert.equal(sessao.alertas[n], "Erro no cálculo: O serviço KALDRO não está a responder. Volte a iniciá-lo pelo atalho " +
+    "«KALDRO» (programa kaldro-iniciar) e repita a operação; o que já calculou está guardado na pasta.");
+  assert.ok(!sessao.alertas.some((t) => /Failed to fetch/.test(t)));
+
+  await pagina.close({ runBeforeUnload: true });
+  for (let i = 0; i < 100 && !sessao.alertas.includes("(beforeunload)"); i++) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(sessao.alertas.includes("(beforeunload)"), sessao.alertas.join("\n"));
+  assert.deepEqual(sessao.errosJS, []);
+  assert.deepEqual(a.pedidosAlheios(sessao.pedidos, servico.base), []);
+});
