@@ -22,6 +22,8 @@ std::expected<std::string, Erro> LerFicheiro(const std::filesystem::path& caminh
 
 // Escreve `conteudo` num temporário da mesma pasta e substitui `caminho` por
 // ele, de uma vez: um leitor vê o ficheiro antigo ou o novo, nunca um a meio.
+// Antes apaga os temporários do mesmo ficheiro deixados por escritas de
+// processos que já não existem (pasta_segura.h).
 // Permissões `modo` (em Windows não há modos e é ignorado). Em falha o ficheiro
 // antigo fica intacto e o temporário é apagado. Em Windows a substituição
 // espera um pouco enquanto outro processo tiver o destino aberto sem partilha.
@@ -30,8 +32,10 @@ std::expected<void, Erro> EscreverFicheiroAtomico(const std::filesystem::path& c
                                                   std::filesystem::perms modo);
 
 // Copia os bytes de `origem` (tem de ser um ficheiro regular) para `destino`,
-// criado ou truncado com 0666 antes da máscara. Nunca escreve através de uma
-// ligação simbólica (ou outro ponto de reanálise) deixada no destino.
+// com 0666 antes da máscara, por um temporário e um rename
+// (PastaSegura::Copiar): o destino anterior nunca é truncado, uma ligação
+// deixada no destino é substituída e não seguida, e um destino que já é a
+// própria origem fica como está.
 std::expected<void, Erro> CopiarFicheiro(const std::filesystem::path& origem,
                                          const std::filesystem::path& destino);
 

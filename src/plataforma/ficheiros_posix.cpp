@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "plataforma/ficheiros.h"
+#include "plataforma/pasta_segura.h"
 
 namespace kaldro::plataforma {
 
@@ -71,11 +71,12 @@ std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho) {
 
 std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho,
                                                   std::string_view conteudo, fs::perms modo) {
-  static thread_local std::mt19937_64 gerador{std::random_device{}()};
   fs::path pasta = caminho.parent_path();
-  fs::path temporario =
-      (pasta.empty() ? fs::path(".") : pasta) /
-      ("." + caminho.filename().string() + ".tmp" + std::to_string(gerador() % 1000000000));
+  if (pasta.empty()) {
+    pasta = ".";
+  }
+  RemoverTemporariosAbandonados(pasta, caminho.filename().string());
+  fs::path temporario = pasta / NomeTemporario(caminho.filename().string());
   int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                   static_cast<mode_t>(modo));
   if (fd < 0) {
@@ -107,37 +108,16 @@ std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho,
 }
 
 std::expected<void, Erro> CopiarFicheiro(const fs::path& origem, const fs::path& destino) {
-  Descritor in{::open(origem.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) {
-    return std::unexpected(ErroDeSistema("open", origem, errno));
+  auto pasta =
+      PastaSegura::Abrir(destino.has_parent_path() ? destino.parent_path() : fs::path("."));
+  if (!pasta) {
+    return std::unexpected(pasta.error());
   }
-  struct stat st;
-  if (::fstat(in.fd, &st) != 0) {
-    return std::unexpected(ErroDeSistema("stat", origem, errno));
+  auto copia = pasta->Copiar(origem, destino.filename().string());
+  if (!copia) {
+    return std::unexpected(copia.error());
   }
-  if (!S_ISREG(st.st_mode)) {
-    return std::unexpected(ErroDeSistema("open", origem, EISDIR));
-  }
-  Descritor out{::open(destino.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)};
-  if (out.fd < 0) {
-    return std::unexpected(ErroDeSistema("open", destino, errno));
-  }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(in.fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return std::unexpected(ErroDeSistema("read", origem, errno));
-    }
-    if (n == 0) {
-      return {};
-    }
-    if (!EscreverTudo(out.fd, std::string_view(buf, static_cast<std::size_t>(n)))) {
-      return std::unexpected(ErroDeSistema("write", destino, errno));
-    }
-  }
+  return {};
 }
 
 std::expected<void, Erro> CriarPastas(const fs::path& caminho) {

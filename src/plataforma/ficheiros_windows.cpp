@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "plataforma/ficheiros.h"
+#include "plataforma/pasta_segura.h"
 #include "plataforma/texto_sistema.h"
 
 namespace kaldro::plataforma {
@@ -91,8 +92,12 @@ std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho) {
 std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho,
                                                   std::string_view conteudo, fs::perms) {
   fs::path pasta = caminho.parent_path();
-  fs::path temporario = (pasta.empty() ? fs::path(L".") : pasta) /
-                        (L"." + caminho.filename().native() + L".tmp" + Largo(Aleatorio()));
+  if (pasta.empty()) {
+    pasta = L".";
+  }
+  const std::string alvo = Estreito(caminho.filename().native());
+  RemoverTemporariosAbandonados(pasta, alvo);
+  fs::path temporario = pasta / Largo(NomeTemporario(alvo));
   HANDLE h = ::CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
@@ -118,43 +123,16 @@ std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho,
 }
 
 std::expected<void, Erro> CopiarFicheiro(const fs::path& origem, const fs::path& destino) {
-  Pega in{::CreateFileW(origem.c_str(), GENERIC_READ,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
-  if (in.h == INVALID_HANDLE_VALUE) {
-    return std::unexpected(ErroDeSistema("open", origem, ::GetLastError()));
+  auto pasta =
+      PastaSegura::Abrir(destino.has_parent_path() ? destino.parent_path() : fs::path(L"."));
+  if (!pasta) {
+    return std::unexpected(pasta.error());
   }
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(in.h, &info)) {
-    return std::unexpected(ErroDeSistema("stat", origem, ::GetLastError()));
+  auto copia = pasta->Copiar(origem, Estreito(destino.filename().native()));
+  if (!copia) {
+    return std::unexpected(copia.error());
   }
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-    return std::unexpected(Erro("open " + TextoDoCaminho(origem) + ": is a directory"));
-  }
-  // Uma ligação (simbólica ou junção) deixada no destino podia apontar para
-  // fora da pasta: recusa-se, e o ponto de reanálise nunca é seguido.
-  DWORD atributos = ::GetFileAttributesW(destino.c_str());
-  if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    return std::unexpected(Erro("open " + TextoDoCaminho(destino) + ": is a symbolic link"));
-  }
-  Pega out{::CreateFileW(destino.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)};
-  if (out.h == INVALID_HANDLE_VALUE) {
-    return std::unexpected(ErroDeSistema("open", destino, ::GetLastError()));
-  }
-  char buf[65536];
-  for (;;) {
-    DWORD lidos = 0;
-    if (!::ReadFile(in.h, buf, sizeof buf, &lidos, nullptr)) {
-      return std::unexpected(ErroDeSistema("read", origem, ::GetLastError()));
-    }
-    if (lidos == 0) {
-      return {};
-    }
-    if (!EscreverTudo(out.h, std::string_view(buf, lidos))) {
-      return std::unexpected(ErroDeSistema("write", destino, ::GetLastError()));
-    }
-  }
+  return {};
 }
 
 std::expected<void, Erro> CriarPastas(const fs::path& caminho) {

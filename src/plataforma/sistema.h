@@ -6,6 +6,7 @@
 // `powershell` com o seletor de pastas do Windows Forms.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <expected>
 #include <filesystem>
@@ -42,6 +43,12 @@ std::string NomeDePrograma(const std::string& nome);
 // Onde o instalador oficial do tesseract o põe, pela ordem de procura; vazio
 // fora do Windows.
 std::vector<std::filesystem::path> TesseractInstalado();
+
+// Número deste processo no sistema.
+std::uint64_t IdDesteProcesso();
+
+// Verdadeiro quando existe um processo com esse número (de qualquer utilizador).
+bool ProcessoExiste(std::uint64_t processo);
 
 // Hora local e hora UTC do instante `t`, decompostas.
 std::tm HoraLocal(std::time_t t);

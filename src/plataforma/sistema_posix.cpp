@@ -1,3 +1,7 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
@@ -55,6 +59,16 @@ std::expected<std::string, Erro> EscolherPasta(const std::string& titulo) {
 std::string NomeDePrograma(const std::string& nome) { return nome; }
 
 std::vector<fs::path> TesseractInstalado() { return {}; }
+
+std::uint64_t IdDesteProcesso() { return static_cast<std::uint64_t>(::getpid()); }
+
+bool ProcessoExiste(std::uint64_t processo) {
+  if (processo == 0 || processo > static_cast<std::uint64_t>(INT32_MAX)) {
+    return false;
+  }
+  // EPERM: existe, mas é de outro utilizador.
+  return ::kill(static_cast<pid_t>(processo), 0) == 0 || errno == EPERM;
+}
 
 std::tm HoraLocal(std::time_t t) {
   std::tm r{};

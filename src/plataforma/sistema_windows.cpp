@@ -114,6 +114,23 @@ std::vector<fs::path> TesseractInstalado() {
           fs::path(L"C:\\Program Files (x86)\\Tesseract-OCR\\tesseract.exe")};
 }
 
+std::uint64_t IdDesteProcesso() { return ::GetCurrentProcessId(); }
+
+bool ProcessoExiste(std::uint64_t processo) {
+  if (processo == 0 || processo > 0xFFFFFFFFu) {
+    return false;
+  }
+  HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processo));
+  if (h == nullptr) {
+    // Sem acesso: existe, mas é de outro utilizador.
+    return ::GetLastError() == ERROR_ACCESS_DENIED;
+  }
+  DWORD codigo = 0;
+  bool vivo = ::GetExitCodeProcess(h, &codigo) && codigo == STILL_ACTIVE;
+  ::CloseHandle(h);
+  return vivo;
+}
+
 std::tm HoraLocal(std::time_t t) {
   std::tm r{};
   ::localtime_s(&r, &t);

@@ -1,0 +1,212 @@
+#include <windows.h>
+
+#include <vector>
+
+#include "plataforma/ficheiros.h"
+#include "plataforma/pasta_segura.h"
+#include "plataforma/texto_sistema.h"
+
+// Em Windows não há openat: cada pasta da cadeia fica aberta, sem partilha de
+// apagamento, enquanto a PastaSegura existir. Uma pasta aberta assim não pode
+// ser renomeada, apagada nem trocada por uma junção, por isso os caminhos
+// construídos por baixo dela passam sempre pelas mesmas pastas que se abriram
+// e verificaram.
+
+namespace kaldro::plataforma {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Erro ErroDeSistema(std::string_view operacao, const fs::path& p, DWORD codigo) {
+  return Erro(std::string(operacao) + " " + TextoDoCaminho(p) + ": " + MensagemDoSistema(codigo));
+}
+
+struct Pega {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  ~Pega() {
+    if (h != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(h);
+    }
+  }
+  HANDLE Largar() {
+    HANDLE r = h;
+    h = INVALID_HANDLE_VALUE;
+    return r;
+  }
+};
+
+// Abre a pasta sem seguir um ponto de reanálise no último componente.
+HANDLE AbrirPasta(const fs::path& caminho) {
+  return ::CreateFileW(caminho.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool MesmoFicheiro(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool EscreverTudo(HANDLE h, const char* dados, std::size_t tamanho) {
+  while (tamanho > 0) {
+    DWORD parte = static_cast<DWORD>(std::min<std::size_t>(tamanho, 1u << 30));
+    DWORD escritos = 0;
+    if (!::WriteFile(h, dados, parte, &escritos, nullptr)) {
+      return false;
+    }
+    dados += escritos;
+    tamanho -= escritos;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::expected<PastaSegura, Erro> PastaSegura::Abrir(const fs::path& caminho) {
+  // A pasta escolhida pelo utilizador pode ser alcançada por ligações.
+  HANDLE h = ::CreateFileW(caminho.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    return std::unexpected(ErroDeSistema("open", caminho, ::GetLastError()));
+  }
+  Pega p{h};
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(h, &info)) {
+    return std::unexpected(ErroDeSistema("stat", caminho, ::GetLastError()));
+  }
+  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return std::unexpected(ErroDeSistema("open", caminho, ERROR_DIRECTORY));
+  }
+  return PastaSegura(caminho, reinterpret_cast<std::intptr_t>(p.Largar()));
+}
+
+PastaSegura::PastaSegura(PastaSegura&& outra) noexcept
+    : caminho_(std::move(outra.caminho_)), pega_(outra.pega_) {
+  outra.pega_ = -1;
+}
+
+PastaSegura& PastaSegura::operator=(PastaSegura&& outra) noexcept {
+  if (this != &outra) {
+    Fechar();
+    caminho_ = std::move(outra.caminho_);
+    pega_ = outra.pega_;
+    outra.pega_ = -1;
+  }
+  return *this;
+}
+
+PastaSegura::~PastaSegura() { Fechar(); }
+
+void PastaSegura::Fechar() {
+  if (pega_ != -1) {
+    ::CloseHandle(reinterpret_cast<HANDLE>(pega_));
+    pega_ = -1;
+  }
+}
+
+std::expected<PastaSegura, Erro> PastaSegura::Subpasta(const std::string& nome) const {
+  const fs::path caminho = caminho_ / Largo(nome);
+  if (!::CreateDirectoryW(caminho.c_str(), nullptr)) {
+    DWORD e = ::GetLastError();
+    if (e != ERROR_ALREADY_EXISTS) {
+      return std::unexpected(ErroDeSistema("mkdir", caminho, e));
+    }
+  }
+  Pega p{AbrirPasta(caminho)};
+  if (p.h == INVALID_HANDLE_VALUE) {
+    return std::unexpected(ErroDeSistema("mkdir", caminho, ::GetLastError()));
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(p.h, &info)) {
+    return std::unexpected(ErroDeSistema("stat", caminho, ::GetLastError()));
+  }
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    return std::unexpected(Erro("mkdir " + TextoDoCaminho(caminho) +
+                                ": é uma ligação simbólica, que a exportação não segue"));
+  }
+  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return std::unexpected(ErroDeSistema("mkdir", caminho, ERROR_DIRECTORY));
+  }
+  return PastaSegura(caminho, reinterpret_cast<std::intptr_t>(p.Largar()));
+}
+
+std::expected<void, Erro> PastaSegura::EscreverFicheiro(const std::string& nome,
+                                                        std::string_view conteudo,
+                                                        fs::perms modo) const {
+  return EscreverFicheiroAtomico(caminho_ / Largo(nome), conteudo, modo);
+}
+
+std::expected<Copia, Erro> PastaSegura::Copiar(const fs::path& origem,
+                                               const std::string& nome) const {
+  const fs::path destino = caminho_ / Largo(nome);
+  Pega in{::CreateFileW(origem.c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+  if (in.h == INVALID_HANDLE_VALUE) {
+    return std::unexpected(ErroDeSistema("open", origem, ::GetLastError()));
+  }
+  BY_HANDLE_FILE_INFORMATION info_origem{};
+  if (!::GetFileInformationByHandle(in.h, &info_origem)) {
+    return std::unexpected(ErroDeSistema("stat", origem, ::GetLastError()));
+  }
+  if ((info_origem.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      ::GetFileType(in.h) != FILE_TYPE_DISK) {
+    return std::unexpected(Erro("open " + TextoDoCaminho(origem) + ": não é um ficheiro regular"));
+  }
+  // O destino pode ser a própria origem (uma ligação física): os bytes já lá estão.
+  {
+    Pega atual{::CreateFileW(destino.c_str(), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)};
+    BY_HANDLE_FILE_INFORMATION info_destino{};
+    if (atual.h != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(atual.h, &info_destino) &&
+        MesmoFicheiro(info_origem, info_destino)) {
+      return Copia::kJaEra;
+    }
+  }
+
+  const fs::path temporario = caminho_ / Largo(NomeTemporario(nome));
+  HANDLE out = ::CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) {
+    return std::unexpected(ErroDeSistema("open", destino, ::GetLastError()));
+  }
+  auto falhar = [&](std::string_view op, const fs::path& p, DWORD e) -> std::expected<Copia, Erro> {
+    if (out != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(out);
+    }
+    ::DeleteFileW(temporario.c_str());
+    return std::unexpected(ErroDeSistema(op, p, e));
+  };
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    DWORD lidos = 0;
+    if (!::ReadFile(in.h, buf.data(), static_cast<DWORD>(buf.size()), &lidos, nullptr)) {
+      return falhar("read", origem, ::GetLastError());
+    }
+    if (lidos == 0) {
+      break;
+    }
+    if (!EscreverTudo(out, buf.data(), lidos)) {
+      return falhar("write", destino, ::GetLastError());
+    }
+  }
+  HANDLE fechar = out;
+  out = INVALID_HANDLE_VALUE;
+  if (!::CloseHandle(fechar)) {
+    return falhar("close", destino, ::GetLastError());
+  }
+  if (!::MoveFileExW(temporario.c_str(), destino.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return falhar("rename", destino, ::GetLastError());
+  }
+  return Copia::kCopiado;
+}
+
+void PastaSegura::RemoverTemporariosAbandonados() const {
+  plataforma::RemoverTemporariosAbandonados(caminho_, "");
+}
+
+}  // namespace kaldro::plataforma
