@@ -1,6 +1,7 @@
 #include "classify/calculo.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "anexo1/anexo1.h"
@@ -77,7 +78,7 @@ std::string Juntar(const std::vector<std::string>& partes, std::string_view sep)
 
 // Regra dos 2 % (nota 3). Devolve falso quando o item fica excluído do cálculo.
 bool AplicarRegra2pc(const ItemEntrada& entrada, ItemResultado& item) {
-  const double q = entrada.QuantidadeTon;
+  const double q = item.QuantidadeTon;
   item.Regra2pc = q > 0 && q <= 0.02 * item.QInfAplicavel;
   if (entrada.ExcluirNota3 && item.Regra2pc) {
     std::string aviso = "excluído do cálculo ao abrigo da nota 3: " + FormatarG(q, 4) +
@@ -115,13 +116,18 @@ QuantidadeConvertida QuantidadeTon(std::string_view unidade, std::optional<doubl
   if (!u) {
     return {0, "unidade desconhecida: " + std::string(unidade)};
   }
+  QuantidadeConvertida r;
   if (u->Massa) {
-    return {quantidade * u->FatorTon, ""};
+    r = {quantidade * u->FatorTon, ""};
+  } else if (densidade && *densidade > 0 && std::isfinite(*densidade)) {
+    r = {quantidade * u->FatorTon * *densidade, ""};
+  } else {
+    r = {quantidade * u->FatorTon * 1.0, kAvisoDensidade};
   }
-  if (densidade && *densidade > 0) {
-    return {quantidade * u->FatorTon * *densidade, ""};
+  if (!std::isfinite(r.Toneladas)) {
+    return {0, "quantidade fora do intervalo numérico — considerado 0 t no cálculo"};
   }
-  return {quantidade * u->FatorTon * 1.0, kAvisoDensidade};
+  return r;
 }
 
 ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens) {
@@ -132,8 +138,15 @@ ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens) {
   for (const ItemEntrada& entrada : itens) {
     ItemResultado item;
     item.Nome = entrada.Nome;
-    item.QuantidadeTon = entrada.QuantidadeTon;
-    const double q = entrada.QuantidadeTon;
+    const bool quantidade_valida =
+        std::isfinite(entrada.QuantidadeTon) && entrada.QuantidadeTon >= 0;
+    // Uma quantidade negativa descontaria nas somas dos outros produtos.
+    const double q = quantidade_valida ? entrada.QuantidadeTon : 0;
+    item.QuantidadeTon = q;
+    if (!quantidade_valida) {
+      item.Avisos.push_back("quantidade inválida (" + FormatarG(entrada.QuantidadeTon, 4) +
+                            " t) ignorada — considerado 0 t no cálculo");
+    }
     const LimiaresPorGrupo limiares = ReunirCategorias(entrada.Categorias);
     const bool parte2 = !entrada.Parte2Numero.empty();
 

@@ -75,11 +75,13 @@ struct QuantidadeConvertida {
 
 // Converte `quantidade` na unidade `unidade` (procurada aparada e em minúsculas)
 // para toneladas. Unidade desconhecida: 0 t e aviso. Volume: m³ × densidade em
-// g/cm³ quando presente e > 0; senão densidade 1,0 e aviso.
+// g/cm³ quando presente, finita e > 0; senão densidade 1,0 e aviso. Um
+// resultado que não cabe num double (infinito) dá 0 t e aviso.
 QuantidadeConvertida QuantidadeTon(std::string_view unidade, std::optional<double> densidade,
                                    double quantidade);
 
-// Nível do estabelecimento por comparação direta e pela regra da adição.
+// Nível do estabelecimento por comparação direta e pela regra da adição. Uma
+// quantidade negativa ou não finita conta como 0 t, com um aviso no item.
 ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens);
 
 // Listas nunca preenchidas saem como null; os mapas de frações são sempre objetos.

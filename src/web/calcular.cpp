@@ -38,8 +38,14 @@ void handleCalcular(const Definicoes&, const httplib::Request& req, httplib::Res
   }
   // A sessão é guardada antes de calcular: o último cálculo define o que os
   // modelos, o formulário e as análises seguintes vão usar.
-  guardarSessao(pedido->Pasta, pedido->Produtos);
-  EscreverJSON(res, CalcularResposta(pedido->Produtos));
+  auto guardada = guardarSessao(pedido->Pasta, pedido->Produtos, pedido->FormaProdutos);
+  Json resposta = CalcularResposta(pedido->Produtos);
+  // Uma sessão não guardada não falha o cálculo, mas tem de ser dita: os
+  // modelos e o formulário seriam feitos da sessão anterior.
+  if (!guardada) {
+    resposta["avisoSessao"] = AvisoSessaoNaoGuardada(guardada.error());
+  }
+  EscreverJSON(res, resposta);
 }
 
 void handleSimular(const Definicoes&, const httplib::Request& req, httplib::Response& res) {

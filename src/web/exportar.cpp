@@ -1,5 +1,11 @@
 // /api/exportar: guarda a sessão, escreve o livro de inventário e copia os PDF
 // dos produtos relevantes para Seveso para <pasta>/kaldro_output.
+//
+// As pastas de saída são criadas e abertas uma a uma a partir da pasta
+// escolhida, sem seguir ligações, e cada ficheiro é escrito num temporário e
+// renomeado: nada é escrito fora da pasta, nenhuma FDS do utilizador é
+// truncada, e uma cópia ou um livro anteriores só são substituídos por outros
+// inteiros. O que falhar fica dito na resposta.
 #include <ctime>
 #include <expected>
 #include <string>
@@ -7,7 +13,7 @@
 
 #include "classify/calculo.h"
 #include "comum/erro.h"
-#include "plataforma/ficheiros.h"
+#include "plataforma/pasta_segura.h"
 #include "plataforma/sistema.h"
 #include "web/folhas.h"
 #include "web/handlers.h"
@@ -28,18 +34,21 @@ constexpr const char* kNomeLivro = "Inventario_Seveso.xlsx";
 
 // "2025-03-07 14:05" na hora local.
 std::string DataHoraLocal() {
-  std::time_t agora = std::time(nullptr);
-  std::tm local = plataforma::HoraLocal(agora);
+  std::tm local = plataforma::HoraLocal(std::time(nullptr));
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
   return buf;
 }
 
-// Copia os PDF dos produtos relevantes (incluídos ou não no cálculo); devolve
-// os nomes copiados pela ordem dos produtos. Falhas deixam o produto de fora.
-std::vector<std::string> CopiarPDFsSeveso(const std::vector<Produto>& produtos,
-                                          const std::string& pasta, const std::string& pasta_fds) {
-  std::vector<std::string> copiados;
+struct Copias {
+  std::vector<std::string> copiados;  // nomes, pela ordem dos produtos
+  std::vector<std::string> falhas;    // "nome: razão", pela ordem dos produtos
+};
+
+// Copia os PDF dos produtos relevantes (incluídos ou não no cálculo).
+Copias CopiarPDFsSeveso(const std::vector<Produto>& produtos, const std::string& pasta,
+                        const plataforma::PastaSegura& pasta_fds) {
+  Copias r;
   for (const Produto& p : produtos) {
     if (!p.Classificacao.EhSeveso) {
       continue;
@@ -47,13 +56,31 @@ std::vector<std::string> CopiarPDFsSeveso(const std::vector<Produto>& produtos,
     // Só o último elemento do nome: nada é lido nem escrito fora das pastas.
     std::string nome = UltimoElemento(p.Extracao.Ficheiro);
     if (nome.empty() || nome == "." || nome == "..") {
+      r.falhas.push_back(p.Extracao.Ficheiro + ": nome de ficheiro inválido");
       continue;
     }
-    if (plataforma::CopiarFicheiro(JuntarCaminho(pasta, nome), JuntarCaminho(pasta_fds, nome))) {
-      copiados.push_back(nome);
+    auto copia = pasta_fds.Copiar(JuntarCaminho(pasta, nome), nome);
+    if (copia) {
+      r.copiados.push_back(nome);
+    } else {
+      r.falhas.push_back(nome + ": " + copia.error().mensagem);
     }
   }
-  return copiados;
+  return r;
+}
+
+// O que a exportação deixou feito quando o livro não pôde ser escrito.
+std::string EstadoDeixado(const Copias& copias, const std::string& pasta_fds,
+                          bool sessao_guardada) {
+  std::string r;
+  if (!copias.copiados.empty()) {
+    r += " As cópias das FDS (" + std::to_string(copias.copiados.size()) + ") ficaram em " +
+         pasta_fds + ".";
+  }
+  if (sessao_guardada) {
+    r += " A sessão foi guardada.";
+  }
+  return r;
 }
 
 }  // namespace
@@ -69,20 +96,56 @@ void handleExportar(const Definicoes& definicoes, const httplib::Request& req,
     EscreverErroJSON(res, "pasta não indicada");
     return;
   }
-  guardarSessao(pasta, pedido->Produtos);
+  auto guardada = guardarSessao(pasta, pedido->Produtos, pedido->FormaProdutos);
+  // O que não ficou feito vai em todas as respostas, de sucesso ou de erro.
+  std::vector<std::string> falhas;
+  auto acrescentar_faltas = [&](Json& resposta) {
+    if (!falhas.empty()) {
+      resposta["falhas"] = falhas;
+    }
+    if (!guardada) {
+      resposta["avisoSessao"] = AvisoSessaoNaoGuardada(guardada.error());
+    }
+  };
+  Json copiados = nullptr;
+  auto responder_erro = [&](const std::string& mensagem) {
+    Json resposta = Json::object();
+    resposta["erro"] = mensagem;
+    if (!copiados.is_null()) {
+      resposta["copiados"] = copiados;
+    }
+    acrescentar_faltas(resposta);
+    EscreverJSON(res, resposta);
+  };
 
-  const std::string saida = JuntarCaminho(pasta, kPastaSaida);
-  const std::string pasta_fds = JuntarCaminho(saida, kPastaFDS);
-  if (auto criada = plataforma::CriarPastas(pasta_fds); !criada) {
-    EscreverErroJSON(res, criada.error().mensagem);
+  auto base = plataforma::PastaSegura::Abrir(pasta);
+  if (!base) {
+    responder_erro(base.error().mensagem);
     return;
   }
+  auto saida = base->Subpasta(kPastaSaida);
+  if (!saida) {
+    responder_erro(saida.error().mensagem);
+    return;
+  }
+  auto pasta_fds = saida->Subpasta(kPastaFDS);
+  if (!pasta_fds) {
+    responder_erro(pasta_fds.error().mensagem);
+    return;
+  }
+  // Restos de uma exportação morta a meio (temporários de cópias e do livro).
+  saida->RemoverTemporariosAbandonados();
+  pasta_fds->RemoverTemporariosAbandonados();
 
   // Os avisos da montagem não entram no livro.
   const auto montagem = MontarItens(pedido->Produtos);
   const classify::ResultadoEstabelecimento resultado = classify::Calcular(montagem.itens);
 
-  const std::vector<std::string> copiados = CopiarPDFsSeveso(pedido->Produtos, pasta, pasta_fds);
+  const Copias copias = CopiarPDFsSeveso(pedido->Produtos, pasta, *pasta_fds);
+  const std::string livro = JuntarCaminho(JuntarCaminho(pasta, kPastaSaida), kNomeLivro);
+  const std::string caminho_fds = JuntarCaminho(JuntarCaminho(pasta, kPastaSaida), kPastaFDS);
+  copiados = ListaOuNull(copias.copiados);
+  falhas = copias.falhas;
 
   // push_back e não uma lista {…}: a lista copiaria cada folha inteira.
   std::vector<xlsxw::Folha> folhas;
@@ -92,16 +155,21 @@ void handleExportar(const Definicoes& definicoes, const httplib::Request& req,
   folhas.push_back(
       ComLogoExcel(FolhaResumo(resultado, definicoes.email_contacto, DataHoraLocal())));
   folhas.push_back(ComLogoExcel(FolhaDocumentos(pedido->Produtos)));
-  const std::string livro = JuntarCaminho(saida, kNomeLivro);
-  if (auto escrito = xlsxw::Escrever(livro, folhas); !escrito) {
-    EscreverErroJSON(res, "falha ao escrever Excel: " + escrito.error().mensagem);
+  auto pacote = xlsxw::Empacotar(folhas);
+  std::expected<void, Erro> escrito =
+      pacote ? saida->EscreverFicheiro(kNomeLivro, *pacote, std::filesystem::perms(0644))
+             : std::unexpected(pacote.error());
+  if (!escrito) {
+    responder_erro("falha ao escrever Excel: " + escrito.error().mensagem + "." +
+                   EstadoDeixado(copias, caminho_fds, guardada.has_value()));
     return;
   }
 
   Json resposta = Json::object();
   resposta["excel"] = livro;
-  resposta["pastaFDS"] = pasta_fds;
-  resposta["copiados"] = ListaOuNull(copiados);
+  resposta["pastaFDS"] = caminho_fds;
+  resposta["copiados"] = copiados;
+  acrescentar_faltas(resposta);
   EscreverJSON(res, resposta);
 }
 

@@ -141,7 +141,10 @@ void handleFormularioAPA(const Definicoes&, const httplib::Request& req, httplib
   const std::string pasta(Aparar(req.get_param_value("pasta")));
   auto produtos = carregarSessao(pasta);
   if (!produtos) {
-    EscreverErroTexto(res, 400, kSemSessao);
+    EscreverErroTexto(res, 400,
+                      produtos.error().tipo == ErroSessao::Tipo::kDanificada
+                          ? MensagemSessaoDanificada(produtos.error().erro, "o formulário")
+                          : kSemSessao);
     return;
   }
   const DadosFormulario dados = MontarFormulario(*produtos);

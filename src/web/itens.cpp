@@ -1,5 +1,9 @@
 #include "web/itens.h"
 
+#include <cmath>
+
+#include "comum/numeros.h"
+
 namespace kaldro::web {
 
 namespace {
@@ -25,7 +29,7 @@ bool ParticipaNoCalculo(const Produto& p) {
 }
 
 std::optional<double> DensidadeEfetiva(const Produto& p) {
-  if (p.DensidadeManual && *p.DensidadeManual > 0) {
+  if (p.DensidadeManual && *p.DensidadeManual > 0 && std::isfinite(*p.DensidadeManual)) {
     return p.DensidadeManual;
   }
   return p.Extracao.Densidade;
@@ -38,8 +42,11 @@ ItensMontados MontarItens(const std::vector<Produto>& produtos) {
       continue;
     }
     const std::string& nome = p.Extracao.NomeComercial;
-    classify::QuantidadeConvertida q =
-        classify::QuantidadeTon(p.Unidade, DensidadeEfetiva(p), p.Quantidade);
+    // Uma quantidade negativa entra no cálculo como 0, e a nota diz isso mesmo:
+    // contá-la baixaria as somas da regra da adição.
+    const bool quantidade_valida = std::isfinite(p.Quantidade) && p.Quantidade >= 0;
+    classify::QuantidadeConvertida q = classify::QuantidadeTon(
+        p.Unidade, DensidadeEfetiva(p), quantidade_valida ? p.Quantidade : 0);
     if (!q.Aviso.empty()) {
       r.avisos.push_back(nome + ": " + q.Aviso);
     }
@@ -61,7 +68,10 @@ ItensMontados MontarItens(const std::vector<Produto>& produtos) {
     item.ExcluirNota3 = p.ExcluirNota3;
     item.Justificacao = p.Notas;
 
-    if (p.Quantidade <= 0) {
+    if (!quantidade_valida) {
+      r.avisos.push_back(nome + ": quantidade inválida (" + FormatarG(p.Quantidade, 4) +
+                         ") ignorada — considerado 0 t no cálculo.");
+    } else if (p.Quantidade == 0) {
       r.avisos.push_back(nome + ": quantidade não preenchida — considerado 0 t no cálculo.");
     }
     r.itens.push_back(std::move(item));

@@ -21,11 +21,13 @@ struct ItensMontados {
 // dá como relevante e o documento não é do tipo "Outro".
 bool ParticipaNoCalculo(const Produto& p);
 
-// A densidade indicada pelo utilizador quando presente e > 0; senão a extraída (pode faltar).
+// A densidade indicada pelo utilizador quando presente, finita e > 0; senão a
+// extraída (pode faltar).
 std::optional<double> DensidadeEfetiva(const Produto& p);
 
 // Um item por produto participante, pela ordem recebida, e os avisos de unidade
-// e de quantidade em falta. A entrada da parte 2 é a ativa com menor limiar
+// e de quantidade em falta ou inválida. Uma quantidade negativa (ou não finita)
+// entra no item como 0 t, e o aviso di-lo. A entrada da parte 2 é a ativa com menor limiar
 // inferior (a primeira, em caso de empate).
 ItensMontados MontarItens(const std::vector<Produto>& produtos);
 

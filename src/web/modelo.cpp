@@ -148,7 +148,10 @@ void handleModelo(const Definicoes& definicoes, const httplib::Request& req,
   }
   auto produtos = carregarSessao(pasta);
   if (!produtos) {
-    EscreverErroTexto(res, 400, kSemSessao);
+    EscreverErroTexto(res, 400,
+                      produtos.error().tipo == ErroSessao::Tipo::kDanificada
+                          ? MensagemSessaoDanificada(produtos.error().erro, "os modelos")
+                          : kSemSessao);
     return;
   }
   auto doc = modelos::Gerar(tipo, MontarDados(definicoes, *produtos));

@@ -33,12 +33,15 @@ void from_json(const Json& j, Produto& p) {
 void to_json(Json& j, const PedidoCalculo& p) {
   j = Json::object();
   j["pasta"] = p.Pasta;
-  j["produtos"] = ListaOuNull(p.Produtos);
+  j["produtos"] =
+      p.FormaProdutos == FormaLista::kLista ? Json(p.Produtos) : ListaOuNull(p.Produtos);
 }
 
 void from_json(const Json& j, PedidoCalculo& p) {
   LerMembro(j, "pasta", p.Pasta);
   LerMembro(j, "produtos", p.Produtos);
+  auto it = j.find("produtos");
+  p.FormaProdutos = it != j.end() && it->is_array() ? FormaLista::kLista : FormaLista::kNull;
 }
 
 }  // namespace kaldro::web

@@ -29,10 +29,15 @@ struct Produto {
   std::string Erro;   // texto de uma extração falhada
 };
 
+// Como uma lista chegou num pedido. Uma lista vazia enviada como [] e uma
+// lista enviada como null (ou ausente) guardam-se na sessão como vieram.
+enum class FormaLista { kNull, kLista };
+
 // Corpo de /api/calcular e /api/exportar.
 struct PedidoCalculo {
   std::string Pasta;  // pasta dos PDF, onde também vive o ficheiro de sessão
   std::vector<Produto> Produtos;
+  FormaLista FormaProdutos = FormaLista::kNull;  // só conta quando Produtos está vazia
 };
 
 // Membros ausentes ficam com o valor zero; membros desconhecidos são ignorados

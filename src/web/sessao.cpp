@@ -80,29 +80,44 @@ void Fundir(const Produto& guardado, Produto& p) {
 
 fs::path CaminhoSessao(const std::string& pasta) { return fs::path(pasta) / kFicheiroSessao; }
 
-void guardarSessao(const std::string& pasta, const std::vector<Produto>& produtos) {
+std::expected<void, Erro> guardarSessao(const std::string& pasta,
+                                        const std::vector<Produto>& produtos, FormaLista forma) {
   std::error_code ec;
   if (pasta.empty() || !fs::is_directory(pasta, ec)) {
-    return;
+    return {};
   }
-  Json lista = ListaOuNull(produtos);
-  // Falhar a escrita nunca falha o pedido: fica o ficheiro anterior (ou nenhum).
-  (void)EscreverFicheiroAtomico(CaminhoSessao(pasta), SerializarFicheiro(lista));
+  Json lista = forma == FormaLista::kLista ? Json(produtos) : ListaOuNull(produtos);
+  return EscreverFicheiroAtomico(CaminhoSessao(pasta), SerializarFicheiro(lista));
 }
 
-std::expected<std::vector<Produto>, Erro> carregarSessao(const std::string& pasta) {
+std::string AvisoSessaoNaoGuardada(const Erro& erro) {
+  return "A sessão não foi guardada (" + erro.mensagem +
+         "). Os modelos Word e o formulário da APA continuam a usar a última sessão guardada "
+         "nesta pasta, não este cálculo.";
+}
+
+std::string MensagemSessaoDanificada(const Erro& erro, std::string_view gerar) {
+  return "Sessão danificada — o ficheiro " + std::string(kFicheiroSessao) +
+         " desta pasta existe mas não pôde ser lido (" + erro.mensagem +
+         "). Calcule de novo a abrangência para o substituir antes de gerar " + std::string(gerar) +
+         ".";
+}
+
+std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string& pasta) {
+  using Tipo = ErroSessao::Tipo;
   // Sem pasta não há sessão; ler "kaldro_sessao.json" da pasta de trabalho do
   // serviço seria ler a sessão de outra coisa qualquer.
   if (pasta.empty()) {
-    return std::unexpected(Erro("open " + std::string(kFicheiroSessao) + ": pasta vazia"));
+    return std::unexpected(
+        ErroSessao{Tipo::kAusente, Erro("open " + std::string(kFicheiroSessao) + ": pasta vazia")});
   }
   auto bytes = LerFicheiro(CaminhoSessao(pasta));
   if (!bytes) {
-    return std::unexpected(bytes.error());
+    return std::unexpected(ErroSessao{Tipo::kAusente, bytes.error()});
   }
   auto j = DescodificarJSON(*bytes);
   if (!j) {
-    return std::unexpected(j.error());
+    return std::unexpected(ErroSessao{Tipo::kDanificada, j.error()});
   }
   if (j->is_null()) {
     return std::vector<Produto>{};
@@ -110,7 +125,7 @@ std::expected<std::vector<Produto>, Erro> carregarSessao(const std::string& past
   try {
     return j->get<std::vector<Produto>>();
   } catch (const nlohmann::json::exception& e) {
-    return std::unexpected(Erro(e.what()));
+    return std::unexpected(ErroSessao{Tipo::kDanificada, Erro(e.what())});
   }
 }
 

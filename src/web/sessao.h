@@ -8,6 +8,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "comum/erro.h"
@@ -24,13 +25,35 @@ inline constexpr const char* kMarcaManual = "[manual]";
 std::filesystem::path CaminhoSessao(const std::string& pasta);
 
 // Substitui o ficheiro de sessão de `pasta` pela lista (JSON indentado com um
-// espaço, sem quebra final, 0644). Não faz nada quando `pasta` está vazia ou
-// não é uma pasta existente; falhas de escrita são ignoradas.
-void guardarSessao(const std::string& pasta, const std::vector<Produto>& produtos);
+// espaço, sem quebra final, 0644); uma lista vazia é escrita como `forma` diz
+// que chegou ([] ou null). Não faz nada (e não é erro) quando `pasta` está
+// vazia ou não é uma pasta existente. Erro quando a escrita falha: o ficheiro
+// anterior (ou nenhum) fica, e quem chama tem de o dizer ao utilizador, porque
+// os modelos e o formulário vão ler esse ficheiro anterior.
+std::expected<void, Erro> guardarSessao(const std::string& pasta,
+                                        const std::vector<Produto>& produtos,
+                                        FormaLista forma = FormaLista::kNull);
+
+// Texto para o utilizador quando a sessão não pôde ser guardada.
+std::string AvisoSessaoNaoGuardada(const Erro& erro);
+
+// Porque não há sessão para ler.
+struct ErroSessao {
+  enum class Tipo {
+    kAusente,     // não há ficheiro (ou não pôde ser lido)
+    kDanificada,  // o ficheiro existe mas não descodifica como lista de produtos
+  };
+  Tipo tipo;
+  Erro erro;
+};
+
+// Texto para o utilizador quando a sessão existe mas não descodifica; `gerar`
+// diz o que ia ser gerado ("os modelos", "o formulário").
+std::string MensagemSessaoDanificada(const Erro& erro, std::string_view gerar);
 
 // Produtos guardados. Erro de leitura (ficheiro em falta) ou de descodificação;
 // um ficheiro com null dá lista vazia. Pasta vazia: erro, sem ler nada.
-std::expected<std::vector<Produto>, Erro> carregarSessao(const std::string& pasta);
+std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string& pasta);
 
 // Junta aos produtos acabados de analisar as escolhas guardadas para o mesmo
 // ficheiro: entradas do utilizador, o estado ativo de categorias e entradas da

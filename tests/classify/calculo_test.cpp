@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kaldro::classify {
 namespace {
 
@@ -31,6 +33,8 @@ TEST(QuantidadeTon, Casos) {
       {"g", std::nullopt, 2e6, 2, ""},
       {"t", 1.0, 7, 0, "unidade desconhecida: t"},
       {" m³ ", 1.0, 7, 0, "unidade desconhecida:  m³ "},  // o nome tal como veio
+      {"l", HUGE_VAL, 1000, 1, kAvisoDensidade},          // densidade infinita não serve
+      {"m3", 1e10, 1e300, 0, "quantidade fora do intervalo numérico — considerado 0 t no cálculo"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.unidade);
@@ -301,6 +305,23 @@ TEST(Calcular, SemCategoriaAtivaIgnorado) {
   EXPECT_EQ(j["fracoesInf"], Json::object());
   EXPECT_EQ(j["fracoesSup"], Json::object());
   EXPECT_THAT(r.DiretosInf, ElementsAre("B"));
+}
+
+// Uma quantidade negativa ou não finita conta como 0 t, e o aviso di-lo: nunca
+// desconta nas somas dos outros produtos.
+TEST(Calcular, QuantidadeInvalidaContaComoZero) {
+  for (double q : {-5000.0, -HUGE_VAL, std::nan("")}) {
+    SCOPED_TRACE(q);
+    ResultadoEstabelecimento r =
+        Calcular({Item("A", 30, {"H2"}), Item("B", 30, {"H2"}), Item("Mau", q, {"H2"})});
+    EXPECT_EQ(r.Nivel, kNivelInferior);
+    EXPECT_DOUBLE_EQ(r.Somas[0].Inf, 1.2);
+    EXPECT_EQ(r.Itens[2].QuantidadeTon, 0);
+    EXPECT_FALSE(r.Itens[2].ExcedeInf);
+    EXPECT_THAT(r.Itens[2].Avisos, ElementsAre(testing::StartsWith("quantidade inválida (")));
+    EXPECT_THAT(r.Itens[2].Avisos[0],
+                testing::EndsWith(" t) ignorada — considerado 0 t no cálculo"));
+  }
 }
 
 TEST(ItemEntrada, JSONIdaEVolta) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -120,15 +121,23 @@ TEST(MontarItens, DensidadeEAvisos) {
        0,
        {"P: unidade desconhecida: litros",
         "P: quantidade não preenchida — considerado 0 t no cálculo."}},
-      {"quantidade negativa", -3, "kg", std::nullopt, std::nullopt, -0.003,
-       {"P: quantidade não preenchida — considerado 0 t no cálculo."}},
+      // O item leva os 0 t que a nota diz, não os -0,003 t.
+      {"quantidade negativa",
+       -3,
+       "kg",
+       std::nullopt,
+       std::nullopt,
+       0,
+       {"P: quantidade inválida (-3) ignorada — considerado 0 t no cálculo."}},
+      {"densidade manual infinita usa a extraída", 1000, "l", HUGE_VAL, 0.8, 0.8, {}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     Produto p = Prod("P", c.quantidade, c.unidade);
     p.DensidadeManual = c.manual;
     p.Extracao.Densidade = c.extraida;
-    EXPECT_EQ(DensidadeEfetiva(p), c.manual && *c.manual > 0 ? c.manual : c.extraida);
+    EXPECT_EQ(DensidadeEfetiva(p),
+              c.manual && *c.manual > 0 && std::isfinite(*c.manual) ? c.manual : c.extraida);
     ItensMontados r = MontarItens({p});
     EXPECT_DOUBLE_EQ(r.itens.at(0).QuantidadeTon, c.toneladas);
     EXPECT_EQ(r.avisos, c.avisos);
@@ -251,6 +260,67 @@ TEST_F(CalcularTest, CorpoInvalido) {
   EXPECT_FALSE(fs::exists(CaminhoSessao(pasta_)));
 }
 
+// Uma quantidade negativa não desconta nas somas: dois produtos a 60 % do
+// limiar de H2 dão o nível inferior, com ou sem um terceiro a -5000 t.
+TEST_F(CalcularTest, QuantidadeNegativaContaComoZero) {
+  Json pedido = {{"pasta", pasta_},
+                 {"produtos", {Prod("A", 30), Prod("B", 30), Prod("Negativo", -5000)}}};
+  auto r = Post("/api/calcular", pedido.dump());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  const Json res = Json::parse(r->body)["resultado"];
+  EXPECT_EQ(res["nivel"], "Nível inferior");
+  EXPECT_DOUBLE_EQ(res["somas"][0]["inf"].get<double>(), 1.2);
+  EXPECT_EQ(res["itens"][2]["quantidadeTon"], 0);
+  EXPECT_EQ(res["notas"][0],
+            "Negativo: quantidade inválida (-5000) ignorada — considerado 0 t no cálculo.");
+}
+
+// Uma sessão que não pôde ser guardada não falha o cálculo, mas a resposta diz-o:
+// os modelos e o formulário seriam feitos da sessão anterior.
+TEST_F(CalcularTest, SessaoNaoGuardadaDitaNaResposta) {
+  const std::string corpo = Json({{"pasta", pasta_}, {"produtos", {Prod("A", 30)}}}).dump();
+  auto r = Post("/api/calcular", corpo);
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(Json::parse(r->body).contains("avisoSessao")) << r->body;
+
+  // Um ficheiro de sessão que não pode ser substituído (uma pasta com esse nome).
+  fs::remove(CaminhoSessao(pasta_));
+  fs::create_directories(CaminhoSessao(pasta_) / "ocupada");
+  r = Post("/api/calcular", corpo);
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200);
+  Json resposta = Json::parse(r->body);
+  EXPECT_EQ(resposta["resultado"]["nivel"], "Não abrangido");
+  EXPECT_EQ(resposta["avisoSessao"],
+            "A sessão não foi guardada (rename " + CaminhoSessao(pasta_).string() +
+                ": Is a directory). Os modelos Word e o formulário da APA continuam a usar a "
+                "última sessão guardada nesta pasta, não este cálculo.");
+  EXPECT_EQ(std::distance(fs::directory_iterator(pasta_), fs::directory_iterator()), 1)
+      << "nenhum temporário fica";
+}
+
+// A lista é guardada como chegou: [] como [], null ou ausente como null.
+TEST_F(CalcularTest, ListaVaziaGuardadaComoChegou) {
+  struct Caso {
+    std::string produtos;
+    std::string guardado;
+  };
+  const Caso casos[] = {{R"("produtos": [])", "[]"}, {R"("produtos": null)", "null"}, {"", "null"}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.produtos);
+    std::string corpo = "{" + caso.produtos + (caso.produtos.empty() ? "" : ", ") + R"("pasta": )" +
+                        Json(pasta_).dump() + "}";
+    for (const char* rota : {"/api/calcular", "/api/exportar"}) {
+      SCOPED_TRACE(rota);
+      auto r = Post(rota, corpo);
+      ASSERT_TRUE(r);
+      ASSERT_EQ(r->status, 200) << r->body;
+      EXPECT_EQ(LerFicheiro(CaminhoSessao(pasta_)).value_or("<sem sessão>"), caso.guardado);
+    }
+  }
+}
+
 // Cálculos e análises da mesma pasta ao mesmo tempo: o ficheiro de sessão
 // fica sempre legível e igual a uma das listas escritas, inteira; uma análise
 // funde uma lista inteira ou nenhuma.
@@ -332,7 +402,7 @@ TEST_F(CalcularTest, Concorrencia) {
   }
 
   auto lidos = carregarSessao(pasta_);
-  ASSERT_TRUE(lidos) << lidos.error().mensagem;
+  ASSERT_TRUE(lidos) << lidos.error().erro.mensagem;
   ASSERT_EQ(lidos->size(), static_cast<std::size_t>(kProdutos));
   const double q = (*lidos)[0].Quantidade;
   ASSERT_GE(q, 1);

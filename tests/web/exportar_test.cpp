@@ -1,8 +1,13 @@
 // /api/exportar pelo HTTP, contra o serviço real em processo: a resposta, as
 // pastas e cópias criadas, o ficheiro de sessão e o livro reaberto do disco.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -123,9 +128,14 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
 
   Json resposta = Exportar(Pedido({acetona, excluido, fatura, apagado, fora}));
   const fs::path saida = pasta_ / "kaldro_output";
-  EXPECT_EQ(resposta, Json::parse(R"({"excel":)" + Json((saida / "Inventario_Seveso.xlsx").string()).dump() +
-                                  R"(,"pastaFDS":)" + Json((saida / "fds_seveso").string()).dump() +
-                                  R"(,"copiados":["acetona.pdf","excluido.pdf","x.pdf"]})"));
+  EXPECT_EQ(resposta,
+            Json::parse(R"({"excel":)" + Json((saida / "Inventario_Seveso.xlsx").string()).dump() +
+                        R"(,"pastaFDS":)" + Json((saida / "fds_seveso").string()).dump() +
+                        R"(,"copiados":["acetona.pdf","excluido.pdf","x.pdf"])" + R"(,"falhas":)" +
+                        Json({"apagado.pdf: open " + (pasta_ / "apagado.pdf").string() +
+                              ": No such file or directory"})
+                            .dump() +
+                        "}"));
 
   // Cópias com os bytes de origem; "..\x.pdf" lido da própria pasta, nada escrito fora dela.
   EXPECT_EQ(LerFicheiro(saida / "fds_seveso" / "acetona.pdf").value_or(""), "%PDF-1.4 acetona");
@@ -234,8 +244,12 @@ TEST_F(ExportarTest, LivroQueNaoPodeSerSubstituidoFicaComoEstava) {
   fs::create_directories(livro / "ocupado");
   Json resposta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
   EXPECT_EQ(resposta, Json::parse(R"({"erro":)" +
-                                  Json("falha ao escrever Excel: rename " + livro.string() + ": Is a directory").dump() +
-                                  "}"));
+                                  Json("falha ao escrever Excel: rename " + livro.string() +
+                                       ": Is a directory. As cópias das FDS (1) ficaram em " +
+                                       (pasta_ / "kaldro_output" / "fds_seveso").string() +
+                                       ". A sessão foi guardada.")
+                                      .dump() +
+                                  R"(,"copiados":["a.pdf"]})"));
   EXPECT_TRUE(fs::is_directory(livro / "ocupado"));
   // As cópias já feitas ficam; nenhum temporário fica para trás.
   EXPECT_TRUE(fs::exists(pasta_ / "kaldro_output" / "fds_seveso" / "a.pdf"));
@@ -245,6 +259,145 @@ TEST_F(ExportarTest, LivroQueNaoPodeSerSubstituidoFicaComoEstava) {
   }
   std::sort(nomes.begin(), nomes.end());
   EXPECT_EQ(nomes, (std::vector<std::string>{"Inventario_Seveso.xlsx", "fds_seveso"}));
+}
+
+// Nomes de uma pasta, ordenados.
+std::vector<std::string> Nomes(const fs::path& pasta) {
+  std::vector<std::string> r;
+  for (const auto& e : fs::directory_iterator(pasta)) {
+    r.push_back(e.path().filename().string());
+  }
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+// kaldro_output ou fds_seveso trocados por uma ligação para outra pasta (ou de
+// volta para a pasta das FDS): a exportação recusa-a e nada é escrito lá.
+TEST_F(ExportarTest, PastaDeSaidaLigadaNaoESeguida) {
+  struct Caso {
+    const char* nome;
+    fs::path ligacao;  // relativa à pasta
+    bool para_a_propria_pasta;
+  };
+  const Caso casos[] = {
+      {"kaldro_output para fora", "kaldro_output", false},
+      {"fds_seveso para fora", "kaldro_output/fds_seveso", false},
+      {"fds_seveso de volta à pasta das FDS", "kaldro_output/fds_seveso", true},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    fs::remove_all(pasta_ / "kaldro_output");
+    fs::remove_all(raiz_ / "fora");
+    fs::create_directories(raiz_ / "fora");
+    fs::create_directories((pasta_ / caso.ligacao).parent_path());
+    fs::create_directory_symlink(caso.para_a_propria_pasta ? pasta_ : raiz_ / "fora",
+                                 pasta_ / caso.ligacao);
+    CriarPDF("a.pdf", "%PDF-1.4 a");
+
+    Json resposta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
+    EXPECT_EQ(resposta["erro"], "mkdir " + (pasta_ / caso.ligacao).string() +
+                                    ": é uma ligação simbólica, que a exportação não segue");
+    EXPECT_TRUE(Nomes(raiz_ / "fora").empty());
+    EXPECT_EQ(LerFicheiro(pasta_ / "a.pdf").value_or(""), "%PDF-1.4 a");
+  }
+}
+
+// A cópia de destino já é a própria FDS (ligação física): a FDS do utilizador
+// fica intacta, e conta como copiada.
+TEST_F(ExportarTest, DestinoQueEAPropriaFDSNaoETruncado) {
+  CriarPDF("a.pdf", "%PDF-1.4 a, a única cópia do utilizador");
+  const fs::path fds = pasta_ / "kaldro_output" / "fds_seveso";
+  fs::create_directories(fds);
+  fs::create_hard_link(pasta_ / "a.pdf", fds / "a.pdf");
+  Json resposta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
+  EXPECT_EQ(resposta["copiados"], Json::parse(R"(["a.pdf"])")) << resposta;
+  EXPECT_EQ(LerFicheiro(pasta_ / "a.pdf").value_or(""), "%PDF-1.4 a, a única cópia do utilizador");
+}
+
+// Cada FDS que não pôde ser copiada fica listada com a razão; um FIFO com nome
+// de PDF não prende a exportação.
+TEST_F(ExportarTest, FalhasDeCopiaListadas) {
+  CriarPDF("a.pdf", "%PDF-1.4 a");
+  ASSERT_EQ(::mkfifo((pasta_ / "tubo.pdf").c_str(), 0644), 0);
+  Produto sem_nome = ProdutoFDS("..", "Sem nome", true);
+  const auto inicio = std::chrono::steady_clock::now();
+  Json resposta = Exportar(
+      Pedido({ProdutoFDS("apagado.pdf", "Apagado", true), ProdutoFDS("tubo.pdf", "Tubo", true),
+              sem_nome, ProdutoFDS("a.pdf", "A", true)}));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(60));
+  EXPECT_TRUE(resposta.contains("excel")) << resposta;
+  EXPECT_EQ(resposta["copiados"], Json::parse(R"(["a.pdf"])"));
+  EXPECT_EQ(
+      resposta["falhas"],
+      Json(
+          {"apagado.pdf: open " + (pasta_ / "apagado.pdf").string() + ": No such file or directory",
+           "tubo.pdf: open " + (pasta_ / "tubo.pdf").string() + ": não é um ficheiro regular",
+           "..: nome de ficheiro inválido"}));
+  EXPECT_EQ(Nomes(pasta_ / "kaldro_output" / "fds_seveso"), std::vector<std::string>{"a.pdf"});
+}
+
+// O número de um processo que já terminou (criado e recolhido aqui).
+std::string ProcessoTerminado() {
+  pid_t filho = ::fork();
+  if (filho == 0) {
+    ::_exit(0);
+  }
+  int estado = 0;
+  ::waitpid(filho, &estado, 0);
+  return std::to_string(filho);
+}
+
+// Disco cheio durante uma nova exportação: a sessão, a cópia e o livro
+// anteriores ficam inteiros, nenhum temporário fica, e a resposta diz o que
+// falhou. Um limite de tamanho de ficheiro do processo faz as escritas falharem
+// como um disco cheio; os temporários de uma exportação morta a meio são
+// apagados na seguinte.
+TEST_F(ExportarTest, DiscoCheioDeixaOAnteriorEDizOQueFalhou) {
+  CriarPDF("a.pdf", "%PDF-1.4 primeira");
+  Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
+  const fs::path saida = pasta_ / "kaldro_output";
+  const std::string sessao = LerFicheiro(pasta_ / "kaldro_sessao.json").value();
+  const std::string livro = LerFicheiro(saida / "Inventario_Seveso.xlsx").value();
+  const std::string morto = ProcessoTerminado();
+  ASSERT_TRUE(
+      EscreverFicheiroAtomico(saida / "fds_seveso" / (".a.pdf.tmp" + morto + "-1"), "meio"));
+  ASSERT_TRUE(
+      EscreverFicheiroAtomico(saida / (".Inventario_Seveso.xlsx.tmp" + morto + "-2"), "meio"));
+
+  CriarPDF("a.pdf", std::string(100000, 's'));
+  Produto mudado = ProdutoFDS("a.pdf", "A", true);
+  mudado.Quantidade = 99999;
+  Json resposta;
+  {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit antes{};
+    ::getrlimit(RLIMIT_FSIZE, &antes);
+    rlimit cheio = antes;
+    cheio.rlim_cur = 100;
+    ::setrlimit(RLIMIT_FSIZE, &cheio);
+    resposta = Exportar(Pedido({mudado}));
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+  }
+  const std::string sessao_falhou =
+      "write " + (pasta_ / "kaldro_sessao.json").string() + ": File too large";
+  EXPECT_EQ(resposta["avisoSessao"],
+            "A sessão não foi guardada (" + sessao_falhou +
+                "). Os modelos Word e o formulário da APA continuam a usar a última sessão "
+                "guardada nesta pasta, não este cálculo.");
+  EXPECT_EQ(resposta["falhas"], Json({"a.pdf: write " + (saida / "fds_seveso" / "a.pdf").string() +
+                                      ": File too large"}));
+  EXPECT_EQ(resposta["erro"], "falha ao escrever Excel: write " +
+                                  (saida / "Inventario_Seveso.xlsx").string() +
+                                  ": File too large.");
+  EXPECT_FALSE(resposta.contains("copiados"));
+
+  EXPECT_EQ(LerFicheiro(pasta_ / "kaldro_sessao.json").value_or(""), sessao);
+  EXPECT_EQ(LerFicheiro(saida / "Inventario_Seveso.xlsx").value_or(""), livro);
+  EXPECT_EQ(LerFicheiro(saida / "fds_seveso" / "a.pdf").value_or(""), "%PDF-1.4 primeira");
+  EXPECT_EQ(Nomes(saida), (std::vector<std::string>{"Inventario_Seveso.xlsx", "fds_seveso"}));
+  EXPECT_EQ(Nomes(saida / "fds_seveso"), std::vector<std::string>{"a.pdf"});
+  EXPECT_EQ(Nomes(pasta_),
+            (std::vector<std::string>{"a.pdf", "kaldro_output", "kaldro_sessao.json"}));
 }
 
 }  // namespace

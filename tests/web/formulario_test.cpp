@@ -1,15 +1,17 @@
 // /api/formulario-apa: a sessão guardada de uma pasta dá o formulário da APA
 // preenchido com os produtos participantes e as diferenças destacadas; e as
 // três falhas. A montagem das linhas e dos números do serviço é testada à parte.
+#include "web/formulario.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "comum/ficheiros.h"
 #include "formapa/pacote.h"
 #include "formapa/template.h"
-#include "web/formulario.h"
 #include "web/servidor_teste.h"
 #include "web/sessao.h"
 
@@ -185,6 +187,18 @@ TEST_F(FormularioTest, Falhas) {
     EXPECT_EQ(r->body, c.corpo);
     EXPECT_EQ(r->get_header_value("Content-Disposition"), "");
   }
+  // Uma sessão que existe mas não descodifica não é uma sessão em falta.
+  ASSERT_TRUE(EscreverFicheiroAtomico(CaminhoSessao(pasta_), "[{\"quantidade\": \"muito\"}]"));
+  auto estragada = Pedir(pasta_);
+  ASSERT_TRUE(estragada);
+  EXPECT_EQ(estragada->status, 400);
+  EXPECT_TRUE(
+      estragada->body.starts_with("Sessão danificada — o ficheiro kaldro_sessao.json desta pasta "
+                                  "existe mas não pôde ser lido ("))
+      << estragada->body;
+  EXPECT_TRUE(estragada->body.ends_with(
+      "). Calcule de novo a abrangência para o substituir antes de gerar o formulário.\n"))
+      << estragada->body;
   auto sem_pasta = servidor_.Cliente().Get("/api/formulario-apa");
   ASSERT_TRUE(sem_pasta);
   EXPECT_EQ(sem_pasta->status, 400);

@@ -193,7 +193,6 @@ TEST_F(ModeloTest, Falhas) {
       {"", pasta_.string(), "modelo desconhecido\n"},
       {"pei", pasta_.string(), sem_sessao},
       {"pei", "", sem_sessao},
-      {"rs", (pasta_ / "estragada").string(), sem_sessao},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE("[" + caso.tipo + "] " + caso.pasta);
@@ -203,6 +202,17 @@ TEST_F(ModeloTest, Falhas) {
     EXPECT_EQ(r->body, caso.esperado);
     EXPECT_EQ(r->get_header_value("Content-Type"), "text/plain; charset=utf-8");
   }
+  // Uma sessão que existe mas não descodifica não é uma sessão em falta.
+  auto estragada = Pedir("rs", (pasta_ / "estragada").string());
+  ASSERT_TRUE(estragada);
+  EXPECT_EQ(estragada->status, 400);
+  EXPECT_TRUE(
+      estragada->body.starts_with("Sessão danificada — o ficheiro kaldro_sessao.json desta pasta "
+                                  "existe mas não pôde ser lido ("))
+      << estragada->body;
+  EXPECT_TRUE(estragada->body.ends_with(
+      "). Calcule de novo a abrangência para o substituir antes de gerar os modelos.\n"))
+      << estragada->body;
   // Sem parâmetro nenhum.
   auto r = servidor_.Cliente().Get("/api/modelo");
   ASSERT_TRUE(r);

@@ -82,7 +82,7 @@ TEST_F(SessaoTest, GuardarECarregar) {
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 
   auto lidos = carregarSessao(pasta_);
-  ASSERT_TRUE(lidos) << lidos.error().mensagem;
+  ASSERT_TRUE(lidos) << lidos.error().erro.mensagem;
   ASSERT_EQ(lidos->size(), 2u);
   EXPECT_EQ(Json((*lidos)[0]), Json(p));
   EXPECT_EQ((*lidos)[0].DensidadeManual, 0.8);
@@ -113,14 +113,17 @@ TEST_F(SessaoTest, PastaInvalidaNaoEscreve) {
 TEST_F(SessaoTest, CarregarErros) {
   auto r = carregarSessao(pasta_);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().mensagem,
+  EXPECT_EQ(r.error().tipo, ErroSessao::Tipo::kAusente);
+  EXPECT_EQ(r.error().erro.mensagem,
             "open " + pasta_ + "/kaldro_sessao.json: No such file or directory");
   const char* invalidos[] = {"[{\"ficheiro\": \"a.pdf\", \"incl", "{\"ficheiro\": 1}",
                              "[{\"quantidade\": \"muito\"}]", ""};
   for (const char* conteudo : invalidos) {
     SCOPED_TRACE(conteudo);
     Escrever(conteudo);
-    EXPECT_FALSE(carregarSessao(pasta_));
+    auto lido = carregarSessao(pasta_);
+    ASSERT_FALSE(lido);
+    EXPECT_EQ(lido.error().tipo, ErroSessao::Tipo::kDanificada);
   }
 }
 
