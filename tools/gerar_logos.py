@@ -6,7 +6,8 @@ A marca são quatro quadrados de cantos arredondados dispostos em losango
 e âmbar à esquerda, seguida do nome KALDRO. Duas variantes de 987 × 162 px:
   logo_kaldro.png       marca numa só cor escura (livro Excel, sem estilos)
   logo_kaldro_cores.png marca a cores (rodapé dos documentos Word)
-e o ícone quadrado de 256 px com a marca a cores.
+e o ícone quadrado de 256 px com a marca a cores, também em icone.ico (dos
+16 aos 256 px) para os .exe do Windows.
 
 O desenho é feito a 4× e reduzido, para bordas suaves; o PNG não leva datas,
 pelo que duas execuções dão os mesmos bytes. Uso: /usr/bin/python3 tools/gerar_logos.py
@@ -97,6 +98,9 @@ def main():
     }
     for nome, imagem in saidas.items():
         imagem.save(os.path.join(destino, nome), format="PNG", optimize=True)
+    lados = [16, 24, 32, 48, 64, 128, 256]
+    saidas["icone.png"].save(os.path.join(destino, "icone.ico"), format="ICO",
+                             sizes=[(lado, lado) for lado in lados])
 
 
 if __name__ == "__main__":
