@@ -190,6 +190,37 @@ test("as FDS de exemplo levam um utilizador novo da pasta ao resultado", async (
   await a.capturar(pagina, "percurso-4-exemplos");
 });
 
+test("sessão que não pode ser guardada e FDS que já não existe: o cálculo e a exportação dizem-no", async () => {
+  const exemplos = path.join(raiz, "exemplos");
+  const ficheiroSessao = path.join(exemplos, "kaldro_sessao.json");
+  // Uma pasta no lugar do ficheiro de sessão: a substituição falha como numa pasta só de leitura.
+  fs.rmSync(ficheiroSessao, { force: true });
+  fs.mkdirSync(path.join(ficheiroSessao, "ocupada"), { recursive: true });
+  const seveso = await pagina.evaluate(() => ESTADO.produtos.filter((p) => p.classificacao && p.classificacao.ehSeveso).map((p) => p.ficheiro));
+  assert.ok(seveso.length > 0);
+  const apagada = seveso[0];
+  fs.renameSync(path.join(exemplos, apagada), path.join(raiz, apagada));
+  try {
+    await calcularEEsperar();
+    const aviso = "A sessão não foi guardada (rename " + ficheiroSessao + ": Is a directory). Os modelos Word e o " +
+      "formulário da APA continuam a usar a última sessão guardada nesta pasta, não este cálculo.";
+    assert.equal(await pagina.locator("#avisoSessao").innerText(), "⚠ " + aviso);
+    await a.capturar(pagina, "percurso-5-sessao-nao-guardada");
+
+    const nAlertas = sessao.alertas.length;
+    await pagina.click("#btnExportar");
+    await pagina.waitForFunction(() => document.getElementById("girador").hidden);
+    for (let i = 0; i < 100 && sessao.alertas.length === nAlertas; i++) await pagina.waitForTimeout(100);
+    const alerta = sessao.alertas[nAlertas] || "";
+    assert.match(alerta, /^Exportado:\n/);
+    assert.ok(alerta.endsWith("\n\nFDS não copiadas (1):\n" + apagada + ": open " + path.join(exemplos, apagada) +
+      ": No such file or directory\n\n" + aviso), alerta);
+  } finally {
+    fs.rmSync(ficheiroSessao, { recursive: true, force: true });
+    fs.renameSync(path.join(raiz, apagada), path.join(exemplos, apagada));
+  }
+});
+
 test("todo o percurso ficou na própria origem e sem erros de script", () => {
   assert.deepEqual(a.pedidosAlheios(sessao.pedidos, servico.base), []);
   assert.deepEqual(sessao.errosJS, []);
