@@ -332,6 +332,8 @@ ResultadoExtracao Extrair(const std::filesystem::path& caminho, const OpcoesFerr
       r.FalhaLeitura = t.nota;
     }
   }
+  // Uma página perdida pode levar a secção 2 e as frases H: nunca em silêncio.
+  r.Avisos.insert(r.Avisos.end(), t.avisos_ocr.begin(), t.avisos_ocr.end());
   if (t.de_ocr || !deveRepescarPorOCR(r, t.texto)) {
     return {std::move(r), std::nullopt};
   }
@@ -350,6 +352,7 @@ ResultadoExtracao Extrair(const std::filesystem::path& caminho, const OpcoesFerr
       if (!ocr->nota.empty()) {
         segunda.Avisos.push_back(ocr->nota);
       }
+      segunda.Avisos.insert(segunda.Avisos.end(), ocr->avisos.begin(), ocr->avisos.end());
       return {std::move(segunda), std::nullopt};
     }
   }

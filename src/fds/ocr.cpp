@@ -1,8 +1,14 @@
 #include "fds/ocr.h"
 
+#include <atomic>
+#include <deque>
+#include <fstream>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "comum/texto.h"
+#include "fds/agenda_ocr.h"
 #include "fds/recorte.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/sistema.h"
@@ -64,18 +70,46 @@ class PastaTemporaria {
   fs::path caminho_;
 };
 
-// Imagens "pag*.png" da pasta, por ordem de bytes (uma listagem falhada conta como nenhuma).
+// Imagens "pag*.pgm" da pasta, por ordem de bytes (uma listagem falhada conta como nenhuma).
 std::vector<std::string> ListarImagens(const fs::path& pasta) {
   std::vector<std::string> nomes;
   std::error_code ec;
   for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
     std::string nome = it->path().filename().string();
-    if (nome.starts_with("pag") && nome.ends_with(".png")) {
+    if (nome.starts_with("pag") && nome.ends_with(".pgm")) {
       nomes.push_back(nome);
     }
   }
   sortStrings(nomes);
   return nomes;
+}
+
+// Número da página no nome da imagem ("pag-07.pgm" → 7), ou `omissao`.
+int NumeroPagina(std::string_view nome, int omissao) {
+  std::size_t hifen = nome.rfind('-');
+  std::size_t ponto = nome.rfind('.');
+  if (hifen == std::string_view::npos || ponto == std::string_view::npos || ponto <= hifen + 1) {
+    return omissao;
+  }
+  int numero = 0;
+  for (char c : nome.substr(hifen + 1, ponto - hifen - 1)) {
+    if (c < '0' || c > '9' || numero > 100000) {
+      return omissao;
+    }
+    numero = numero * 10 + (c - '0');
+  }
+  return numero;
+}
+
+// Largura e altura de uma imagem PGM ("P5 <largura> <altura> 255"), ou 0 0.
+std::pair<int, int> DimensoesPGM(const fs::path& imagem) {
+  std::ifstream f(imagem, std::ios::binary);
+  std::string magia;
+  int largura = 0, altura = 0;
+  if (!(f >> magia >> largura >> altura) || magia != "P5") {
+    return {0, 0};
+  }
+  return {largura, altura};
 }
 
 // Um caminho relativo começado por "-" seria lido como opção pelos programas.
@@ -193,6 +227,89 @@ std::expected<void, Erro> copiarPara(const fs::path& origem, const fs::path& des
   return plataforma::CopiarFicheiro(origem, destino);
 }
 
+namespace {
+
+// Resultado do reconhecimento de uma página.
+struct LeituraPagina {
+  int numero = 0;
+  bool lida = false;
+  std::string texto;
+  std::string falha;  // "prazo excedido" ou "falhou (motivo)"
+};
+
+// Reconhecimentos das páginas de uma ficha, cada um numa thread que espera a
+// sua vez na agenda do processo. As páginas são lançadas à medida que ficam
+// desenhadas; os resultados ficam pela ordem de lançamento (a das páginas).
+class Reconhecimentos {
+ public:
+  Reconhecimentos(std::vector<std::string> argv_base, const OpcoesFerramentas& opcoes)
+      : argv_base_(std::move(argv_base)),
+        opcoes_(opcoes),
+        cliente_(AgendaOCR::Global().NovoCliente()) {}
+  ~Reconhecimentos() {
+    Cancelar();
+    Juntar();
+  }
+
+  void Lancar(int numero, const fs::path& imagem) {
+    LeituraPagina& leitura = leituras_.emplace_back();
+    leitura.numero = numero;
+    threads_.emplace_back([this, &leitura, imagem] { Reconhecer(leitura, imagem); });
+  }
+
+  // As páginas que ainda não tiveram vez deixam de correr.
+  void Cancelar() { cancelado_ = true; }
+
+  // Espera por todas as páginas lançadas e devolve-as pela ordem de lançamento.
+  const std::deque<LeituraPagina>& Juntar() {
+    for (std::thread& t : threads_) {
+      if (t.joinable()) {
+        t.join();
+      }
+    }
+    return leituras_;
+  }
+
+ private:
+  void Reconhecer(LeituraPagina& leitura, const fs::path& imagem) {
+    AgendaOCR::Vez vez = AgendaOCR::Global().Esperar(cliente_);
+    if (cancelado_) {
+      leitura.falha = "cancelada";
+      return;
+    }
+    std::vector<std::string> argv = argv_base_;
+    argv.insert(argv.begin() + 1, imagem.string());
+    // Uma thread por página: com várias páginas e análises em paralelo em poucos
+    // núcleos, as threads OpenMP do tesseract só competiriam entre si. O prazo
+    // conta daqui, do arranque do reconhecimento, não do tempo na fila.
+    auto ocr =
+        plataforma::Executar(argv, {.prazo = opcoes_.prazo_ocr, .ambiente = {"OMP_THREAD_LIMIT=1"}});
+    if (!ocr) {
+      leitura.falha = "falhou (" + ocr.error().mensagem + ")";
+    } else if (ocr->excedeu_prazo) {
+      leitura.falha = "prazo excedido";
+    } else if (ocr->codigo != 0) {
+      leitura.falha = "falhou (" + std::string(Aparar(stderrDe(*ocr))) + ")";
+    } else {
+      leitura.lida = true;
+      leitura.texto = std::move(ocr->saida);
+    }
+  }
+
+  const std::vector<std::string> argv_base_;
+  const OpcoesFerramentas opcoes_;
+  const std::uint64_t cliente_;
+  std::atomic<bool> cancelado_{false};
+  std::deque<LeituraPagina> leituras_;
+  std::deque<std::thread> threads_;
+};
+
+std::string AvisoPaginaPerdida(const LeituraPagina& p) {
+  return "Página " + std::to_string(p.numero) + " não lida por OCR: " + p.falha;
+}
+
+}  // namespace
+
 std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerramentas& opcoes) {
   auto pdftoppm = pdftoppmPath();
   if (!pdftoppm) {
@@ -215,46 +332,92 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
     // caminhos com caracteres que o programa externo leia mal.
     entrada = caminho;
   }
+  std::vector<std::string> argv_ocr = {*tesseract, "-", "-l", "por+eng", "--psm", "4"};
+  if (std::string dados = tessdataDir(); !dados.empty()) {
+    argv_ocr.push_back("--tessdata-dir");
+    argv_ocr.push_back(dados);
+  }
+  // Reconhecimentos declarados antes do desenho: em qualquer saída, as threads
+  // terminam antes de a pasta temporária ser apagada.
+  Reconhecimentos paginas(std::move(argv_ocr), opcoes);
+
+  // PGM sem compressão (o PNG custava mais a codificar do que a desenhar) e
+  // páginas cortadas a kLadoMaximoOCR píxeis: um PDF minúsculo com páginas
+  // enormes não custa mais do que uma página grande.
+  const std::string lado = std::to_string(kLadoMaximoOCR);
   const std::string prefixo = (pasta.caminho() / "pag").string();
-  auto render =
-      plataforma::Executar({*pdftoppm, "-r", "300", "-gray", "-png", "-f", "1", "-l",
-                            std::to_string(kPaginasOCR), ArgumentoCaminho(entrada), prefixo},
-                           {.prazo = opcoes.prazo_conversao});
+  std::expected<plataforma::ResultadoProcesso, Erro> render;
+  std::atomic<bool> desenhado{false};
+  std::thread desenho([&] {
+    render = plataforma::Executar(
+        {*pdftoppm, "-r", "300", "-gray", "-W", lado, "-H", lado, "-f", "1", "-l",
+         std::to_string(kPaginasOCR), ArgumentoCaminho(entrada), prefixo},
+        {.prazo = opcoes.prazo_conversao});
+    desenhado = true;
+  });
+  // Uma página está inteira quando a seguinte já existe (o pdftoppm escreve uma
+  // de cada vez, por ordem) ou o desenho terminou.
+  std::vector<std::string> lancadas;
+  while (!desenhado) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::vector<std::string> nomes = ListarImagens(pasta.caminho());
+    for (std::size_t i = lancadas.size(); i + 1 < nomes.size() && i < kPaginasOCR; ++i) {
+      paginas.Lancar(NumeroPagina(nomes[i], static_cast<int>(i) + 1), pasta.caminho() / nomes[i]);
+      lancadas.push_back(nomes[i]);
+    }
+  }
+  desenho.join();
+
   if (!render) {
+    paginas.Cancelar();
     return std::unexpected(Erro("pdftoppm falhou: " + render.error().mensagem + " ()"));
   }
   if (render->excedeu_prazo) {
+    paginas.Cancelar();
     return std::unexpected(Erro("conversão em imagem excedeu 120 s"));
   }
   if (render->codigo != 0) {
+    paginas.Cancelar();
     std::string saida = render->saida + render->erros;
     return std::unexpected(
         Erro("pdftoppm falhou: " + textoFalha(*render) + " (" + std::string(Aparar(saida)) + ")"));
   }
-
   std::vector<std::string> imagens = ListarImagens(pasta.caminho());
+  if (imagens.size() > kPaginasOCR) {
+    imagens.resize(kPaginasOCR);
+  }
   if (imagens.empty()) {
     return std::unexpected(Erro("pdftoppm não gerou imagens"));
   }
+  for (std::size_t i = lancadas.size(); i < imagens.size(); ++i) {
+    paginas.Lancar(NumeroPagina(imagens[i], static_cast<int>(i) + 1), pasta.caminho() / imagens[i]);
+  }
+  const std::deque<LeituraPagina>& leituras = paginas.Juntar();
+
   TextoOCR resultado;
   if (imagens.size() == static_cast<std::size_t>(kPaginasOCR)) {
     resultado.nota = "OCR limitado às primeiras " + std::to_string(kPaginasOCR) + " páginas";
   }
-  for (const std::string& imagem : imagens) {
-    std::vector<std::string> argv = {
-        *tesseract, (pasta.caminho() / imagem).string(), "-", "-l", "por+eng", "--psm", "4"};
-    if (std::string dados = tessdataDir(); !dados.empty()) {
-      argv.push_back("--tessdata-dir");
-      argv.push_back(dados);
+  std::size_t lidas = 0;
+  for (std::size_t i = 0; i < leituras.size(); ++i) {
+    const LeituraPagina& p = leituras[i];
+    auto [largura, altura] = DimensoesPGM(pasta.caminho() / imagens[i]);
+    if (largura >= kLadoMaximoOCR || altura >= kLadoMaximoOCR) {
+      resultado.avisos.push_back("Página " + std::to_string(p.numero) + " maior do que " + lado +
+                                 " píxeis a 300 ppp: OCR leu só a parte de cima à esquerda.");
     }
-    // Uma thread por página: com três análises em paralelo em poucos núcleos, as
-    // threads OpenMP do tesseract só competem entre si e uma página passa o prazo.
-    auto ocr =
-        plataforma::Executar(argv, {.prazo = opcoes.prazo_ocr, .ambiente = {"OMP_THREAD_LIMIT=1"}});
-    if (ocr && !ocr->excedeu_prazo && ocr->codigo == 0) {
-      resultado.texto += ocr->saida;
-      resultado.texto += '\n';
+    if (!p.lida) {
+      resultado.avisos.push_back(AvisoPaginaPerdida(p));
+      continue;
     }
+    ++lidas;
+    resultado.texto += p.texto;
+    resultado.texto += '\n';
+  }
+  if (lidas == 0) {
+    return std::unexpected(Erro("nenhuma das " + std::to_string(leituras.size()) +
+                                " páginas foi lida (página " + std::to_string(leituras[0].numero) +
+                                ": " + leituras[0].falha + ")"));
   }
   return resultado;
 }
@@ -328,8 +491,10 @@ std::expected<TextoPDF, Erro> ExtrairTextoOCR(const fs::path& caminho,
     r.nota = "OCR falhou: " + ocr.error().mensagem;
     return r;
   }
+  r.avisos_ocr = std::move(ocr->avisos);
   if (Aparar(ocr->texto).size() >= kMinimoTextoOCR) {
-    return TextoPDF{std::move(ocr->texto), true, std::move(ocr->nota), true};
+    return TextoPDF{std::move(ocr->texto), true, std::move(ocr->nota), true,
+                    std::move(r.avisos_ocr)};
   }
   r.nota = "OCR sem texto utilizável";
   return r;

@@ -29,6 +29,9 @@ inline constexpr std::size_t kMinimoCamadaTexto = 200;
 inline constexpr std::size_t kMinimoTextoOCR = 50;
 // Páginas lidas por OCR (da 1 à 15).
 inline constexpr int kPaginasOCR = 15;
+// Lado máximo, em píxeis, de uma página desenhada para OCR (um pouco mais do que
+// A3 a 300 ppp); o resto de uma página maior fica de fora, com aviso.
+inline constexpr int kLadoMaximoOCR = 5100;
 // Bytes guardados da saída de erros de um programa.
 inline constexpr std::size_t kLimiteErros = 200;
 
@@ -47,6 +50,8 @@ struct TextoPDF {
   // O OCR já correu (camada de texto curta): uma segunda tentativa sobre o mesmo
   // ficheiro daria o mesmo resultado, e custaria outra vez minutos.
   bool ocr_tentado = false;
+  // Avisos do OCR por página (páginas perdidas ou cortadas), pela ordem das páginas.
+  std::vector<std::string> avisos_ocr;
 };
 
 // Camada de texto com recurso a OCR. Erro só quando a camada de texto não pode
@@ -60,10 +65,16 @@ std::expected<TextoPDF, Erro> ExtrairTextoOCR(const std::filesystem::path& camin
 struct TextoOCR {
   std::string texto;  // pode vir vazio: quem chama decide
   std::string nota;   // vazia ou a nota do limite de páginas
+  // "Página N não lida por OCR: prazo excedido" / "…: falhou (motivo)", e as
+  // páginas maiores do que o limite de píxeis, pela ordem das páginas.
+  std::vector<std::string> avisos;
 };
 
 // OCR das primeiras 15 páginas numa pasta temporária própria (kaldro-ocr-*),
-// apagada em todas as saídas. Páginas que falham são saltadas em silêncio.
+// apagada em todas as saídas. As páginas são desenhadas em PGM e reconhecidas
+// à medida que ficam prontas, em paralelo até ao limite da agenda do processo
+// (AgendaOCR); o texto junta-as pela ordem das páginas. Uma página que falha ou
+// passa o prazo fica de fora e é nomeada em `avisos`; se nenhuma foi lida, é erro.
 std::expected<TextoOCR, Erro> ocrPDF(const std::filesystem::path& caminho,
                                      const OpcoesFerramentas& opcoes = {});
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 
 #include "apoio/pdf_teste.h"
 #include "comum/ficheiros.h"
+#include "fds/agenda_ocr.h"
 #include "fds/extracao.h"
 #include "fds/ocr.h"
 
@@ -244,7 +246,7 @@ TEST_F(Ferramentas, MaisDeQuinzePaginasLeSoAsPrimeiras) {
     std::string esperado;
     for (int p = 1; p <= std::min(caso.paginas, 15); ++p) {
       char nome[16];
-      std::snprintf(nome, sizeof nome, "pag-%02d.png\n\n", p);
+      std::snprintf(nome, sizeof nome, "pag-%02d.pgm\n\n", p);
       esperado += nome;
     }
     EXPECT_EQ(t->texto, esperado);
@@ -267,6 +269,43 @@ TEST_F(Ferramentas, DigitalizadoLongoPeloExtrairTemANotaNoFim) {
             "Texto obtido por OCR (PDF digitalizado) — rever todos os valores extraídos.");
   EXPECT_EQ(r.extracao.Avisos[1], "OCR limitado às primeiras 15 páginas");
   EXPECT_EQ(r.extracao.FalhaLeitura, "");
+}
+
+TEST_F(Ferramentas, OCREmParaleloDaOMesmoTextoQueOPNGSequencial) {
+  // A mesma ficha digitalizada em duas páginas: o texto do OCR em PGM e em
+  // paralelo é, página a página e pela mesma ordem, o do desenho em PNG com
+  // uma página de cada vez.
+  PdftotextReal();
+  PdftoppmReal();
+  Lista linhas = LinhasFicha();
+  std::vector<Lista> paginas = {Lista(linhas.begin(), linhas.begin() + 18),
+                                Lista(linhas.begin() + 18, linhas.end())};
+  ASSERT_TRUE(teste::EscreverPDFPaginas(pasta_ / "ficha.pdf", paginas));
+  auto d = teste::DigitalizarPDF(pasta_ / "ficha.pdf", pasta_ / "digitalizada.pdf", 200);
+  ASSERT_TRUE(d) << d.error().mensagem;
+  OpcoesFerramentas largas;
+  largas.prazo_ocr = std::chrono::minutes(5);
+  auto novo = ocrPDF(pasta_ / "digitalizada.pdf", largas);
+  ASSERT_TRUE(novo) << novo.error().mensagem;
+  EXPECT_TRUE(novo->avisos.empty());
+
+  const fs::path png = pasta_ / "png";
+  fs::create_directories(png);
+  auto render = plataforma::Executar({"pdftoppm", "-r", "300", "-gray", "-png", "-f", "1", "-l",
+                                      "15", (pasta_ / "digitalizada.pdf").string(),
+                                      (png / "pag").string()});
+  ASSERT_TRUE(render && render->codigo == 0);
+  std::string sequencial;
+  for (const char* imagem : {"pag-1.png", "pag-2.png"}) {
+    auto ocr = plataforma::Executar(
+        {"tesseract", (png / imagem).string(), "-", "-l", "por+eng", "--psm", "4"},
+        {.ambiente = {"OMP_THREAD_LIMIT=1"}});
+    ASSERT_TRUE(ocr && ocr->codigo == 0) << imagem;
+    sequencial += ocr->saida + "\n";
+  }
+  EXPECT_NE(sequencial.find("Acetona"), std::string::npos);
+  EXPECT_NE(sequencial.find("SECÇÃO 16"), std::string::npos);
+  EXPECT_EQ(novo->texto, sequencial);
 }
 
 TEST_F(Ferramentas, FalhasHabituaisDoPdftotextEmPortugues) {
@@ -332,7 +371,7 @@ TEST_F(Ferramentas, OCRUmaSoVezPorAnalise) {
   // Camada curta e ilegível, OCR sem texto: a regra da camada danificada pediria
   // outro OCR do mesmo ficheiro, que daria o mesmo nada.
   SubstituirPdftotext("echo '#$%&'");
-  SubstituirPdftoppm(std::string(kUltimoArgumento) + "touch \"$ultimo-1.png\"");
+  SubstituirPdftoppm(std::string(kUltimoArgumento) + "touch \"$ultimo-1.pgm\"");
   const fs::path contagem = pasta_ / "ocr-contagem";
   SubstituirTesseract("echo x >> '" + contagem.string() + "'");
   ResultadoExtracao r = Extrair(pasta_ / "x.pdf");
@@ -401,7 +440,7 @@ TEST_F(Ferramentas, LimiarDaCamadaDeTexto) {
 TEST_F(Ferramentas, FalhasDoOCRViramNotas) {
   SubstituirPdftotext("echo curto");
   const std::string gera_imagens = std::string(kUltimoArgumento) +
-                                   "touch \"$ultimo-2.png\" \"$ultimo-1.png\" \"$ultimo-x.txt\"";
+                                   "touch \"$ultimo-2.pgm\" \"$ultimo-1.pgm\" \"$ultimo-x.txt\"";
   struct Caso {
     std::string pdftoppm, tesseract, nota;
   };
@@ -411,8 +450,9 @@ TEST_F(Ferramentas, FalhasDoOCRViramNotas) {
        "OCR falhou: pdftoppm falhou: exit status 2 (saída\nerro)"},
       // Só espaços em todas as páginas.
       {gera_imagens, "printf '   \\n\\n'", "OCR sem texto utilizável"},
-      // Página que falha é saltada; aqui falham todas.
-      {gera_imagens, "echo texto; exit 1", "OCR sem texto utilizável"},
+      // Todas as páginas falham: é a falha do OCR, com a primeira página nomeada.
+      {gera_imagens, "echo avaria >&2; exit 1",
+       "OCR falhou: nenhuma das 2 páginas foi lida (página 1: falhou (avaria))"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nota);
@@ -446,14 +486,97 @@ TEST_F(Ferramentas, PrazosMatamOsProgramasParados) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->nota, "OCR falhou: conversão em imagem excedeu 120 s");
 
-  // Uma página parada é saltada; as outras contam.
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+}
+
+TEST_F(Ferramentas, PaginasPerdidasSaoNomeadasEAOrdemMantem) {
+  // Páginas que param ou falham ficam de fora com o seu número; as outras
+  // juntam-se pela ordem das páginas, mesmo acabando por outra ordem.
+  SubstituirPdftotext("echo curto");
   SubstituirPdftoppm(std::string(kUltimoArgumento) +
-                     "touch \"$ultimo-1.png\" \"$ultimo-2.png\" \"$ultimo-3.png\"");
-  SubstituirTesseract("case \"$1\" in *-2.png) sleep 30;; esac; echo \"$(basename \"$1\") lida\"");
+                     "for p in 01 02 03 04 05; do touch \"$ultimo-$p.pgm\"; done");
+  SubstituirTesseract(
+      "case \"$1\" in *-02.pgm) sleep 30;; *-04.pgm) echo 'sem memória' >&2; exit 3;; "
+      "*-01.pgm) sleep 0.3;; esac; echo \"$(basename \"$1\") lida\"");
+  OpcoesFerramentas curtas{.prazo_ocr = std::chrono::milliseconds(1500)};
   auto t = ocrPDF(pasta_ / "x.pdf", curtas);
   ASSERT_TRUE(t) << t.error().mensagem;
-  EXPECT_EQ(t->texto, "pag-1.png lida\n\npag-3.png lida\n\n");
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+  EXPECT_EQ(t->texto, "pag-01.pgm lida\n\npag-03.pgm lida\n\npag-05.pgm lida\n\n");
+  EXPECT_EQ(t->avisos, (Lista{"Página 2 não lida por OCR: prazo excedido",
+                              "Página 4 não lida por OCR: falhou (sem memória)"}));
+
+  // Pelo Extrair, os avisos chegam ao registo do produto, depois da nota.
+  ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "ficha.txt", Juntar(LinhasFicha())));
+  SubstituirTesseract("case \"$1\" in *-03.pgm) exit 1;; esac; cat '" +
+                      (pasta_ / "ficha.txt").string() + "'");
+  ResultadoExtracao r = Extrair(pasta_ / "x.pdf", curtas);
+  ASSERT_FALSE(r.erro);
+  EXPECT_EQ(r.extracao.TipoDocumento, "FDS");
+  ASSERT_FALSE(r.extracao.Avisos.empty());
+  EXPECT_EQ(r.extracao.Avisos.back(), "Página 3 não lida por OCR: falhou (exit status 1)");
+}
+
+TEST_F(Ferramentas, AgendaLimitaOsReconhecimentosDoProcesso) {
+  // Três fichas de quatro páginas ao mesmo tempo, com a agenda limitada a 2: o
+  // substituto do tesseract conta quantos estão a correr quando arranca.
+  const fs::path correr = pasta_ / "a-correr";
+  const fs::path contagens = pasta_ / "contagens";
+  fs::create_directories(correr);
+  SubstituirPdftotext("echo curto");
+  SubstituirPdftoppm(std::string(kUltimoArgumento) +
+                     "for p in 1 2 3 4; do touch \"$ultimo-$p.pgm\"; done");
+  SubstituirTesseract("m='" + correr.string() + "'/$$; touch \"$m\"; ls '" + correr.string() +
+                      "' | wc -l >> '" + contagens.string() + "'; sleep 0.3; rm \"$m\"; echo lida");
+  AgendaOCR& agenda = AgendaOCR::Global();
+  const int antes = agenda.Limite();
+  agenda.DefinirLimite(2);
+  std::vector<std::expected<TextoOCR, Erro>> resultados(3, std::unexpected(Erro("")));
+  {
+    std::vector<std::jthread> fichas;
+    for (int i = 0; i < 3; ++i) {
+      fichas.emplace_back([&, i] { resultados[i] = ocrPDF(pasta_ / "x.pdf"); });
+    }
+  }
+  agenda.DefinirLimite(antes);
+  for (const auto& r : resultados) {
+    ASSERT_TRUE(r) << r.error().mensagem;
+    EXPECT_EQ(r->texto, "lida\n\nlida\n\nlida\n\nlida\n\n");
+    EXPECT_TRUE(r->avisos.empty());
+  }
+  auto texto = LerFicheiro(contagens);
+  ASSERT_TRUE(texto);
+  int maximo = 0, linhas = 0;
+  for (std::size_t i = 0; i < texto->size(); ++i) {
+    if ((*texto)[i] == '\n') {
+      ++linhas;
+    } else if ((*texto)[i] >= '0' && (*texto)[i] <= '9') {
+      maximo = std::max(maximo, std::stoi(texto->substr(i)));
+      i = texto->find('\n', i) - 1;
+    }
+  }
+  EXPECT_EQ(linhas, 12);
+  EXPECT_LE(maximo, 2);
+}
+
+TEST_F(Ferramentas, PaginaEnormeCortadaComAviso) {
+  // Uma página de 2 m de lado desenhar-se-ia com 560 milhões de píxeis.
+  PdftotextReal();
+  PdftoppmReal();
+  const fs::path dimensoes = pasta_ / "dimensoes";
+  SubstituirTesseract("head -c 20 \"$1\" | head -n 2 | tail -n 1 >> '" + dimensoes.string() +
+                      "'; echo lida");
+  ASSERT_TRUE(teste::EscreverPDFPaginas(pasta_ / "enorme.pdf", {{"."}, {"."}},
+                                        {5670, 5670}));
+  auto t = ocrPDF(pasta_ / "enorme.pdf");
+  ASSERT_TRUE(t) << t.error().mensagem;
+  EXPECT_EQ(t->avisos,
+            (Lista{"Página 1 maior do que 5100 píxeis a 300 ppp: OCR leu só a parte de cima à "
+                   "esquerda.",
+                   "Página 2 maior do que 5100 píxeis a 300 ppp: OCR leu só a parte de cima à "
+                   "esquerda."}));
+  auto lidas = LerFicheiro(dimensoes);
+  ASSERT_TRUE(lidas);
+  EXPECT_EQ(*lidas, "5100 5100\n5100 5100\n");
 }
 
 TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
@@ -466,7 +589,7 @@ TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
   const fs::path registo = pasta_ / "argumentos.txt";
   EscreverScript(bin / "pdftotext", "echo curto");
   EscreverScript(bin / "pdftoppm", "echo pdftoppm \"$@\" >> '" + registo.string() + "'; " +
-                                       kUltimoArgumento + "touch \"$ultimo-1.png\"");
+                                       kUltimoArgumento + "touch \"$ultimo-1.pgm\"");
   SubstituirTesseract("echo tesseract \"$@\" >> '" + registo.string() + "'");
   ASSERT_TRUE(teste::EscreverPDFTexto(pasta_ / "x.pdf", {"curto"}));
   const fs::path antes = fs::current_path();
@@ -489,12 +612,12 @@ TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
     texto.replace(p, pasta_ocr.size() + 6, "<tmp>");
   }
   EXPECT_EQ(texto,
-            "pdftoppm -r 300 -gray -png -f 1 -l 15 <tmp>/doc.pdf <tmp>/pag\n"
-            "tesseract <tmp>/pag-1.png - -l por+eng --psm 4 --tessdata-dir " +
+            "pdftoppm -r 300 -gray -W 5100 -H 5100 -f 1 -l 15 <tmp>/doc.pdf <tmp>/pag\n"
+            "tesseract <tmp>/pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
                 (w / "third_party/tessdata").string() + "\n" +
-            "pdftoppm -r 300 -gray -png -f 1 -l 15 " + (pasta_ / "nao-existe.pdf").string() +
+            "pdftoppm -r 300 -gray -W 5100 -H 5100 -f 1 -l 15 " + (pasta_ / "nao-existe.pdf").string() +
             " <tmp>/pag\n"
-            "tesseract <tmp>/pag-1.png - -l por+eng --psm 4 --tessdata-dir " +
+            "tesseract <tmp>/pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
                 (w / "third_party/tessdata").string() + "\n");
   ASSERT_TRUE(sem_copia);
 }
@@ -515,7 +638,7 @@ TEST_F(Ferramentas, SegundaTentativaPorOCR) {
   ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "simbolos.txt", simbolos));
   ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "seis.txt", seis_seccoes));
   ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "ficha.txt", Juntar(LinhasFicha())));
-  SubstituirPdftoppm(std::string(kUltimoArgumento) + "touch \"$ultimo-1.png\"");
+  SubstituirPdftoppm(std::string(kUltimoArgumento) + "touch \"$ultimo-1.pgm\"");
   auto cat = [&](const std::string& nome) { return "cat '" + (pasta_ / nome).string() + "'"; };
   const std::string ilegivel =
       "Texto do PDF ilegível — tentado OCR sem confirmação de FDS; verificar o documento "
