@@ -103,9 +103,13 @@ receita_leptonica() {
     -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON
 }
 
-# Sem ferramentas de treino, curl, libarchive nem janela gráfica.
+# Sem ferramentas de treino, curl, libarchive nem janela gráfica. A fonte liga
+# "-lWs2_32", nome que só um sistema de ficheiros sem maiúsculas encontra: um
+# nome com essa grafia aponta para a biblioteca do MinGW.
 receita_tesseract() {
-  cmake_cruzado "$1" "$3" -DCMAKE_EXE_LINKER_FLAGS="$ligacao_estatica" \
+  mkdir -p "$3/grafias"
+  ln -sf "/usr/$alvo/lib/libws2_32.a" "$3/grafias/libWs2_32.a"
+  cmake_cruzado "$1" "$3" -DCMAKE_EXE_LINKER_FLAGS="$ligacao_estatica -L$3/grafias" \
     -DSW_BUILD=OFF -DBUILD_TRAINING_TOOLS=OFF -DDISABLE_CURL=ON -DDISABLE_ARCHIVE=ON \
     -DGRAPHICS_DISABLED=ON -DOPENMP_BUILD=OFF -DENABLE_OPENCL=OFF -DBUILD_TESTS=OFF \
     -DCMAKE_DISABLE_FIND_PACKAGE_TIFF=ON -DLeptonica_DIR="$prefixo/lib/cmake/leptonica"
