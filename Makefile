@@ -31,8 +31,10 @@ fuzz: deps
 install: build
 	@scripts/instalar-atalho.sh $(BUILD)
 
-# Programas Windows (MinGW-w64), com as bibliotecas compiladas uma vez numa cache.
+# Programas Windows (MinGW-w64), com as bibliotecas e as ferramentas (poppler,
+# tesseract) compiladas uma vez numa cache, e o pacote em build-windows/dist/.
 windows: deps
 	@scripts/dependencias-windows.sh >/dev/null
-	@cmake --preset windows -B $(BUILD_WINDOWS) >/dev/null
+	@scripts/dependencias-windows.sh --ferramentas >/dev/null
+	@cmake --preset windows -B $(BUILD_WINDOWS) -DKALDRO_BUILD_LINUX=$(abspath $(BUILD)) >/dev/null
 	@cmake --build $(BUILD_WINDOWS)

@@ -8,7 +8,9 @@ export WINEPREFIX="$1"
 shift
 export WINEDEBUG=-all
 # Sem Mono nem Gecko: o Wine pediria para os descarregar, e nada aqui os usa.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Sem winemenubuilder: os atalhos que um teste cria (instalador) não passam
+# para os menus e o ambiente de trabalho do Linux.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 wine=/usr/lib/wine/wine64
 if [ ! -x "$wine" ]; then
