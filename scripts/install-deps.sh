@@ -9,6 +9,8 @@ pacotes=(
   g++ cmake ninja-build pkg-config make
   libcpp-httplib-dev nlohmann-json3-dev libre2-dev libzip-dev libutf8proc-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # testes: analisador de XML real para os ficheiros de Office produzidos
+  libexpat1-dev
   # ferramentas que o serviço conduz
   poppler-utils tesseract-ocr tesseract-ocr-por tesseract-ocr-eng xdg-utils zenity
   # os símbolos da página (📄, ⬛) num browser de um Linux sem tipo de letra de emoji

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "comum/xml.h"
 #include "comum/zip.h"
 
 namespace kaldro::docxw {
@@ -52,7 +53,7 @@ void AcrescentarParagrafo(std::string& corpo, std::string_view texto, bool negri
     const std::string sz = std::to_string(tamanho);
     corpo += "<w:sz w:val=\"" + sz + "\"/><w:szCs w:val=\"" + sz + "\"/>";
     corpo += "</w:rPr><w:t xml:space=\"preserve\">";
-    corpo += EscaparXML(texto);
+    AcrescentarXML(corpo, texto);
     corpo += "</w:t></w:r>";
   }
   corpo += "</w:p>";
@@ -67,7 +68,7 @@ void AcrescentarCelula(std::string& corpo, std::string_view texto, bool negrito)
     corpo += "<w:b/>";
   }
   corpo += "<w:sz w:val=\"18\"/><w:szCs w:val=\"18\"/></w:rPr><w:t xml:space=\"preserve\">";
-  corpo += EscaparXML(texto);
+  AcrescentarXML(corpo, texto);
   corpo += "</w:t></w:r></w:p></w:tc>";
 }
 
@@ -160,33 +161,6 @@ std::string XMLRodape(std::int64_t largura_px, std::int64_t altura_px) {
 
 }  // namespace
 
-std::string EscaparXML(std::string_view texto) {
-  std::string r;
-  r.reserve(texto.size());
-  for (char c : texto) {
-    switch (c) {
-      case '&':
-        r += "&amp;";
-        break;
-      case '<':
-        r += "&lt;";
-        break;
-      case '>':
-        r += "&gt;";
-        break;
-      case '"':
-        r += "&quot;";
-        break;
-      case '\'':
-        r += "&apos;";
-        break;
-      default:
-        r += c;
-    }
-  }
-  return r;
-}
-
 void Doc::Titulo(std::string_view texto) {
   AcrescentarParagrafo(corpo, texto, true, 40, 240, "1C3D5A");
 }
@@ -220,7 +194,7 @@ void Doc::Instrucao(std::string_view texto) {
       "<w:p><w:pPr><w:spacing w:after=\"120\"/></w:pPr><w:r><w:rPr><w:i/>"
       "<w:color w:val=\"B7791F\"/><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr>"
       "<w:t xml:space=\"preserve\">";
-  corpo += EscaparXML(t);
+  AcrescentarXML(corpo, t);
   corpo += "</w:t></w:r></w:p>";
 }
 

@@ -60,8 +60,4 @@ struct Doc {
   std::expected<void, Erro> Escrever(std::ostream& destino) const;
 };
 
-// Substitui & < > " ' pelas entidades, numa só passagem. Tudo o resto, caracteres
-// de controlo incluídos, passa sem alteração.
-std::string EscaparXML(std::string_view texto);
-
 }  // namespace kaldro::docxw

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "comum/texto.h"
+#include "comum/xml.h"
 #include "formapa/xml.h"
 
 namespace kaldro::formapa {
@@ -214,7 +215,7 @@ std::string CelFormulaCache(std::string_view referencia, std::string_view estilo
   } else if (const std::string* t = std::get_if<std::string>(&valor)) {
     c += " t=\"str\">";
     c += formula;
-    c += "<v xml:space=\"preserve\">" + Escapar(*t) + "</v></c>";
+    c += "<v xml:space=\"preserve\">" + EscaparXML(*t) + "</v></c>";
   } else {
     return std::string(antiga);
   }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "comum/texto.h"
+#include "comum/xml.h"
 #include "formapa/destaques.h"
 #include "formapa/pacote.h"
 #include "formapa/xml.h"
@@ -107,7 +108,8 @@ std::expected<std::string, Erro> SubstituirCelulas(std::string_view linha_xml, i
       if (const double* num = std::get_if<double>(&v->second)) {
         nova += "><v>" + NumXML(*num) + "</v></c>";
       } else if (const std::string* t = std::get_if<std::string>(&v->second)) {
-        nova += " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + Escapar(*t) + "</t></is></c>";
+        nova +=
+            " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + EscaparXML(*t) + "</t></is></c>";
       } else {
         nova += "/>";
       }

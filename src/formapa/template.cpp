@@ -146,27 +146,6 @@ std::expected<Tabelas, Erro> LerTabelas(
   return t;
 }
 
-std::string Escapar(std::string_view texto) {
-  std::string r;
-  r.reserve(texto.size() + 16);
-  for (char c : texto) {
-    switch (c) {
-      case '&':
-        r += "&amp;";
-        break;
-      case '<':
-        r += "&lt;";
-        break;
-      case '>':
-        r += "&gt;";
-        break;
-      default:
-        r += c;
-    }
-  }
-  return r;
-}
-
 std::string Desescapar(std::string_view texto) {
   struct Entidade {
     std::string_view nome;

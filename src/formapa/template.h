@@ -66,8 +66,6 @@ std::map<std::string, std::string, std::less<>> LerCelulas(
 std::expected<Tabelas, Erro> LerTabelas(
     const std::map<std::string, std::string, std::less<>>& celulas);
 
-// "&", "<" e ">" escapados numa só passagem; nada mais.
-std::string Escapar(std::string_view texto);
 // As cinco entidades nomeadas, numa só passagem da esquerda para a direita; as
 // referências numéricas ficam como estão.
 std::string Desescapar(std::string_view texto);

@@ -1,9 +1,9 @@
 #include "xlsxw/xlsx.h"
 
-#include <cmath>
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -11,6 +11,7 @@
 #include "comum/ficheiros.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
+#include "comum/xml.h"
 #include "comum/zip.h"
 
 namespace kaldro::xlsxw {
@@ -104,78 +105,15 @@ class Escrita {
     n_ += v.size();
   }
   void Caractere(char c) { s_[n_++] = c; }
+  // REQUER: espaço garantido para texto.size() * kExpansaoMaximaXML bytes.
+  void Escapado(std::string_view texto) {
+    n_ = static_cast<std::size_t>(EscreverXML(s_.data() + n_, texto) - s_.data());
+  }
 
  private:
   std::string& s_;
   std::size_t n_;
 };
-
-// Caracteres que passam tal como estão: ASCII imprimível sem os cinco especiais.
-constexpr std::array<bool, 256> kSimples = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0x20; c < 0x80; ++c) {
-    t[c] = c != '"' && c != '&' && c != '\'' && c != '<' && c != '>';
-  }
-  return t;
-}();
-
-// Pior caso: cada byte vira "&quot;" (6 bytes).
-constexpr std::size_t kExpansaoMaxima = 6;
-
-// REQUER: espaço garantido para texto.size() * kExpansaoMaxima bytes.
-void EscreverEscapado(Escrita& e, std::string_view texto) {
-  std::size_t i = 0;
-  while (i < texto.size()) {
-    // Troços ASCII simples vão de uma vez: é o caso comum.
-    std::size_t inicio = i;
-    while (i < texto.size() && kSimples[static_cast<unsigned char>(texto[i])]) {
-      ++i;
-    }
-    e.Bytes(texto.substr(inicio, i - inicio));
-    if (i >= texto.size()) {
-      break;
-    }
-    const std::size_t antes = i;
-    char32_t c = ProximoCodigo(texto, i);
-    switch (c) {
-      case '"':
-        e.Literal("&quot;");
-        break;
-      case '&':
-        e.Literal("&amp;");
-        break;
-      case '\'':
-        e.Literal("&apos;");
-        break;
-      case '<':
-        e.Literal("&lt;");
-        break;
-      case '>':
-        e.Literal("&gt;");
-        break;
-      case '\t':
-      case '\n':
-      case '\r':
-        e.Caractere(static_cast<char>(c));
-        break;
-      case 0xFFFD:
-        e.Literal("\xEF\xBF\xBD");
-        break;
-      default:
-        // Uma sequência válida copia-se tal como veio, sem a recodificar.
-        if (c >= 0x20) {
-          e.Bytes(texto.substr(antes, i - antes));
-        }
-        break;
-    }
-  }
-}
-
-void AcrescentarEscapado(std::string& destino, std::string_view texto) {
-  Escrita e(destino);
-  e.Garantir(texto.size() * kExpansaoMaxima);
-  EscreverEscapado(e, texto);
-}
 
 // Espaço para tudo o que uma célula escreve além do texto escapado: etiquetas,
 // referência (coluna e linha) e um número.
@@ -195,7 +133,7 @@ std::size_t EstimarTamanho(const Folha& folha) {
     }
   }
   // Folga para a última célula, que pede o seu pior caso antes de escrever.
-  return n + kFolgaCelula + maior_texto * kExpansaoMaxima;
+  return n + kFolgaCelula + maior_texto * kExpansaoMaximaXML;
 }
 
 // `<c r="` + coluna + linha + `"`; a linha já vem em texto, feita uma vez por linha.
@@ -228,10 +166,10 @@ void EscreverCelula(Escrita& e, const Celula& celula, std::string_view coluna,
     if (texto->empty()) {
       return;
     }
-    e.Garantir(kFolgaCelula + coluna.size() + texto->size() * kExpansaoMaxima);
+    e.Garantir(kFolgaCelula + coluna.size() + texto->size() * kExpansaoMaximaXML);
     EscreverReferencia(e, coluna, linha);
     e.Literal(R"( t="inlineStr"><is><t xml:space="preserve">)");
-    EscreverEscapado(e, *texto);
+    e.Escapado(*texto);
     e.Literal("</t></is></c>");
     return;
   }
@@ -367,7 +305,7 @@ std::string NomesDefinidos(std::span<const Folha> folhas) {
     folha_citada += "'!";
     nomes += Numerado(R"(<definedName name="_xlnm._FilterDatabase" localSheetId=")", k - 1,
                       R"(" hidden="1">)");
-    AcrescentarEscapado(nomes, folha_citada + *ref);
+    AcrescentarXML(nomes, folha_citada + *ref);
     nomes += "</definedName>";
   }
   return nomes.empty() ? nomes : "<definedNames>" + nomes + "</definedNames>";
@@ -378,7 +316,7 @@ std::string Livro(std::span<const Folha> folhas) {
   s += "<workbook" + Ns("", kNsPrincipal) + Ns("r", kNsR) + "><sheets>";
   for (std::size_t k = 1; k <= folhas.size(); ++k) {
     s += "<sheet name=\"";
-    AcrescentarEscapado(s, NomeDaFolha(folhas[k - 1], k));
+    AcrescentarXML(s, NomeDaFolha(folhas[k - 1], k));
     s += Numerado("\" sheetId=\"", k, "");
     s += Numerado("\" r:id=\"rId", k, "\"/>");
   }
@@ -413,13 +351,6 @@ std::string RefTabela(std::int64_t linhas, std::int64_t colunas) {
   return "A1:" + NomeColuna(colunas - 1) + std::to_string(linhas);
 }
 
-std::string EscaparXML(std::string_view texto) {
-  std::string s;
-  s.reserve(texto.size());
-  AcrescentarEscapado(s, texto);
-  return s;
-}
-
 std::string FolhaXML(const Folha& folha) {
   std::string xml(kDeclaracao);
   xml += '\n';
@@ -450,7 +381,7 @@ std::string FolhaXML(const Folha& folha) {
   xml += "</sheetData>";
   if (!folha.AutoFiltro.empty()) {
     xml += "<autoFilter ref=\"";
-    AcrescentarEscapado(xml, folha.AutoFiltro);
+    AcrescentarXML(xml, folha.AutoFiltro);
     xml += "\"/>";
   }
   if (!folha.Logo.empty()) {

@@ -68,11 +68,6 @@ std::string RefTabela(std::int64_t linhas, std::int64_t colunas);
 // 0 → A, 25 → Z, 26 → AA, 702 → AAA.
 std::string NomeColuna(std::int64_t indice);
 
-// Substitui " & ' < > pelas entidades, retira os caracteres de controlo abaixo
-// de U+0020 exceto tabulação, mudança de linha e retorno, e troca cada byte que
-// não seja UTF-8 válido por U+FFFD.
-std::string EscaparXML(std::string_view texto);
-
 // A parte da folha (xl/worksheets/sheetN.xml).
 std::string FolhaXML(const Folha& folha);
 

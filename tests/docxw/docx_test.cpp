@@ -69,23 +69,14 @@ TEST(DocParagrafos, CadaTipoComASuaFormatacao) {
   EXPECT_EQ(espaco.corpo, R"(<w:p><w:pPr><w:spacing w:after="120"/></w:pPr></w:p>)");
 }
 
-TEST(EscaparXML, UmaSoPassagemEControlosIntactos) {
-  struct Caso {
-    std::string entrada;
-    std::string esperado;
-  };
-  const Caso casos[] = {
-      {"a & <b> c", "a &amp; &lt;b&gt; c"},
-      {R"("x" 'y')", "&quot;x&quot; &apos;y&apos;"},
-      {"&amp;", "&amp;amp;"},
-      {std::string("\x01\t\x1f", 3) + "é≥", std::string("\x01\t\x1f", 3) + "é≥"},
-  };
-  for (const Caso& caso : casos) {
-    SCOPED_TRACE(caso.entrada);
-    EXPECT_EQ(EscaparXML(caso.entrada), caso.esperado);
-  }
-  // A instrução junta o prefixo ao texto antes de escapar.
+// O texto passa pelo escape comum: entidades, controlos retirados. A instrução
+// junta o prefixo ao texto antes de escapar.
+TEST(Doc, TextoEscapado) {
   Doc doc;
+  doc.Paragrafo(
+      "a & <b>\x01"
+      "c");
+  EXPECT_NE(doc.corpo.find(">a &amp; &lt;b&gt;c</w:t>"), std::string::npos) << doc.corpo;
   doc.Instrucao("<x>");
   EXPECT_NE(doc.corpo.find("operador] &lt;x&gt;</w:t>"), std::string::npos) << doc.corpo;
 }

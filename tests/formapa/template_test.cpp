@@ -167,7 +167,7 @@ TEST(LerCelulas, Casos) {
   EXPECT_EQ(c, esperado);
 }
 
-TEST(Escapar, IdaEVolta) {
+TEST(Desescapar, Entidades) {
   struct Caso {
     std::string_view texto;
     std::string_view escapado;
@@ -178,7 +178,6 @@ TEST(Escapar, IdaEVolta) {
       {"&lt;", "&amp;lt;"},
   };
   for (const Caso& c : casos) {
-    EXPECT_EQ(Escapar(c.texto), c.escapado);
     EXPECT_EQ(Desescapar(c.escapado), c.texto);
   }
   EXPECT_EQ(Desescapar("&quot;&apos;&#233;&#x41;&amp;amp;&nbsp;"), "\"'&#233;&#x41;&amp;&nbsp;");

@@ -82,26 +82,6 @@ TEST(RefTabela, Casos) {
   }
 }
 
-TEST(EscaparXML, Casos) {
-  struct Caso {
-    std::string entrada, esperado;
-  };
-  const Caso casos[] = {
-      {"simples", "simples"},
-      {R"(a "b" & 'c' <d>)", "a &quot;b&quot; &amp; &apos;c&apos; &lt;d&gt;"},
-      {"tab\tlf\ncr\r", "tab\tlf\ncr\r"},
-      {std::string("a\x01" "b\x1f" "c\0d\x0b", 8), "abcd"},
-      {"Inventário — ≥ 1 €", "Inventário — ≥ 1 €"},
-      {"x\xffy", "x\uFFFDy"},
-      {"\xc3(", "\uFFFD("},  // sequência truncada
-      {"\x7f", "\x7f"},
-  };
-  for (const Caso& caso : casos) {
-    SCOPED_TRACE(caso.entrada);
-    EXPECT_EQ(EscaparXML(caso.entrada), caso.esperado);
-  }
-}
-
 TEST(FolhaXML, CelulasDeCadaTipoNasColunasCertas) {
   Folha folha;
   folha.Linhas = {
