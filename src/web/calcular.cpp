@@ -5,6 +5,7 @@
 #include "classify/calculo.h"
 #include "classify/obrigacoes.h"
 #include "web/handlers.h"
+#include "web/identificacao.h"
 #include "web/itens.h"
 #include "web/produto.h"
 #include "web/respostas.h"
@@ -39,6 +40,11 @@ void handleCalcular(const Definicoes&, const httplib::Request& req, httplib::Res
   // A sessão é guardada antes de calcular: o último cálculo define o que os
   // modelos, o formulário e as análises seguintes vão usar.
   auto guardada = guardarSessao(pedido->Pasta, pedido->Produtos, pedido->FormaProdutos);
+  // A identificação enviada com o pedido é guardada como pela sua rota; o
+  // cálculo não depende dela, por isso uma falha ao guardá-la não o impede.
+  if (pedido->Estabelecimento) {
+    (void)GuardarEstabelecimento(pedido->Pasta, *pedido->Estabelecimento);
+  }
   Json resposta = CalcularResposta(pedido->Produtos);
   // Uma sessão não guardada não falha o cálculo, mas tem de ser dita: os
   // modelos e o formulário seriam feitos da sessão anterior.

@@ -17,6 +17,7 @@
 #include "plataforma/sistema.h"
 #include "web/folhas.h"
 #include "web/handlers.h"
+#include "web/identificacao.h"
 #include "web/itens.h"
 #include "web/pastas.h"
 #include "web/produto.h"
@@ -97,6 +98,11 @@ void handleExportar(const Definicoes& definicoes, const httplib::Request& req,
     return;
   }
   auto guardada = guardarSessao(pasta, pedido->Produtos, pedido->FormaProdutos);
+  // A identificação enviada com o pedido é guardada como pela sua rota; o
+  // cálculo não depende dela, por isso uma falha ao guardá-la não o impede.
+  if (pedido->Estabelecimento) {
+    (void)GuardarEstabelecimento(pasta, *pedido->Estabelecimento);
+  }
   // O que não ficou feito vai em todas as respostas, de sucesso ou de erro.
   std::vector<std::string> falhas;
   auto acrescentar_faltas = [&](Json& resposta) {

@@ -21,5 +21,6 @@ void handleSimular(const Definicoes&, const httplib::Request&, httplib::Response
 void handleExportar(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleModelo(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleFormularioAPA(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleEstabelecimento(const Definicoes&, const httplib::Request&, httplib::Response&);
 
 }  // namespace kaldro::web

@@ -35,6 +35,9 @@ void to_json(Json& j, const PedidoCalculo& p) {
   j["pasta"] = p.Pasta;
   j["produtos"] =
       p.FormaProdutos == FormaLista::kLista ? Json(p.Produtos) : ListaOuNull(p.Produtos);
+  if (p.Estabelecimento) {
+    j["estabelecimento"] = *p.Estabelecimento;
+  }
 }
 
 void from_json(const Json& j, PedidoCalculo& p) {
@@ -42,6 +45,9 @@ void from_json(const Json& j, PedidoCalculo& p) {
   LerMembro(j, "produtos", p.Produtos);
   auto it = j.find("produtos");
   p.FormaProdutos = it != j.end() && it->is_array() ? FormaLista::kLista : FormaLista::kNull;
+  if (auto e = j.find("estabelecimento"); e != j.end() && !e->is_null()) {
+    p.Estabelecimento = e->get<Identificacao>();
+  }
 }
 
 }  // namespace kaldro::web

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "classify/classificacao.h"
+#include "comum/identificacao.h"
 #include "comum/json.h"
 #include "fds/extracao.h"
 
@@ -38,6 +39,9 @@ struct PedidoCalculo {
   std::string Pasta;  // pasta dos PDF, onde também vive o ficheiro de sessão
   std::vector<Produto> Produtos;
   FormaLista FormaProdutos = FormaLista::kNull;  // só conta quando Produtos está vazia
+  // Membro "estabelecimento", opcional: quando vem, é guardado na pasta como
+  // pela rota /api/estabelecimento.
+  std::optional<Identificacao> Estabelecimento;
 };
 
 // Membros ausentes ficam com o valor zero; membros desconhecidos são ignorados

@@ -28,6 +28,7 @@ constexpr Rota kRotas[] = {
     {"/api/exportar", handleExportar},
     {"/api/modelo", handleModelo},
     {"/api/formulario-apa", handleFormularioAPA},
+    {"/api/estabelecimento", handleEstabelecimento},
 };
 
 constexpr std::size_t kThreads = 16;

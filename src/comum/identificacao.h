@@ -1,0 +1,42 @@
+// Identificação do estabelecimento e do operador: o que o utilizador escreve uma
+// vez por pasta e os documentos repetem (modelos, formulário da APA). Só o
+// registo e o seu JSON; guardá-lo e lê-lo do disco é com o serviço.
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "comum/erro.h"
+#include "comum/json.h"
+
+namespace kaldro {
+
+// Todos os campos são texto livre e podem vir vazios; vazio quer dizer "por
+// preencher", e cada documento mostra nesse lugar o seu campo em branco.
+struct Identificacao {
+  std::string Nome;      // designação do estabelecimento
+  std::string Operador;  // nome ou denominação social do operador
+  std::string Morada;
+  std::string Concelho;
+  std::string NIPC;
+  std::string Contacto;  // pessoa de contacto
+  std::string Email;
+  std::string Telefone;
+
+  bool operator==(const Identificacao&) const = default;
+};
+
+// Chaves "nome", "operador", "morada", "concelho", "nipc", "contacto", "email",
+// "telefone", sempre todas.
+void to_json(Json& j, const Identificacao& id);
+
+// Aceita membros ausentes ou null (vazio) e ignora os desconhecidos; as pontas
+// de cada texto são aparadas, para que um campo só com espaços conte como vazio.
+// Erro, em português, quando o valor não é um objeto ou um membro não é texto.
+std::expected<Identificacao, Erro> LerIdentificacao(const Json& j);
+
+// LerIdentificacao que lança nlohmann::json::type_error com a mesma mensagem
+// (para registos que a contêm, descodificados com ConverterRegisto).
+void from_json(const Json& j, Identificacao& id);
+
+}  // namespace kaldro

@@ -1,0 +1,85 @@
+// /api/estabelecimento: a identificação do estabelecimento de uma pasta. Com um
+// corpo {"pasta": …, "estabelecimento": {…}} guarda-a; só com a pasta (no corpo
+// ou em ?pasta=) devolve a guardada, ou todos os campos vazios. A resposta é
+// sempre {"estabelecimento": {…}} com as oito chaves.
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "comum/identificacao.h"
+#include "comum/json.h"
+#include "comum/texto.h"
+#include "web/handlers.h"
+#include "web/identificacao.h"
+#include "web/respostas.h"
+
+namespace kaldro::web {
+
+namespace {
+
+struct PedidoEstabelecimento {
+  std::string pasta;
+  std::optional<Identificacao> identificacao;  // vazio: só leitura
+};
+
+// O corpo, quando o há; a pasta do corpo prevalece sobre a do endereço.
+std::expected<PedidoEstabelecimento, Erro> LerPedido(const httplib::Request& req) {
+  PedidoEstabelecimento pedido{req.get_param_value("pasta"), std::nullopt};
+  if (Aparar(req.body).empty()) {
+    return pedido;
+  }
+  auto json = DescodificarJSON(req.body);
+  if (!json) {
+    return std::unexpected(Erro::Embrulhar("pedido inválido: ", json.error()));
+  }
+  if (!json->is_object()) {
+    return std::unexpected(Erro("pedido inválido: é esperado um objeto JSON"));
+  }
+  if (auto it = json->find("pasta"); it != json->end() && !it->is_null()) {
+    if (!it->is_string()) {
+      return std::unexpected(Erro("pedido inválido: o campo \"pasta\" tem de ser texto"));
+    }
+    pedido.pasta = it->get<std::string>();
+  }
+  if (auto it = json->find("estabelecimento"); it != json->end() && !it->is_null()) {
+    auto lida = LerIdentificacao(*it);
+    if (!lida) {
+      return std::unexpected(Erro::Embrulhar("pedido inválido: ", lida.error()));
+    }
+    pedido.identificacao = std::move(*lida);
+  }
+  return pedido;
+}
+
+}  // namespace
+
+void handleEstabelecimento(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
+  auto pedido = LerPedido(req);
+  if (!pedido) {
+    EscreverErroTexto(res, 400, pedido.error().mensagem);
+    return;
+  }
+  const std::string pasta(Aparar(pedido->pasta));
+  // Um NUL cortaria o caminho na chamada ao sistema: a pasta lida não seria a pedida.
+  if (pasta.find('\0') != std::string::npos) {
+    EscreverErroTexto(res, 400, "pedido inválido: a pasta contém um carácter nulo");
+    return;
+  }
+  std::error_code ec;
+  if (pasta.empty() || !std::filesystem::is_directory(pasta, ec)) {
+    EscreverErroTexto(res, 400, "Pasta não encontrada: " + pasta);
+    return;
+  }
+  if (pedido->identificacao) {
+    if (auto guardado = GuardarEstabelecimento(pasta, *pedido->identificacao); !guardado) {
+      EscreverErroTexto(res, 500, guardado.error().mensagem);
+      return;
+    }
+  }
+  Json resposta = Json::object();
+  resposta["estabelecimento"] =
+      pedido->identificacao ? *pedido->identificacao : CarregarEstabelecimento(pasta);
+  EscreverJSON(res, resposta);
+}
+
+}  // namespace kaldro::web

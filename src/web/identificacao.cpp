@@ -1,0 +1,46 @@
+#include "web/identificacao.h"
+
+#include <system_error>
+
+#include "comum/ficheiros.h"
+#include "comum/json.h"
+
+namespace kaldro::web {
+
+namespace fs = std::filesystem;
+
+fs::path CaminhoEstabelecimento(const std::string& pasta) {
+  return fs::path(pasta) / kFicheiroEstabelecimento;
+}
+
+std::expected<void, Erro> GuardarEstabelecimento(const std::string& pasta,
+                                                 const Identificacao& identificacao) {
+  std::error_code ec;
+  if (pasta.empty() || !fs::is_directory(pasta, ec)) {
+    return std::unexpected(Erro("Pasta não encontrada: " + pasta));
+  }
+  auto escrito =
+      EscreverFicheiroAtomico(CaminhoEstabelecimento(pasta), SerializarFicheiro(identificacao));
+  if (!escrito) {
+    return std::unexpected(Erro::Embrulhar(
+        "não foi possível guardar a identificação do estabelecimento: ", escrito.error()));
+  }
+  return {};
+}
+
+Identificacao CarregarEstabelecimento(const std::string& pasta) {
+  if (pasta.empty()) {
+    return {};
+  }
+  auto texto = LerFicheiro(CaminhoEstabelecimento(pasta));
+  if (!texto) {
+    return {};
+  }
+  auto json = DescodificarJSON(*texto);
+  if (!json) {
+    return {};
+  }
+  return LerIdentificacao(*json).value_or(Identificacao{});
+}
+
+}  // namespace kaldro::web
