@@ -1,5 +1,6 @@
 #include "comum/numeros.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -49,6 +50,56 @@ Decomposicao Decompor(double v) {
   return d;
 }
 
+// Algarismos já em notação simples ("-1234.5", "0.001") para a forma
+// portuguesa: vírgula decimal e milhares agrupados na parte inteira.
+std::string EmPortugues(std::string_view simples) {
+  std::string r;
+  std::size_t i = 0;
+  if (!simples.empty() && simples[0] == '-') {
+    // "-0,000": um valor que arredondou para zero não tem sinal.
+    if (simples.find_first_of("123456789") != std::string_view::npos) {
+      r += '-';
+    }
+    i = 1;
+  }
+  const std::size_t ponto = std::min(simples.find('.'), simples.size());
+  const std::string_view inteiros = simples.substr(i, ponto - i);
+  for (std::size_t k = 0; k < inteiros.size(); ++k) {
+    const std::size_t restantes = inteiros.size() - k;
+    if (k > 0 && restantes % 3 == 0 && inteiros.size() >= 4) {
+      r += kSeparadorMilhares;
+    }
+    r += inteiros[k];
+  }
+  if (ponto < simples.size()) {
+    r += ',';
+    r += simples.substr(ponto + 1);
+  }
+  return r;
+}
+
+// Notação simples de 0.d1d2…dn × 10^(expoente+1), com o sinal pedido.
+std::string Simples(const Decomposicao& d) {
+  std::string r = d.negativo ? "-" : "";
+  const std::string& a = d.algarismos;
+  if (d.expoente < 0) {
+    r += "0.";
+    r.append(static_cast<std::size_t>(-d.expoente - 1), '0');
+    r += a;
+    return r;
+  }
+  const std::size_t inteiros = static_cast<std::size_t>(d.expoente) + 1;
+  if (a.size() <= inteiros) {
+    r += a;
+    r.append(inteiros - a.size(), '0');
+  } else {
+    r += a.substr(0, inteiros);
+    r += '.';
+    r += a.substr(inteiros);
+  }
+  return r;
+}
+
 }  // namespace
 
 std::string FormatarCurto(double v) {
@@ -73,22 +124,7 @@ std::string FormatarCurto(double v) {
     r += std::to_string(ex);
     return r;
   }
-  if (d.expoente < 0) {
-    r += "0.";
-    r.append(static_cast<std::size_t>(-d.expoente - 1), '0');
-    r += a;
-    return r;
-  }
-  std::size_t inteiros = static_cast<std::size_t>(d.expoente) + 1;
-  if (a.size() <= inteiros) {
-    r += a;
-    r.append(inteiros - a.size(), '0');
-  } else {
-    r += a.substr(0, inteiros);
-    r += '.';
-    r += a.substr(inteiros);
-  }
-  return r;
+  return r + Simples({false, d.algarismos, d.expoente});
 }
 
 std::string FormatarG(double v, int algarismos) {
@@ -111,6 +147,35 @@ std::string FormatarF(double v, int casas) {
     return FormatarCurto(v);
   }
   return std::string(buf, fim);
+}
+
+std::string NumeroPT(double v) {
+  if (auto s = NaoFinito(v)) {
+    return *s;
+  }
+  return EmPortugues(Simples(Decompor(v)));
+}
+
+std::string NumeroSignificativosPT(double v, int algarismos) {
+  if (auto s = NaoFinito(v)) {
+    return *s;
+  }
+  char buf[512];
+  auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific,
+                                 algarismos < 1 ? 0 : algarismos - 1);
+  if (ec != std::errc()) {
+    return NumeroPT(v);
+  }
+  // O arredondamento a N algarismos fá-lo o to_chars; o resto é só a disposição.
+  auto lido = LerDouble(std::string_view(buf, static_cast<std::size_t>(fim - buf)));
+  return NumeroPT(lido.value_or(v));
+}
+
+std::string NumeroFixoPT(double v, int casas) {
+  if (auto s = NaoFinito(v)) {
+    return *s;
+  }
+  return EmPortugues(FormatarF(v, casas));
 }
 
 std::optional<double> LerDouble(std::string_view texto) {

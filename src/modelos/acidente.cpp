@@ -32,17 +32,6 @@ std::vector<std::string> TiposArmazenagemPresentes(const std::vector<ProdutoResu
   return tipos;
 }
 
-std::string Juntar(const std::vector<std::string>& textos, std::string_view separador) {
-  std::string r;
-  for (std::size_t i = 0; i < textos.size(); ++i) {
-    if (i > 0) {
-      r += separador;
-    }
-    r += textos[i];
-  }
-  return r;
-}
-
 void InformacaoGeral(docxw::Doc& doc, const DadosModelo& dados) {
   doc.Cabecalho1("Informação geral do acidente");
   doc.Cabecalho2("Local do acidente (estabelecimento/local da ocorrência)");
@@ -55,7 +44,10 @@ void InformacaoGeral(docxw::Doc& doc, const DadosModelo& dados) {
       "Empresa-mãe (nome e contacto)",
       "Setor de atividade / código NACE",
   });
-  local[0].push_back(dados.Estabelecimento);
+  const Identificacao& id = dados.Estabelecimento;
+  local[0].push_back(JuntarPreenchidos({id.Nome, id.Operador}, " \u2014 "));
+  local[1].push_back(JuntarPreenchidos({id.Contacto, id.Telefone, id.Email}, " \u00B7 "));
+  local[2].push_back(JuntarPreenchidos({id.Morada, id.Concelho}, ", "));
   doc.Tabela({"Campo", "Preenchimento"}, local);
   Opcoes(doc, "Tipo de acidente",
          {"Acidente grave (DL 150/2015)",
@@ -141,7 +133,7 @@ void Descricao(docxw::Doc& doc, const DadosModelo& dados) {
   const std::vector<std::string> tipos = TiposArmazenagemPresentes(dados.Produtos);
   if (!tipos.empty()) {
     doc.Paragrafo("Tipos de armazenagem presentes no estabelecimento (da análise KALDRO): " +
-                  Juntar(tipos, ", ") + ".");
+                  JuntarPreenchidos(tipos, ", ") + ".");
   }
 
   doc.Cabecalho2("A.4 Causas do acidente — evento iniciador");

@@ -6,7 +6,8 @@ namespace kaldro::modelos {
 
 void Cabecalho(docxw::Doc& doc, std::string_view titulo, const DadosModelo& dados) {
   doc.Titulo(titulo);
-  doc.Subtitulo("Estabelecimento: " + dados.Estabelecimento + " \u00B7 Data: " + dados.Data);
+  doc.Subtitulo("Estabelecimento: " + OuEmBranco(dados.Estabelecimento.Nome) +
+                " \u00B7 Data: " + dados.Data);
   doc.Subtitulo("Documento de trabalho pré-preenchido, gerado pelo KALDRO v" + dados.Versao +
                 " a partir das FDS analisadas. Rever, completar e validar antes de qualquer "
                 "submissão. Apoio: " +
@@ -25,7 +26,7 @@ void BlocoEnquadramento(docxw::Doc& doc, const DadosModelo& dados) {
   }
   std::vector<std::vector<std::string>> linhas;
   for (const classify::SomaGrupo& soma : dados.Somas) {
-    linhas.push_back({soma.Grupo, FormatarF(soma.Inf, 3), FormatarF(soma.Sup, 3)});
+    linhas.push_back({soma.Grupo, NumeroFixoPT(soma.Inf, 3), NumeroFixoPT(soma.Sup, 3)});
   }
   doc.Tabela({"Grupo de perigo", "Σ q/Q (limiar inferior)", "Σ q/Q (limiar superior)"}, linhas);
 }
@@ -54,6 +55,46 @@ void Opcoes(docxw::Doc& doc, std::string_view titulo, const std::vector<std::str
     linhas.push_back({"\u2610  " + opcao});
   }
   doc.Tabela({std::string(titulo)}, linhas);
+}
+
+std::string OuEmBranco(std::string_view valor) {
+  return std::string(valor.empty() ? kEmBranco : valor);
+}
+
+void BlocoIdentificacao(docxw::Doc& doc, const Identificacao& id, std::string_view resto) {
+  const std::pair<const char*, const std::string*> campos[] = {
+      {"Estabelecimento (designação)", &id.Nome},
+      {"Operador (nome ou denominação social)", &id.Operador},
+      {"NIPC", &id.NIPC},
+      {"Morada", &id.Morada},
+      {"Concelho", &id.Concelho},
+      {"Pessoa de contacto", &id.Contacto},
+      {"Telefone", &id.Telefone},
+      {"Correio eletrónico", &id.Email},
+  };
+  std::vector<std::vector<std::string>> linhas;
+  bool em_branco = false;
+  for (const auto& [rotulo, valor] : campos) {
+    linhas.push_back({rotulo, *valor});
+    em_branco = em_branco || valor->empty();
+  }
+  doc.Tabela({"Campo", "Preenchimento"}, linhas);
+  doc.Instrucao((em_branco ? "Preencher os campos em branco da tabela. " : "") +
+                std::string(resto));
+}
+
+std::string JuntarPreenchidos(const std::vector<std::string>& textos, std::string_view separador) {
+  std::string r;
+  for (const std::string& t : textos) {
+    if (t.empty()) {
+      continue;
+    }
+    if (!r.empty()) {
+      r += separador;
+    }
+    r += t;
+  }
+  return r;
 }
 
 std::string SePreenchido(std::string_view prefixo, std::string_view valor) {

@@ -25,6 +25,21 @@ void BlocoInventario(docxw::Doc& doc, const DadosModelo& dados);
 // Tabela de uma coluna: o título como cabeçalho e uma linha "☐  opção" por opção.
 void Opcoes(docxw::Doc& doc, std::string_view titulo, const std::vector<std::string>& opcoes);
 
+// Campo por preencher num documento: um traço para o operador escrever por cima.
+inline constexpr std::string_view kEmBranco = "________________________________";
+
+// O valor, ou o campo em branco quando vazio, para que "Rótulo: valor" se leia
+// sempre como uma frase acabada.
+std::string OuEmBranco(std::string_view valor);
+
+// Tabela "Campo | Preenchimento" com os oito campos da identificação (os vazios
+// ficam em branco) e uma instrução: preencher os campos em branco, quando os há,
+// e depois `resto` (o que a identificação não cobre).
+void BlocoIdentificacao(docxw::Doc& doc, const Identificacao& id, std::string_view resto);
+
+// Os textos não vazios, unidos por `separador`.
+std::string JuntarPreenchidos(const std::vector<std::string>& textos, std::string_view separador);
+
 // prefixo + valor quando o valor não é vazio; senão o texto vazio.
 std::string SePreenchido(std::string_view prefixo, std::string_view valor);
 

@@ -5,17 +5,32 @@
 
 namespace kaldro::modelos {
 
+namespace {
+
+// Quem assume a política, de modo que a frase se leia bem com ou sem nomes: o
+// operador é quem o artigo 16.º obriga, por isso é ele o sujeito.
+std::string SujeitoDaPolitica(const Identificacao& id) {
+  if (!id.Operador.empty()) {
+    return "O operador " + id.Operador;
+  }
+  if (!id.Nome.empty()) {
+    return "O operador do estabelecimento " + id.Nome;
+  }
+  return "O operador";
+}
+
+}  // namespace
+
 docxw::Doc GerarComunicacao(const DadosModelo& dados) {
   docxw::Doc doc;
   Cabecalho(doc, TituloModelo("comunicacao"), dados);
 
   doc.Cabecalho1("1. Identificação do operador e do estabelecimento");
-  doc.Paragrafo("Denominação social: " + dados.Estabelecimento);
-  doc.Instrucao(
-      "Indicar o número de identificação fiscal (NIF) e o código de atividade económica (CAE) "
-      "do operador, o endereço completo do estabelecimento e as respetivas coordenadas "
-      "geográficas, bem como o nome, o cargo e os contactos do responsável pelo "
-      "estabelecimento.");
+  BlocoIdentificacao(
+      doc, dados.Estabelecimento,
+      "Indicar o código de atividade económica (CAE) do operador, o código postal e as "
+      "coordenadas geográficas do estabelecimento, bem como o nome, o cargo e os contactos do "
+      "responsável pelo estabelecimento.");
 
   doc.Cabecalho1("2. Enquadramento");
   BlocoEnquadramento(doc, dados);
@@ -52,7 +67,7 @@ docxw::Doc GerarPPAG(const DadosModelo& dados) {
   Cabecalho(doc, TituloModelo("ppag"), dados);
 
   doc.Cabecalho1("1. Declaração de política");
-  doc.Paragrafo("A " + dados.Estabelecimento +
+  doc.Paragrafo(SujeitoDaPolitica(dados.Estabelecimento) +
                 " compromete-se a garantir um nível elevado de proteção da saúde humana e do "
                 "ambiente, prevenindo os acidentes graves que envolvam substâncias perigosas, "
                 "limitando as suas consequências e assegurando os meios e a organização "

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classify/calculo.h"
+#include "comum/identificacao.h"
 
 namespace kaldro::modelos {
 
@@ -20,14 +21,16 @@ struct ProdutoResumo {
   std::string FrasesH;       // frases H separadas por ", "
   std::string Categorias;    // códigos das categorias ativas da parte 1, separados por ", "
   std::string Parte2;        // números das entradas ativas da parte 2, separados por ", "
-  std::string Quantidade;    // "12.5 ton"; vazio sem quantidade positiva
+  std::string Quantidade;    // "12,5 ton" (número em português); vazio sem quantidade positiva
   std::string Armazenagem;   // tipo de armazenagem escolhido
   std::string EstadoFisico;  // estado físico lido da FDS
 };
 
 // Tudo o que um modelo usa, passado por valor a cada construtor.
 struct DadosModelo {
-  std::string Estabelecimento;
+  // Identificação guardada para a pasta; cada campo vazio fica em branco no
+  // documento, para o operador preencher.
+  Identificacao Estabelecimento;
   std::string Data;      // data de geração, tal como dada por quem chama
   std::string Versao;    // versão do programa
   std::string Contacto;  // contacto de apoio impresso no cabeçalho

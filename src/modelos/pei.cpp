@@ -12,10 +12,9 @@ docxw::Doc GerarPEI(Simplificado simplificado, const DadosModelo& dados) {
   Cabecalho(doc, TituloModelo(simples ? "peis" : "pei"), dados);
 
   doc.Cabecalho1("1. Identificação");
-  doc.Paragrafo("Estabelecimento: " + dados.Estabelecimento);
-  doc.Instrucao(
-      "Endereço, contactos, responsável de segurança (nome, cargo, contactos) e respetivos "
-      "substitutos.");
+  BlocoIdentificacao(doc, dados.Estabelecimento,
+                     "Indicar o responsável de segurança (nome, cargo e contactos) e os "
+                     "respetivos substitutos.");
 
   doc.Cabecalho1("2. Cenários de acidente que ativam o plano");
   doc.Paragrafo("Substâncias perigosas relevantes e perigos associados (das FDS analisadas):");
@@ -92,7 +91,9 @@ docxw::Doc GerarRS(const DadosModelo& dados) {
       "para apreciação e revisto, pelo menos, de 5 em 5 anos.");
 
   doc.Cabecalho1("1. Introdução e objetivos");
-  doc.Instrucao("Âmbito, identificação do operador e do estabelecimento, historial relevante.");
+  BlocoIdentificacao(doc, dados.Estabelecimento,
+                     "Descrever o âmbito do relatório e o historial relevante do "
+                     "estabelecimento.");
 
   doc.Cabecalho1("2. Política de prevenção e sistema de gestão da segurança");
   doc.Instrucao(

@@ -16,6 +16,7 @@
 #include "modelos/modelos.h"
 #include "plataforma/sistema.h"
 #include "web/handlers.h"
+#include "web/identificacao.h"
 #include "web/itens.h"
 #include "web/respostas.h"
 #include "web/sessao.h"
@@ -72,19 +73,19 @@ modelos::ProdutoResumo Resumir(const Produto& p) {
   }
   r.Parte2 = Juntar(parte2);
   if (p.Quantidade > 0) {
-    r.Quantidade = FormatarCurto(p.Quantidade) + " " + p.Unidade;
+    r.Quantidade = NumeroPT(p.Quantidade) + " " + p.Unidade;
   }
   r.Armazenagem = p.TipoArmazenagem;
   r.EstadoFisico = p.Extracao.EstadoFisico;
   return r;
 }
 
-modelos::DadosModelo MontarDados(const Definicoes& definicoes,
+modelos::DadosModelo MontarDados(const Definicoes& definicoes, const std::string& pasta,
                                  const std::vector<Produto>& produtos) {
   const classify::ResultadoEstabelecimento resultado =
       classify::Calcular(MontarItens(produtos).itens);
   modelos::DadosModelo dados;
-  // O serviço não conhece o nome do estabelecimento: fica para o operador.
+  dados.Estabelecimento = CarregarEstabelecimento(pasta);
   dados.Data = DataDeHoje();
   dados.Versao = kVersao;
   dados.Contacto = definicoes.email_contacto;
@@ -154,7 +155,7 @@ void handleModelo(const Definicoes& definicoes, const httplib::Request& req,
                           : kSemSessao);
     return;
   }
-  auto doc = modelos::Gerar(tipo, MontarDados(definicoes, *produtos));
+  auto doc = modelos::Gerar(tipo, MontarDados(definicoes, pasta, *produtos));
   if (!doc) {
     EscreverErroTexto(res, 400, doc.error().mensagem);
     return;

@@ -38,6 +38,78 @@ TEST(FormatarGeF, Casos) {
   EXPECT_EQ(FormatarF(1e22, 1), "10000000000000000000000.0");
 }
 
+// Os três formatos dos números dentro de textos em português. "_" marca o espaço
+// rígido dos milhares, para a tabela se ler.
+TEST(NumeroPT, Casos) {
+  enum Formato { kCurto, kSignificativos4, kFixo3, kFixo1 };
+  struct Caso {
+    Formato formato;
+    double v;
+    std::string esperado;
+  };
+  const Caso casos[] = {
+      {kCurto, 0, "0"},
+      {kCurto, -0.0, "0"},
+      {kCurto, 0.845, "0,845"},
+      {kCurto, 1.5, "1,5"},
+      {kCurto, -2.5, "-2,5"},
+      {kCurto, 999, "999"},
+      {kCurto, 1000, "1_000"},
+      {kCurto, 2500, "2_500"},
+      {kCurto, 40000, "40_000"},
+      {kCurto, 123456.5, "123_456,5"},
+      {kCurto, 1e6, "1_000_000"},
+      {kCurto, 2e6, "2_000_000"},
+      {kCurto, -1234567.25, "-1_234_567,25"},
+      {kCurto, 0.00001, "0,00001"},
+      {kCurto, 1.5e-7, "0,00000015"},
+      {kCurto, 1e21, "1_000_000_000_000_000_000_000"},
+      {kCurto, 0.30000000000000004, "0,30000000000000004"},
+      {kCurto, 0.947830666666667, "0,947830666666667"},
+      {kSignificativos4, 100, "100"},
+      {kSignificativos4, 0.5, "0,5"},
+      {kSignificativos4, 12345, "12_340"},  // metade exata arredonda para par
+      {kSignificativos4, 2.345678, "2,346"},
+      {kSignificativos4, 0.00012345, "0,0001234"},
+      {kSignificativos4, 1234567, "1_235_000"},
+      {kSignificativos4, 50000, "50_000"},
+      {kSignificativos4, -0.000049, "-0,000049"},
+      {kFixo3, 12, "12,000"},
+      {kFixo3, 0.0004, "0,000"},
+      {kFixo3, -0.0004, "0,000"},
+      {kFixo3, 1.23456, "1,235"},
+      {kFixo3, 2000.5, "2_000,500"},
+      {kFixo3, -1234.5, "-1_234,500"},
+      {kFixo1, 23.45, "23,4"},  // 23.45 não é representável: fica abaixo
+      {kFixo1, -21.25, "-21,2"},
+      {kFixo1, 1e22, "10_000_000_000_000_000_000_000,0"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.esperado);
+    std::string r;
+    switch (c.formato) {
+      case kCurto:
+        r = NumeroPT(c.v);
+        break;
+      case kSignificativos4:
+        r = NumeroSignificativosPT(c.v, 4);
+        break;
+      case kFixo3:
+        r = NumeroFixoPT(c.v, 3);
+        break;
+      case kFixo1:
+        r = NumeroFixoPT(c.v, 1);
+        break;
+    }
+    std::string esperado;
+    for (char ch : c.esperado) {
+      esperado += ch == '_' ? std::string(kSeparadorMilhares) : std::string(1, ch);
+    }
+    EXPECT_EQ(r, esperado);
+    EXPECT_EQ(r.find_first_of("eE."), std::string::npos);
+  }
+}
+
 TEST(LerDouble, Casos) {
   EXPECT_EQ(LerDouble("1.5"), 1.5);
   EXPECT_EQ(LerDouble("+2e3"), 2000);

@@ -57,20 +57,20 @@ TEST(Cabecalho, TituloEstabelecimentoEAviso) {
   DadosModelo d = teste::Exemplo();
   docxw::Doc doc;
   Cabecalho(doc, "Título", d);
-  d.Estabelecimento.clear();
+  d.Estabelecimento = {};
   Cabecalho(doc, "Outro", d);
   const std::vector<Bloco> b = Blocos(doc);
   ASSERT_EQ(b.size(), 8u);
   EXPECT_EQ(b[0].tipo, Tipo::kTitulo);
   EXPECT_EQ(b[0].texto, "Título");
   EXPECT_EQ(b[1].tipo, Tipo::kSubtitulo);
-  EXPECT_EQ(b[1].texto, "Estabelecimento: Química do Sado, S.A. · Data: 2025-03-07");
+  EXPECT_EQ(b[1].texto, "Estabelecimento: Química do Sado — Setúbal · Data: 2025-03-07");
   EXPECT_EQ(b[2].texto,
             "Documento de trabalho pré-preenchido, gerado pelo KALDRO v1.5.0 a partir das FDS "
             "analisadas. Rever, completar e validar antes de qualquer submissão. Apoio: "
             "apoio@kaldro.pt");
   EXPECT_EQ(b[3].tipo, Tipo::kEspaco);
-  EXPECT_EQ(b[5].texto, "Estabelecimento:  · Data: 2025-03-07");
+  EXPECT_EQ(b[5].texto, "Estabelecimento: " + std::string(32, '_') + " · Data: 2025-03-07");
 }
 
 TEST(BlocoEnquadramento, NivelMotivosESomasComTresCasas) {
@@ -86,9 +86,9 @@ TEST(BlocoEnquadramento, NivelMotivosESomasComTresCasas) {
   EXPECT_EQ(b[3].texto, "\u2014  Soma dos perigos físicos ≥ 1.");
   EXPECT_EQ(b[4].linhas,
             (Linhas{{"Grupo de perigo", "Σ q/Q (limiar inferior)", "Σ q/Q (limiar superior)"},
-                    {"Saúde (H1–H3)", "0.500", "0.000"},
-                    {"Físicos (P1–P8)", "1.235", "2.000"},
-                    {"Ambiente (E1–E2)", "0.000", "0.000"}}));
+                    {"Saúde (H1–H3)", "0,500", "0,000"},
+                    {"Físicos (P1–P8)", "1,235", "2,000"},
+                    {"Ambiente (E1–E2)", "0,000", "0,000"}}));
   EXPECT_EQ(b[5].tipo, Tipo::kEspaco);
 }
 
@@ -134,7 +134,36 @@ TEST(Opcoes, CaixaDoisEspacosETexto) {
   EXPECT_EQ(Tabelas(Blocos(doc)), (std::vector<Linhas>{{{"Tipo"}, {"☐  Um"}, {"☐  Dois"}}}));
 }
 
+TEST(BlocoIdentificacao, OitoCamposEInstrucao) {
+  DadosModelo d = teste::Exemplo();
+  docxw::Doc doc;
+  BlocoIdentificacao(doc, d.Estabelecimento, "Indicar o CAE.");
+  d.Estabelecimento.NIPC.clear();
+  d.Estabelecimento.Email.clear();
+  BlocoIdentificacao(doc, d.Estabelecimento, "Indicar o CAE.");
+  const std::vector<Bloco> b = Blocos(doc);
+  ASSERT_EQ(b.size(), 6u);
+  EXPECT_EQ(b[0].linhas, (Linhas{{"Campo", "Preenchimento"},
+                                 {"Estabelecimento (designação)", "Química do Sado — Setúbal"},
+                                 {"Operador (nome ou denominação social)", "Química do Sado, S.A."},
+                                 {"NIPC", "500000000"},
+                                 {"Morada", "Estrada da Mitrena, 2910-738 Setúbal"},
+                                 {"Concelho", "Setúbal"},
+                                 {"Pessoa de contacto", "Ana Marques"},
+                                 {"Telefone", "265 000 000"},
+                                 {"Correio eletrónico", "ana.marques@quimicasado.pt"}}));
+  EXPECT_EQ(b[2].texto, "[A completar pelo operador] Indicar o CAE.");
+  EXPECT_EQ(b[3].linhas[3], (std::vector<std::string>{"NIPC", ""}));
+  EXPECT_EQ(b[3].linhas[8], (std::vector<std::string>{"Correio eletrónico", ""}));
+  EXPECT_EQ(b[5].texto,
+            "[A completar pelo operador] Preencher os campos em branco da tabela. Indicar o CAE.");
+}
+
 TEST(SePreenchido, Casos) {
+  EXPECT_EQ(JuntarPreenchidos({"", "a", "", "b"}, ", "), "a, b");
+  EXPECT_EQ(JuntarPreenchidos({"", ""}, ", "), "");
+  EXPECT_EQ(OuEmBranco("x"), "x");
+  EXPECT_EQ(OuEmBranco(""), std::string(32, '_'));
   EXPECT_EQ(SePreenchido(" (CAS ", "64-17-5"), " (CAS 64-17-5");
   EXPECT_EQ(SePreenchido(" (CAS ", ""), "");
   ProdutoResumo p;
@@ -219,6 +248,39 @@ TEST(Gerar, SeccoesDeCadaModeloPorOrdem) {
   }
 }
 
+// Nenhuma frase fica partida por falta de um campo da identificação: nenhum
+// rótulo sem valor ("Estabelecimento:  · Data"), nenhum sujeito em falta ("A
+// compromete-se"). Os campos vazios ficam em branco (traço ou célula vazia).
+TEST(Gerar, FrasesInteirasComOuSemIdentificacao) {
+  DadosModelo cheio = teste::Exemplo();
+  DadosModelo vazio = teste::Exemplo();
+  vazio.Estabelecimento = {};
+  for (const DadosModelo& d : {cheio, vazio}) {
+    for (const TipoModelo& t : kTiposModelo) {
+      SCOPED_TRACE(std::string(t.tipo) + (d.Estabelecimento.Nome.empty() ? " vazio" : " cheio"));
+      auto doc = Gerar(t.tipo, d);
+      ASSERT_TRUE(doc.has_value());
+      for (const Bloco& b : BlocosDoPacote(*doc)) {
+        if (b.tipo == Tipo::kTabela) {
+          continue;
+        }
+        EXPECT_FALSE(b.texto.ends_with(": ")) << b.texto;
+        EXPECT_EQ(b.texto.find(": \u00B7"), std::string::npos) << b.texto;
+        EXPECT_EQ(b.texto.find(":  "), std::string::npos) << b.texto;
+        EXPECT_FALSE(b.texto.starts_with("A ") && b.texto.find(" compromete") < 4) << b.texto;
+        for (std::size_t k = b.texto.find("  "); k != std::string::npos;
+             k = b.texto.find("  ", k + 1)) {
+          // Só os marcadores e as linhas de assinatura levam dois espaços, e
+          // nunca antes de uma minúscula (o resto de uma frase sem sujeito).
+          const char seguinte = k + 2 < b.texto.size() ? b.texto[k + 2] : 'X';
+          EXPECT_FALSE(seguinte >= 'a' && seguinte <= 'z' && !b.texto.starts_with("\u2014"))
+              << b.texto;
+        }
+      }
+    }
+  }
+}
+
 TEST(Gerar, TipoForaDaTabela) {
   for (const std::string tipo : {"PEI", " pei", "pei ", "", "modelo"}) {
     SCOPED_TRACE(tipo);
@@ -246,19 +308,19 @@ TEST(NomeFicheiro, SeisTipos) {
 TEST(GerarComunicacao, EstabelecimentoEInventario) {
   DadosModelo d = teste::Exemplo();
   std::vector<Bloco> b = Blocos(GerarComunicacao(d));
-  EXPECT_TRUE(TemParagrafo(b, "Denominação social: Química do Sado, S.A."));
+  EXPECT_EQ(TabelaPorCabecalho(b, "Campo")[2][1], "Química do Sado, S.A.");
   EXPECT_EQ(TabelaPorCabecalho(b, "Produto").size(), 4u);
   EXPECT_EQ(Textos(b, Tipo::kParagrafo).back(),
             "\u2014  Outro estabelecimento: no prazo de 6 meses a contar da data em que fica "
             "abrangido.");
   EXPECT_EQ(Textos(b, Tipo::kInstrucao).size(), 5u);
 
-  d.Estabelecimento.clear();
+  d.Estabelecimento = {};
   d.Produtos.clear();
   d.Somas.clear();
   b = Blocos(GerarComunicacao(d));
-  EXPECT_TRUE(TemParagrafo(b, "Denominação social: "));
-  EXPECT_EQ(Tabelas(b).size(), 1u);  // só o inventário, sem a tabela das somas
+  EXPECT_EQ(TabelaPorCabecalho(b, "Campo")[2][1], "");
+  EXPECT_EQ(Tabelas(b).size(), 2u);  // identificação e inventário, sem a tabela das somas
   EXPECT_EQ(TabelaPorCabecalho(b, "Produto").size(), 1u);
 }
 
@@ -268,8 +330,8 @@ TEST(GerarPPAG, DeclaracaoSubseccoesEAprovacao) {
   const std::vector<std::string> paragrafos = Textos(b, Tipo::kParagrafo);
   ASSERT_FALSE(paragrafos.empty());
   EXPECT_TRUE(paragrafos[0].starts_with(
-      "A Química do Sado, S.A. compromete-se a garantir um nível elevado de proteção da saúde "
-      "humana e do ambiente"))
+      "O operador Química do Sado, S.A. compromete-se a garantir um nível elevado de proteção "
+      "da saúde humana e do ambiente"))
       << paragrafos[0];
   EXPECT_EQ(
       Textos(b, Tipo::kH2),
@@ -291,23 +353,29 @@ TEST(GerarPPAG, DeclaracaoSubseccoesEAprovacao) {
                            "alterações ao estabelecimento, processos ou instalações de "
                            "armazenagem."));
 
-  d.Estabelecimento.clear();
-  EXPECT_TRUE(Textos(Blocos(GerarPPAG(d)), Tipo::kParagrafo)[0].starts_with("A  compromete-se"));
+  // A frase lê-se bem com o operador, só com o estabelecimento ou sem nenhum.
+  d.Estabelecimento.Operador.clear();
+  EXPECT_TRUE(Textos(Blocos(GerarPPAG(d)), Tipo::kParagrafo)[0].starts_with(
+      "O operador do estabelecimento Química do Sado — Setúbal compromete-se a garantir"));
+  d.Estabelecimento = {};
+  EXPECT_TRUE(Textos(Blocos(GerarPPAG(d)), Tipo::kParagrafo)[0].starts_with(
+      "O operador compromete-se a garantir"));
 }
 
 TEST(GerarPEI, TabelaDeCenariosSemSomas) {
   DadosModelo d = teste::Exemplo();
   for (Simplificado s : {Simplificado::kNao, Simplificado::kSim}) {
     const std::vector<Bloco> b = Blocos(GerarPEI(s, d));
-    EXPECT_TRUE(TemParagrafo(b, "Estabelecimento: Química do Sado, S.A."));
-    // O plano não mostra as somas: a única tabela é a dos produtos.
-    EXPECT_EQ(Tabelas(b),
-              (std::vector<Linhas>{{
+    EXPECT_EQ(TabelaPorCabecalho(b, "Campo")[1][1], "Química do Sado — Setúbal");
+    // O plano não mostra as somas: além da identificação, só a tabela dos produtos.
+    ASSERT_EQ(Tabelas(b).size(), 2u);
+    EXPECT_EQ(Tabelas(b)[1],
+              (Linhas{
                   {"Produto", "Perigos (categorias Seveso)", "Quantidade máx.", "Armazenagem"},
                   {"Gasóleo", "P5c, E2 · parte 2: 34", "120 ton", "Tanque aéreo"},
                   {"Cloro & <derivados>", "H2", "2500 kg", "Tanque aéreo"},
                   {"", "P4", "", ""},
-              }}));
+              }));
   }
   const std::vector<Bloco> simples = Blocos(GerarPEI(Simplificado::kSim, d));
   EXPECT_EQ(simples.back().texto,
@@ -318,10 +386,10 @@ TEST(GerarPEI, TabelaDeCenariosSemSomas) {
             "O plano é testado com exercícios periódicos e revisto a intervalos não superiores "
             "a 3 anos, ou após alterações relevantes/acidentes.");
 
-  d.Estabelecimento.clear();
+  d.Estabelecimento = {};
   d.Produtos.clear();
   const std::vector<Bloco> vazio = Blocos(GerarPEI(Simplificado::kNao, d));
-  EXPECT_TRUE(TemParagrafo(vazio, "Estabelecimento: "));
+  EXPECT_EQ(TabelaPorCabecalho(vazio, "Campo")[1][1], "");
   EXPECT_EQ(TabelaPorCabecalho(vazio, "Produto").size(), 1u);
 }
 
@@ -353,9 +421,10 @@ TEST(GerarRelatorioAcidente, DadosPreenchidos) {
 
   const Linhas local = TabelaPorCabecalho(b, "Campo");
   ASSERT_EQ(local.size(), 7u);
-  EXPECT_EQ(local[1],
-            (std::vector<std::string>{"Nome/denominação oficial", "Química do Sado, S.A."}));
-  for (std::size_t i = 2; i < local.size(); ++i) {
+  EXPECT_EQ(local[1][1], "Química do Sado — Setúbal — Química do Sado, S.A.");
+  EXPECT_EQ(local[2][1], "Ana Marques · 265 000 000 · ana.marques@quimicasado.pt");
+  EXPECT_EQ(local[3][1], "Estrada da Mitrena, 2910-738 Setúbal, Setúbal");
+  for (std::size_t i = 4; i < local.size(); ++i) {
     EXPECT_EQ(local[i][1], "") << local[i][0];
   }
 
@@ -393,7 +462,7 @@ TEST(GerarRelatorioAcidente, DadosPreenchidos) {
 
 TEST(GerarRelatorioAcidente, SemProdutosNemEstabelecimento) {
   DadosModelo d = teste::Exemplo();
-  d.Estabelecimento.clear();
+  d.Estabelecimento = {};
   d.Produtos.clear();
   const std::vector<Bloco> b = Blocos(GerarRelatorioAcidente(d));
   for (const std::vector<std::string>& linha : TabelaPorCabecalho(b, "Campo")) {

@@ -10,7 +10,14 @@ namespace kaldro::modelos::teste {
 // caracteres a escapar e sem CAS nem parte 2, e um sem nome.
 inline DadosModelo Exemplo() {
   DadosModelo d;
-  d.Estabelecimento = "Química do Sado, S.A.";
+  d.Estabelecimento = {.Nome = "Química do Sado — Setúbal",
+                       .Operador = "Química do Sado, S.A.",
+                       .Morada = "Estrada da Mitrena, 2910-738 Setúbal",
+                       .Concelho = "Setúbal",
+                       .NIPC = "500000000",
+                       .Contacto = "Ana Marques",
+                       .Email = "ana.marques@quimicasado.pt",
+                       .Telefone = "265 000 000"};
   d.Data = "2025-03-07";
   d.Versao = "1.5.0";
   d.Contacto = "apoio@kaldro.pt";

@@ -94,8 +94,10 @@ class ModeloTest : public testing::Test {
 };
 
 TEST_F(ModeloTest, SeisModelosDescarregadosDepoisDoCalculo) {
-  // O cálculo guarda a sessão que os modelos leem.
-  Json pedido = PedidoCalculo{pasta_.string(), Sessao()};
+  // O cálculo guarda a sessão e a identificação que os modelos leem.
+  Identificacao id;
+  id.Nome = "Armazém Norte";
+  Json pedido = PedidoCalculo{pasta_.string(), Sessao(), id};
   auto calculo = servidor_.Cliente().Post("/api/calcular", pedido.dump(), "application/json");
   ASSERT_TRUE(calculo);
   ASSERT_EQ(calculo->status, 200) << calculo->body;
@@ -113,7 +115,7 @@ TEST_F(ModeloTest, SeisModelosDescarregadosDepoisDoCalculo) {
     const std::vector<Bloco> b = Blocos(r->body);
     ASSERT_GE(b.size(), 3u);
     EXPECT_EQ(b[0].texto, t.titulo);
-    EXPECT_TRUE(b[1].texto.starts_with("Estabelecimento:  · Data: 20")) << b[1].texto;
+    EXPECT_TRUE(b[1].texto.starts_with("Estabelecimento: Armazém Norte · Data: 20")) << b[1].texto;
     EXPECT_TRUE(
         b[2].texto.starts_with("Documento de trabalho pré-preenchido, gerado pelo KALDRO "
                                "v1.5.0 a partir"));
@@ -135,15 +137,15 @@ TEST_F(ModeloTest, ProdutosResumidosENivelRecalculado) {
   std::vector<std::vector<std::string>> somas = {
       {"Grupo de perigo", "Σ q/Q (limiar inferior)", "Σ q/Q (limiar superior)"}};
   for (const classify::SomaGrupo& s : esperado.Somas) {
-    somas.push_back({s.Grupo, FormatarF(s.Inf, 3), FormatarF(s.Sup, 3)});
+    somas.push_back({s.Grupo, NumeroFixoPT(s.Inf, 3), NumeroFixoPT(s.Sup, 3)});
   }
   const std::vector<std::vector<std::string>> inventario = {
       {"Produto", "N.º CAS", "Frases H", "Categorias (parte 1)", "Entrada (parte 2)",
        "Quantidade máx.", "Armazenagem"},
       // As duas entradas ativas da parte 2, embora o cálculo use só a de menor limiar.
-      {"Gasóleo", "68334-30-5", "H226, H304, H411", "P5c, E2", "34, 18", "1.5e+06 kg",
+      {"Gasóleo", "68334-30-5", "H226, H304, H411", "P5c, E2", "34, 18", "1\u00A0500\u00A0000 kg",
        "Tanque aéreo"},
-      {"Acetona", "", "", "P5c", "", "2500 kg", ""},
+      {"Acetona", "", "", "P5c", "", "2\u00A0500 kg", ""},
       {"Sem quantidade", "", "", "P5c", "", "", ""},
   };
   std::vector<std::vector<std::vector<std::string>>> tabelas;
@@ -155,7 +157,11 @@ TEST_F(ModeloTest, ProdutosResumidosENivelRecalculado) {
     nivel |= bloco.texto == "Resultado da avaliação de abrangência: " + esperado.Nivel + ".";
   }
   EXPECT_TRUE(nivel);
-  EXPECT_EQ(tabelas, (std::vector<std::vector<std::vector<std::string>>>{somas, inventario}));
+  // Sem identificação guardada, a tabela da identificação fica com os campos em branco.
+  ASSERT_EQ(tabelas.size(), 3u);
+  EXPECT_EQ(tabelas[0][1], (std::vector<std::string>{"Estabelecimento (designação)", ""}));
+  EXPECT_EQ(tabelas[1], somas);
+  EXPECT_EQ(tabelas[2], inventario);
 }
 
 TEST_F(ModeloTest, SessaoSemProdutosParticipantes) {
