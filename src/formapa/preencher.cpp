@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "comum/texto.h"
@@ -44,7 +45,66 @@ void MarcarRecalculo(std::string& livro) {
   livro.replace(p, 8, "<calcPr fullCalcOnLoad=\"1\" ");
 }
 
+// Valor de texto da célula B (um texto partilhado ou inline), aparado e em minúsculas.
+std::string RotuloNormalizado(const ElementoCelula& c,
+                              const std::vector<std::string>& partilhados) {
+  std::string texto;
+  if (c.atributos.find("t=\"s\"") != std::string_view::npos) {
+    auto v = ElementoValor(c.interior);
+    std::size_t indice = 0;
+    if (v && std::from_chars(v->data(), v->data() + v->size(), indice).ec == std::errc() &&
+        indice < partilhados.size()) {
+      texto = partilhados[indice];
+    }
+  }
+  return DobrarCaixa(Aparar(texto));
+}
+
 }  // namespace
+
+std::string PreencherIdentificacao(std::string_view xml,
+                                   const std::vector<std::string>& partilhados,
+                                   const Identificacao& id) {
+  const std::map<std::string, const std::string*, std::less<>> campos = {
+      {DobrarCaixa("Designação do estabelecimento"), &id.Nome},
+      {DobrarCaixa("Morada"), &id.Morada},
+      {DobrarCaixa("Concelho"), &id.Concelho},
+      {DobrarCaixa("Nome ou denominação social"), &id.Operador},
+      {DobrarCaixa("NIPC"), &id.NIPC},
+      {DobrarCaixa("Telefone"), &id.Telefone},
+      {DobrarCaixa("Correio eletrónico"), &id.Email},
+  };
+  // Linha → valor, pelos rótulos da coluna B.
+  std::map<std::string, const std::string*, std::less<>> por_linha;
+  std::size_t pos = 0;
+  while (auto c = ProximaCelula(xml, pos)) {
+    pos = c->inicio + c->texto.size();
+    if (c->coluna != "B") {
+      continue;
+    }
+    auto campo = campos.find(RotuloNormalizado(*c, partilhados));
+    if (campo != campos.end() && !campo->second->empty()) {
+      por_linha[std::string(c->linha)] = campo->second;
+    }
+  }
+  std::string r;
+  std::size_t copiado = 0;
+  pos = 0;
+  while (auto c = ProximaCelula(xml, pos)) {
+    pos = c->inicio + c->texto.size();
+    auto valor = por_linha.find(c->linha);
+    if (c->coluna != "C" || valor == por_linha.end()) {
+      continue;
+    }
+    r.append(xml.substr(copiado, c->inicio - copiado));
+    r += "<c r=\"C" + std::string(c->linha) + "\"" + ParteEstilo(c->atributos) +
+         " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + EscaparXML(*valor->second) +
+         "</t></is></c>";
+    copiado = pos;
+  }
+  r.append(xml.substr(copiado));
+  return r;
+}
 
 ValoresCelulas ValoresLinha(const Linha& linha, const Tabelas& tabelas) {
   ValoresCelulas v;
@@ -175,7 +235,8 @@ std::expected<std::string, Erro> PreencherFolha(std::string_view xml,
 }
 
 std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linha>& linhas,
-                                    const std::optional<ResumoPrograma>& resumo) {
+                                    const std::optional<ResumoPrograma>& resumo,
+                                    const Identificacao& identificacao) {
   if (linhas.empty()) {
     return std::unexpected(Erro("sem produtos para preencher no formulário"));
   }
@@ -228,6 +289,14 @@ std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linh
   }
   inventario = std::move(*nova_folha);
   backoffice = std::move(*novo_backoffice);
+  // A folha de identificação só muda quando há o que lá escrever; um livro sem ela
+  // fica com o inventário preenchido e a identificação por fazer.
+  if (identificacao != Identificacao{}) {
+    if (auto parte = CaminhoFolha(partes, kFolhaIdentificacao)) {
+      partes[*parte] = PreencherIdentificacao(partes[*parte], partilhados, identificacao);
+      alteradas.insert(*parte);
+    }
+  }
   MarcarRecalculo(partes["xl/workbook.xml"]);
   return pacote->Escrever(alteradas, destino);
 }

@@ -13,17 +13,33 @@
 #include <vector>
 
 #include "comum/erro.h"
+#include "comum/identificacao.h"
 #include "formapa/emulacao.h"
 #include "formapa/linhas.h"
 #include "formapa/template.h"
 
 namespace kaldro::formapa {
 
+inline constexpr std::string_view kFolhaIdentificacao = "I. e II. Formulário - dados";
+
 // Escreve o livro preenchido no fim de `destino`. Sem `resumo` nada é comparado
-// nem destacado. Falha sem linhas, com mais de 1100, com um template ilegível ou
-// com uma folha sem as células esperadas; em falha nada é escrito em `destino`.
+// nem destacado. Os campos preenchidos de `identificacao` vão para a folha de
+// identificação, quando o livro a tem. Falha sem linhas, com mais de 1100, com um
+// template ilegível ou com uma folha sem as células esperadas; em falha nada é
+// escrito em `destino`.
 std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linha>& linhas,
-                                    const std::optional<ResumoPrograma>& resumo);
+                                    const std::optional<ResumoPrograma>& resumo,
+                                    const Identificacao& identificacao = {});
+
+// A folha de identificação com o valor de cada campo não vazio na coluna C da
+// linha cujo rótulo (coluna B, texto partilhado) lhe corresponde: designação do
+// estabelecimento, morada, concelho, nome ou denominação social, NIPC, telefone
+// e correio eletrónico. A pessoa de contacto não tem campo seu no formulário (o
+// "Responsável pelo estabelecimento" é outra função) e fica de fora. Rótulos ou
+// células em falta deixam o campo por preencher.
+std::string PreencherIdentificacao(std::string_view xml,
+                                   const std::vector<std::string>& partilhados,
+                                   const Identificacao& identificacao);
 
 // Valor de uma célula de entrada (B a K): vazia, número ou texto.
 using ValorCelula = std::variant<std::monostate, double, std::string>;

@@ -12,6 +12,7 @@
 #include "comum/texto.h"
 #include "formapa/preencher.h"
 #include "web/handlers.h"
+#include "web/identificacao.h"
 #include "web/itens.h"
 #include "web/respostas.h"
 #include "web/sessao.h"
@@ -153,7 +154,8 @@ void handleFormularioAPA(const Definicoes&, const httplib::Request& req, httplib
     return;
   }
   std::string livro;
-  auto preenchido = formapa::Preencher(livro, dados.linhas, dados.resumo);
+  auto preenchido =
+      formapa::Preencher(livro, dados.linhas, dados.resumo, CarregarEstabelecimento(pasta));
   if (!preenchido) {
     Registar("erro a preencher formulário APA: " + preenchido.error().mensagem);
     EscreverErroTexto(res, 500,

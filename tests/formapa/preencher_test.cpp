@@ -46,6 +46,58 @@ TEST(Preencher, NumeroDeLinhas) {
   EXPECT_TRUE(destino.empty());
 }
 
+// Os campos preenchidos vão para a coluna C da linha do seu rótulo, escapados e
+// com o estilo da célula; os vazios e os que o formulário não tem ficam como estão.
+TEST(Preencher, IdentificacaoNaFolhaDeDados) {
+  Identificacao id;
+  id.Nome = "Fábrica & <Sul>";
+  id.Concelho = "Setúbal";
+  id.Operador = "Química do Sado, S.A.";
+  id.NIPC = "500000000";
+  id.Contacto = "Ana Marques";
+  id.Telefone = "265 000 000";
+  id.Email = "geral@exemplo.pt";
+  std::string destino;
+  auto r = Preencher(destino, {Exemplo()}, std::nullopt, id);
+  ASSERT_TRUE(r) << r.error().mensagem;
+  const Pacote saida = AbrirLivro(destino);
+  auto parte = CaminhoFolha(saida, kFolhaIdentificacao);
+  ASSERT_TRUE(parte) << parte.error().mensagem;
+  const std::string& folha = saida.at(*parte);
+  auto celula = [&](std::string_view ref) -> std::string {
+    std::size_t pos = 0;
+    while (auto c = ProximaCelula(folha, pos)) {
+      pos = c->inicio + c->texto.size();
+      if (std::string(c->coluna) + std::string(c->linha) == ref) {
+        return std::string(c->texto);
+      }
+    }
+    return std::string();
+  };
+  auto texto = [](std::string_view valor) {
+    return std::string(" t=\"inlineStr\"><is><t xml:space=\"preserve\">") + std::string(valor) +
+           "</t></is></c>";
+  };
+  const std::pair<std::string_view, std::string> casos[] = {
+      {"C5", "<c r=\"C5\" s=\"4\"" + texto("Fábrica &amp; &lt;Sul&gt;")},
+      {"C6", "<c r=\"C6\" s=\"4\" t=\"n\"></c>"},  // morada vazia
+      {"C8", "<c r=\"C8\" s=\"4\"" + texto("Setúbal")},
+      {"C12", "<c r=\"C12\" s=\"4\"" + texto("Química do Sado, S.A.")},
+      {"C13", "<c r=\"C13\" s=\"4\"" + texto("500000000")},
+      {"C15", "<c r=\"C15\" s=\"4\" t=\"n\"></c>"},  // responsável: não é o contacto
+      {"C16", "<c r=\"C16\" s=\"4\"" + texto("265 000 000")},
+      {"C17", "<c r=\"C17\" s=\"4\"" + texto("geral@exemplo.pt")},
+      {"C18", "<c r=\"C18\" s=\"4\" t=\"n\"></c>"},
+  };
+  for (const auto& [ref, esperado] : casos) {
+    EXPECT_EQ(celula(ref), esperado) << ref;
+  }
+  // Sem identificação a folha fica como no template.
+  destino.clear();
+  ASSERT_TRUE(Preencher(destino, {Exemplo()}, std::nullopt));
+  EXPECT_EQ(AbrirLivro(destino).at(*parte), Template().at(*parte));
+}
+
 TEST(Preencher, UmaLinhaSemResumo) {
   std::string destino;
   auto r = Preencher(destino, {Exemplo()}, std::nullopt);

@@ -3,6 +3,8 @@
 // convertida em CSV tem de trazer as células que as folhas construídas pelo
 // serviço mandam escrever; a conversão em ODS mostra o logótipo e o filtro.
 // Precisa do soffice e do pdftotext instalados (scripts/install-deps.sh).
+#include <gtest/gtest.h>
+#include <re2/re2.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -11,11 +13,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "apoio/csv.h"
 #include "apoio/pasta_temporaria.h"
-#include <re2/re2.h>
-
 #include "classify/calculo.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
@@ -31,46 +30,8 @@ namespace kaldro::xlsxw {
 namespace {
 
 namespace fs = std::filesystem;
-using Tabela = std::vector<std::vector<std::string>>;
-
-// CSV como o LibreOffice o escreve: vírgulas, aspas duplicadas dentro de
-// campos entre aspas, mudanças de linha possíveis dentro desses campos.
-Tabela LerCSV(std::string_view texto) {
-  Tabela tabela;
-  std::vector<std::string> linha;
-  std::string campo;
-  bool entre_aspas = false;
-  for (std::size_t i = 0; i < texto.size(); ++i) {
-    char c = texto[i];
-    if (entre_aspas) {
-      if (c == '"' && i + 1 < texto.size() && texto[i + 1] == '"') {
-        campo += '"';
-        ++i;
-      } else if (c == '"') {
-        entre_aspas = false;
-      } else {
-        campo += c;
-      }
-    } else if (c == '"') {
-      entre_aspas = true;
-    } else if (c == ',') {
-      linha.push_back(std::move(campo));
-      campo.clear();
-    } else if (c == '\n') {
-      linha.push_back(std::move(campo));
-      campo.clear();
-      tabela.push_back(std::move(linha));
-      linha.clear();
-    } else if (c != '\r') {
-      campo += c;
-    }
-  }
-  if (!campo.empty() || !linha.empty()) {
-    linha.push_back(std::move(campo));
-    tabela.push_back(std::move(linha));
-  }
-  return tabela;
-}
+using teste::LerCSV;
+using teste::Tabela;
 
 std::string Celula(const Tabela& t, std::size_t i, std::size_t j) {
   return i < t.size() && j < t[i].size() ? t[i][j] : "";
