@@ -205,9 +205,14 @@ std::string DeslocaRef(std::string_view ref, std::int64_t n) {
 
 Folha FolhaInventario(const std::vector<Produto>& produtos,
                       const classify::ResultadoEstabelecimento& resultado, std::string_view email) {
-  std::map<std::string, const classify::ItemResultado*> por_nome;
-  for (const classify::ItemResultado& item : resultado.Itens) {
-    por_nome[item.Nome] = &item;  // o último de igual nome ganha
+  // Cada linha mostra os números do item feito da sua própria ficha. Pelo nome
+  // comercial, uma ficha excluída com o nome de uma incluída mostrava a
+  // tonelagem desta, e o mesmo stock lia-se duas vezes. O resultado tem um item
+  // por item de entrada, pela mesma ordem; o item de entrada sabe a ficha.
+  const std::vector<classify::ItemEntrada> itens = MontarItens(produtos).itens;
+  std::map<std::string, const classify::ItemResultado*> por_ficheiro;
+  for (std::size_t k = 0; k < itens.size() && k < resultado.Itens.size(); ++k) {
+    por_ficheiro.emplace(itens[k].Ficheiro, &resultado.Itens[k]);
   }
 
   Folha folha;
@@ -224,8 +229,11 @@ Folha FolhaInventario(const std::vector<Produto>& produtos,
     if (!EntraNoInventario(p)) {
       continue;
     }
-    auto it = por_nome.find(p.Extracao.NomeComercial);
-    folha.Linhas.push_back(LinhaInventario(p, it == por_nome.end() ? nullptr : it->second));
+    // Só quem participa no cálculo tem item: uma ficha excluída mostra zeros e
+    // "Não", mesmo que outra com o mesmo nome de ficheiro tenha entrado.
+    auto it = por_ficheiro.find(p.Extracao.Ficheiro);
+    const bool tem_item = ParticipaNoCalculo(p) && it != por_ficheiro.end();
+    folha.Linhas.push_back(LinhaInventario(p, tem_item ? it->second : nullptr));
   }
   folha.Linhas.push_back({});
   folha.Linhas.push_back({Texto(kGeradoPor)});

@@ -22,8 +22,9 @@ inline constexpr std::string_view kGeradoPor =
 
 // Cabeçalho e uma linha por produto com classificacao.ehSeveso e tipoDocumento
 // diferente de "Outro" (incluído ou não no cálculo), com os números do item do
-// resultado de igual nome (0 e "Não" quando não há); depois uma linha vazia e
-// as duas linhas de fecho com `email`.
+// resultado feito da mesma ficha (`ficheiro`); um produto fora do cálculo mostra
+// 0 e "Não". `resultado` é o cálculo de MontarItens(produtos). Depois uma linha
+// vazia e as duas linhas de fecho com `email`.
 xlsxw::Folha FolhaInventario(const std::vector<Produto>& produtos,
                              const classify::ResultadoEstabelecimento& resultado,
                              std::string_view email);

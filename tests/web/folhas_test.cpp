@@ -97,14 +97,16 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
   Produto nao_seveso = ProdutoFDS("d.pdf", "Produto D", false);
   Produto outro = ProdutoFDS("e.pdf", "Produto E", true);
   outro.Extracao.TipoDocumento = "Outro";
-  Produto excluido = ProdutoFDS("f.pdf", "Acetona", true);  // mesmo nome: mostra o item
+  Produto excluido = ProdutoFDS("f.pdf", "Acetona", true);  // mesmo nome, outra ficha
   excluido.Incluir = false;
   Produto sem_item = ProdutoFDS("g.pdf", "Sem item", true);
   sem_item.Incluir = false;
 
   classify::ResultadoEstabelecimento resultado;
-  resultado.Itens = {Item("Acetona", 1, 2, 3, false, false), Item("Produto B", 0, 0, 0, false, false),
-                     Item("Acetona", 9.875, 5000, 50000, true, false)};
+  // Um item por produto que participa (a, b e c), pela ordem dos produtos.
+  resultado.Itens = {Item("Acetona", 9.875, 5000, 50000, true, false),
+                     Item("Produto B", 0, 0, 0, false, false),
+                     Item("Produto C", 1, 2, 3, false, false)};
 
   const auto folha = FolhaInventario(
       {completo, sem_fisicos, densidade_manual_zero, nao_seveso, outro, excluido, sem_item}, resultado,
@@ -124,7 +126,6 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
       T("Notas/justificação"), T("Avisos")};
   EXPECT_EQ(folha.Linhas[0], cabecalho);
 
-  // O último item de igual nome é o que conta.
   const LinhaFolha esperada_completo = {
       T("acetona.pdf"), T("Acetona"), T("67-64-1"), T("H225, H319"), T("Flam. Liq. 2, Eye Irrit. 2"),
       T("P5c, E2"), T("P5c: H225 | E2: H411 [manual]"), T("34 — Produtos petrolíferos (nome)"),
@@ -142,12 +143,15 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
   EXPECT_EQ(b[14], T("ton"));
   EXPECT_EQ(folha.Linhas[3][11], Celula{1.2}) << "densidade manual 0 usa a extraída";
 
-  EXPECT_EQ(folha.Linhas[4][1], T("Acetona"));
-  EXPECT_EQ(folha.Linhas[4][15], Celula{9.875});
-  const LinhaFolha& g = folha.Linhas[5];
-  EXPECT_EQ(g[1], T("Sem item"));
-  EXPECT_EQ((LinhaFolha{g.begin() + 15, g.begin() + 20}),
-            (LinhaFolha{Celula{0.0}, Celula{0.0}, Celula{0.0}, T("Não"), T("Não")}));
+  EXPECT_EQ(folha.Linhas[3][15], Celula{1.0});
+  // As fichas fora do cálculo mostram os seus próprios números, zero, mesmo a
+  // que tem o nome comercial de uma incluída.
+  for (std::size_t linha : {4u, 5u}) {
+    const LinhaFolha& g = folha.Linhas[linha];
+    EXPECT_EQ(g[0], T(linha == 4 ? "f.pdf" : "g.pdf"));
+    EXPECT_EQ((LinhaFolha{g.begin() + 15, g.begin() + 20}),
+              (LinhaFolha{Celula{0.0}, Celula{0.0}, Celula{0.0}, T("Não"), T("Não")}));
+  }
 
   EXPECT_EQ(folha.Linhas[6], LinhaFolha{});
   EXPECT_EQ(folha.Linhas[7],
