@@ -97,7 +97,8 @@ TEST_F(ModeloTest, SeisModelosDescarregadosDepoisDoCalculo) {
   // O cálculo guarda a sessão e a identificação que os modelos leem.
   Identificacao id;
   id.Nome = "Armazém Norte";
-  Json pedido = PedidoCalculo{pasta_.string(), Sessao(), id};
+  Json pedido =
+      PedidoCalculo{.Pasta = pasta_.string(), .Produtos = Sessao(), .Estabelecimento = id};
   auto calculo = servidor_.Cliente().Post("/api/calcular", pedido.dump(), "application/json");
   ASSERT_TRUE(calculo);
   ASSERT_EQ(calculo->status, 200) << calculo->body;

@@ -143,7 +143,8 @@ TEST(TextoHostil, OitoFicheirosLegiveis) {
   ServidorTeste servidor;
   httplib::Client cliente = servidor.Cliente();
 
-  const Json pedido = PedidoCalculo{pasta.string(), produtos, IdentificacaoHostil()};
+  const Json pedido = PedidoCalculo{
+      .Pasta = pasta.string(), .Produtos = produtos, .Estabelecimento = IdentificacaoHostil()};
   auto calculo = cliente.Post("/api/calcular", pedido.dump(), "application/json");
   ASSERT_TRUE(calculo);
   ASSERT_EQ(calculo->status, 200) << calculo->body;
