@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
 
   web::Definicoes definicoes;
   definicoes.endereco = o.addr;
+  definicoes.nome_maquina = plataforma::NomeDaMaquina();
   if (o.pasta.empty()) {
     std::error_code ec;
     std::filesystem::path atual = std::filesystem::current_path(ec);
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
   std::string url = web::UrlDaPagina(o.addr);
   Registar("KALDRO — avaliação DL 150/2015 em " + url +
            " (pasta por omissão: " + definicoes.pasta_default + ")");
+  if (!web::EscutaSoNoLoopback(o.addr)) {
+    Registar("aviso: o serviço fica acessível a partir da rede em " + o.addr +
+             ", sem autenticação: qualquer pessoa que o alcance lê e escreve nas pastas deste "
+             "computador");
+  }
 
   if (!o.nobrowser && Ambiente("KALDRO_NO_BROWSER") != "1") {
     std::thread([url] {

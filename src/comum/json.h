@@ -4,10 +4,12 @@
 // (ordered_json); mapas construídos como std::map saem por ordem de bytes.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +23,25 @@ using Json = nlohmann::ordered_json;
 // Limite de leitura de um corpo de pedido; o que passa daqui é cortado e falha a descodificação.
 inline constexpr std::size_t kLimiteCorpoJSON = 64ull * 1024 * 1024;
 
+// O que um valor descodificado pode ocupar. Um valor JSON custa em memória
+// dezenas de vezes os bytes que o escrevem ("[]" são 2 bytes e um vector), por
+// isso o número de valores é contado enquanto se lê, antes de ocupar memória.
+struct LimitesJSON {
+  std::size_t valores = SIZE_MAX;  // números, textos, listas, objetos…, chaves excluídas
+  std::size_t bytes_texto = SIZE_MAX;  // de cada texto ou chave
+};
+
+// Os limites de um corpo de pedido: folgados para milhares de produtos reais.
+inline constexpr LimitesJSON kLimitesPedido{.valores = 1'000'000, .bytes_texto = 1024 * 1024};
+
+// Erro de descodificação; `excede_limite` distingue um valor grande demais
+// (LimitesJSON, listas com máximo) de um texto mal formado ou de tipo errado.
+struct ErroJSON : Erro {
+  bool excede_limite = false;
+  ErroJSON() = default;
+  explicit ErroJSON(std::string m, bool excede = false) : Erro(std::move(m)), excede_limite(excede) {}
+};
+
 // JSON compacto seguido de "\n", com <, >, & dentro de textos como \u003c, \u003e, \u0026.
 // Texto inválido em UTF-8 é substituído por U+FFFD em vez de falhar.
 std::string SerializarResposta(const Json& valor);
@@ -29,10 +50,117 @@ std::string SerializarResposta(const Json& valor);
 std::string SerializarFicheiro(const Json& valor);
 
 // Descodifica o primeiro valor JSON do texto (o resto é ignorado), lendo no máximo
-// `limite` bytes. Corpo vazio (ou só espaços) → erro "EOF"; texto inválido → a
-// mensagem do descodificador (cortada se for longa).
-std::expected<Json, Erro> DescodificarJSON(std::string_view texto,
-                                           std::size_t limite = kLimiteCorpoJSON);
+// `limite` bytes. Corpo vazio (ou só espaços) → erro "EOF"; texto inválido →
+// "JSON inválido na linha L, coluna C …"; valor além de `limites` → erro com
+// excede_limite.
+std::expected<Json, ErroJSON> DescodificarJSON(std::string_view texto,
+                                               std::size_t limite = kLimiteCorpoJSON,
+                                               const LimitesJSON& limites = {});
+
+// Um membro que não se converte no tipo do registo. what() dá a mensagem em
+// português com o caminho até ao membro: campo "produtos[2].quantidade":
+// esperado um número, recebido um texto. Deriva da exceção da biblioteca para
+// que quem já a apanha apanhe também esta.
+class ErroDeCampo : public nlohmann::json::exception {
+ public:
+  ErroDeCampo(std::string caminho, std::string problema, bool excede_limite = false);
+  // Acrescenta o membro ou a posição que contém o caminho atual ("produtos", "[2]").
+  void Prefixar(std::string_view prefixo);
+  bool ExcedeLimite() const { return excede_limite_; }
+  const char* what() const noexcept override { return mensagem_.c_str(); }
+
+ private:
+  void Compor();
+  std::string caminho_;
+  std::string problema_;
+  bool excede_limite_;
+  std::string mensagem_;
+};
+
+namespace detalhe_json {
+
+template <typename T>
+struct EhVector : std::false_type {};
+template <typename T, typename A>
+struct EhVector<std::vector<T, A>> : std::true_type {};
+
+// Um registo (struct com o seu from_json, achado pelo tipo) lê-se de um objeto;
+// o resto (textos, números, …) pela biblioteca.
+template <typename T>
+concept Registo = std::is_class_v<T> && requires(const Json& j, T& t) { from_json(j, t); };
+
+// "um número", "um texto"… do tipo C++ esperado.
+template <typename T>
+std::string TipoEsperado() {
+  if constexpr (std::is_same_v<T, bool>) {
+    return "um valor true ou false";
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    return "um número";
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return "um texto";
+  } else if constexpr (EhVector<T>::value) {
+    return "uma lista";
+  } else {
+    return "um objeto";
+  }
+}
+
+// "um texto", "uma lista"… do valor recebido.
+std::string TipoRecebido(const Json& j);
+
+[[noreturn]] void FalharTipo(const Json& j, std::string esperado);
+
+}  // namespace detalhe_json
+
+// Converte um valor no destino; um tipo errado lança ErroDeCampo (com caminho
+// vazio), e um erro dentro de uma lista leva a posição ("[3].nome").
+template <typename T>
+void LerValor(const Json& j, T& destino) {
+  if constexpr (detalhe_json::EhVector<T>::value) {
+    if (!j.is_array()) {
+      detalhe_json::FalharTipo(j, detalhe_json::TipoEsperado<T>());
+    }
+    T lista;
+    lista.resize(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      try {
+        LerValor(j[i], lista[i]);
+      } catch (ErroDeCampo& e) {
+        e.Prefixar("[" + std::to_string(i) + "]");
+        throw;
+      }
+    }
+    destino = std::move(lista);
+  } else if constexpr (detalhe_json::Registo<T>) {
+    if (!j.is_object()) {
+      detalhe_json::FalharTipo(j, detalhe_json::TipoEsperado<T>());
+    }
+    from_json(j, destino);
+  } else {
+    // Os números aceitam-se como a biblioteca os aceita; texto, número e
+    // booleano não se trocam entre si.
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!j.is_boolean()) {
+        detalhe_json::FalharTipo(j, detalhe_json::TipoEsperado<T>());
+      }
+    } else if constexpr (std::is_arithmetic_v<T>) {
+      if (!j.is_number()) {
+        detalhe_json::FalharTipo(j, detalhe_json::TipoEsperado<T>());
+      }
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      if (!j.is_string()) {
+        detalhe_json::FalharTipo(j, detalhe_json::TipoEsperado<T>());
+      }
+    }
+    try {
+      j.get_to(destino);
+    } catch (const ErroDeCampo&) {
+      throw;
+    } catch (const nlohmann::json::exception&) {
+      detalhe_json::FalharTipo(j, detalhe_json::TipoEsperado<T>());
+    }
+  }
+}
 
 // Lista → array, ou null quando vazia (lista "nunca preenchida").
 template <typename T>
@@ -53,15 +181,20 @@ inline Json NumeroOuNull(const std::optional<double>& v) {
 }
 
 // Leitores tolerantes: membro ausente ou null deixa o valor por omissão; tipo
-// errado é erro de descodificação (lança nlohmann::json::type_error, que
-// DescodificarRegisto transforma em Erro).
+// errado lança ErroDeCampo com o nome do membro, que ConverterRegisto
+// transforma em erro.
 template <typename T>
 void LerMembro(const Json& j, const char* chave, T& destino) {
   auto it = j.find(chave);
   if (it == j.end() || it->is_null()) {
     return;
   }
-  it->get_to(destino);
+  try {
+    LerValor(*it, destino);
+  } catch (ErroDeCampo& e) {
+    e.Prefixar(chave);
+    throw;
+  }
 }
 
 inline void LerMembro(const Json& j, const char* chave, std::optional<double>& destino) {
@@ -70,27 +203,42 @@ inline void LerMembro(const Json& j, const char* chave, std::optional<double>& d
     destino.reset();
     return;
   }
-  destino = it->get<double>();
+  double v = 0;
+  try {
+    LerValor(*it, v);
+  } catch (ErroDeCampo& e) {
+    e.Prefixar(chave);
+    throw;
+  }
+  destino = v;
 }
 
-// Converte um valor já descodificado num registo com from_json, transformando
-// as exceções da biblioteca em Erro (a mensagem da biblioteca, como o descodificador daria).
+// Recusa (ErroDeCampo que excede um limite) uma lista `chave` com mais de
+// `maximo` elementos, antes de a converter: cada elemento pode custar muito
+// mais memória convertido do que escrito.
+void LimitarLista(const Json& j, const char* chave, std::size_t maximo);
+
+// Converte um valor já descodificado num registo (null dá o registo vazio). O
+// erro diz em português que campo falhou, com o seu caminho.
 template <typename T>
-std::expected<T, Erro> ConverterRegisto(const Json& j) {
+std::expected<T, ErroJSON> ConverterRegisto(const Json& j) {
   try {
     T registo{};
     if (!j.is_null()) {
-      from_json(j, registo);
+      LerValor(j, registo);
     }
     return registo;
-  } catch (const nlohmann::json::exception& e) {
-    return std::unexpected(Erro(e.what()));
+  } catch (const ErroDeCampo& e) {
+    return std::unexpected(ErroJSON(e.what(), e.ExcedeLimite()));
+  } catch (const nlohmann::json::exception&) {
+    return std::unexpected(ErroJSON("JSON com um valor que não se converte"));
   }
 }
 
 template <typename T>
-std::expected<T, Erro> DescodificarRegisto(std::string_view texto) {
-  auto j = DescodificarJSON(texto);
+std::expected<T, ErroJSON> DescodificarRegisto(std::string_view texto,
+                                               const LimitesJSON& limites = {}) {
+  auto j = DescodificarJSON(texto, kLimiteCorpoJSON, limites);
   if (!j) {
     return std::unexpected(j.error());
   }

@@ -48,9 +48,17 @@ bool EscreverTudo(int fd, std::string_view dados) {
 }  // namespace
 
 std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho) {
-  Descritor d{::open(caminho.c_str(), O_RDONLY | O_CLOEXEC)};
+  // O_NONBLOCK: abrir um FIFO para leitura esperaria por quem escrevesse nele.
+  Descritor d{::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (d.fd < 0) {
     return std::unexpected(ErroDeSistema("open", caminho, errno));
+  }
+  struct stat st;
+  if (::fstat(d.fd, &st) != 0) {
+    return std::unexpected(ErroDeSistema("stat", caminho, errno));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return std::unexpected(Erro("open " + caminho.string() + ": não é um ficheiro normal"));
   }
   std::string conteudo;
   char buf[65536];

@@ -75,6 +75,10 @@ std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho) {
   if (f.h == INVALID_HANDLE_VALUE) {
     return std::unexpected(ErroDeSistema("open", caminho, ::GetLastError()));
   }
+  // Um dispositivo com nome de ficheiro ("CON.pdf") ou um pipe prenderia a leitura.
+  if (::GetFileType(f.h) != FILE_TYPE_DISK) {
+    return std::unexpected(Erro("open " + TextoDoCaminho(caminho) + ": não é um ficheiro normal"));
+  }
   std::string conteudo;
   char buf[65536];
   for (;;) {

@@ -1,4 +1,5 @@
-// TCP do lado do sistema: a sonda do lançador e a razão de uma escuta falhada.
+// TCP do lado do sistema: a sonda do lançador, a razão de uma escuta falhada e
+// o nome da máquina.
 // O servidor HTTP em si é o cpp-httplib.
 #pragma once
 
@@ -15,5 +16,9 @@ bool SondarTcp(int porta, std::chrono::milliseconds prazo);
 // texto pedido, repetido no início da mensagem).
 std::string DescreverFalhaDeEscuta(const std::string& endereco, const std::string& anfitriao,
                                    int porta);
+
+// O nome desta máquina na rede (sem domínio, como o sistema o dá), ou vazio se
+// não se souber.
+std::string NomeDaMaquina();
 
 }  // namespace kaldro::plataforma

@@ -69,4 +69,12 @@ std::string DescreverFalhaDeEscuta(const std::string& endereco, const std::strin
   return "listen tcp " + endereco + ": " + razao;
 }
 
+std::string NomeDaMaquina() {
+  char nome[256] = {};
+  if (::gethostname(nome, sizeof nome - 1) != 0) {
+    return "";
+  }
+  return nome;
+}
+
 }  // namespace kaldro::plataforma

@@ -101,4 +101,13 @@ std::string DescreverFalhaDeEscuta(const std::string& endereco, const std::strin
   return "listen tcp " + endereco + ": " + razao;
 }
 
+std::string NomeDaMaquina() {
+  wchar_t nome[256] = {};
+  DWORD tamanho = 256;
+  if (!::GetComputerNameExW(ComputerNameDnsHostname, nome, &tamanho)) {
+    return "";
+  }
+  return Estreito(std::wstring_view(nome, tamanho));
+}
+
 }  // namespace kaldro::plataforma

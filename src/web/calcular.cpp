@@ -7,6 +7,7 @@
 #include "web/handlers.h"
 #include "web/identificacao.h"
 #include "web/itens.h"
+#include "web/pastas.h"
 #include "web/produto.h"
 #include "web/respostas.h"
 #include "web/sessao.h"
@@ -37,6 +38,12 @@ void handleCalcular(const Definicoes&, const httplib::Request& req, httplib::Res
   if (!pedido) {
     return;
   }
+  auto pasta = VerificarPasta(pedido->Pasta);
+  if (!pasta) {
+    EscreverErroTexto(res, 400, pasta.error().mensagem);
+    return;
+  }
+  pedido->Pasta = *pasta;
   // A sessão é guardada antes de calcular: o último cálculo define o que os
   // modelos, o formulário e as análises seguintes vão usar.
   auto guardada = guardarSessao(pedido->Pasta, pedido->Produtos, pedido->FormaProdutos);

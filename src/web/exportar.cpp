@@ -92,11 +92,14 @@ void handleExportar(const Definicoes& definicoes, const httplib::Request& req,
   if (!pedido) {
     return;
   }
-  const std::string& pasta = pedido->Pasta;
-  if (pasta.empty()) {
-    EscreverErroJSON(res, "pasta não indicada");
+  // Só uma pasta que já existe: a exportação nunca cria a pasta das FDS.
+  auto verificada = VerificarPasta(pedido->Pasta);
+  if (!verificada) {
+    EscreverErroTexto(res, 400, verificada.error().mensagem);
     return;
   }
+  pedido->Pasta = *verificada;
+  const std::string& pasta = pedido->Pasta;
   auto guardada = guardarSessao(pasta, pedido->Produtos, pedido->FormaProdutos);
   // A identificação enviada com o pedido é guardada como pela sua rota; o
   // cálculo não depende dela, por isso uma falha ao guardá-la não o impede.

@@ -14,6 +14,7 @@
 #include "web/handlers.h"
 #include "web/identificacao.h"
 #include "web/itens.h"
+#include "web/pastas.h"
 #include "web/respostas.h"
 #include "web/sessao.h"
 
@@ -139,8 +140,12 @@ DadosFormulario MontarFormulario(const std::vector<Produto>& produtos) {
 }
 
 void handleFormularioAPA(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
-  const std::string pasta(Aparar(req.get_param_value("pasta")));
-  auto produtos = carregarSessao(pasta);
+  auto pasta = VerificarPasta(req.get_param_value("pasta"));
+  if (!pasta) {
+    EscreverErroTexto(res, 400, pasta.error().mensagem);
+    return;
+  }
+  auto produtos = carregarSessao(*pasta);
   if (!produtos) {
     EscreverErroTexto(res, 400,
                       produtos.error().tipo == ErroSessao::Tipo::kDanificada
@@ -151,6 +156,16 @@ void handleFormularioAPA(const Definicoes&, const httplib::Request& req, httplib
   const DadosFormulario dados = MontarFormulario(*produtos);
   if (dados.linhas.empty()) {
     EscreverErroTexto(res, 400, kSemProdutos);
+    return;
+  }
+  // O formulário tem um número fixo de linhas: mais produtos é um pedido que o
+  // utilizador pode corrigir, não uma falha do serviço.
+  if (dados.linhas.size() > static_cast<std::size_t>(formapa::kMaximoLinhas)) {
+    EscreverErroTexto(res, 400,
+                      "O formulário da APA tem lugar para " +
+                          std::to_string(formapa::kMaximoLinhas) + " produtos e o cálculo tem " +
+                          std::to_string(dados.linhas.size()) +
+                          " produtos Seveso incluídos — retire do cálculo os que não devem constar.");
     return;
   }
   std::string livro;

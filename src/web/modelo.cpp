@@ -18,6 +18,7 @@
 #include "web/handlers.h"
 #include "web/identificacao.h"
 #include "web/itens.h"
+#include "web/pastas.h"
 #include "web/respostas.h"
 #include "web/sessao.h"
 
@@ -140,14 +141,18 @@ bool EnviarModelo(const docxw::Doc& doc, std::string_view tipo,
 void handleModelo(const Definicoes& definicoes, const httplib::Request& req,
                   httplib::Response& res) {
   const std::string tipo = req.get_param_value("tipo");
-  const std::string pasta(Aparar(req.get_param_value("pasta")));
   // O tipo decide antes de qualquer leitura: um valor fora da tabela nunca toca no disco.
   const std::string nome = modelos::NomeFicheiro(tipo);
   if (nome.empty()) {
     EscreverErroTexto(res, 400, "modelo desconhecido");
     return;
   }
-  auto produtos = carregarSessao(pasta);
+  auto pasta = VerificarPasta(req.get_param_value("pasta"));
+  if (!pasta) {
+    EscreverErroTexto(res, 400, pasta.error().mensagem);
+    return;
+  }
+  auto produtos = carregarSessao(*pasta);
   if (!produtos) {
     EscreverErroTexto(res, 400,
                       produtos.error().tipo == ErroSessao::Tipo::kDanificada

@@ -1,6 +1,7 @@
 #include "web/pastas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <iomanip>
@@ -79,6 +80,35 @@ std::string ResolverPastaDefault(const std::optional<fs::path>& executavel,
   return candidatos.front().string();
 }
 
+std::expected<std::string, Erro> LerTextoCaminho(std::string_view texto, std::string_view campo) {
+  if (texto.find('\0') != std::string_view::npos) {
+    return std::unexpected(
+        Erro("campo \"" + std::string(campo) + "\": o caminho contém o carácter NUL"));
+  }
+  return std::string(Aparar(texto));
+}
+
+std::expected<std::string, Erro> VerificarPasta(std::string_view texto) {
+  auto pasta = LerTextoCaminho(texto, "pasta");
+  if (!pasta) {
+    return pasta;
+  }
+  if (pasta->empty()) {
+    return std::unexpected(Erro("Pasta não indicada."));
+  }
+  // Um caminho relativo seria lido a partir da pasta de trabalho do serviço,
+  // que o utilizador não conhece.
+  if (!fs::path(*pasta).is_absolute()) {
+    return std::unexpected(
+        Erro("Pasta não encontrada: " + *pasta + " (indique o caminho completo da pasta)"));
+  }
+  std::error_code ec;
+  if (!fs::is_directory(*pasta, ec)) {
+    return std::unexpected(Erro("Pasta não encontrada: " + *pasta));
+  }
+  return pasta;
+}
+
 std::string UltimoElemento(std::string_view nome) {
   std::size_t barra = nome.find_last_of("/\\");
   if (barra != std::string_view::npos) {
@@ -155,9 +185,23 @@ std::string NomeParaCabecalho(std::string_view nome) {
   return r;
 }
 
+// Um seletor de pastas de cada vez: cada pedido abre uma janela e prende um
+// trabalhador até ela fechar, e uma página alheia podia pedi-los às dezenas.
+std::atomic<bool> seletor_aberto{false};
+
 }  // namespace
 
 void handleEscolherPasta(const Definicoes&, const httplib::Request&, httplib::Response& res) {
+  bool fechado = false;
+  if (!seletor_aberto.compare_exchange_strong(fechado, true)) {
+    EscreverErroTexto(res, 409,
+                      "Já está aberto um seletor de pastas: escolha a pasta nessa janela ou "
+                      "feche-a antes de abrir outra.");
+    return;
+  }
+  struct Fechar {
+    ~Fechar() { seletor_aberto = false; }
+  } fechar;
   auto pasta = plataforma::EscolherPasta("Escolha a pasta com as FDS (PDF)");
   if (!pasta) {
     EscreverErroJSON(res, "não foi possível abrir o seletor de pastas: " + pasta.error().mensagem);
@@ -173,12 +217,18 @@ void handleListar(const Definicoes&, const httplib::Request& req, httplib::Respo
   if (!pedido) {
     return;
   }
-  std::string pasta(Aparar(pedido->pasta));
-  std::error_code ec;
-  if (pasta.empty() || !fs::is_directory(pasta, ec)) {
-    EscreverErroJSON(res, "Pasta não encontrada: " + pasta);
+  if (auto texto = LerTextoCaminho(pedido->pasta, "pasta"); !texto) {
+    EscreverErroTexto(res, 400, texto.error().mensagem);
     return;
   }
+  // Uma pasta que não serve é uma mensagem para a página, não um pedido mal feito.
+  auto verificada = VerificarPasta(pedido->pasta);
+  if (!verificada) {
+    EscreverErroJSON(res, verificada.error().mensagem);
+    return;
+  }
+  const std::string& pasta = *verificada;
+  std::error_code ec;
   std::vector<std::string> nomes;
   fs::directory_iterator it(pasta, ec);
   if (ec) {
@@ -208,17 +258,33 @@ void handleListar(const Definicoes&, const httplib::Request& req, httplib::Respo
 }
 
 void handleFDS(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
-  std::string pasta(Aparar(req.get_param_value("pasta")));
-  std::string nome = UltimoElemento(Aparar(req.get_param_value("ficheiro")));
-  if (pasta.empty() || nome.empty() || !TemExtensaoPDF(nome)) {
+  auto texto_pasta = LerTextoCaminho(req.get_param_value("pasta"), "pasta");
+  auto texto_ficheiro = LerTextoCaminho(req.get_param_value("ficheiro"), "ficheiro");
+  if (!texto_pasta || !texto_ficheiro) {
+    EscreverErroTexto(res, 400, (!texto_pasta ? texto_pasta : texto_ficheiro).error().mensagem);
+    return;
+  }
+  std::string nome = UltimoElemento(*texto_ficheiro);
+  if (texto_pasta->empty() || nome.empty() || !TemExtensaoPDF(nome)) {
     EscreverErroTexto(res, 400, "pedido inválido");
     return;
   }
-  std::string caminho = JuntarCaminho(pasta, nome);
+  auto pasta = VerificarPasta(*texto_pasta);
+  if (!pasta) {
+    EscreverErroTexto(res, 400, pasta.error().mensagem);
+    return;
+  }
+  std::string caminho = JuntarCaminho(*pasta, nome);
   std::error_code ec;
   fs::file_status estado = fs::status(caminho, ec);
   if (ec || !fs::exists(estado) || fs::is_directory(estado)) {
     EscreverErroTexto(res, 404, "FDS não encontrada: " + caminho);
+    return;
+  }
+  // Um FIFO ou um dispositivo com nome de PDF prenderia o pedido à espera de
+  // bytes; a leitura volta a recusá-los, se o ficheiro mudar entretanto.
+  if (!fs::is_regular_file(estado)) {
+    EscreverErroTexto(res, 400, "FDS não é um ficheiro normal: " + caminho);
     return;
   }
   std::time_t mtime = plataforma::DataModificacao(caminho).value_or(0);

@@ -3,10 +3,13 @@
 // de uma pasta e o nome de um ficheiro reduzido ao seu último elemento.
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "comum/erro.h"
 
 namespace kaldro::web {
 
@@ -28,6 +31,18 @@ void GuardarUltimaPasta(const std::filesystem::path& config, const std::string& 
 // pasta de trabalho); senão cria o primeiro candidato e devolve-o.
 std::string ResolverPastaDefault(const std::optional<std::filesystem::path>& executavel,
                                  const std::optional<std::filesystem::path>& pasta_trabalho);
+
+// O texto de um caminho vindo de um pedido (`campo` é "pasta" ou "ficheiro"),
+// sem espaços nas pontas. Erro quando contém o carácter NUL: o sistema cortaria
+// o caminho aí, e o que se verificou no texto (a extensão ".pdf", a pasta) não
+// seria o que se abre. Todos os caminhos dos pedidos passam por aqui.
+std::expected<std::string, Erro> LerTextoCaminho(std::string_view texto, std::string_view campo);
+
+// A pasta de um pedido: o texto verificado por LerTextoCaminho, que tem de ser
+// o caminho absoluto de uma pasta existente. Nunca cria nada. Erro (em
+// português, para mostrar ao utilizador) com texto vazio, relativo, com NUL, ou
+// que não é uma pasta.
+std::expected<std::string, Erro> VerificarPasta(std::string_view texto);
 
 // Último elemento de um nome vindo de fora: tudo até à última "/" ou "\" e um
 // prefixo de unidade ("C:") é descartado, para nunca sair da pasta.

@@ -42,6 +42,7 @@ void to_json(Json& j, const PedidoCalculo& p) {
 
 void from_json(const Json& j, PedidoCalculo& p) {
   LerMembro(j, "pasta", p.Pasta);
+  LimitarLista(j, "produtos", kMaximoProdutos);
   LerMembro(j, "produtos", p.Produtos);
   auto it = j.find("produtos");
   p.FormaProdutos = it != j.end() && it->is_array() ? FormaLista::kLista : FormaLista::kNull;

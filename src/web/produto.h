@@ -34,6 +34,10 @@ struct Produto {
 // lista enviada como null (ou ausente) guardam-se na sessão como vieram.
 enum class FormaLista { kNull, kLista };
 
+// Produtos num pedido: uma pasta real tem dezenas ou centenas de FDS; o limite
+// só trava um corpo que custaria gigabytes depois de convertido.
+inline constexpr std::size_t kMaximoProdutos = 10000;
+
 // Corpo de /api/calcular e /api/exportar.
 struct PedidoCalculo {
   std::string Pasta;  // pasta dos PDF, onde também vive o ficheiro de sessão

@@ -21,19 +21,22 @@ void EscreverErroJSON(httplib::Response& res, const std::string& mensagem);
 // status, text/plain; charset=utf-8, nosniff, mensagem + "\n".
 void EscreverErroTexto(httplib::Response& res, int status, const std::string& mensagem);
 
-// Primeiro valor JSON do corpo (no máximo 64 MiB) convertido para T com from_json.
-// O erro é o texto do descodificador ("EOF" para um corpo vazio).
+// Primeiro valor JSON do corpo (no máximo 64 MiB) convertido para T com
+// from_json, dentro dos limites de um pedido (kLimitesPedido). O erro diz em
+// português o que falhou ("EOF" para um corpo vazio; o campo e o tipo esperado;
+// a linha e a coluna de um JSON mal escrito; o limite passado).
 template <typename T>
-std::expected<T, Erro> LerJSON(const httplib::Request& req) {
-  return DescodificarRegisto<T>(req.body);
+std::expected<T, ErroJSON> LerJSON(const httplib::Request& req) {
+  return DescodificarRegisto<T>(req.body, kLimitesPedido);
 }
 
-// LerJSON que já responde 400 com o texto do descodificador; vazio quando respondeu.
+// LerJSON que já respondeu ao falhar: 413 quando o corpo passa um limite de
+// tamanho, 400 no resto. Vazio quando respondeu.
 template <typename T>
 std::optional<T> LerJSONOu400(const httplib::Request& req, httplib::Response& res) {
   auto v = LerJSON<T>(req);
   if (!v) {
-    EscreverErroTexto(res, 400, v.error().mensagem);
+    EscreverErroTexto(res, v.error().excede_limite ? 413 : 400, v.error().mensagem);
     return std::nullopt;
   }
   return std::move(*v);

@@ -31,42 +31,67 @@ constexpr Rota kRotas[] = {
     {"/api/estabelecimento", handleEstabelecimento},
 };
 
-constexpr std::size_t kThreads = 16;
-
 bool EhAnfitriaoLoopback(std::string_view anfitriao) {
   std::string a = MinusculasASCII(anfitriao);
   return a == "localhost" || a == "::1" || a == "[::1]" || a.starts_with("127.");
 }
 
-// Nome do anfitrião de um cabeçalho Host ("localhost:9150", "[::1]:9150").
+// Nome do anfitrião de um cabeçalho Host ("localhost:9150", "[::1]:9150"), sem
+// os parênteses retos de um IPv6 e em minúsculas.
 std::string AnfitriaoDoHost(std::string_view host) {
   if (host.starts_with("[")) {
     std::size_t f = host.find(']');
-    return std::string(host.substr(0, f == std::string_view::npos ? host.size() : f + 1));
+    return MinusculasASCII(host.substr(1, f == std::string_view::npos ? host.size() - 1 : f - 1));
   }
-  return std::string(host.substr(0, host.find(':')));
+  return MinusculasASCII(host.substr(0, host.find(':')));
 }
 
-// Um serviço local sem autenticação que lê pastas e escreve ficheiros: recusa
-// pedidos de outras páginas (Origin alheio) e nomes DNS que apontem para o
-// loopback sem o serem (religação de DNS).
-bool PedidoAutorizado(const Definicoes& d, const httplib::Request& req) {
+// Um endereço IPv4 de uma ligação IPv6 vem como "::ffff:192.168.1.5".
+std::string SemPrefixoIPv4(std::string endereco) {
+  constexpr std::string_view kPrefixo = "::ffff:";
+  if (endereco.starts_with(kPrefixo) && endereco.find('.') != std::string::npos) {
+    endereco.erase(0, kPrefixo.size());
+  }
+  return endereco;
+}
+
+// O Host tem de ser um nome ou endereço desta máquina: os do loopback, o de
+// escuta, o nome da máquina ou o endereço local em que a ligação chegou. Um
+// nome DNS qualquer que aponte para cá (religação de DNS) fica de fora, esteja
+// o serviço no loopback ou aberto à rede.
+bool HostDestaMaquina(const Definicoes& d, const httplib::Request& req, std::string_view host) {
+  std::string a = SemPrefixoIPv4(AnfitriaoDoHost(host));
+  if (a == "localhost" || a == "127.0.0.1" || a == "::1") {
+    return true;
+  }
   std::string escuta;
   int porta = 0;
   SepararEndereco(d.endereco, escuta, porta);
+  if (!escuta.empty() && a == MinusculasASCII(escuta)) {
+    return true;
+  }
+  if (!d.nome_maquina.empty() && a == MinusculasASCII(d.nome_maquina)) {
+    return true;
+  }
+  return !req.local_addr.empty() && a == MinusculasASCII(SemPrefixoIPv4(req.local_addr));
+}
+
+// Um serviço local sem autenticação que lê pastas e escreve ficheiros: recusa
+// pedidos de outras páginas (Origin alheio, ou Sec-Fetch-Site, que o browser
+// envia mesmo quando não envia Origin, como num <img>) e nomes DNS que apontem
+// para esta máquina sem o serem (religação de DNS).
+bool PedidoAutorizado(const Definicoes& d, const httplib::Request& req) {
   std::string host = req.get_header_value("Host");
-  if (EhAnfitriaoLoopback(escuta) && !host.empty()) {
-    std::string a = MinusculasASCII(AnfitriaoDoHost(host));
-    if (a != "localhost" && a != "127.0.0.1" && a != "[::1]" && a != MinusculasASCII(escuta)) {
-      return false;
-    }
+  if (!host.empty() && !HostDestaMaquina(d, req, host)) {
+    return false;
   }
   if (req.has_header("Origin")) {
     if (req.get_header_value("Origin") != "http://" + host) {
       return false;
     }
   }
-  return true;
+  std::string site = MinusculasASCII(req.get_header_value("Sec-Fetch-Site"));
+  return site != "cross-site" && site != "same-site";
 }
 
 // Todos os corpos são JSON lido em bruto, seja qual for o tipo anunciado. O
@@ -82,6 +107,62 @@ void LerCorpoEmBruto(httplib::Request& req) {
   if (tipo.starts_with("application/x-www-form-urlencoded") || tipo.starts_with("multipart/form-data")) {
     it->second = "application/octet-stream";
   }
+}
+
+// Um pedido sem Content-Length nem Transfer-Encoding não tem corpo; sem esta
+// marca o cpp-httplib leria até o cliente fechar a ligação.
+void MarcarCorpoVazio(httplib::Request& req) {
+  if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
+    req.headers.emplace("Content-Length", "0");
+  }
+}
+
+// Vários intervalos num Range pedem o mesmo ficheiro inteiro várias vezes numa
+// só resposta (milhares de intervalos, gigabytes de resposta). Um visualizador
+// de PDF pede um intervalo de cada vez; com mais, a resposta é o ficheiro
+// inteiro, que o pedido também admite.
+void LimitarIntervalos(httplib::Request& req) {
+  if (req.ranges.size() > 1) {
+    req.ranges.clear();
+  }
+}
+
+constexpr const char* kCorpoGrandeDemais = "pedido grande demais: o corpo passa de 64 MiB";
+
+// Fecha a ligação depois da resposta: o resto de um corpo recusado não é lido.
+void FecharLigacao(const httplib::Request& req) {
+  const_cast<httplib::Request&>(req).headers.emplace("Connection", "close");
+}
+
+// Lê o corpo até ao limite, também quando vem aos bocados (chunked) e sem
+// tamanho anunciado: passado o limite pára de ler e responde 413. Falso quando
+// já respondeu.
+bool LerCorpoLimitado(const httplib::Request& req, httplib::Response& res,
+                      const httplib::ContentReader& leitor) {
+  std::string corpo;
+  bool grande_demais = false;
+  bool lido = leitor([&](const char* dados, std::size_t n) {
+    if (corpo.size() + n > kLimiteCorpoJSON) {
+      grande_demais = true;
+      return false;
+    }
+    corpo.append(dados, n);
+    return true;
+  });
+  if (grande_demais || res.status == 413) {
+    FecharLigacao(req);
+    EscreverErroTexto(res, 413, kCorpoGrandeDemais);
+    return false;
+  }
+  if (!lido) {
+    FecharLigacao(req);
+    EscreverErroTexto(res, 400, "corpo do pedido incompleto ou mal formado");
+    return false;
+  }
+  // O pedido é do servidor e só este tratador o usa; o corpo entra nele como
+  // entraria se o próprio servidor o tivesse lido.
+  const_cast<httplib::Request&>(req).body = std::move(corpo);
+  return true;
 }
 
 }  // namespace
@@ -109,34 +190,58 @@ bool SepararEndereco(const std::string& endereco, std::string& anfitriao, int& p
   return ec == std::errc() && fim == p.data() + p.size() && porta >= 0 && porta <= 65535;
 }
 
+bool EscutaSoNoLoopback(const std::string& endereco) {
+  std::string anfitriao;
+  int porta = 0;
+  return SepararEndereco(endereco, anfitriao, porta) && EhAnfitriaoLoopback(anfitriao);
+}
+
 void Configurar(httplib::Server& servidor, const Definicoes& definicoes) {
-  servidor.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
-  // Análises por OCR e o seletor de pastas mantêm o pedido aberto o tempo que precisarem.
-  servidor.set_read_timeout(3600, 0);
-  servidor.set_write_timeout(3600, 0);
-  servidor.set_payload_max_length(kLimiteCorpoJSON + 1);
+  servidor.new_task_queue = [] { return new httplib::ThreadPool(kTrabalhadores); };
+  servidor.set_read_timeout(kSegundosLeitura, 0);
+  servidor.set_write_timeout(kSegundosEscrita, 0);
+  servidor.set_payload_max_length(kLimiteCorpoJSON);
 
   servidor.set_pre_routing_handler(
       [definicoes](const httplib::Request& req, httplib::Response& res) {
-        if (PedidoAutorizado(definicoes, req)) {
-          LerCorpoEmBruto(const_cast<httplib::Request&>(req));
-          return httplib::Server::HandlerResponse::Unhandled;
+        if (!PedidoAutorizado(definicoes, req)) {
+          EscreverErroTexto(res, 403, "pedido recusado: origem não autorizada");
+          return httplib::Server::HandlerResponse::Handled;
         }
-        EscreverErroTexto(res, 403, "pedido recusado: origem não autorizada");
-        return httplib::Server::HandlerResponse::Handled;
+        // Um tamanho anunciado acima do limite é recusado antes de ler um byte do corpo.
+        if (req.has_header("Content-Length") &&
+            req.get_header_value<std::uint64_t>("Content-Length") > kLimiteCorpoJSON) {
+          FecharLigacao(req);
+          EscreverErroTexto(res, 413, kCorpoGrandeDemais);
+          return httplib::Server::HandlerResponse::Handled;
+        }
+        // O servidor passa o pedido como const, mas é seu e ainda não foi lido:
+        // estes ajustes valem para a leitura do corpo e para a resposta.
+        auto& pedido = const_cast<httplib::Request&>(req);
+        LerCorpoEmBruto(pedido);
+        MarcarCorpoVazio(pedido);
+        LimitarIntervalos(pedido);
+        return httplib::Server::HandlerResponse::Unhandled;
       });
   servidor.set_exception_handler(
       [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         EscreverErroTexto(res, 500, "erro interno");
       });
 
+  // Os métodos com corpo leem-no aos bocados, com limite; os outros não o leem.
   auto registar = [&servidor](const std::string& padrao, httplib::Server::Handler h) {
     servidor.Get(padrao, h);
-    servidor.Post(padrao, h);
-    servidor.Put(padrao, h);
-    servidor.Patch(padrao, h);
-    servidor.Delete(padrao, h);
     servidor.Options(padrao, h);
+    auto com_corpo = [h](const httplib::Request& req, httplib::Response& res,
+                         const httplib::ContentReader& leitor) {
+      if (LerCorpoLimitado(req, res, leitor)) {
+        h(req, res);
+      }
+    };
+    servidor.Post(padrao, com_corpo);
+    servidor.Put(padrao, com_corpo);
+    servidor.Patch(padrao, com_corpo);
+    servidor.Delete(padrao, com_corpo);
   };
   for (const Rota& rota : kRotas) {
     Tratador t = rota.tratador;

@@ -16,14 +16,28 @@ struct Definicoes {
   std::string endereco = kEnderecoPadrao;  // "anfitrião:porta" onde o serviço escuta
   std::string pasta_default;               // anunciada em /api/config
   std::string email_contacto = "apoio@kaldro.pt";
+  std::string nome_maquina;  // aceite no cabeçalho Host, além dos nomes do loopback
 };
 
-// Regista as rotas, a guarda de origem, as respostas 404/500 e o conjunto de
-// threads (folgado: três análises, o seletor de pastas e PDFs ao mesmo tempo).
+// Limites do transporte. A leitura do pedido tem prazo curto (um cliente lento
+// não prende um trabalhador); o trabalho de cada pedido, não: uma análise por
+// OCR ou o seletor de pastas demoram o que demorarem.
+inline constexpr int kSegundosLeitura = 10;
+inline constexpr int kSegundosEscrita = 60;
+// Folgado para o que a página faz ao mesmo tempo (três análises, o seletor de
+// pastas, PDF abertos, descargas e as ligações que o browser mantém abertas).
+inline constexpr std::size_t kTrabalhadores = 32;
+
+// Regista as rotas, a guarda de origem, os limites do corpo e dos intervalos,
+// os prazos de leitura, as respostas 404/500 e o conjunto de trabalhadores.
 void Configurar(httplib::Server& servidor, const Definicoes& definicoes);
 
 // "http://" + endereço, com a primeira ocorrência de "127.0.0.1" trocada por "localhost".
 std::string UrlDaPagina(const std::string& endereco);
+
+// Verdadeiro se o endereço de escuta só aceita ligações da própria máquina
+// (127.x.x.x, ::1, localhost). "0.0.0.0:P", ":P" ou um endereço da rede não.
+bool EscutaSoNoLoopback(const std::string& endereco);
 
 // Separa "anfitrião:porta" ("[::1]:80" incluído). Falso se a porta não for um número.
 bool SepararEndereco(const std::string& endereco, std::string& anfitriao, int& porta);

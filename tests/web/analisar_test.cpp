@@ -132,7 +132,7 @@ TEST_F(AnalisarTest, CorpoInvalido) {
   };
   const Caso casos[] = {
       {"", "EOF\n"},
-      {"{\"pasta\": 3}", "[json.exception.type_error.302] type must be string, but is number\n"},
+      {"{\"pasta\": 3}", "campo \"pasta\": esperado um texto, recebido um número\n"},
       {"{\"pasta\": ", DescodificarJSON("{\"pasta\": ").error().mensagem + "\n"},
   };
   for (const Caso& c : casos) {

@@ -224,9 +224,11 @@ TEST_F(CalcularTest, SimularNaoGuardaSessao) {
   EXPECT_EQ(invalido->status, 400);
 }
 
-TEST_F(CalcularTest, SemProdutosNemPasta) {
-  for (std::string corpo : {R"({"pasta": "/nao/existe/kaldro", "produtos": []})",
-                            R"({"produtos": null})", "{}"}) {
+TEST_F(CalcularTest, SemProdutos) {
+  const std::string pasta = Json(pasta_).dump();
+  for (std::string corpo : {R"({"pasta": )" + pasta + R"(, "produtos": []})",
+                            R"({"pasta": )" + pasta + R"(, "produtos": null})",
+                            R"({"pasta": )" + pasta + "}"}) {
     SCOPED_TRACE(corpo);
     auto r = Post("/api/calcular", corpo);
     ASSERT_TRUE(r);
@@ -239,8 +241,6 @@ TEST_F(CalcularTest, SemProdutosNemPasta) {
     ASSERT_EQ(resposta["obrigacoes"].size(), 1u);
     EXPECT_EQ(resposta["obrigacoes"][0]["grupo"], "Resultado");
   }
-  EXPECT_FALSE(fs::exists("/nao/existe/kaldro"));
-  EXPECT_FALSE(fs::exists(kFicheiroSessao));  // nem na pasta de trabalho
 }
 
 TEST_F(CalcularTest, CorpoInvalido) {
@@ -256,7 +256,7 @@ TEST_F(CalcularTest, CorpoInvalido) {
   r = Post("/api/calcular", R"({"produtos": [{"quantidade": "muito"}]})");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 400);
-  EXPECT_EQ(r->body, "[json.exception.type_error.302] type must be number, but is string\n");
+  EXPECT_EQ(r->body, "campo \"produtos[0].quantidade\": esperado um número, recebido um texto\n");
   EXPECT_FALSE(fs::exists(CaminhoSessao(pasta_)));
 }
 

@@ -224,8 +224,8 @@ TEST_F(ExportarTest, Erros) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 400);
 
-  EXPECT_EQ(Exportar(Json::parse(R"({"pasta":"","produtos":null})")),
-            Json::parse(R"({"erro":"pasta não indicada"})"));
+  EXPECT_EQ(Exportar(Json::parse(R"({"pasta":"","produtos":null})"), 400),
+            Json("Pasta não indicada.\n"));
 
   // A pasta de saída não pode ser criada: existe um ficheiro com esse nome.
   ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "kaldro_output", "ficheiro"));

@@ -171,9 +171,10 @@ TEST_F(FormularioTest, Falhas) {
        "formulário.\n"},
       {"nenhum participa", {nao_incluido}, true, 400,
        "Nenhum produto Seveso incluído no cálculo — nada para preencher no formulário.\n"},
-      {"demasiados produtos", demasiados, true, 500,
-       "Não foi possível gerar o formulário: demasiados produtos para o formulário (1101; "
-       "máximo 1100)\n"},
+      // Mais produtos do que linhas do formulário é um pedido a corrigir, não uma falha.
+      {"demasiados produtos", demasiados, true, 400,
+       "O formulário da APA tem lugar para 1100 produtos e o cálculo tem 1101 produtos Seveso "
+       "incluídos — retire do cálculo os que não devem constar.\n"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

@@ -199,7 +199,7 @@ TEST_F(ModeloTest, Falhas) {
       {" pei", pasta_.string(), "modelo desconhecido\n"},
       {"", pasta_.string(), "modelo desconhecido\n"},
       {"pei", pasta_.string(), sem_sessao},
-      {"pei", "", sem_sessao},
+      {"pei", "", "Pasta não indicada.\n"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE("[" + caso.tipo + "] " + caso.pasta);

@@ -146,7 +146,7 @@ TEST_F(ServidorTest, ListarErros) {
   auto mau = c.Post("/api/listar", "{pasta", "application/json");
   ASSERT_TRUE(mau);
   EXPECT_EQ(mau->status, 400);
-  EXPECT_NE(mau->body.find("parse error"), std::string::npos);
+  EXPECT_EQ(mau->body, "JSON inválido na linha 1, coluna 2 (perto de '{p')\n");
 }
 
 TEST_F(ServidorTest, FDSServeSoDentroDaPasta) {

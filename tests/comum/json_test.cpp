@@ -1,0 +1,132 @@
+// A leitura de JSON: mensagens em português com a posição ou o campo que
+// falhou, e os limites de tamanho contados antes de ocupar memória.
+#include "comum/json.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kaldro {
+namespace {
+
+struct Linha {
+  std::string nome;
+  double quantidade = 0;
+  std::optional<double> densidade;
+  bool incluir = false;
+};
+
+void from_json(const Json& j, Linha& l) {
+  LerMembro(j, "nome", l.nome);
+  LerMembro(j, "quantidade", l.quantidade);
+  LerMembro(j, "densidade", l.densidade);
+  LerMembro(j, "incluir", l.incluir);
+}
+
+struct Pedido {
+  std::string pasta;
+  std::vector<Linha> linhas;
+  std::vector<std::string> notas;
+};
+
+void from_json(const Json& j, Pedido& p) {
+  LerMembro(j, "pasta", p.pasta);
+  LimitarLista(j, "linhas", 3);
+  LerMembro(j, "linhas", p.linhas);
+  LerMembro(j, "notas", p.notas);
+}
+
+TEST(DescodificarJSON, ErrosDeSintaxeComPosicao) {
+  struct Caso {
+    std::string texto;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"{pasta", "JSON inválido na linha 1, coluna 2 (perto de '{p')"},
+      {"{\"a\": 1,\n \"b\": tru }", "JSON inválido na linha 2, coluna 10 (perto de ' \"b\": tru ')"},
+      {R"({"pasta": )", "JSON incompleto: o texto acaba antes do fim do valor (linha 1, coluna 11)"},
+      {"[\"" + std::string(100, 'x'), "JSON incompleto: o texto acaba antes do fim do valor (linha 1, coluna 103)"},
+      // Do texto só se cita o fim da linha até ao erro: pode ser um texto de megabytes.
+      {"[\"" + std::string(100, 'x') + "\n", "JSON inválido na linha 1, coluna 103 (perto de '" + std::string(19, 'x') + " ')"},
+      {"[1, " + std::string(100, 'x') + "]", "JSON inválido na linha 1, coluna 5 (perto de '[1, x')"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    auto j = DescodificarJSON(caso.texto);
+    ASSERT_FALSE(j);
+    EXPECT_EQ(j.error().mensagem, caso.mensagem);
+    EXPECT_FALSE(j.error().excede_limite);
+  }
+}
+
+TEST(DescodificarJSON, Limites) {
+  const LimitesJSON limites{.valores = 5, .bytes_texto = 4};
+  struct Caso {
+    std::string texto;
+    std::optional<std::string> mensagem;  // vazio: cabe
+  };
+  const Caso casos[] = {
+      {R"({"abcd": [1, 2, "wxyz"]})", std::nullopt},  // 5 valores; a chave não conta
+      {"[[], [], [], [], []]", "JSON grande demais: mais de 5 valores"},
+      {R"(["abcde"])", "JSON com um texto grande demais: 5 bytes (máximo 4)"},
+      {R"({"abcde": 1})", "JSON com um texto grande demais: 5 bytes (máximo 4)"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    auto j = DescodificarJSON(caso.texto, kLimiteCorpoJSON, limites);
+    if (!caso.mensagem) {
+      EXPECT_TRUE(j);
+      continue;
+    }
+    ASSERT_FALSE(j);
+    EXPECT_EQ(j.error().mensagem, *caso.mensagem);
+    EXPECT_TRUE(j.error().excede_limite);
+  }
+}
+
+TEST(ConverterRegisto, DizQueCampoFalhou) {
+  struct Caso {
+    std::string texto;
+    std::string mensagem;
+    bool excede_limite = false;
+  };
+  const Caso casos[] = {
+      {R"({"pasta": 3})", R"(campo "pasta": esperado um texto, recebido um número)"},
+      {R"({"linhas": {}})", R"(campo "linhas": esperado uma lista, recebido um objeto)"},
+      {R"({"linhas": [{}, {"quantidade": "muito"}]})",
+       R"(campo "linhas[1].quantidade": esperado um número, recebido um texto)"},
+      {R"({"linhas": [{"densidade": true}]})",
+       R"(campo "linhas[0].densidade": esperado um número, recebido um valor true ou false)"},
+      {R"({"linhas": [{"incluir": 1}]})",
+       R"(campo "linhas[0].incluir": esperado um valor true ou false, recebido um número)"},
+      {R"({"linhas": [3]})", R"(campo "linhas[0]": esperado um objeto, recebido um número)"},
+      {R"({"notas": ["a", null]})", R"(campo "notas[1]": esperado um texto, recebido null)"},
+      {R"(["pasta"])", "JSON: esperado um objeto, recebido uma lista"},
+      {R"({"linhas": [{}, {}, {}, {}]})",
+       R"(campo "linhas": a lista tem 4 elementos; o máximo num pedido é 3)", true},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    auto p = DescodificarRegisto<Pedido>(caso.texto);
+    ASSERT_FALSE(p);
+    EXPECT_EQ(p.error().mensagem, caso.mensagem);
+    EXPECT_EQ(p.error().excede_limite, caso.excede_limite);
+  }
+}
+
+TEST(ConverterRegisto, AusentesENullFicamPorOmissao) {
+  auto p = DescodificarRegisto<Pedido>(
+      R"({"pasta": null, "linhas": [{"nome": "A", "quantidade": 2, "densidade": 0.8}, {"densidade": null}], "outro": 1})");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->pasta, "");
+  ASSERT_EQ(p->linhas.size(), 2u);
+  EXPECT_EQ(p->linhas[0].nome, "A");
+  EXPECT_EQ(p->linhas[0].quantidade, 2);
+  EXPECT_EQ(p->linhas[0].densidade, 0.8);
+  EXPECT_EQ(p->linhas[1].densidade, std::nullopt);
+  EXPECT_TRUE(DescodificarRegisto<Pedido>("null"));
+}
+
+}  // namespace
+}  // namespace kaldro
