@@ -67,7 +67,9 @@ bool HostDestaMaquina(const Definicoes& d, const httplib::Request& req, std::str
   std::string escuta;
   int porta = 0;
   SepararEndereco(d.endereco, escuta, porta);
-  if (!escuta.empty() && a == MinusculasASCII(escuta)) {
+  // "0.0.0.0" e "::" não são nomes desta máquina: um browser que os use chega
+  // cá sem que a página seja nossa.
+  if (!escuta.empty() && escuta != "0.0.0.0" && escuta != "::" && a == MinusculasASCII(escuta)) {
     return true;
   }
   if (!d.nome_maquina.empty() && a == MinusculasASCII(d.nome_maquina)) {
@@ -198,7 +200,7 @@ bool EscutaSoNoLoopback(const std::string& endereco) {
 
 void Configurar(httplib::Server& servidor, const Definicoes& definicoes) {
   servidor.new_task_queue = [] { return new httplib::ThreadPool(kTrabalhadores); };
-  servidor.set_read_timeout(kSegundosLeitura, 0);
+  servidor.set_read_timeout(definicoes.segundos_leitura, 0);
   servidor.set_write_timeout(kSegundosEscrita, 0);
   servidor.set_payload_max_length(kLimiteCorpoJSON);
 

@@ -17,12 +17,13 @@ struct Definicoes {
   std::string pasta_default;               // anunciada em /api/config
   std::string email_contacto = "apoio@kaldro.pt";
   std::string nome_maquina;  // aceite no cabeçalho Host, além dos nomes do loopback
+  // Prazo de cada leitura do pedido (cabeça e corpo): curto, para que um
+  // cliente lento não prenda um trabalhador; o trabalho de cada pedido não tem
+  // prazo (uma análise por OCR ou o seletor de pastas demoram o que demorarem).
+  int segundos_leitura = 10;
 };
 
-// Limites do transporte. A leitura do pedido tem prazo curto (um cliente lento
-// não prende um trabalhador); o trabalho de cada pedido, não: uma análise por
-// OCR ou o seletor de pastas demoram o que demorarem.
-inline constexpr int kSegundosLeitura = 10;
+// Prazo de cada escrita da resposta: um cliente que deixa de ler solta o trabalhador.
 inline constexpr int kSegundosEscrita = 60;
 // Folgado para o que a página faz ao mesmo tempo (três análises, o seletor de
 // pastas, PDF abertos, descargas e as ligações que o browser mantém abertas).

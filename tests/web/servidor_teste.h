@@ -15,9 +15,10 @@ namespace kaldro::web {
 
 class ServidorTeste {
  public:
-  explicit ServidorTeste(Definicoes definicoes = {}) {
+  explicit ServidorTeste(Definicoes definicoes = {}, std::string escuta = "127.0.0.1")
+      : escuta_(std::move(escuta)) {
     Configurar(servidor_, definicoes);
-    porta_ = servidor_.bind_to_any_port("127.0.0.1");
+    porta_ = servidor_.bind_to_any_port(escuta_);
     fio_ = std::thread([this] { servidor_.listen_after_bind(); });
     while (!servidor_.is_running()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -31,14 +32,15 @@ class ServidorTeste {
   ServidorTeste& operator=(const ServidorTeste&) = delete;
 
   int Porta() const { return porta_; }
-  std::string Base() const { return "http://127.0.0.1:" + std::to_string(porta_); }
+  std::string Base() const { return "http://" + escuta_ + ":" + std::to_string(porta_); }
   httplib::Client Cliente() const {
-    httplib::Client c("127.0.0.1", porta_);
+    httplib::Client c(escuta_, porta_);
     c.set_read_timeout(600, 0);
     return c;
   }
 
  private:
+  std::string escuta_;
   httplib::Server servidor_;
   int porta_ = 0;
   std::thread fio_;
