@@ -11,6 +11,7 @@
 #include "comum/texto.h"
 #include "web/handlers.h"
 #include "web/identificacao.h"
+#include "web/pastas.h"
 #include "web/respostas.h"
 
 namespace kaldro::web {
@@ -59,17 +60,12 @@ void handleEstabelecimento(const Definicoes&, const httplib::Request& req, httpl
     EscreverErroTexto(res, 400, pedido.error().mensagem);
     return;
   }
-  const std::string pasta(Aparar(pedido->pasta));
-  // Um NUL cortaria o caminho na chamada ao sistema: a pasta lida não seria a pedida.
-  if (pasta.find('\0') != std::string::npos) {
-    EscreverErroTexto(res, 400, "pedido inválido: a pasta contém um carácter nulo");
+  auto verificada = VerificarPasta(pedido->pasta);
+  if (!verificada) {
+    EscreverErroTexto(res, 400, verificada.error().mensagem);
     return;
   }
-  std::error_code ec;
-  if (pasta.empty() || !std::filesystem::is_directory(pasta, ec)) {
-    EscreverErroTexto(res, 400, "Pasta não encontrada: " + pasta);
-    return;
-  }
+  const std::string& pasta = *verificada;
   if (pedido->identificacao) {
     if (auto guardado = GuardarEstabelecimento(pasta, *pedido->identificacao); !guardado) {
       EscreverErroTexto(res, 500, guardado.error().mensagem);

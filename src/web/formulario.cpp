@@ -170,7 +170,7 @@ void handleFormularioAPA(const Definicoes&, const httplib::Request& req, httplib
   }
   std::string livro;
   auto preenchido =
-      formapa::Preencher(livro, dados.linhas, dados.resumo, CarregarEstabelecimento(pasta));
+      formapa::Preencher(livro, dados.linhas, dados.resumo, CarregarEstabelecimento(*pasta));
   if (!preenchido) {
     Registar("erro a preencher formulário APA: " + preenchido.error().mensagem);
     EscreverErroTexto(res, 500,

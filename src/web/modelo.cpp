@@ -160,7 +160,7 @@ void handleModelo(const Definicoes& definicoes, const httplib::Request& req,
                           : kSemSessao);
     return;
   }
-  auto doc = modelos::Gerar(tipo, MontarDados(definicoes, pasta, *produtos));
+  auto doc = modelos::Gerar(tipo, MontarDados(definicoes, *pasta, *produtos));
   if (!doc) {
     EscreverErroTexto(res, 400, doc.error().mensagem);
     return;

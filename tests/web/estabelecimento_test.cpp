@@ -94,9 +94,9 @@ TEST(Estabelecimento, PedidosRecusados) {
       {Corpo(a.caminho(), R"({"nipc":500000000})"), 400,
        "pedido inválido: estabelecimento: o campo \"nipc\" tem de ser texto\n"},
       {Corpo(em_falta, R"({"nome":"x"})"), 400, "Pasta não encontrada: " + em_falta + "\n"},
-      {Corpo("", ""), 400, "Pasta não encontrada: \n"},
+      {Corpo("", ""), 400, "Pasta não indicada.\n"},
       {Json{{"pasta", pasta + std::string(1, '\0') + "x"}}.dump(), 400,
-       "pedido inválido: a pasta contém um carácter nulo\n"},
+       "campo \"pasta\": o caminho contém o carácter NUL\n"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.corpo);
