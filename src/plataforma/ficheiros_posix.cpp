@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "plataforma/descritor_posix.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/pasta_segura.h"
 
@@ -13,21 +14,6 @@ namespace kaldro::plataforma {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Como o "open X: razão" das mensagens do sistema.
-Erro ErroDeSistema(std::string_view operacao, const fs::path& p, int e) {
-  return Erro(std::string(operacao) + " " + p.string() + ": " + std::strerror(e));
-}
-
-// Fecha o descritor ao sair do âmbito.
-struct Descritor {
-  int fd = -1;
-  ~Descritor() {
-    if (fd >= 0) {
-      ::close(fd);
-    }
-  }
-};
 
 // Escreve tudo, repetindo as escritas parciais e as interrompidas; errno em falha.
 bool EscreverTudo(int fd, std::string_view dados) {

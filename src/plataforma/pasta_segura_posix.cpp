@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "plataforma/descritor_posix.h"
 #include "plataforma/pasta_segura.h"
 
 namespace kaldro::plataforma {
@@ -14,24 +15,6 @@ namespace kaldro::plataforma {
 namespace fs = std::filesystem;
 
 namespace {
-
-Erro ErroDeSistema(std::string_view operacao, const fs::path& p, int e) {
-  return Erro(std::string(operacao) + " " + p.string() + ": " + std::strerror(e));
-}
-
-struct Descritor {
-  int fd = -1;
-  ~Descritor() {
-    if (fd >= 0) {
-      ::close(fd);
-    }
-  }
-  int Largar() {
-    int r = fd;
-    fd = -1;
-    return r;
-  }
-};
 
 bool EscreverTudo(int fd, const char* dados, std::size_t tamanho) {
   std::size_t escrito = 0;

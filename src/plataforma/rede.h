@@ -1,6 +1,6 @@
 // TCP do lado do sistema: a sonda do lançador, a razão de uma escuta falhada e
 // o nome da máquina.
-// O servidor HTTP em si é o cpp-httplib.
+// O servidor HTTP em si fica no pacote web.
 #pragma once
 
 #include <chrono>
