@@ -5,6 +5,7 @@
 // caminho: razão do sistema".
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <expected>
 #include <filesystem>
@@ -16,9 +17,11 @@
 
 namespace kaldro::plataforma {
 
-// Conteúdo inteiro do ficheiro. Em Windows abre-o partilhado para escrita e
-// apagamento, para não impedir a substituição atómica feita por outro pedido.
-std::expected<std::string, Erro> LerFicheiro(const std::filesystem::path& caminho);
+// Conteúdo inteiro do ficheiro, ou só os primeiros `maximo` bytes. Em Windows
+// abre-o partilhado para escrita e apagamento, para não impedir a substituição
+// atómica feita por outro pedido.
+std::expected<std::string, Erro> LerFicheiro(const std::filesystem::path& caminho,
+                                             std::size_t maximo = SIZE_MAX);
 
 // Escreve `conteudo` num temporário da mesma pasta e substitui `caminho` por
 // ele, de uma vez: um leitor vê o ficheiro antigo ou o novo, nunca um a meio.

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -33,7 +34,7 @@ bool EscreverTudo(int fd, std::string_view dados) {
 
 }  // namespace
 
-std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho) {
+std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho, std::size_t maximo) {
   // O_NONBLOCK: abrir um FIFO para leitura esperaria por quem escrevesse nele.
   Descritor d{::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (d.fd < 0) {
@@ -48,8 +49,8 @@ std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho) {
   }
   std::string conteudo;
   char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(d.fd, buf, sizeof buf);
+  while (conteudo.size() < maximo) {
+    ssize_t n = ::read(d.fd, buf, std::min(sizeof buf, maximo - conteudo.size()));
     if (n < 0) {
       if (errno == EINTR) {
         continue;
@@ -57,10 +58,11 @@ std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho) {
       return std::unexpected(ErroDeSistema("read", caminho, errno));
     }
     if (n == 0) {
-      return conteudo;
+      break;
     }
     conteudo.append(buf, static_cast<std::size_t>(n));
   }
+  return conteudo;
 }
 
 std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho,

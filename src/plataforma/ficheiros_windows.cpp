@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -68,7 +69,7 @@ std::string Aleatorio() {
 
 }  // namespace
 
-std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho) {
+std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho, std::size_t maximo) {
   Pega f{::CreateFileW(caminho.c_str(), GENERIC_READ,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
@@ -81,16 +82,18 @@ std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho) {
   }
   std::string conteudo;
   char buf[65536];
-  for (;;) {
+  while (conteudo.size() < maximo) {
+    DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(sizeof buf, maximo - conteudo.size()));
     DWORD lidos = 0;
-    if (!::ReadFile(f.h, buf, sizeof buf, &lidos, nullptr)) {
+    if (!::ReadFile(f.h, buf, pedir, &lidos, nullptr)) {
       return std::unexpected(ErroDeSistema("read", caminho, ::GetLastError()));
     }
     if (lidos == 0) {
-      return conteudo;
+      break;
     }
     conteudo.append(buf, lidos);
   }
+  return conteudo;
 }
 
 std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho,

@@ -22,6 +22,12 @@
 
 namespace kaldro::plataforma {
 
+// Como terminou a criação de um ficheiro novo.
+enum class Criacao {
+  kCriado,    // o ficheiro existe agora, inteiro
+  kJaExiste,  // o nome já estava tomado: nada foi escrito nem substituído
+};
+
 // Como terminou uma cópia bem sucedida.
 enum class Copia {
   kCopiado,  // o destino tem agora os bytes da origem
@@ -49,6 +55,13 @@ class PastaSegura {
   // temporário é apagado.
   std::expected<void, Erro> EscreverFicheiro(const std::string& nome, std::string_view conteudo,
                                              std::filesystem::perms modo) const;
+
+  // Cria o ficheiro `nome` com `conteudo`, de uma vez (temporário e ligação
+  // ao nome final), só se o nome ainda não existir: dois processos que escolham
+  // o mesmo nome ao mesmo tempo nunca se sobrepõem, um deles recebe kJaExiste.
+  // Um leitor nunca vê o ficheiro a meio. Em falha não fica nada com esse nome.
+  std::expected<Criacao, Erro> CriarFicheiroNovo(const std::string& nome, std::string_view conteudo,
+                                                 std::filesystem::perms modo) const;
 
   // Copia o ficheiro regular `origem` para `nome` desta pasta (0666 antes da
   // máscara), por temporário e rename. A origem é aberta sem bloquear: um FIFO

@@ -143,6 +143,38 @@ std::expected<void, Erro> PastaSegura::EscreverFicheiro(const std::string& nome,
   return {};
 }
 
+std::expected<Criacao, Erro> PastaSegura::CriarFicheiroNovo(const std::string& nome,
+                                                            std::string_view conteudo,
+                                                            fs::perms modo) const {
+  const int dir = static_cast<int>(pega_);
+  const fs::path destino = caminho_ / nome;
+  Temporario temporario(dir, NomeTemporario(nome));
+  auto criado = CriarTemporario(dir, temporario.Nome(), static_cast<mode_t>(modo), destino);
+  if (!criado) {
+    temporario.Renomeado();
+    return std::unexpected(criado.error());
+  }
+  Descritor out{*criado};
+  if (!EscreverTudo(out.fd, conteudo.data(), conteudo.size())) {
+    return std::unexpected(ErroDeSistema("write", destino, errno));
+  }
+  if (::fchmod(out.fd, static_cast<mode_t>(modo)) != 0) {
+    return std::unexpected(ErroDeSistema("chmod", destino, errno));
+  }
+  if (::close(out.Largar()) != 0) {
+    return std::unexpected(ErroDeSistema("close", destino, errno));
+  }
+  // Ao contrário do rename, a ligação falha quando o nome já existe: o ficheiro
+  // aparece inteiro e nunca por cima de outro. O temporário é apagado no fim.
+  if (::linkat(dir, temporario.Nome().c_str(), dir, nome.c_str(), 0) != 0) {
+    if (errno == EEXIST) {
+      return Criacao::kJaExiste;
+    }
+    return std::unexpected(ErroDeSistema("link", destino, errno));
+  }
+  return Criacao::kCriado;
+}
+
 std::expected<Copia, Erro> PastaSegura::Copiar(const fs::path& origem,
                                                const std::string& nome) const {
   const int dir = static_cast<int>(pega_);

@@ -138,6 +138,40 @@ std::expected<void, Erro> PastaSegura::EscreverFicheiro(const std::string& nome,
   return EscreverFicheiroAtomico(caminho_ / Largo(nome), conteudo, modo);
 }
 
+std::expected<Criacao, Erro> PastaSegura::CriarFicheiroNovo(const std::string& nome,
+                                                            std::string_view conteudo,
+                                                            fs::perms) const {
+  const fs::path destino = caminho_ / Largo(nome);
+  const fs::path temporario = caminho_ / Largo(NomeTemporario(nome));
+  HANDLE out = ::CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) {
+    return std::unexpected(ErroDeSistema("open", destino, ::GetLastError()));
+  }
+  if (!EscreverTudo(out, conteudo.data(), conteudo.size())) {
+    DWORD e = ::GetLastError();
+    ::CloseHandle(out);
+    ::DeleteFileW(temporario.c_str());
+    return std::unexpected(ErroDeSistema("write", destino, e));
+  }
+  if (!::CloseHandle(out)) {
+    DWORD e = ::GetLastError();
+    ::DeleteFileW(temporario.c_str());
+    return std::unexpected(ErroDeSistema("close", destino, e));
+  }
+  // Sem MOVEFILE_REPLACE_EXISTING o movimento falha quando o nome já existe: o
+  // ficheiro aparece inteiro e nunca por cima de outro.
+  if (!::MoveFileExW(temporario.c_str(), destino.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    DWORD e = ::GetLastError();
+    ::DeleteFileW(temporario.c_str());
+    if (e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS) {
+      return Criacao::kJaExiste;
+    }
+    return std::unexpected(ErroDeSistema("rename", destino, e));
+  }
+  return Criacao::kCriado;
+}
+
 std::expected<Copia, Erro> PastaSegura::Copiar(const fs::path& origem,
                                                const std::string& nome) const {
   const fs::path destino = caminho_ / Largo(nome);

@@ -136,6 +136,23 @@ TEST_F(PastaSeguraTest, CopiaNuncaTruncaNemSegueODestino) {
             fs::perms(0666) & ~fs::perms(::umask(022)));
 }
 
+TEST_F(PastaSeguraTest, FicheiroNovoNuncaSubstituiNemSegueUmNomeTomado) {
+  const fs::path escolhida = raiz_ / "escolhida";
+  auto base = PastaSegura::Abrir(escolhida);
+  ASSERT_TRUE(base);
+  auto novo = base->CriarFicheiroNovo("r.json", "primeiro", fs::perms(0644));
+  ASSERT_TRUE(novo) << novo.error().mensagem;
+  EXPECT_EQ(*novo, Criacao::kCriado);
+  EXPECT_EQ(base->CriarFicheiroNovo("r.json", "segundo", fs::perms(0644)), Criacao::kJaExiste);
+  EXPECT_EQ(Ler(escolhida / "r.json"), "primeiro");
+
+  // Um nome tomado por uma ligação (mesmo para nada) também conta como tomado.
+  fs::create_symlink(raiz_ / "fora" / "alvo.json", escolhida / "s.json");
+  EXPECT_EQ(base->CriarFicheiroNovo("s.json", "x", fs::perms(0644)), Criacao::kJaExiste);
+  EXPECT_FALSE(fs::exists(raiz_ / "fora" / "alvo.json"));
+  EXPECT_EQ(Nomes(escolhida), (std::vector<std::string>{"r.json", "s.json"}));
+}
+
 TEST_F(PastaSeguraTest, OrigemQueNaoEFicheiroRegularNaoBloqueia) {
   const fs::path escolhida = raiz_ / "escolhida";
   ASSERT_EQ(::mkfifo((escolhida / "tubo.pdf").c_str(), 0644), 0);

@@ -1,0 +1,320 @@
+#include "historico/avaliacao.h"
+
+#include <optional>
+#include <utility>
+
+namespace kaldro::historico {
+
+namespace {
+
+// Um instantâneo tem os produtos de uma pasta real (centenas) com a extração
+// de cada um: os limites só travam um ficheiro que custaria gigabytes em memória.
+constexpr LimitesJSON kLimitesInstantaneo{.valores = 2'000'000, .bytes_texto = 4 * 1024 * 1024};
+constexpr std::size_t kMaximoBytesInstantaneo = 256ull * 1024 * 1024;
+
+Json SomasJSON(const std::vector<classify::SomaGrupo>& somas) { return ListaOuNull(somas); }
+
+std::vector<classify::SomaGrupo> LerSomas(const Json& j, const char* chave) {
+  std::vector<classify::SomaGrupo> somas;
+  auto it = j.find(chave);
+  if (it == j.end() || it->is_null()) {
+    return somas;
+  }
+  if (!it->is_array()) {
+    throw ErroDeCampo(chave, "esperado uma lista, recebido " + detalhe_json::TipoRecebido(*it));
+  }
+  for (std::size_t i = 0; i < it->size(); ++i) {
+    const Json& s = (*it)[i];
+    try {
+      if (!s.is_object()) {
+        detalhe_json::FalharTipo(s, "um objeto");
+      }
+      classify::SomaGrupo soma;
+      LerMembro(s, "grupo", soma.Grupo);
+      LerMembro(s, "inf", soma.Inf);
+      LerMembro(s, "sup", soma.Sup);
+      somas.push_back(std::move(soma));
+    } catch (ErroDeCampo& e) {
+      e.Prefixar("[" + std::to_string(i) + "]");
+      e.Prefixar(chave);
+      throw;
+    }
+  }
+  return somas;
+}
+
+// Um membro obrigatório do documento: sem ele o ficheiro não é um instantâneo.
+const Json& Membro(const Json& documento, const char* chave) {
+  auto it = documento.find(chave);
+  if (it == documento.end()) {
+    throw ErroDeCampo(chave, "em falta");
+  }
+  return *it;
+}
+
+void VerificarFormato(const Json& documento) {
+  const Json& formato = Membro(documento, "formato");
+  if (!formato.is_number_integer() || formato.get<long long>() != kFormato) {
+    throw ErroDeCampo("formato", "esperado " + std::to_string(kFormato) + ", recebido " +
+                                     formato.dump(-1, ' ', false, Json::error_handler_t::replace));
+  }
+}
+
+void VerificarTipo(const Json& documento, const char* chave, bool lista) {
+  const Json& v = Membro(documento, chave);
+  bool ok = lista ? (v.is_array() || v.is_null()) : v.is_object();
+  if (!ok) {
+    throw ErroDeCampo(chave, std::string("esperado ") + (lista ? "uma lista" : "um objeto") +
+                                 ", recebido " + detalhe_json::TipoRecebido(v));
+  }
+}
+
+// Lê o início de um documento sem o construir inteiro: guarda "formato" e o
+// objeto "resumo" do topo e para logo que o resumo fecha.
+class LeitorDoResumo {
+ public:
+  bool null() { return Valor([](auto& d) { return d.null(); }); }
+  bool boolean(bool v) { return Valor([v](auto& d) { return d.boolean(v); }); }
+  bool number_integer(Json::number_integer_t v) {
+    if (profundidade_ == 1 && chave_ == "formato") {
+      formato_ = v;
+    }
+    return Valor([v](auto& d) { return d.number_integer(v); });
+  }
+  bool number_unsigned(Json::number_unsigned_t v) {
+    if (profundidade_ == 1 && chave_ == "formato") {
+      formato_ = static_cast<long long>(v);
+    }
+    return Valor([v](auto& d) { return d.number_unsigned(v); });
+  }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) {
+    return Valor([v, &s](auto& d) { return d.number_float(v, s); });
+  }
+  bool string(Json::string_t& v) { return Valor([&v](auto& d) { return d.string(v); }); }
+  bool binary(Json::binary_t& v) { return Valor([&v](auto& d) { return d.binary(v); }); }
+  bool key(Json::string_t& v) {
+    if (capturando()) {
+      return dom_->key(v);
+    }
+    if (profundidade_ == 1) {
+      chave_ = v;
+    }
+    return true;
+  }
+  bool start_object(std::size_t n) {
+    if (profundidade_ == 0) {
+      topo_objeto_ = true;
+    }
+    if (profundidade_ == 1 && chave_ == "resumo" && !resumo_) {
+      resumo_.emplace();
+      dom_.emplace(*resumo_, false);
+      inicio_captura_ = profundidade_ + 1;
+    }
+    ++profundidade_;
+    return !capturando() || dom_->start_object(n);
+  }
+  bool start_array(std::size_t n) {
+    ++profundidade_;
+    return !capturando() || dom_->start_array(n);
+  }
+  bool end_object() { return Fechar([](auto& d) { return d.end_object(); }); }
+  bool end_array() { return Fechar([](auto& d) { return d.end_array(); }); }
+  bool parse_error(std::size_t posicao, const std::string&, const nlohmann::detail::exception&) {
+    posicao_erro_ = posicao;
+    return false;
+  }
+
+  bool TopoObjeto() const { return topo_objeto_; }
+  bool ResumoCompleto() const { return completo_; }
+  const std::optional<Json>& ResumoJSON() const { return resumo_; }
+  std::optional<long long> Formato() const { return formato_; }
+  std::optional<std::size_t> PosicaoErro() const { return posicao_erro_; }
+
+ private:
+  bool capturando() const { return dom_.has_value() && !completo_; }
+
+  template <typename F>
+  bool Valor(F f) {
+    return !capturando() || f(*dom_);
+  }
+  template <typename F>
+  bool Fechar(F f) {
+    --profundidade_;
+    if (!capturando()) {
+      return true;
+    }
+    if (!f(*dom_)) {
+      return false;
+    }
+    if (profundidade_ + 1 == inicio_captura_) {
+      completo_ = true;
+      return false;  // o resto do ficheiro não interessa à lista
+    }
+    return true;
+  }
+
+  std::size_t profundidade_ = 0;
+  std::string chave_;
+  bool topo_objeto_ = false;
+  std::optional<long long> formato_;
+  std::optional<Json> resumo_;
+  std::optional<nlohmann::detail::json_sax_dom_parser<Json>> dom_;
+  std::size_t inicio_captura_ = 0;
+  bool completo_ = false;
+  std::optional<std::size_t> posicao_erro_;
+};
+
+template <typename T>
+std::expected<T, Erro> Converter(const Json& j) {
+  auto r = ConverterRegisto<T>(j);
+  if (!r) {
+    return std::unexpected(Erro(r.error().mensagem));
+  }
+  return std::move(*r);
+}
+
+}  // namespace
+
+void to_json(Json& j, const ProdutoAvaliado& p) {
+  j = Json::object();
+  j["ficheiro"] = p.Ficheiro;
+  j["nomeComercial"] = p.Nome;
+  j["cas"] = p.CAS;
+  j["quantidadeTon"] = p.QuantidadeTon;
+  j["categorias"] = ListaOuNull(p.Categorias);
+  j["parte2"] = p.Parte2;
+  j["qInf"] = p.QInf;
+  j["qSup"] = p.QSup;
+  j["excedeInf"] = p.ExcedeInf;
+  j["excedeSup"] = p.ExcedeSup;
+}
+
+void from_json(const Json& j, ProdutoAvaliado& p) {
+  LerMembro(j, "ficheiro", p.Ficheiro);
+  LerMembro(j, "nomeComercial", p.Nome);
+  LerMembro(j, "cas", p.CAS);
+  LerMembro(j, "quantidadeTon", p.QuantidadeTon);
+  LerMembro(j, "categorias", p.Categorias);
+  LerMembro(j, "parte2", p.Parte2);
+  LerMembro(j, "qInf", p.QInf);
+  LerMembro(j, "qSup", p.QSup);
+  LerMembro(j, "excedeInf", p.ExcedeInf);
+  LerMembro(j, "excedeSup", p.ExcedeSup);
+}
+
+void to_json(Json& j, const ResumoAvaliacao& r) {
+  j = Json::object();
+  j["data"] = r.Data;
+  j["versao"] = r.Versao;
+  j["nota"] = r.Nota;
+  j["nivel"] = r.Nivel;
+  j["produtosSeveso"] = r.ProdutosSeveso;
+  j["somas"] = SomasJSON(r.Somas);
+}
+
+void from_json(const Json& j, ResumoAvaliacao& r) {
+  LerMembro(j, "data", r.Data);
+  LerMembro(j, "versao", r.Versao);
+  LerMembro(j, "nota", r.Nota);
+  LerMembro(j, "nivel", r.Nivel);
+  LerMembro(j, "produtosSeveso", r.ProdutosSeveso);
+  r.Somas = LerSomas(j, "somas");
+  if (r.Data.empty()) {
+    throw ErroDeCampo("data", "em falta");
+  }
+  if (r.ProdutosSeveso < 0) {
+    throw ErroDeCampo("produtosSeveso", "número negativo");
+  }
+}
+
+std::string Serializar(const Avaliacao& a) {
+  ResumoAvaliacao resumo{a.Data,
+                a.Versao,
+                a.Nota,
+                a.Resultado.Nivel,
+                static_cast<int>(a.Inventario.size()),
+                a.Resultado.Somas};
+  Json j = Json::object();
+  j["formato"] = kFormato;
+  j["resumo"] = resumo;
+  j["estabelecimento"] = a.Estabelecimento;
+  j["inventario"] = ListaOuNull(a.Inventario);
+  j["resultado"] = a.Resultado;
+  j["obrigacoes"] = ListaOuNull(a.Obrigacoes);
+  j["produtos"] = a.Produtos.is_array() ? a.Produtos : Json(nullptr);
+  return SerializarFicheiro(j);
+}
+
+std::expected<AvaliacaoLida, Erro> Ler(std::string_view texto) {
+  auto documento = DescodificarJSON(texto, kMaximoBytesInstantaneo, kLimitesInstantaneo);
+  if (!documento) {
+    return std::unexpected(Erro(documento.error().mensagem));
+  }
+  if (!documento->is_object()) {
+    return std::unexpected(Erro("o conteúdo não é um objeto JSON"));
+  }
+  try {
+    VerificarFormato(*documento);
+    VerificarTipo(*documento, "resumo", false);
+    VerificarTipo(*documento, "estabelecimento", false);
+    VerificarTipo(*documento, "inventario", true);
+    VerificarTipo(*documento, "resultado", false);
+    VerificarTipo(*documento, "obrigacoes", true);
+    VerificarTipo(*documento, "produtos", true);
+  } catch (const ErroDeCampo& e) {
+    return std::unexpected(Erro(e.what()));
+  }
+  AvaliacaoLida lida;
+  auto resumo = Converter<ResumoAvaliacao>((*documento)["resumo"]);
+  if (!resumo) {
+    return std::unexpected(Erro::Embrulhar("resumo: ", resumo.error()));
+  }
+  auto inventario = Converter<std::vector<ProdutoAvaliado>>((*documento)["inventario"]);
+  if (!inventario) {
+    return std::unexpected(Erro::Embrulhar("inventario: ", inventario.error()));
+  }
+  if (auto id = LerIdentificacao((*documento)["estabelecimento"]); !id) {
+    return std::unexpected(Erro::Embrulhar("estabelecimento: ", id.error()));
+  }
+  lida.Resumo = std::move(*resumo);
+  lida.Inventario = std::move(*inventario);
+  lida.Documento = std::move(*documento);
+  return lida;
+}
+
+std::expected<std::optional<ResumoAvaliacao>, Erro> LerResumo(std::string_view inicio, bool completo) {
+  LeitorDoResumo leitor;
+  Json::sax_parse(inicio.begin(), inicio.end(), &leitor, nlohmann::json::input_format_t::json,
+                  /*strict=*/false);
+  if (!leitor.ResumoCompleto()) {
+    // O texto acabou antes do fim do resumo por ter sido cortado: ler o resto.
+    bool cortado = !completo && (!leitor.PosicaoErro() || *leitor.PosicaoErro() > inicio.size());
+    if (cortado && (leitor.TopoObjeto() || inicio.find_first_not_of(" \t\r\n") == std::string_view::npos)) {
+      return std::nullopt;
+    }
+    if (leitor.PosicaoErro()) {
+      // A mensagem completa (linha, coluna) é a do descodificador normal.
+      auto j = DescodificarJSON(inicio, kMaximoBytesInstantaneo, kLimitesInstantaneo);
+      return std::unexpected(Erro(j ? std::string("JSON inválido") : j.error().mensagem));
+    }
+    if (!leitor.TopoObjeto()) {
+      return std::unexpected(Erro("o conteúdo não é um objeto JSON"));
+    }
+    return std::unexpected(Erro("campo \"resumo\": em falta"));
+  }
+  if (leitor.Formato() != kFormato) {
+    return std::unexpected(Erro("campo \"formato\": esperado " + std::to_string(kFormato)));
+  }
+  const Json& j = *leitor.ResumoJSON();
+  auto resumo = Converter<ResumoAvaliacao>(j);
+  if (!resumo) {
+    return std::unexpected(Erro::Embrulhar("resumo: ", resumo.error()));
+  }
+  return std::optional<ResumoAvaliacao>(std::move(*resumo));
+}
+
+Situacao SituacaoDe(const AvaliacaoLida& a) {
+  return Situacao{a.Resumo.Nivel, a.Resumo.Somas, a.Inventario};
+}
+
+}  // namespace kaldro::historico

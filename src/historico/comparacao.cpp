@@ -1,0 +1,385 @@
+#include "historico/comparacao.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "anexo1/anexo1.h"
+#include "comum/numeros.h"
+#include "comum/texto.h"
+#include "fds/normalizar.h"
+
+namespace kaldro::historico {
+
+namespace {
+
+enum class Casamento { kFicheiro, kCASENome };
+
+struct Par {
+  const ProdutoAvaliado* antes;
+  const ProdutoAvaliado* agora;
+  Casamento como;
+};
+
+struct Casados {
+  std::vector<Par> pares;  // pela ordem dos produtos atuais
+  std::vector<const ProdutoAvaliado*> acrescentados;
+  std::vector<const ProdutoAvaliado*> retirados;
+};
+
+std::string Toneladas(double t) { return NumeroSignificativosPT(t, 4) + " t"; }
+
+std::string Soma(double v) { return NumeroFixoPT(v, 3); }
+
+std::string Juntar(const std::vector<std::string>& partes, std::string_view separador) {
+  std::string r;
+  for (const std::string& p : partes) {
+    if (!r.empty()) {
+      r += separador;
+    }
+    r += p;
+  }
+  return r;
+}
+
+// «Nome» (ficha.pdf): como um produto é apontado em todas as frases.
+std::string Designar(const ProdutoAvaliado& p) {
+  std::string nome = Aparar(p.Nome).empty() ? std::string("(sem nome comercial)") : p.Nome;
+  return "«" + nome + "» (" + p.Ficheiro + ")";
+}
+
+bool MesmaQuantidade(double a, double b) {
+  return a == b || std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
+}
+
+// Nome comercial e CAS, para casar a mesma ficha com outro nome de ficheiro.
+// Um produto sem nome comercial não casa assim: o nome vazio não identifica.
+std::optional<std::pair<std::string, std::string>> Identidade(const ProdutoAvaliado& p) {
+  std::string nome = fds::Normalizar(Aparar(p.Nome));
+  if (nome.empty()) {
+    return std::nullopt;
+  }
+  return std::make_pair(std::string(Aparar(p.CAS)), nome);
+}
+
+Casados Casar(const std::vector<ProdutoAvaliado>& antes, const std::vector<ProdutoAvaliado>& agora) {
+  std::vector<bool> usado_antes(antes.size(), false);
+  std::vector<std::optional<Par>> par_de(agora.size());
+  for (std::size_t i = 0; i < agora.size(); ++i) {
+    for (std::size_t k = 0; k < antes.size(); ++k) {
+      if (!usado_antes[k] && antes[k].Ficheiro == agora[i].Ficheiro) {
+        usado_antes[k] = true;
+        par_de[i] = Par{&antes[k], &agora[i], Casamento::kFicheiro};
+        break;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < agora.size(); ++i) {
+    auto id = Identidade(agora[i]);
+    if (par_de[i] || !id) {
+      continue;
+    }
+    for (std::size_t k = 0; k < antes.size(); ++k) {
+      if (!usado_antes[k] && Identidade(antes[k]) == id) {
+        usado_antes[k] = true;
+        par_de[i] = Par{&antes[k], &agora[i], Casamento::kCASENome};
+        break;
+      }
+    }
+  }
+  Casados c;
+  for (std::size_t i = 0; i < agora.size(); ++i) {
+    if (par_de[i]) {
+      c.pares.push_back(*par_de[i]);
+    } else {
+      c.acrescentados.push_back(&agora[i]);
+    }
+  }
+  for (std::size_t k = 0; k < antes.size(); ++k) {
+    if (!usado_antes[k]) {
+      c.retirados.push_back(&antes[k]);
+    }
+  }
+  return c;
+}
+
+// "categorias P5c, E2; entrada 18 da parte 2" ou "sem categorias".
+std::string Classificacao(const ProdutoAvaliado& p) {
+  std::string r = p.Categorias.empty() ? "sem categorias" : "categorias " + Juntar(p.Categorias, ", ");
+  if (!p.Parte2.empty()) {
+    r += "; entrada " + p.Parte2 + " da parte 2";
+  }
+  return r;
+}
+
+std::string NomeCategoria(const std::string& codigo) {
+  auto c = anexo1::CategoriaPorCodigo(codigo);
+  return c ? codigo + " (" + c->Descricao + ")" : codigo;
+}
+
+std::string NomeEntrada(const std::string& numero) {
+  for (const anexo1::EntradaParte2& e : anexo1::TabelaParte2()) {
+    if (e.Numero == numero) {
+      return numero + " (" + e.Nome + ")";
+    }
+  }
+  return numero;
+}
+
+class Redator {
+ public:
+  void Informar(std::string tipo, std::string texto) {
+    alteracoes_.push_back(Alteracao{std::move(tipo), std::move(texto), false, ""});
+  }
+  void Marcar(std::string tipo, std::string texto, std::string razao) {
+    alteracoes_.push_back(Alteracao{std::move(tipo), std::move(texto), true, std::move(razao)});
+  }
+  std::vector<Alteracao> Alteracoes() && { return std::move(alteracoes_); }
+
+ private:
+  std::vector<Alteracao> alteracoes_;
+};
+
+void CompararNivel(const Situacao& antes, const Situacao& agora, Redator& r) {
+  if (antes.Nivel == agora.Nivel) {
+    return;
+  }
+  r.Marcar("Nível",
+           "O nível passou de «" + antes.Nivel + "» para «" + agora.Nivel + "».",
+           "O nível é a base do que foi comunicado à APA e das obrigações do operador.");
+}
+
+std::vector<VariacaoSoma> VariacoesDasSomas(const Situacao& antes, const Situacao& agora) {
+  std::vector<VariacaoSoma> v;
+  auto procurar = [&v](const std::string& grupo) -> VariacaoSoma& {
+    for (VariacaoSoma& s : v) {
+      if (s.Grupo == grupo) {
+        return s;
+      }
+    }
+    v.push_back(VariacaoSoma{grupo});
+    return v.back();
+  };
+  for (const classify::SomaGrupo& s : agora.Somas) {
+    VariacaoSoma& var = procurar(s.Grupo);
+    var.InfAgora = s.Inf;
+    var.SupAgora = s.Sup;
+  }
+  for (const classify::SomaGrupo& s : antes.Somas) {
+    VariacaoSoma& var = procurar(s.Grupo);
+    var.InfAntes = s.Inf;
+    var.SupAntes = s.Sup;
+  }
+  return v;
+}
+
+void CompararSoma(const std::string& grupo, std::string_view limiar, double antes, double agora,
+                  Redator& r) {
+  std::string texto = "Σ q/Q do grupo " + grupo + ", limiar " + std::string(limiar) + ": " +
+                      Soma(antes) + " → " + Soma(agora);
+  if (antes < 1 && agora >= 1) {
+    r.Marcar("Regra da adição", texto + " (atinge agora 1).",
+             "Com a soma em 1 ou mais, o grupo passa a enquadrar o estabelecimento pela regra da "
+             "adição (nota 4 do anexo I).");
+  } else if (antes >= 1 && agora < 1) {
+    r.Marcar("Regra da adição", texto + " (deixou de atingir 1).",
+             "O grupo deixa de enquadrar o estabelecimento pela regra da adição (nota 4 do anexo "
+             "I), o que muda o enquadramento comunicado.");
+  } else if (Soma(antes) != Soma(agora)) {
+    r.Informar("Regra da adição", texto + ".");
+  }
+}
+
+void DescreverAcrescentado(const ProdutoAvaliado& p, Redator& r) {
+  r.Informar("Produto acrescentado", Designar(p) + (p.CAS.empty() ? "" : ", CAS " + p.CAS) + ": " +
+                                         Toneladas(p.QuantidadeTon) + ", " + Classificacao(p) +
+                                         ".");
+}
+
+void DescreverRetirado(const ProdutoAvaliado& p, Redator& r) {
+  r.Informar("Produto retirado", Designar(p) + (p.CAS.empty() ? "" : ", CAS " + p.CAS) +
+                                     ": tinha " + Toneladas(p.QuantidadeTon) + ", " +
+                                     Classificacao(p) + ".");
+}
+
+std::string Percentagem(double antes, double agora) {
+  double pct = (agora - antes) / antes * 100;
+  std::string sinal = pct > 0 ? "+" : "";
+  return sinal + NumeroSignificativosPT(pct, 3) + " %";
+}
+
+void CompararQuantidade(const Par& par, Redator& r) {
+  double antes = par.antes->QuantidadeTon;
+  double agora = par.agora->QuantidadeTon;
+  if (MesmaQuantidade(antes, agora)) {
+    return;
+  }
+  std::string variacao = antes > 0 ? Percentagem(antes, agora) : "antes sem quantidade";
+  r.Informar("Quantidade", Designar(*par.agora) + ": " + Toneladas(antes) + " → " +
+                               Toneladas(agora) + " (" + variacao + ").");
+}
+
+// Um produto que atinge agora sozinho um limiar que antes não atingia (ou um
+// produto novo que o atinge) fica marcado; um que deixou de o atingir é
+// informação.
+void CompararLimiares(const ProdutoAvaliado* antes, const ProdutoAvaliado& agora, Redator& r) {
+  const std::string razao =
+      "Um produto que atinge sozinho um limiar do anexo I enquadra o estabelecimento por "
+      "comparação direta.";
+  bool tinha_sup = antes && antes->ExcedeSup;
+  bool tinha_inf = antes && antes->ExcedeInf;
+  if (agora.ExcedeSup && !tinha_sup) {
+    r.Marcar("Limiar", Designar(agora) + " atinge agora o limiar superior: " +
+                           Toneladas(agora.QuantidadeTon) + " para um limiar de " +
+                           Toneladas(agora.QSup) + ".",
+             razao);
+  } else if (agora.ExcedeInf && !tinha_inf) {
+    r.Marcar("Limiar", Designar(agora) + " atinge agora o limiar inferior: " +
+                           Toneladas(agora.QuantidadeTon) + " para um limiar de " +
+                           Toneladas(agora.QInf) + ".",
+             razao);
+  }
+  if (tinha_sup && !agora.ExcedeSup) {
+    r.Informar("Limiar", Designar(agora) + " deixou de atingir o limiar superior: " +
+                             Toneladas(agora.QuantidadeTon) + " para um limiar de " +
+                             Toneladas(agora.QSup) + ".");
+  } else if (tinha_inf && !agora.ExcedeInf) {
+    r.Informar("Limiar", Designar(agora) + " deixou de atingir o limiar inferior: " +
+                             Toneladas(agora.QuantidadeTon) + " para um limiar de " +
+                             Toneladas(agora.QInf) + ".");
+  }
+}
+
+void CompararPar(const Par& par, Redator& r) {
+  if (par.como == Casamento::kCASENome) {
+    r.Informar("Ficha renomeada",
+               "«" + par.agora->Nome + "»" +
+                   (par.agora->CAS.empty() ? " (sem CAS)" : " (CAS " + par.agora->CAS + ")") +
+                   " casado pelo CAS e nome comercial: a ficha era " + par.antes->Ficheiro +
+                   " e agora é " + par.agora->Ficheiro + ".");
+  }
+  CompararQuantidade(par, r);
+  CompararLimiares(par.antes, *par.agora, r);
+  if (par.antes->Categorias != par.agora->Categorias || par.antes->Parte2 != par.agora->Parte2) {
+    r.Informar("Classificação do produto", Designar(*par.agora) + ": " +
+                                               Classificacao(*par.antes) + " → " +
+                                               Classificacao(*par.agora) + ".");
+  }
+}
+
+// Códigos presentes no estabelecimento, cada um com os produtos que o trazem.
+using Presencas = std::map<std::string, std::vector<std::string>>;
+
+Presencas CategoriasDe(const Situacao& s) {
+  Presencas m;
+  for (const ProdutoAvaliado& p : s.Produtos) {
+    for (const std::string& c : p.Categorias) {
+      m[c].push_back(Designar(p));
+    }
+  }
+  return m;
+}
+
+Presencas EntradasDe(const Situacao& s) {
+  Presencas m;
+  for (const ProdutoAvaliado& p : s.Produtos) {
+    if (!p.Parte2.empty()) {
+      m[p.Parte2].push_back(Designar(p));
+    }
+  }
+  return m;
+}
+
+void CompararPresencas(const Presencas& antes, const Presencas& agora, bool categorias,
+                       Redator& r) {
+  auto nome = categorias ? NomeCategoria : NomeEntrada;
+  const std::string tipo = categorias ? "Categoria" : "Entrada da parte 2";
+  for (const auto& [codigo, produtos] : agora) {
+    if (antes.contains(codigo)) {
+      continue;
+    }
+    if (categorias) {
+      r.Marcar(tipo,
+               "Categoria nova no estabelecimento: " + nome(codigo) + ", de " +
+                   Juntar(produtos, ", ") + ".",
+               "Uma categoria de perigo que não constava da avaliação registada muda a natureza "
+               "das substâncias perigosas presentes.");
+    } else {
+      r.Marcar(tipo,
+               "Entrada da parte 2 nova no estabelecimento: " + nome(codigo) + ", de " +
+                   Juntar(produtos, ", ") + ".",
+               "Uma substância designada que não constava da avaliação registada passou a estar "
+               "presente, com limiares próprios.");
+    }
+  }
+  for (const auto& [codigo, produtos] : antes) {
+    if (!agora.contains(codigo)) {
+      r.Informar(tipo, std::string(categorias ? "Categoria" : "Entrada da parte 2") +
+                           " que deixou de constar do estabelecimento: " + nome(codigo) + ".");
+    }
+  }
+}
+
+}  // namespace
+
+Comparacao Comparar(const Situacao& antes, const Situacao& agora) {
+  Comparacao c;
+  c.NivelAntes = antes.Nivel;
+  c.NivelAgora = agora.Nivel;
+  c.Somas = VariacoesDasSomas(antes, agora);
+
+  Redator r;
+  CompararNivel(antes, agora, r);
+  for (const VariacaoSoma& s : c.Somas) {
+    CompararSoma(s.Grupo, "inferior", s.InfAntes, s.InfAgora, r);
+    CompararSoma(s.Grupo, "superior", s.SupAntes, s.SupAgora, r);
+  }
+  Casados casados = Casar(antes.Produtos, agora.Produtos);
+  for (const ProdutoAvaliado* p : casados.acrescentados) {
+    DescreverAcrescentado(*p, r);
+    CompararLimiares(nullptr, *p, r);
+  }
+  for (const ProdutoAvaliado* p : casados.retirados) {
+    DescreverRetirado(*p, r);
+  }
+  for (const Par& par : casados.pares) {
+    CompararPar(par, r);
+  }
+  CompararPresencas(CategoriasDe(antes), CategoriasDe(agora), true, r);
+  CompararPresencas(EntradasDe(antes), EntradasDe(agora), false, r);
+  c.Alteracoes = std::move(r).Alteracoes();
+  return c;
+}
+
+std::size_t Marcadas(const Comparacao& c) {
+  return static_cast<std::size_t>(std::count_if(c.Alteracoes.begin(), c.Alteracoes.end(),
+                                                [](const Alteracao& a) { return a.PedeComunicacao; }));
+}
+
+void to_json(Json& j, const VariacaoSoma& v) {
+  j = Json::object();
+  j["grupo"] = v.Grupo;
+  j["infAntes"] = v.InfAntes;
+  j["infAgora"] = v.InfAgora;
+  j["supAntes"] = v.SupAntes;
+  j["supAgora"] = v.SupAgora;
+}
+
+void to_json(Json& j, const Alteracao& a) {
+  j = Json::object();
+  j["tipo"] = a.Tipo;
+  j["texto"] = a.Texto;
+  j["pedeComunicacao"] = a.PedeComunicacao;
+  j["razao"] = a.Razao;
+}
+
+void to_json(Json& j, const Comparacao& c) {
+  j = Json::object();
+  j["nivelAntes"] = c.NivelAntes;
+  j["nivelAgora"] = c.NivelAgora;
+  j["somas"] = ListaOuNull(c.Somas);
+  j["alteracoes"] = ListaOuNull(c.Alteracoes);
+}
+
+}  // namespace kaldro::historico

@@ -1,0 +1,98 @@
+#include "historico/avaliacao.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace kaldro::historico {
+namespace {
+
+Avaliacao Exemplo() {
+  Avaliacao a;
+  a.Data = "2026-12-15 13:45:02";
+  a.Versao = "1.5.0";
+  a.Nota = "comunicada à APA em 3 de março";
+  a.Estabelecimento.Nome = "Armazém Norte";
+  a.Inventario = {{"gasoleo.pdf", "Gasóleo", "68334-30-5", 3000, {"P5c"}, "34c", 2500, 25000, true,
+                   false}};
+  a.Resultado.Nivel = "Nível inferior";
+  a.Resultado.Somas = {{"Saúde (H1–H3)", 0, 0}, {"Físicos (P1–P8)", 1.2, 0.12}, {"Ambiente (E1–E2)", 0, 0}};
+  a.Obrigacoes = {{"Comunicação à APA", "comunicacao", "Comunicação"}};
+  a.Produtos = Json::array({{{"ficheiro", "gasoleo.pdf"}, {"quantidade", 3000}}});
+  return a;
+}
+
+TEST(Avaliacao, VoltaInteira) {
+  std::string texto = Serializar(Exemplo());
+  // Outra ferramenta lê-o como JSON simples, com o resumo à cabeça.
+  ASSERT_TRUE(texto.starts_with("{\n \"formato\": 1,\n \"resumo\": {"));
+  auto lida = Ler(texto);
+  ASSERT_TRUE(lida) << lida.error().mensagem;
+  EXPECT_EQ(lida->Resumo.Data, "2026-12-15 13:45:02");
+  EXPECT_EQ(lida->Resumo.Nota, "comunicada à APA em 3 de março");
+  EXPECT_EQ(lida->Resumo.Nivel, "Nível inferior");
+  EXPECT_EQ(lida->Resumo.ProdutosSeveso, 1);
+  ASSERT_EQ(lida->Resumo.Somas.size(), 3u);
+  EXPECT_DOUBLE_EQ(lida->Resumo.Somas[1].Inf, 1.2);
+  ASSERT_EQ(lida->Inventario.size(), 1u);
+  EXPECT_EQ(lida->Inventario[0].Parte2, "34c");
+  EXPECT_TRUE(lida->Inventario[0].ExcedeInf);
+  EXPECT_EQ(lida->Documento["estabelecimento"]["nome"], "Armazém Norte");
+  EXPECT_EQ(lida->Documento["produtos"][0]["quantidade"], 3000);
+  EXPECT_EQ(lida->Documento["obrigacoes"][0]["modelo"], "comunicacao");
+}
+
+TEST(Avaliacao, ResumoDoInicioDoFicheiro) {
+  std::string texto = Serializar(Exemplo());
+  std::size_t fim_resumo = texto.find("\"estabelecimento\"");
+  // O início basta; cortado dentro do resumo pede o resto; o ficheiro inteiro
+  // cortado aí está danificado.
+  auto inicio = LerResumo(std::string_view(texto).substr(0, fim_resumo), false);
+  ASSERT_TRUE(inicio && *inicio);
+  EXPECT_EQ((*inicio)->Nivel, "Nível inferior");
+  auto cortado = LerResumo(std::string_view(texto).substr(0, 60), false);
+  ASSERT_TRUE(cortado);
+  EXPECT_FALSE(*cortado);
+  auto truncado = LerResumo(std::string_view(texto).substr(0, 60), true);
+  ASSERT_FALSE(truncado);
+  EXPECT_TRUE(truncado.error().mensagem.starts_with("JSON incompleto")) << truncado.error().mensagem;
+}
+
+TEST(Avaliacao, Danificadas) {
+  std::string bom = Serializar(Exemplo());
+  auto trocar = [&bom](std::string_view de, std::string_view para) {
+    std::string s = bom;
+    s.replace(s.find(de), de.size(), para);
+    return s;
+  };
+  struct Caso {
+    std::string texto;
+    std::string erro;
+  };
+  const Caso casos[] = {
+      {"", "EOF"},
+      {"[1, 2]", "o conteúdo não é um objeto JSON"},
+      {"{\"formato\": 1", "JSON incompleto: o texto acaba antes do fim do valor (linha 1, coluna 14)"},
+      {trocar("\"formato\": 1", "\"formato\": 2"), "campo \"formato\": esperado 1, recebido 2"},
+      {trocar("\"inventario\"", "\"inventário\""), "campo \"inventario\": em falta"},
+      {trocar("\"quantidadeTon\": 3000.0", "\"quantidadeTon\": \"muito\""),
+       "inventario: campo \"[0].quantidadeTon\": esperado um número, recebido um texto"},
+      {trocar("\"produtosSeveso\": 1", "\"produtosSeveso\": -1"),
+       "resumo: campo \"produtosSeveso\": número negativo"},
+      {trocar("\"data\": \"2026-12-15 13:45:02\"", "\"data\": \"\""), "resumo: campo \"data\": em falta"},
+      {trocar("\"resultado\": {", "\"resultado\": [{"), "JSON inválido"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto.substr(0, 40));
+    auto lida = Ler(caso.texto);
+    ASSERT_FALSE(lida);
+    if (caso.erro == "JSON inválido") {
+      EXPECT_TRUE(lida.error().mensagem.starts_with("JSON inválido na linha")) << lida.error().mensagem;
+    } else {
+      EXPECT_EQ(lida.error().mensagem, caso.erro);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kaldro::historico
