@@ -81,9 +81,9 @@ bool AplicarRegra2pc(const ItemEntrada& entrada, ItemResultado& item) {
   const double q = item.QuantidadeTon;
   item.Regra2pc = q > 0 && q <= 0.02 * item.QInfAplicavel;
   if (entrada.ExcluirNota3 && item.Regra2pc) {
-    std::string aviso = "excluído do cálculo ao abrigo da nota 3: " + FormatarG(q, 4) +
+    std::string aviso = "excluído do cálculo ao abrigo da nota 3: " + NumeroSignificativosPT(q, 4) +
                         " t ≤ 2 % do limiar inferior aplicável (" +
-                        FormatarG(item.QInfAplicavel, 4) + " t)";
+                        NumeroSignificativosPT(item.QInfAplicavel, 4) + " t)";
     std::string_view justificacao = Aparar(entrada.Justificacao);
     if (!justificacao.empty()) {
       aviso += " — justificação: ";
@@ -97,9 +97,9 @@ bool AplicarRegra2pc(const ItemEntrada& entrada, ItemResultado& item) {
     return false;
   }
   if (entrada.ExcluirNota3) {
-    item.Avisos.push_back("exclusão pela nota 3 ignorada: " + FormatarG(q, 4) +
+    item.Avisos.push_back("exclusão pela nota 3 ignorada: " + NumeroSignificativosPT(q, 4) +
                           " t excede 2 % do limiar inferior aplicável (" +
-                          FormatarG(item.QInfAplicavel, 4) + " t)");
+                          NumeroSignificativosPT(item.QInfAplicavel, 4) + " t)");
   } else if (item.Regra2pc) {
     item.Avisos.push_back(
         "elegível para exclusão pela nota 3 (quantidade ≤ 2 % do limiar inferior) — assinalar "
@@ -144,7 +144,8 @@ ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens) {
     const double q = quantidade_valida ? entrada.QuantidadeTon : 0;
     item.QuantidadeTon = q;
     if (!quantidade_valida) {
-      item.Avisos.push_back("quantidade inválida (" + FormatarG(entrada.QuantidadeTon, 4) +
+      item.Avisos.push_back("quantidade inválida (" +
+                            NumeroSignificativosPT(entrada.QuantidadeTon, 4) +
                             " t) ignorada — considerado 0 t no cálculo");
     }
     const LimiaresPorGrupo limiares = ReunirCategorias(entrada.Categorias);
@@ -221,12 +222,12 @@ ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens) {
     if (s.Sup >= 1) {
       adicao_sup = true;
       r.Motivos.push_back("Regra da adição (limiar superior) no grupo " + s.Grupo +
-                          ": Σq/Qsup = " + FormatarF(s.Sup, 3) + " ≥ 1");
+                          ": Σq/Qsup = " + NumeroFixoPT(s.Sup, 3) + " ≥ 1");
     }
     if (s.Inf >= 1) {
       adicao_inf = true;
       r.Motivos.push_back("Regra da adição (limiar inferior) no grupo " + s.Grupo +
-                          ": Σq/Qinf = " + FormatarF(s.Inf, 3) + " ≥ 1");
+                          ": Σq/Qinf = " + NumeroFixoPT(s.Inf, 3) + " ≥ 1");
     }
   }
 

@@ -250,7 +250,7 @@ void NotaPontoInflamacao(const fds::Extracao& e, std::vector<std::string>& notas
   if (!IguaisSemCaixa(e.EstadoFisico, "Líquido")) {
     return;
   }
-  notas.push_back("Ponto de inflamação " + FormatarF(*e.PontoInflamacao, 1) +
+  notas.push_back("Ponto de inflamação " + NumeroFixoPT(*e.PontoInflamacao, 1) +
                   " °C ≤ 60 °C sem classificação de inflamabilidade: só releva para P5a/P5b "
                   "se mantido acima do ponto de ebulição ou em condições especiais (nota 12).");
 }
@@ -374,7 +374,8 @@ std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
     }
     std::string motivo = "componente " + c.Nome + " CAS " + c.CAS;
     if (c.TemPerc) {
-      motivo += " (" + FormatarG(c.PercMin, 4) + "–" + FormatarG(c.PercMax, 4) + " %)";
+      motivo += " (" + NumeroSignificativosPT(c.PercMin, 4) + "–" +
+                NumeroSignificativosPT(c.PercMax, 4) + " %)";
     }
     juntar(Candidato(*entrada, std::move(motivo), ComponenteAtivo(*entrada, c)));
   }

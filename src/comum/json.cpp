@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "comum/numeros.h"
 #include "comum/texto.h"
 
 namespace kaldro {
@@ -74,15 +75,16 @@ class ConstrutorLimitado {
  private:
   bool Contar() {
     if (++valores_ > limites_.valores) {
-      excesso_ = "JSON grande demais: mais de " + std::to_string(limites_.valores) + " valores";
+      excesso_ = "JSON grande demais: mais de " +
+                 InteiroPT(static_cast<long long>(limites_.valores)) + " valores";
       return false;
     }
     return true;
   }
   bool Medir(const Json::string_t& v) {
     if (v.size() > limites_.bytes_texto) {
-      excesso_ = "JSON com um texto grande demais: " + std::to_string(v.size()) +
-                 " bytes (máximo " + std::to_string(limites_.bytes_texto) + ")";
+      excesso_ = "JSON com um texto grande demais: " + InteiroPT(static_cast<long long>(v.size())) +
+                 " bytes (máximo " + InteiroPT(static_cast<long long>(limites_.bytes_texto)) + ")";
       return false;
     }
     return true;
@@ -110,8 +112,8 @@ std::string DescreverErroSintaxe(std::string_view texto, std::size_t posicao) {
       inicio_linha = i + 1;
     }
   }
-  std::string onde =
-      "linha " + std::to_string(linha) + ", coluna " + std::to_string(ate - inicio_linha + 1);
+  std::string onde = "linha " + InteiroPT(static_cast<long long>(linha)) + ", coluna " +
+                     InteiroPT(static_cast<long long>(ate - inicio_linha + 1));
   if (posicao > texto.size()) {
     return "JSON incompleto: o texto acaba antes do fim do valor (" + onde + ")";
   }
@@ -185,8 +187,9 @@ void LimitarLista(const Json& j, const char* chave, std::size_t maximo) {
   auto it = j.find(chave);
   if (it != j.end() && it->is_array() && it->size() > maximo) {
     throw ErroDeCampo(chave,
-                      "a lista tem " + std::to_string(it->size()) +
-                          " elementos; o máximo num pedido é " + std::to_string(maximo),
+                      "a lista tem " + InteiroPT(static_cast<long long>(it->size())) +
+                          " elementos; o máximo num pedido é " +
+                          InteiroPT(static_cast<long long>(maximo)),
                       /*excede_limite=*/true);
   }
 }

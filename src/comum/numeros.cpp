@@ -178,6 +178,12 @@ std::string NumeroFixoPT(double v, int casas) {
   return EmPortugues(FormatarF(v, casas));
 }
 
+std::string InteiroPT(long long v) {
+  char buf[24];
+  auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return EmPortugues(std::string_view(buf, static_cast<std::size_t>(fim - buf)));
+}
+
 std::optional<double> LerDouble(std::string_view texto) {
   if (texto.empty()) {
     return std::nullopt;

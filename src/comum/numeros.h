@@ -38,6 +38,9 @@ std::string NumeroSignificativosPT(double v, int algarismos);
 // "12,000". Um valor que arredonda para zero não leva sinal.
 std::string NumeroFixoPT(double v, int casas);
 
+// Um inteiro em português (contagens, limites, posições): 1100 → "1 100".
+std::string InteiroPT(long long v);
+
 // Lê um double em notação C ("1.5", "-2e3") sem depender da localização; o texto
 // inteiro tem de ser o número.
 std::optional<double> LerDouble(std::string_view texto);

@@ -1,9 +1,10 @@
 #include "fds/extracao.h"
 
-#include <array>
-
 #include <re2/re2.h>
 
+#include <array>
+
+#include "comum/numeros.h"
 #include "comum/texto.h"
 #include "fds/campos.h"
 #include "fds/componentes.h"
@@ -35,13 +36,13 @@ constexpr std::string_view kAvisoIlegivel =
     "Texto do PDF ilegível — tentado OCR sem confirmação de FDS; verificar o documento manualmente.";
 
 std::string AvisoComposicaoCortada() {
-  return "Secção 3 além dos limites de leitura (" + std::to_string(kMaximoComponentes) +
-         " componentes, " + std::to_string(kMaximoFrasesComponente) +
+  return "Secção 3 além dos limites de leitura (" + InteiroPT(kMaximoComponentes) +
+         " componentes, " + InteiroPT(kMaximoFrasesComponente) +
          " frases H por componente) — composição lida só em parte; rever manualmente.";
 }
 
 std::string AvisoTextoCortado() {
-  const std::string mib = std::to_string(kMaximoTextoFicha / (1024 * 1024));
+  const std::string mib = InteiroPT(kMaximoTextoFicha / (1024 * 1024));
   return "Texto do documento com mais de " + mib + " MiB — lidos só os primeiros " + mib +
          " MiB; rever o resto manualmente.";
 }
@@ -181,13 +182,13 @@ std::pair<std::string, std::string> classificarDocumento(std::string_view texto,
   }
   const int contagem = static_cast<int>(seccoes.size());
   if (contagem >= 6) {
-    indicios.push_back(std::to_string(contagem) + " secções regulamentares");
+    indicios.push_back(InteiroPT(contagem) + " secções regulamentares");
     pontos += 3;
   } else if (contagem >= 4) {
-    indicios.push_back(std::to_string(contagem) + " secções regulamentares");
+    indicios.push_back(InteiroPT(contagem) + " secções regulamentares");
     pontos += 2;
   } else if (contagem >= 2) {
-    indicios.push_back(std::to_string(contagem) + " secções");
+    indicios.push_back(InteiroPT(contagem) + " secções");
     pontos += 1;
   }
   if (!frases_h.empty()) {

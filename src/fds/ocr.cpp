@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "comum/numeros.h"
 #include "comum/texto.h"
 #include "fds/agenda_ocr.h"
 #include "fds/recorte.h"
@@ -305,7 +306,7 @@ class Reconhecimentos {
 };
 
 std::string AvisoPaginaPerdida(const LeituraPagina& p) {
-  return "Página " + std::to_string(p.numero) + " não lida por OCR: " + p.falha;
+  return "Página " + InteiroPT(p.numero) + " não lida por OCR: " + p.falha;
 }
 
 }  // namespace
@@ -396,14 +397,15 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
 
   TextoOCR resultado;
   if (imagens.size() == static_cast<std::size_t>(kPaginasOCR)) {
-    resultado.nota = "OCR limitado às primeiras " + std::to_string(kPaginasOCR) + " páginas";
+    resultado.nota = "OCR limitado às primeiras " + InteiroPT(kPaginasOCR) + " páginas";
   }
   std::size_t lidas = 0;
   for (std::size_t i = 0; i < leituras.size(); ++i) {
     const LeituraPagina& p = leituras[i];
     auto [largura, altura] = DimensoesPGM(pasta.caminho() / imagens[i]);
     if (largura >= kLadoMaximoOCR || altura >= kLadoMaximoOCR) {
-      resultado.avisos.push_back("Página " + std::to_string(p.numero) + " maior do que " + lado +
+      resultado.avisos.push_back("Página " + InteiroPT(p.numero) + " maior do que " +
+                                 InteiroPT(kLadoMaximoOCR) +
                                  " píxeis a 300 ppp: OCR leu só a parte de cima à esquerda.");
     }
     if (!p.lida) {
@@ -415,8 +417,9 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
     resultado.texto += '\n';
   }
   if (lidas == 0) {
-    return std::unexpected(Erro("nenhuma das " + std::to_string(leituras.size()) +
-                                " páginas foi lida (página " + std::to_string(leituras[0].numero) +
+    return std::unexpected(Erro("nenhuma das " +
+                                InteiroPT(static_cast<long long>(leituras.size())) +
+                                " páginas foi lida (página " + InteiroPT(leituras[0].numero) +
                                 ": " + leituras[0].falha + ")"));
   }
   return resultado;

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "comum/numeros.h"
 #include "comum/texto.h"
 #include "comum/xml.h"
 #include "formapa/destaques.h"
@@ -242,8 +243,8 @@ std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linh
   }
   if (linhas.size() > static_cast<std::size_t>(kMaximoLinhas)) {
     return std::unexpected(Erro("demasiados produtos para o formulário (" +
-                                std::to_string(linhas.size()) + "; máximo " +
-                                std::to_string(kMaximoLinhas) + ")"));
+                                InteiroPT(static_cast<long long>(linhas.size())) + "; máximo " +
+                                InteiroPT(kMaximoLinhas) + ")"));
   }
   auto pacote = PacoteAberto::Abrir(FormularioAPA());
   if (!pacote) {

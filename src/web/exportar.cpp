@@ -13,6 +13,7 @@
 
 #include "classify/calculo.h"
 #include "comum/erro.h"
+#include "comum/numeros.h"
 #include "plataforma/pasta_segura.h"
 #include "plataforma/sistema.h"
 #include "web/folhas.h"
@@ -75,8 +76,8 @@ std::string EstadoDeixado(const Copias& copias, const std::string& pasta_fds,
                           bool sessao_guardada) {
   std::string r;
   if (!copias.copiados.empty()) {
-    r += " As cópias das FDS (" + std::to_string(copias.copiados.size()) + ") ficaram em " +
-         pasta_fds + ".";
+    r += " As cópias das FDS (" + InteiroPT(static_cast<long long>(copias.copiados.size())) +
+         ") ficaram em " + pasta_fds + ".";
   }
   if (sessao_guardada) {
     r += " A sessão foi guardada.";

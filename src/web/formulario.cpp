@@ -8,6 +8,7 @@
 #include <string>
 
 #include "classify/calculo.h"
+#include "comum/numeros.h"
 #include "comum/registo.h"
 #include "comum/texto.h"
 #include "formapa/preencher.h"
@@ -161,11 +162,11 @@ void handleFormularioAPA(const Definicoes&, const httplib::Request& req, httplib
   // O formulário tem um número fixo de linhas: mais produtos é um pedido que o
   // utilizador pode corrigir, não uma falha do serviço.
   if (dados.linhas.size() > static_cast<std::size_t>(formapa::kMaximoLinhas)) {
-    EscreverErroTexto(res, 400,
-                      "O formulário da APA tem lugar para " +
-                          std::to_string(formapa::kMaximoLinhas) + " produtos e o cálculo tem " +
-                          std::to_string(dados.linhas.size()) +
-                          " produtos Seveso incluídos — retire do cálculo os que não devem constar.");
+    EscreverErroTexto(
+        res, 400,
+        "O formulário da APA tem lugar para " + InteiroPT(formapa::kMaximoLinhas) +
+            " produtos e o cálculo tem " + InteiroPT(static_cast<long long>(dados.linhas.size())) +
+            " produtos Seveso incluídos — retire do cálculo os que não devem constar.");
     return;
   }
   std::string livro;

@@ -69,7 +69,8 @@ ItensMontados MontarItens(const std::vector<Produto>& produtos) {
     item.Justificacao = p.Notas;
 
     if (!quantidade_valida) {
-      r.avisos.push_back(nome + ": quantidade inválida (" + FormatarG(p.Quantidade, 4) +
+      r.avisos.push_back(nome + ": quantidade inválida (" +
+                         NumeroSignificativosPT(p.Quantidade, 4) +
                          ") ignorada — considerado 0 t no cálculo.");
     } else if (p.Quantidade == 0) {
       r.avisos.push_back(nome + ": quantidade não preenchida — considerado 0 t no cálculo.");

@@ -96,10 +96,9 @@ TEST(Calcular, LimiaresPorGrupoEComparacaoDireta) {
   EXPECT_THAT(r.DiretosInf, ElementsAre("Solvente"));
   EXPECT_THAT(r.DiretosSup, IsEmpty());
   EXPECT_EQ(r.Nivel, "Nível inferior");
-  EXPECT_THAT(r.Motivos,
-              ElementsAre("Excedência direta do limiar inferior: Solvente",
-                          "Regra da adição (limiar inferior) no grupo Ambiente (E1–E2): "
-                          "Σq/Qinf = 1.500 ≥ 1"));
+  EXPECT_THAT(r.Motivos, ElementsAre("Excedência direta do limiar inferior: Solvente",
+                                     "Regra da adição (limiar inferior) no grupo Ambiente (E1–E2): "
+                                     "Σq/Qinf = 1,500 ≥ 1"));
   // Frações por ordem de bytes da letra; sempre objetos.
   Json j = i;
   EXPECT_EQ(j["fracoesInf"].dump(), R"({"E":1.5,"P":0.06})");
@@ -124,7 +123,7 @@ TEST(Calcular, RegraDaAdicaoSemExcedenciaDireta) {
   EXPECT_DOUBLE_EQ(r.Somas[0].Sup, 0.3);
   EXPECT_EQ(r.Nivel, "Nível inferior");
   EXPECT_THAT(r.Motivos, ElementsAre("Regra da adição (limiar inferior) no grupo Saúde "
-                                     "(H1–H3): Σq/Qinf = 1.200 ≥ 1"));
+                                     "(H1–H3): Σq/Qinf = 1,200 ≥ 1"));
 }
 
 TEST(Calcular, IgualdadeContaComoAtingir) {
@@ -139,28 +138,25 @@ TEST(Calcular, IgualdadeContaComoAtingir) {
        {Item("A", 5, {"H1"})},
        "Nível inferior",
        {"Excedência direta do limiar inferior: A",
-        "Regra da adição (limiar inferior) no grupo Saúde (H1–H3): Σq/Qinf = 1.000 ≥ 1"}},
+        "Regra da adição (limiar inferior) no grupo Saúde (H1–H3): Σq/Qinf = 1,000 ≥ 1"}},
       {"quantidade igual ao limiar superior",
        {Item("A", 20, {"H1"})},
        "Nível superior",
        {"Excedência direta do limiar superior: A",
-        "Regra da adição (limiar superior) no grupo Saúde (H1–H3): Σq/Qsup = 1.000 ≥ 1",
-        "Regra da adição (limiar inferior) no grupo Saúde (H1–H3): Σq/Qinf = 4.000 ≥ 1"}},
+        "Regra da adição (limiar superior) no grupo Saúde (H1–H3): Σq/Qsup = 1,000 ≥ 1",
+        "Regra da adição (limiar inferior) no grupo Saúde (H1–H3): Σq/Qinf = 4,000 ≥ 1"}},
       {"soma exatamente 1",
        {Item("A", 2.5, {"H1"}), Item("B", 25, {"H2"})},
        "Nível inferior",
-       {"Regra da adição (limiar inferior) no grupo Saúde (H1–H3): Σq/Qinf = 1.000 ≥ 1"}},
-      {"logo abaixo",
-       {Item("A", 2.5, {"H1"}), Item("B", 24.99, {"H2"})},
-       "Não abrangido",
-       {}},
+       {"Regra da adição (limiar inferior) no grupo Saúde (H1–H3): Σq/Qinf = 1,000 ≥ 1"}},
+      {"logo abaixo", {Item("A", 2.5, {"H1"}), Item("B", 24.99, {"H2"})}, "Não abrangido", {}},
       // Nomes repetidos não se fundem.
       {"nomes repetidos",
        {Item("X", 60, {"P8"}), Item("X", 300, {"P8"})},
        "Nível superior",
        {"Excedência direta do limiar superior: X", "Excedência direta do limiar inferior: X",
-        "Regra da adição (limiar superior) no grupo Físicos (P1–P8): Σq/Qsup = 1.800 ≥ 1",
-        "Regra da adição (limiar inferior) no grupo Físicos (P1–P8): Σq/Qinf = 7.200 ≥ 1"}},
+        "Regra da adição (limiar superior) no grupo Físicos (P1–P8): Σq/Qsup = 1,800 ≥ 1",
+        "Regra da adição (limiar inferior) no grupo Físicos (P1–P8): Σq/Qinf = 7,200 ≥ 1"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -191,7 +187,7 @@ TEST(Calcular, Regra2pc) {
        "  \t",
        true,
        false,
-       {"excluído do cálculo ao abrigo da nota 3: 0.05 t ≤ 2 % do limiar inferior aplicável "
+       {"excluído do cálculo ao abrigo da nota 3: 0,05 t ≤ 2 % do limiar inferior aplicável "
         "(5 t) — sem justificação registada (indicar por que razão a localização não pode "
         "desencadear um acidente grave noutro local)"}},
       {"excluída com justificação",
@@ -200,7 +196,7 @@ TEST(Calcular, Regra2pc) {
        "  armário isolado \n",
        true,
        false,
-       {"excluído do cálculo ao abrigo da nota 3: 0.1 t ≤ 2 % do limiar inferior aplicável "
+       {"excluído do cálculo ao abrigo da nota 3: 0,1 t ≤ 2 % do limiar inferior aplicável "
         "(5 t) — justificação: armário isolado"}},
       {"exclusão ignorada",
        0.2,
@@ -208,7 +204,7 @@ TEST(Calcular, Regra2pc) {
        "x",
        false,
        true,
-       {"exclusão pela nota 3 ignorada: 0.2 t excede 2 % do limiar inferior aplicável (5 t)"}},
+       {"exclusão pela nota 3 ignorada: 0,2 t excede 2 % do limiar inferior aplicável (5 t)"}},
       {"quantidade zero nunca é elegível", 0, false, "", false, true, {}},
       {"quantidade zero não pode ser excluída",
        0,
@@ -234,22 +230,23 @@ TEST(Calcular, Regra2pc) {
 }
 
 TEST(Calcular, Regra2pcFormataQuatroAlgarismos) {
-  // 1e-5 t abaixo de 2 % de 0.01 t (entrada 23): o %.4g passa a notação exponencial.
+  // 1e-5 t abaixo de 2 % de 0.01 t (entrada 23): quatro algarismos significativos, nunca em notação
+  // exponencial.
   ItemEntrada e = ItemParte2("MOCA", 0.00012345, {}, "23", 0.01, 0.01);
   e.ExcluirNota3 = true;
   e.Justificacao = "j";
   ResultadoEstabelecimento r = Calcular({e});
   EXPECT_THAT(r.Itens[0].Avisos,
-              ElementsAre("excluído do cálculo ao abrigo da nota 3: 0.0001234 t ≤ 2 % do "
-                          "limiar inferior aplicável (0.01 t) — justificação: j"));
+              ElementsAre("excluído do cálculo ao abrigo da nota 3: 0,0001234 t ≤ 2 % do "
+                          "limiar inferior aplicável (0,01 t) — justificação: j"));
   // Excluído: também não recebe o aviso de parte 2 sem classificação.
   e.QuantidadeTon = 25000;
   e.Parte2QInf = 1.25e6;
   e.Parte2QSup = 2e6;
   r = Calcular({e});
   EXPECT_THAT(r.Itens[0].Avisos,
-              ElementsAre("excluído do cálculo ao abrigo da nota 3: 2.5e+04 t ≤ 2 % do "
-                          "limiar inferior aplicável (1.25e+06 t) — justificação: j"));
+              ElementsAre("excluído do cálculo ao abrigo da nota 3: 25\u00A0000 t ≤ 2 % do "
+                          "limiar inferior aplicável (1\u00A0250\u00A0000 t) — justificação: j"));
 }
 
 TEST(Calcular, Parte2TemPrecedencia) {

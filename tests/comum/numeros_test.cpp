@@ -110,6 +110,17 @@ TEST(NumeroPT, Casos) {
   }
 }
 
+TEST(InteiroPT, Casos) {
+  const std::string nbsp(kSeparadorMilhares);
+  EXPECT_EQ(InteiroPT(0), "0");
+  EXPECT_EQ(InteiroPT(999), "999");
+  EXPECT_EQ(InteiroPT(1100), "1" + nbsp + "100");
+  EXPECT_EQ(InteiroPT(-1048576), "-1" + nbsp + "048" + nbsp + "576");
+  EXPECT_EQ(InteiroPT(std::numeric_limits<long long>::min()), "-9" + nbsp + "223" + nbsp + "372" +
+                                                                  nbsp + "036" + nbsp + "854" +
+                                                                  nbsp + "775" + nbsp + "808");
+}
+
 TEST(LerDouble, Casos) {
   EXPECT_EQ(LerDouble("1.5"), 1.5);
   EXPECT_EQ(LerDouble("+2e3"), 2000);

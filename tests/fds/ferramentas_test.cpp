@@ -569,11 +569,12 @@ TEST_F(Ferramentas, PaginaEnormeCortadaComAviso) {
                                         {5670, 5670}));
   auto t = ocrPDF(pasta_ / "enorme.pdf");
   ASSERT_TRUE(t) << t.error().mensagem;
-  EXPECT_EQ(t->avisos,
-            (Lista{"Página 1 maior do que 5100 píxeis a 300 ppp: OCR leu só a parte de cima à "
-                   "esquerda.",
-                   "Página 2 maior do que 5100 píxeis a 300 ppp: OCR leu só a parte de cima à "
-                   "esquerda."}));
+  EXPECT_EQ(
+      t->avisos,
+      (Lista{"Página 1 maior do que 5\u00A0100 píxeis a 300 ppp: OCR leu só a parte de cima à "
+             "esquerda.",
+             "Página 2 maior do que 5\u00A0100 píxeis a 300 ppp: OCR leu só a parte de cima à "
+             "esquerda."}));
   auto lidas = LerFicheiro(dimensoes);
   ASSERT_TRUE(lidas);
   EXPECT_EQ(*lidas, "5100 5100\n5100 5100\n");

@@ -42,7 +42,8 @@ TEST(Preencher, NumeroDeLinhas) {
   EXPECT_EQ(r.error().mensagem, "sem produtos para preencher no formulário");
   r = Preencher(destino, std::vector<Linha>(1101, Exemplo()), std::nullopt);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().mensagem, "demasiados produtos para o formulário (1101; máximo 1100)");
+  EXPECT_EQ(r.error().mensagem,
+            "demasiados produtos para o formulário (1\u00A0101; máximo 1\u00A0100)");
   EXPECT_TRUE(destino.empty());
 }
 

@@ -273,7 +273,7 @@ TEST_F(CalcularTest, QuantidadeNegativaContaComoZero) {
   EXPECT_DOUBLE_EQ(res["somas"][0]["inf"].get<double>(), 1.2);
   EXPECT_EQ(res["itens"][2]["quantidadeTon"], 0);
   EXPECT_EQ(res["notas"][0],
-            "Negativo: quantidade inválida (-5000) ignorada — considerado 0 t no cálculo.");
+            "Negativo: quantidade inválida (-5\u00A0000) ignorada — considerado 0 t no cálculo.");
 }
 
 // Uma sessão que não pôde ser guardada não falha o cálculo, mas a resposta diz-o:

@@ -166,14 +166,21 @@ TEST_F(FormularioTest, Falhas) {
   nao_incluido.Incluir = false;
   std::vector<Produto> demasiados(1101, Relevante("Y", 1, {Categoria("P5c", 5000, 50000)}));
   const Caso casos[] = {
-      {"sem sessão", {}, false, 400,
+      {"sem sessão",
+       {},
+       false,
+       400,
        "Sessão não encontrada — analise as FDS e calcule a abrangência antes de gerar o "
        "formulário.\n"},
-      {"nenhum participa", {nao_incluido}, true, 400,
+      {"nenhum participa",
+       {nao_incluido},
+       true,
+       400,
        "Nenhum produto Seveso incluído no cálculo — nada para preencher no formulário.\n"},
       // Mais produtos do que linhas do formulário é um pedido a corrigir, não uma falha.
       {"demasiados produtos", demasiados, true, 400,
-       "O formulário da APA tem lugar para 1100 produtos e o cálculo tem 1101 produtos Seveso "
+       "O formulário da APA tem lugar para 1\u00A0100 produtos e o cálculo tem 1\u00A0101 produtos "
+       "Seveso "
        "incluídos — retire do cálculo os que não devem constar.\n"},
   };
   for (const Caso& c : casos) {

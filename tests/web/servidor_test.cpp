@@ -494,10 +494,12 @@ TEST_F(ServidorTest, CorpoDescodificadoLimitado) {
     std::string resposta;
   };
   const Caso casos[] = {
-      {"valores", valores, "JSON grande demais: mais de 1000000 valores\n"},
+      {"valores", valores, "JSON grande demais: mais de 1\u00A0000\u00A0000 valores\n"},
       {"produtos", produtos,
-       "campo \"produtos\": a lista tem 10001 elementos; o máximo num pedido é 10000\n"},
-      {"texto", texto, "JSON com um texto grande demais: 1048577 bytes (máximo 1048576)\n"},
+       "campo \"produtos\": a lista tem 10\u00A0001 elementos; o máximo num pedido é "
+       "10\u00A0000\n"},
+      {"texto", texto,
+       "JSON com um texto grande demais: 1\u00A0048\u00A0577 bytes (máximo 1\u00A0048\u00A0576)\n"},
   };
   auto c = servidor_.Cliente();
   for (const Caso& caso : casos) {
