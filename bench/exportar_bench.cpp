@@ -24,10 +24,10 @@
 #include "classify/calculo.h"
 #include "comum/json.h"
 #include "comum/zip.h"
-#include "web/folhas.h"
+#include "avaliacao/inventario.h"
 #include "web/handlers.h"
-#include "web/itens.h"
-#include "web/produto.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/produto.h"
 #include "xlsxw/xlsx.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "comum/registo.h"
 #include "plataforma/rede.h"
 #include "plataforma/sistema.h"
-#include "web/linha_comandos.h"
-#include "web/pastas.h"
+#include "kaldro-web/linha_comandos.h"
+#include "avaliacao/pasta.h"
 #include "web/servidor.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "comum/texto.h"
 #include "fds/extracao.h"
 #include "web/handlers.h"
-#include "web/pastas.h"
-#include "web/produto.h"
+#include "avaliacao/pasta.h"
+#include "avaliacao/produto.h"
 #include "web/respostas.h"
-#include "web/sessao.h"
+#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 

@@ -5,12 +5,12 @@
 #include "classify/calculo.h"
 #include "classify/obrigacoes.h"
 #include "web/handlers.h"
-#include "web/identificacao.h"
-#include "web/itens.h"
-#include "web/pastas.h"
-#include "web/produto.h"
+#include "avaliacao/estabelecimento.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/pasta.h"
+#include "avaliacao/produto.h"
 #include "web/respostas.h"
-#include "web/sessao.h"
+#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 

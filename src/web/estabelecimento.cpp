@@ -10,8 +10,8 @@
 #include "comum/json.h"
 #include "comum/texto.h"
 #include "web/handlers.h"
-#include "web/identificacao.h"
-#include "web/pastas.h"
+#include "avaliacao/estabelecimento.h"
+#include "avaliacao/pasta.h"
 #include "web/respostas.h"
 
 namespace kaldro::web {

@@ -16,11 +16,11 @@
 #include "modelos/modelos.h"
 #include "plataforma/sistema.h"
 #include "web/handlers.h"
-#include "web/identificacao.h"
-#include "web/itens.h"
-#include "web/pastas.h"
+#include "avaliacao/estabelecimento.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/pasta.h"
 #include "web/respostas.h"
-#include "web/sessao.h"
+#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 

@@ -8,7 +8,7 @@
 
 #include "comum/json.h"
 #include "web/servidor_teste.h"
-#include "web/sessao.h"
+#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "anexo1/anexo1.h"
 #include "comum/ficheiros.h"
-#include "web/itens.h"
+#include "avaliacao/itens.h"
 #include "web/servidor_teste.h"
-#include "web/sessao.h"
+#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 namespace {

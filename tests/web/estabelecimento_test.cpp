@@ -8,7 +8,7 @@
 #include "apoio/pasta_temporaria.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
-#include "web/identificacao.h"
+#include "avaliacao/estabelecimento.h"
 #include "web/servidor_teste.h"
 
 namespace kaldro::web {

@@ -18,7 +18,7 @@
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/zip.h"
-#include "web/produto.h"
+#include "avaliacao/produto.h"
 #include "web/servidor_teste.h"
 
 namespace kaldro::web {

@@ -1,7 +1,7 @@
 // /api/formulario-apa: a sessão guardada de uma pasta dá o formulário da APA
 // preenchido com os produtos participantes e as diferenças destacadas; e as
 // três falhas. A montagem das linhas e dos números do serviço é testada à parte.
-#include "web/formulario.h"
+#include "avaliacao/formulario.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "formapa/pacote.h"
 #include "formapa/template.h"
 #include "web/servidor_teste.h"
-#include "web/sessao.h"
+#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 namespace {

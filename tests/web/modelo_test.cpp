@@ -15,9 +15,9 @@
 #include "comum/zip.h"
 #include "modelos/leitor_docx.h"
 #include "modelos/modelos.h"
-#include "web/itens.h"
+#include "avaliacao/itens.h"
 #include "web/servidor_teste.h"
-#include "web/sessao.h"
+#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 namespace {

@@ -22,9 +22,9 @@
 #include "comum/json.h"
 #include "comum/texto.h"
 #include "plataforma/processo.h"
-#include "web/pastas.h"
+#include "avaliacao/pasta.h"
 #include "web/servidor_teste.h"
-#include "web/sessao.h"
+#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 namespace {

@@ -20,7 +20,7 @@
 #include "comum/zip.h"
 #include "modelos/modelos.h"
 #include "plataforma/processo.h"
-#include "web/produto.h"
+#include "avaliacao/produto.h"
 #include "web/servidor_teste.h"
 
 namespace kaldro::web {

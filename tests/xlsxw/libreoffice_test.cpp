@@ -21,9 +21,9 @@
 #include "comum/numeros.h"
 #include "comum/zip.h"
 #include "plataforma/processo.h"
-#include "web/folhas.h"
-#include "web/itens.h"
-#include "web/produto.h"
+#include "avaliacao/inventario.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/produto.h"
 #include "web/servidor_teste.h"
 
 namespace kaldro::xlsxw {

@@ -1,4 +1,4 @@
-#include "web/pastas.h"
+#include "avaliacao/pasta.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "web/itens.h"
+#include "avaliacao/itens.h"
 
 #include <cmath>
 

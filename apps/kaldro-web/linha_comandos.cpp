@@ -1,4 +1,4 @@
-#include "web/linha_comandos.h"
+#include "kaldro-web/linha_comandos.h"
 
 namespace kaldro::web {
 

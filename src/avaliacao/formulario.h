@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "formapa/linhas.h"
-#include "web/produto.h"
+#include "avaliacao/produto.h"
 
 namespace kaldro::web {
 

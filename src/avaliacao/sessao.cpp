@@ -1,4 +1,4 @@
-#include "web/sessao.h"
+#include "avaliacao/sessao.h"
 
 #include <map>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "web/identificacao.h"
+#include "avaliacao/estabelecimento.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "web/sessao.h"
+#include "avaliacao/sessao.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 
 #include "anexo1/anexo1.h"
 #include "comum/ficheiros.h"
-#include "web/itens.h"
+#include "avaliacao/itens.h"
 
 namespace kaldro::web {
 namespace {

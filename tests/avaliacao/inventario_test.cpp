@@ -1,4 +1,4 @@
-#include "web/folhas.h"
+#include "avaliacao/inventario.h"
 
 #include <string>
 #include <vector>

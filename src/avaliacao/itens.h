@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "classify/calculo.h"
-#include "web/produto.h"
+#include "avaliacao/produto.h"
 
 namespace kaldro::web {
 

@@ -1,4 +1,4 @@
-#include "web/produto.h"
+#include "avaliacao/produto.h"
 
 namespace kaldro::web {
 

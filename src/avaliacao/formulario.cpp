@@ -2,7 +2,7 @@
 // produtos do último cálculo da pasta (lidos da sessão e recalculados), com as
 // células em que o formulário difere do serviço destacadas. O livro é montado
 // todo em memória e só segue para o navegador depois de completo.
-#include "web/formulario.h"
+#include "avaliacao/formulario.h"
 
 #include <map>
 #include <string>
@@ -13,11 +13,11 @@
 #include "comum/texto.h"
 #include "formapa/preencher.h"
 #include "web/handlers.h"
-#include "web/identificacao.h"
-#include "web/itens.h"
-#include "web/pastas.h"
+#include "avaliacao/estabelecimento.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/pasta.h"
 #include "web/respostas.h"
-#include "web/sessao.h"
+#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 

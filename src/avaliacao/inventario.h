@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "classify/calculo.h"
-#include "web/produto.h"
+#include "avaliacao/produto.h"
 #include "xlsxw/xlsx.h"
 
 namespace kaldro::web {

@@ -1,4 +1,4 @@
-#include "web/folhas.h"
+#include "avaliacao/inventario.h"
 
 #include <charconv>
 #include <map>
@@ -6,7 +6,7 @@
 
 #include "classify/obrigacoes.h"
 #include "comum/recursos.h"
-#include "web/itens.h"
+#include "avaliacao/itens.h"
 
 namespace kaldro::web {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "comum/erro.h"
-#include "web/produto.h"
+#include "avaliacao/produto.h"
 
 namespace kaldro::web {
 
