@@ -2,8 +2,9 @@
 // zlib, ao mesmo nível, o XML das mesmas folhas, medido na mesma corrida.
 // A exportação medida é a do livro: itens e cálculo, as três folhas com o
 // logótipo, o pacote xlsx comprimido e gravado por inteiro. Alvo: razão ≤ 1,5.
-// Mede-se também o pedido HTTP inteiro (descodificar 2 MB de JSON e regravá-lo
-// como sessão pesam mais do que o próprio livro), só para informação.
+// Mede-se também o pedido inteiro como a rota o trata, sem o HTTP (descodificar
+// 2 MB de JSON e regravá-lo como sessão pesam mais do que o próprio livro), só
+// para informação.
 // Razões em tempo de CPU: a máquina pode estar ocupada com outras coisas, e o
 // trabalho medido corre todo numa só thread.
 // Os PDF dos produtos não existem: as cópias falham logo e não entram na conta.
@@ -18,16 +19,15 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <zlib.h>
 
+#include "avaliacao/exportacao.h"
+#include "avaliacao/inventario.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/produto.h"
 #include "classify/calculo.h"
 #include "comum/json.h"
 #include "comum/zip.h"
-#include "avaliacao/inventario.h"
-#include "web/handlers.h"
-#include "avaliacao/itens.h"
-#include "avaliacao/produto.h"
 #include "xlsxw/xlsx.h"
 
 namespace {
@@ -36,12 +36,14 @@ namespace fs = std::filesystem;
 using namespace kaldro;
 
 constexpr int kProdutos = 2000;
+// O contacto por omissão do serviço.
+constexpr const char* kEmail = "apoio@kaldro.pt";
 
-std::vector<web::Produto> Inventario() {
-  std::vector<web::Produto> produtos(kProdutos);
+std::vector<avaliacao::Produto> Inventario() {
+  std::vector<avaliacao::Produto> produtos(kProdutos);
   const char* codigos[] = {"H2", "P5c", "E1", "E2", "O1"};
   for (int i = 0; i < kProdutos; ++i) {
-    web::Produto& p = produtos[static_cast<std::size_t>(i)];
+    avaliacao::Produto& p = produtos[static_cast<std::size_t>(i)];
     fds::Extracao& e = p.Extracao;
     e.Ficheiro = "Produto_" + std::to_string(i) + "_FDS.pdf";
     e.TipoDocumento = "FDS";
@@ -113,26 +115,24 @@ class Pasta {
 };
 
 // O trabalho do livro na exportação: itens e cálculo, as três folhas, o pacote gravado.
-bool ExportarLivro(const std::vector<web::Produto>& produtos, const fs::path& livro) {
-  const web::Definicoes definicoes;
-  const auto resultado = classify::Calcular(web::MontarItens(produtos).itens);
+bool ExportarLivro(const std::vector<avaliacao::Produto>& produtos, const fs::path& livro) {
+  const auto resultado = classify::Calcular(avaliacao::MontarItens(produtos).itens);
   // Como na exportação: as folhas entram no vetor sem cópia.
   std::vector<xlsxw::Folha> folhas;
   folhas.reserve(3);
-  folhas.push_back(web::ComLogoExcel(web::FolhaInventario(produtos, resultado, definicoes.email_contacto)));
-  folhas.push_back(web::ComLogoExcel(web::FolhaResumo(resultado, definicoes.email_contacto, "2025-03-07 14:05")));
-  folhas.push_back(web::ComLogoExcel(web::FolhaDocumentos(produtos)));
+  folhas.push_back(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(produtos, resultado, kEmail)));
+  folhas.push_back(avaliacao::ComLogoExcel(avaliacao::FolhaResumo(resultado, kEmail, "2025-03-07 14:05")));
+  folhas.push_back(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos)));
   return xlsxw::Escrever(livro, folhas).has_value();
 }
 
 // O XML das folhas que a exportação escreve, para a referência.
-std::vector<std::string> XMLDasFolhas(const std::vector<web::Produto>& produtos) {
-  const web::Definicoes definicoes;
-  const auto resultado = classify::Calcular(web::MontarItens(produtos).itens);
+std::vector<std::string> XMLDasFolhas(const std::vector<avaliacao::Produto>& produtos) {
+  const auto resultado = classify::Calcular(avaliacao::MontarItens(produtos).itens);
   return {
-      xlsxw::FolhaXML(web::ComLogoExcel(web::FolhaInventario(produtos, resultado, definicoes.email_contacto))),
-      xlsxw::FolhaXML(web::ComLogoExcel(web::FolhaResumo(resultado, definicoes.email_contacto, "2025-03-07 14:05"))),
-      xlsxw::FolhaXML(web::ComLogoExcel(web::FolhaDocumentos(produtos))),
+      xlsxw::FolhaXML(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(produtos, resultado, kEmail))),
+      xlsxw::FolhaXML(avaliacao::ComLogoExcel(avaliacao::FolhaResumo(resultado, kEmail, "2025-03-07 14:05"))),
+      xlsxw::FolhaXML(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos))),
   };
 }
 
@@ -157,14 +157,20 @@ void BM_Exportar2000(benchmark::State& estado) {
 
 void BM_PedidoExportar2000(benchmark::State& estado) {
   Pasta pasta;
-  httplib::Request req;
-  req.body = Json(web::PedidoCalculo{.Pasta = pasta.Caminho().string(), .Produtos = Inventario()}).dump();
-  const web::Definicoes definicoes;
+  const std::string corpo =
+      Json(avaliacao::PedidoCalculo{.Pasta = pasta.Caminho().string(), .Produtos = Inventario()})
+          .dump();
   for (auto _ : estado) {
-    httplib::Response res;
-    web::handleExportar(definicoes, req, res);
-    if (res.body.find("\"excel\"") == std::string::npos) {
-      estado.SkipWithError(res.body.c_str());
+    // O que a rota faz: descodificar o corpo, exportar e serializar a resposta.
+    auto pedido = DescodificarRegisto<avaliacao::PedidoCalculo>(corpo, kLimitesPedido);
+    if (!pedido) {
+      estado.SkipWithError(pedido.error().mensagem.c_str());
+      return;
+    }
+    const std::string resposta =
+        SerializarResposta(Json(avaliacao::Exportar(*pedido, kEmail)));
+    if (resposta.find("\"excel\"") == std::string::npos) {
+      estado.SkipWithError(resposta.c_str());
       return;
     }
   }

@@ -1,6 +1,6 @@
 #include "kaldro-web/linha_comandos.h"
 
-namespace kaldro::web {
+namespace kaldro {
 
 namespace {
 
@@ -79,4 +79,4 @@ ResultadoLinhaComandos LerLinhaComandos(const std::vector<std::string>& args,
   return {o, 0, ""};
 }
 
-}  // namespace kaldro::web
+}  // namespace kaldro

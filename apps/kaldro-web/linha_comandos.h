@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kaldro::web {
+namespace kaldro {
 
 struct OpcoesServico {
   std::string addr;
@@ -26,4 +26,4 @@ ResultadoLinhaComandos LerLinhaComandos(const std::vector<std::string>& args,
                                         const std::string& programa,
                                         const std::string& addr_padrao);
 
-}  // namespace kaldro::web
+}  // namespace kaldro

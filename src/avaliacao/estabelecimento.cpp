@@ -5,7 +5,7 @@
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 
 namespace fs = std::filesystem;
 
@@ -43,4 +43,4 @@ Identificacao CarregarEstabelecimento(const std::string& pasta) {
   return LerIdentificacao(*json).value_or(Identificacao{});
 }
 
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

@@ -11,7 +11,7 @@
 #include "comum/erro.h"
 #include "comum/identificacao.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 
 inline constexpr const char* kFicheiroEstabelecimento = "kaldro_estabelecimento.json";
 
@@ -28,4 +28,4 @@ std::expected<void, Erro> GuardarEstabelecimento(const std::string& pasta,
 // descodifica (os documentos mostram então os seus campos em branco).
 Identificacao CarregarEstabelecimento(const std::string& pasta);
 
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

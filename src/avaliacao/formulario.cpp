@@ -1,7 +1,3 @@
-// /api/formulario-apa: o formulário de comunicação da APA pré-preenchido com os
-// produtos do último cálculo da pasta (lidos da sessão e recalculados), com as
-// células em que o formulário difere do serviço destacadas. O livro é montado
-// todo em memória e só segue para o navegador depois de completo.
 #include "avaliacao/formulario.h"
 
 #include <map>
@@ -12,21 +8,14 @@
 #include "comum/registo.h"
 #include "comum/texto.h"
 #include "formapa/preencher.h"
-#include "web/handlers.h"
 #include "avaliacao/estabelecimento.h"
 #include "avaliacao/itens.h"
-#include "avaliacao/pasta.h"
-#include "web/respostas.h"
 #include "avaliacao/sessao.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 
 namespace {
 
-constexpr const char* kTipoXlsx =
-    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
-constexpr const char* kSemSessao =
-    "Sessão não encontrada — analise as FDS e calcule a abrangência antes de gerar o formulário.";
 constexpr const char* kSemProdutos =
     "Nenhum produto Seveso incluído no cálculo — nada para preencher no formulário.";
 
@@ -140,47 +129,34 @@ DadosFormulario MontarFormulario(const std::vector<Produto>& produtos) {
   return d;
 }
 
-void handleFormularioAPA(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
-  auto pasta = VerificarPasta(req.get_param_value("pasta"));
-  if (!pasta) {
-    EscreverErroTexto(res, 400, pasta.error().mensagem);
-    return;
-  }
-  auto produtos = carregarSessao(*pasta);
+std::expected<std::string, FalhaFormulario> GerarFormulario(const std::string& pasta) {
+  auto produtos = SessaoParaGerar(pasta, "o formulário");
   if (!produtos) {
-    EscreverErroTexto(res, 400,
-                      produtos.error().tipo == ErroSessao::Tipo::kDanificada
-                          ? MensagemSessaoDanificada(produtos.error().erro, "o formulário")
-                          : kSemSessao);
-    return;
+    return std::unexpected(FalhaFormulario{produtos.error(), false});
   }
   const DadosFormulario dados = MontarFormulario(*produtos);
   if (dados.linhas.empty()) {
-    EscreverErroTexto(res, 400, kSemProdutos);
-    return;
+    return std::unexpected(FalhaFormulario{Erro(kSemProdutos), false});
   }
   // O formulário tem um número fixo de linhas: mais produtos é um pedido que o
   // utilizador pode corrigir, não uma falha do serviço.
   if (dados.linhas.size() > static_cast<std::size_t>(formapa::kMaximoLinhas)) {
-    EscreverErroTexto(
-        res, 400,
-        "O formulário da APA tem lugar para " + InteiroPT(formapa::kMaximoLinhas) +
-            " produtos e o cálculo tem " + InteiroPT(static_cast<long long>(dados.linhas.size())) +
-            " produtos Seveso incluídos — retire do cálculo os que não devem constar.");
-    return;
+    return std::unexpected(FalhaFormulario{
+        Erro("O formulário da APA tem lugar para " + InteiroPT(formapa::kMaximoLinhas) +
+             " produtos e o cálculo tem " +
+             InteiroPT(static_cast<long long>(dados.linhas.size())) +
+             " produtos Seveso incluídos — retire do cálculo os que não devem constar."),
+        false});
   }
   std::string livro;
   auto preenchido =
-      formapa::Preencher(livro, dados.linhas, dados.resumo, CarregarEstabelecimento(*pasta));
+      formapa::Preencher(livro, dados.linhas, dados.resumo, CarregarEstabelecimento(pasta));
   if (!preenchido) {
     Registar("erro a preencher formulário APA: " + preenchido.error().mensagem);
-    EscreverErroTexto(res, 500,
-                      "Não foi possível gerar o formulário: " + preenchido.error().mensagem);
-    return;
+    return std::unexpected(FalhaFormulario{
+        Erro("Não foi possível gerar o formulário: " + preenchido.error().mensagem), true});
   }
-  res.set_header("Content-Disposition",
-                 "attachment; filename=\"Formulario_Comunicacao_APA_pre-preenchido.xlsx\"");
-  res.set_content(livro, kTipoXlsx);
+  return livro;
 }
 
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

@@ -1,13 +1,18 @@
-// As linhas do formulário da APA e os números do serviço, montados a partir das
-// linhas de produto guardadas na sessão (ver formulario.cpp para a rota).
+// O formulário de comunicação da APA de uma pasta: as linhas e os números do
+// serviço, montados a partir das linhas de produto guardadas na sessão, e o
+// livro preenchido com eles, com as células em que o formulário difere do
+// serviço destacadas.
 #pragma once
 
+#include <expected>
+#include <string>
 #include <vector>
 
-#include "formapa/linhas.h"
 #include "avaliacao/produto.h"
+#include "comum/erro.h"
+#include "formapa/linhas.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 
 struct DadosFormulario {
   std::vector<formapa::Linha> linhas;  // uma por produto participante, pela ordem
@@ -18,4 +23,17 @@ struct DadosFormulario {
 // participa no cálculo, com os números que o serviço lhe atribui.
 DadosFormulario MontarFormulario(const std::vector<Produto>& produtos);
 
-}  // namespace kaldro::web
+// Porque o formulário não foi gerado: o texto para o utilizador, e se a falha é
+// do próprio serviço (o preenchimento) e não de algo que o utilizador corrige.
+struct FalhaFormulario {
+  Erro erro;
+  bool do_servico = false;
+};
+
+// O livro (xlsx, todo em memória) feito da sessão de `pasta` (já verificada) e
+// da identificação guardada. Falha sem sessão, com a sessão danificada, sem
+// produtos participantes, com mais produtos do que as linhas do formulário, e
+// quando o preenchimento falha (dito também no registo do serviço).
+std::expected<std::string, FalhaFormulario> GerarFormulario(const std::string& pasta);
+
+}  // namespace kaldro::avaliacao

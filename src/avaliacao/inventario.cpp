@@ -8,7 +8,7 @@
 #include "comum/recursos.h"
 #include "avaliacao/itens.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 
 namespace {
 
@@ -324,4 +324,4 @@ Folha ComLogoExcel(Folha folha) {
   return folha;
 }
 
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

@@ -14,7 +14,7 @@
 #include "avaliacao/produto.h"
 #include "xlsxw/xlsx.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 
 // Linhas de fecho do "Inventário": a assinatura e o contacto.
 inline constexpr std::string_view kGeradoPor =
@@ -45,4 +45,4 @@ xlsxw::Folha ComLogoExcel(xlsxw::Folha folha);
 // ":" devolve `ref` tal como está; uma ponta sem número de linha fica igual.
 std::string DeslocaRef(std::string_view ref, std::int64_t n);
 
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

@@ -4,7 +4,7 @@
 
 #include "comum/numeros.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 
 namespace {
 
@@ -80,4 +80,4 @@ ItensMontados MontarItens(const std::vector<Produto>& produtos) {
   return r;
 }
 
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

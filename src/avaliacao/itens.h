@@ -10,7 +10,7 @@
 #include "classify/calculo.h"
 #include "avaliacao/produto.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 
 struct ItensMontados {
   std::vector<classify::ItemEntrada> itens;
@@ -31,4 +31,4 @@ std::optional<double> DensidadeEfetiva(const Produto& p);
 // inferior (a primeira, em caso de empate).
 ItensMontados MontarItens(const std::vector<Produto>& produtos);
 
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

@@ -1,36 +1,16 @@
-// A pasta de FDS: a pasta por omissão no arranque, a última pasta listada
-// (guardada em kaldro_config.json ao lado do executável), a listagem dos PDF
-// de uma pasta e o nome de um ficheiro reduzido ao seu último elemento.
+// A pasta de FDS de um pedido: o caminho verificado, a listagem dos PDF e os
+// nomes de ficheiro reduzidos ao seu último elemento, para que nada se leia nem
+// se escreva fora dela.
 #pragma once
 
 #include <expected>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "comum/erro.h"
 
-namespace kaldro::web {
-
-inline constexpr const char* kNomeConfig = "kaldro_config.json";
-inline constexpr const char* kPastaPadrao = "fds_input";
-
-// kaldro_config.json na pasta do executável; o nome simples (relativo à pasta de
-// trabalho) quando o caminho do executável não se conhece.
-std::filesystem::path CaminhoConfig(const std::optional<std::filesystem::path>& executavel);
-
-// A pasta lembrada; vazio se o ficheiro falta, não lê ou não descodifica.
-std::string LerUltimaPasta(const std::filesystem::path& config);
-
-// Substitui o ficheiro inteiro (três linhas, um espaço de indentação). Falhas ignoradas.
-void GuardarUltimaPasta(const std::filesystem::path& config, const std::string& pasta);
-
-// A pasta por omissão: a lembrada se ainda existe; senão o primeiro candidato
-// fds_input existente (junto à pasta-mãe de um "bin", junto ao executável, na
-// pasta de trabalho); senão cria o primeiro candidato e devolve-o.
-std::string ResolverPastaDefault(const std::optional<std::filesystem::path>& executavel,
-                                 const std::optional<std::filesystem::path>& pasta_trabalho);
+namespace kaldro::avaliacao {
 
 // O texto de um caminho vindo de um pedido (`campo` é "pasta" ou "ficheiro"),
 // sem espaços nas pontas. Erro quando contém o carácter NUL: o sistema cortaria
@@ -44,6 +24,11 @@ std::expected<std::string, Erro> LerTextoCaminho(std::string_view texto, std::st
 // que não é uma pasta.
 std::expected<std::string, Erro> VerificarPasta(std::string_view texto);
 
+// Os nomes dos PDF (extensão ".pdf" em qualquer caixa) da pasta já verificada,
+// sem as subpastas, por ordem de bytes. Erro quando a pasta não abre ou não tem
+// nenhum PDF.
+std::expected<std::vector<std::string>, Erro> ListarPDF(const std::string& pasta);
+
 // Último elemento de um nome vindo de fora: tudo até à última "/" ou "\" e um
 // prefixo de unidade ("C:") é descartado, para nunca sair da pasta.
 std::string UltimoElemento(std::string_view nome);
@@ -54,4 +39,4 @@ bool TemExtensaoPDF(std::string_view nome);
 // Junta pasta e nome como um caminho limpo (sem "." nem barras repetidas).
 std::string JuntarCaminho(std::string_view pasta, std::string_view nome);
 
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

@@ -1,6 +1,6 @@
 #include "avaliacao/produto.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 
 void to_json(Json& j, const Produto& p) {
   j = p.Extracao;
@@ -51,4 +51,4 @@ void from_json(const Json& j, PedidoCalculo& p) {
   }
 }
 
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

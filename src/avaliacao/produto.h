@@ -13,7 +13,7 @@
 #include "comum/json.h"
 #include "fds/extracao.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 
 // Em JSON os membros da extração ficam no topo do objeto do produto (sem
 // chave própria), seguidos dos restantes; "erro" só aparece quando não vazio.
@@ -55,4 +55,4 @@ void from_json(const Json& j, Produto& p);
 void to_json(Json& j, const PedidoCalculo& p);
 void from_json(const Json& j, PedidoCalculo& p);
 
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

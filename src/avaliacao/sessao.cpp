@@ -6,7 +6,7 @@
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 
 namespace fs = std::filesystem;
 
@@ -129,6 +129,20 @@ std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string
   }
 }
 
+std::expected<std::vector<Produto>, Erro> SessaoParaGerar(const std::string& pasta,
+                                                          std::string_view gerar) {
+  auto produtos = carregarSessao(pasta);
+  if (produtos) {
+    return std::move(*produtos);
+  }
+  if (produtos.error().tipo == ErroSessao::Tipo::kDanificada) {
+    return std::unexpected(Erro(MensagemSessaoDanificada(produtos.error().erro, gerar)));
+  }
+  return std::unexpected(Erro("Sessão não encontrada — analise as FDS e calcule a abrangência "
+                              "antes de gerar " +
+                              std::string(gerar) + "."));
+}
+
 void aplicarSessao(const std::string& pasta, std::vector<Produto>& produtos) {
   auto guardados = carregarSessao(pasta);
   if (!guardados) {
@@ -147,4 +161,4 @@ void aplicarSessao(const std::string& pasta, std::vector<Produto>& produtos) {
   }
 }
 
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

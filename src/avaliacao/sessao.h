@@ -14,7 +14,7 @@
 #include "comum/erro.h"
 #include "avaliacao/produto.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 
 inline constexpr const char* kFicheiroSessao = "kaldro_sessao.json";
 
@@ -55,10 +55,15 @@ std::string MensagemSessaoDanificada(const Erro& erro, std::string_view gerar);
 // um ficheiro com null dá lista vazia. Pasta vazia: erro, sem ler nada.
 std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string& pasta);
 
+// carregarSessao para gerar um documento (`gerar`: "os modelos", "o
+// formulário"): o erro é o texto para o utilizador, de sessão em falta ou danificada.
+std::expected<std::vector<Produto>, Erro> SessaoParaGerar(const std::string& pasta,
+                                                          std::string_view gerar);
+
 // Junta aos produtos acabados de analisar as escolhas guardadas para o mesmo
 // ficheiro: entradas do utilizador, o estado ativo de categorias e entradas da
 // parte 2 que a análise volta a propor, e as categorias e entradas "[manual]"
 // que ela já não propõe. Sem ficheiro legível, não muda nada.
 void aplicarSessao(const std::string& pasta, std::vector<Produto>& produtos);
 
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

@@ -6,12 +6,12 @@
 #include <string>
 #include <system_error>
 
+#include "avaliacao/estabelecimento.h"
+#include "avaliacao/pasta.h"
 #include "comum/identificacao.h"
 #include "comum/json.h"
 #include "comum/texto.h"
 #include "web/handlers.h"
-#include "avaliacao/estabelecimento.h"
-#include "avaliacao/pasta.h"
 #include "web/respostas.h"
 
 namespace kaldro::web {
@@ -60,21 +60,21 @@ void handleEstabelecimento(const Definicoes&, const httplib::Request& req, httpl
     EscreverErroTexto(res, 400, pedido.error().mensagem);
     return;
   }
-  auto verificada = VerificarPasta(pedido->pasta);
+  auto verificada = avaliacao::VerificarPasta(pedido->pasta);
   if (!verificada) {
     EscreverErroTexto(res, 400, verificada.error().mensagem);
     return;
   }
   const std::string& pasta = *verificada;
   if (pedido->identificacao) {
-    if (auto guardado = GuardarEstabelecimento(pasta, *pedido->identificacao); !guardado) {
+    if (auto guardado = avaliacao::GuardarEstabelecimento(pasta, *pedido->identificacao); !guardado) {
       EscreverErroTexto(res, 500, guardado.error().mensagem);
       return;
     }
   }
   Json resposta = Json::object();
   resposta["estabelecimento"] =
-      pedido->identificacao ? *pedido->identificacao : CarregarEstabelecimento(pasta);
+      pedido->identificacao ? *pedido->identificacao : avaliacao::CarregarEstabelecimento(pasta);
   EscreverJSON(res, resposta);
 }
 

@@ -1,26 +1,17 @@
 // /api/modelo: um dos seis modelos de documentos pré-preenchido com os
-// produtos do último cálculo da pasta (lidos do ficheiro de sessão e
-// recalculados), enviado como descarga.
+// produtos do último cálculo da pasta, enviado como descarga.
 #include "web/modelo.h"
 
-#include <ctime>
 #include <ostream>
 #include <streambuf>
 #include <string>
-#include <vector>
 
-#include "classify/calculo.h"
-#include "comum/numeros.h"
-#include "comum/registo.h"
-#include "comum/texto.h"
-#include "modelos/modelos.h"
-#include "plataforma/sistema.h"
-#include "web/handlers.h"
-#include "avaliacao/estabelecimento.h"
-#include "avaliacao/itens.h"
+#include "avaliacao/modelo.h"
 #include "avaliacao/pasta.h"
+#include "comum/registo.h"
+#include "modelos/modelos.h"
+#include "web/handlers.h"
 #include "web/respostas.h"
-#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 
@@ -28,78 +19,6 @@ namespace {
 
 constexpr const char* kTipoDocx =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
-constexpr const char* kSemSessao =
-    "Sessão não encontrada — analise as FDS e calcule a abrangência antes de gerar os modelos.";
-
-std::string Juntar(const std::vector<std::string>& textos) {
-  std::string r;
-  for (const std::string& t : textos) {
-    if (!r.empty()) {
-      r += ", ";
-    }
-    r += t;
-  }
-  return r;
-}
-
-// Data local aaaa-mm-dd.
-std::string DataDeHoje() {
-  std::time_t agora = std::time(nullptr);
-  std::tm local = plataforma::HoraLocal(agora);
-  char texto[16];
-  std::strftime(texto, sizeof texto, "%Y-%m-%d", &local);
-  return texto;
-}
-
-modelos::ProdutoResumo Resumir(const Produto& p) {
-  modelos::ProdutoResumo r;
-  r.Nome = p.Extracao.NomeComercial;
-  r.Ficheiro = p.Extracao.Ficheiro;
-  r.CAS = p.Extracao.CASProduto;
-  r.FrasesH = Juntar(p.Extracao.FrasesH);
-  std::vector<std::string> categorias;
-  for (const classify::Atribuicao& a : p.Classificacao.Atribuicoes) {
-    if (a.Ativa) {
-      categorias.push_back(a.Codigo);
-    }
-  }
-  r.Categorias = Juntar(categorias);
-  // Todas as entradas ativas, embora o cálculo use só a de menor limiar: o
-  // documento mostra o que o utilizador confirmou.
-  std::vector<std::string> parte2;
-  for (const classify::CandidatoParte2& c : p.Classificacao.Parte2) {
-    if (c.Ativa) {
-      parte2.push_back(c.Numero);
-    }
-  }
-  r.Parte2 = Juntar(parte2);
-  if (p.Quantidade > 0) {
-    r.Quantidade = NumeroPT(p.Quantidade) + " " + p.Unidade;
-  }
-  r.Armazenagem = p.TipoArmazenagem;
-  r.EstadoFisico = p.Extracao.EstadoFisico;
-  return r;
-}
-
-modelos::DadosModelo MontarDados(const Definicoes& definicoes, const std::string& pasta,
-                                 const std::vector<Produto>& produtos) {
-  const classify::ResultadoEstabelecimento resultado =
-      classify::Calcular(MontarItens(produtos).itens);
-  modelos::DadosModelo dados;
-  dados.Estabelecimento = CarregarEstabelecimento(pasta);
-  dados.Data = DataDeHoje();
-  dados.Versao = kVersao;
-  dados.Contacto = definicoes.email_contacto;
-  dados.Nivel = resultado.Nivel;
-  dados.Motivos = resultado.Motivos;
-  dados.Somas = resultado.Somas;
-  for (const Produto& p : produtos) {
-    if (ParticipaNoCalculo(p)) {
-      dados.Produtos.push_back(Resumir(p));
-    }
-  }
-  return dados;
-}
 
 // Fluxo sobre a resposta em curso: uma escrita recusada põe o ostream em
 // falha, que Doc::Escrever devolve como erro.
@@ -147,20 +66,12 @@ void handleModelo(const Definicoes& definicoes, const httplib::Request& req,
     EscreverErroTexto(res, 400, "modelo desconhecido");
     return;
   }
-  auto pasta = VerificarPasta(req.get_param_value("pasta"));
+  auto pasta = avaliacao::VerificarPasta(req.get_param_value("pasta"));
   if (!pasta) {
     EscreverErroTexto(res, 400, pasta.error().mensagem);
     return;
   }
-  auto produtos = carregarSessao(*pasta);
-  if (!produtos) {
-    EscreverErroTexto(res, 400,
-                      produtos.error().tipo == ErroSessao::Tipo::kDanificada
-                          ? MensagemSessaoDanificada(produtos.error().erro, "os modelos")
-                          : kSemSessao);
-    return;
-  }
-  auto doc = modelos::Gerar(tipo, MontarDados(definicoes, *pasta, *produtos));
+  auto doc = avaliacao::GerarModelo(tipo, *pasta, {kVersao, definicoes.email_contacto});
   if (!doc) {
     EscreverErroTexto(res, 400, doc.error().mensagem);
     return;

@@ -33,6 +33,11 @@ inline constexpr std::size_t kTrabalhadores = 32;
 // os prazos de leitura, as respostas 404/500 e o conjunto de trabalhadores.
 void Configurar(httplib::Server& servidor, const Definicoes& definicoes);
 
+// Um servidor configurado que escuta em definicoes.endereco até o processo ser
+// terminado. Falso, com a razão registada, quando não pôde escutar (endereço
+// sem porta, porta ocupada, endereço que não é desta máquina).
+bool Escutar(const Definicoes& definicoes);
+
 // "http://" + endereço, com a primeira ocorrência de "127.0.0.1" trocada por "localhost".
 std::string UrlDaPagina(const std::string& endereco);
 

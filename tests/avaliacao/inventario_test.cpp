@@ -8,7 +8,7 @@
 #include "classify/obrigacoes.h"
 #include "comum/recursos.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 namespace {
 
 using xlsxw::Celula;
@@ -299,4 +299,4 @@ TEST(FolhaDocumentos, TodosOsProdutosComFiltroQueDesceComOLogo) {
 }
 
 }  // namespace
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

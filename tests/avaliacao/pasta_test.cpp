@@ -2,91 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "apoio/pasta_temporaria.h"
+#include <string>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-#include "comum/ficheiros.h"
-
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 namespace {
-
-namespace fs = std::filesystem;
-
-class PastaTemporaria : public testing::Test {
- protected:
-  teste::PastaTemporaria pasta_;
-  fs::path raiz_ = pasta_.caminho();
-};
-
-using ResolverPastaDefaultTest = PastaTemporaria;
-
-TEST_F(ResolverPastaDefaultTest, BinSemDistinguirCaixaUsaFdsInputDaPastaMae) {
-  fs::create_directories(raiz_ / "X" / "BIN");
-  fs::create_directories(raiz_ / "X" / "fds_input");
-  fs::path exe = raiz_ / "X" / "BIN" / "kaldro-web";
-  EXPECT_EQ(ResolverPastaDefault(exe, raiz_ / "trabalho"), (raiz_ / "X" / "fds_input").string());
-}
-
-TEST_F(ResolverPastaDefaultTest, CriaOPrimeiroCandidatoQuandoNenhumExiste) {
-  fs::create_directories(raiz_ / "X" / "bin");
-  fs::path exe = raiz_ / "X" / "bin" / "kaldro-web";
-  EXPECT_EQ(ResolverPastaDefault(exe, raiz_ / "trabalho"), (raiz_ / "X" / "fds_input").string());
-  EXPECT_TRUE(fs::is_directory(raiz_ / "X" / "fds_input"));
-
-  fs::create_directories(raiz_ / "Y");
-  EXPECT_EQ(ResolverPastaDefault(raiz_ / "Y" / "kaldro-web", std::nullopt),
-            (raiz_ / "Y" / "fds_input").string());
-  EXPECT_TRUE(fs::is_directory(raiz_ / "Y" / "fds_input"));
-}
-
-TEST_F(ResolverPastaDefaultTest, PastaDeTrabalhoQuandoSoElaTemFdsInput) {
-  fs::create_directories(raiz_ / "Y");
-  fs::create_directories(raiz_ / "trabalho" / "fds_input");
-  EXPECT_EQ(ResolverPastaDefault(raiz_ / "Y" / "kaldro-web", raiz_ / "trabalho"),
-            (raiz_ / "trabalho" / "fds_input").string());
-  EXPECT_FALSE(fs::exists(raiz_ / "Y" / "fds_input"));
-}
-
-TEST_F(ResolverPastaDefaultTest, PastaLembradaSoSeAindaExiste) {
-  fs::create_directories(raiz_ / "Y");
-  fs::create_directories(raiz_ / "lembrada");
-  fs::path config = CaminhoConfig(raiz_ / "Y" / "kaldro-web");
-  GuardarUltimaPasta(config, (raiz_ / "lembrada").string());
-  EXPECT_EQ(ResolverPastaDefault(raiz_ / "Y" / "kaldro-web", std::nullopt),
-            (raiz_ / "lembrada").string());
-
-  fs::remove(raiz_ / "lembrada");
-  EXPECT_EQ(ResolverPastaDefault(raiz_ / "Y" / "kaldro-web", std::nullopt),
-            (raiz_ / "Y" / "fds_input").string());
-}
-
-TEST(ResolverPastaDefault, SemCandidatosDevolveONomeRelativo) {
-  EXPECT_EQ(ResolverPastaDefault(std::nullopt, std::nullopt), "fds_input");
-}
-
-using ConfigTest = PastaTemporaria;
-
-TEST_F(ConfigTest, FicheiroDeTresLinhasSemQuebraFinal) {
-  fs::path config = CaminhoConfig(raiz_ / "kaldro-web");
-  EXPECT_EQ(config, raiz_ / "kaldro_config.json");
-  GuardarUltimaPasta(config, "C:\\FDS \"novas\"");
-  EXPECT_EQ(LerFicheiro(config).value(), "{\n \"ultimaPasta\": \"C:\\\\FDS \\\"novas\\\"\"\n}");
-  EXPECT_EQ(fs::status(config).permissions() & fs::perms::all, fs::perms(0644));
-  EXPECT_EQ(LerUltimaPasta(config), "C:\\FDS \"novas\"");
-
-  EXPECT_EQ(CaminhoConfig(std::nullopt), fs::path("kaldro_config.json"));
-}
-
-TEST_F(ConfigTest, FicheiroEmFaltaOuDanificadoNaoTemPasta) {
-  EXPECT_EQ(LerUltimaPasta(raiz_ / "nao-existe.json"), "");
-  std::ofstream(raiz_ / "meio.json") << "{\n \"ultimaPasta\": \"/a";
-  EXPECT_EQ(LerUltimaPasta(raiz_ / "meio.json"), "");
-  std::ofstream(raiz_ / "tipo.json") << "{\"ultimaPasta\": 3}";
-  EXPECT_EQ(LerUltimaPasta(raiz_ / "tipo.json"), "");
-}
 
 TEST(UltimoElemento, NuncaSaiDaPasta) {
   struct Caso {
@@ -116,4 +35,4 @@ TEST(TemExtensaoPDF, Casos) {
 }
 
 }  // namespace
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

@@ -11,7 +11,7 @@
 #include "comum/ficheiros.h"
 #include "avaliacao/itens.h"
 
-namespace kaldro::web {
+namespace kaldro::avaliacao {
 namespace {
 
 namespace fs = std::filesystem;
@@ -236,4 +236,4 @@ TEST(Produto, JSONDaLinha) {
 }
 
 }  // namespace
-}  // namespace kaldro::web
+}  // namespace kaldro::avaliacao

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kaldro::web {
+namespace kaldro {
 namespace {
 
 const std::string kPadrao = "127.0.0.1:9150";
@@ -63,4 +63,4 @@ TEST(LerLinhaComandos, Recusados) {
 }
 
 }  // namespace
-}  // namespace kaldro::web
+}  // namespace kaldro

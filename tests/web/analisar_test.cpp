@@ -13,6 +13,8 @@
 namespace kaldro::web {
 namespace {
 
+using namespace avaliacao;
+
 namespace fs = std::filesystem;
 
 const fs::path kMetanol = fs::path(KALDRO_BUILD) / "exemplos" / "Metanol_FDS.pdf";

@@ -18,6 +18,8 @@
 namespace kaldro::web {
 namespace {
 
+using namespace avaliacao;
+
 namespace fs = std::filesystem;
 
 classify::Atribuicao Atrib(std::string codigo, bool ativa = true) {

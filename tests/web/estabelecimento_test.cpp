@@ -14,6 +14,8 @@
 namespace kaldro::web {
 namespace {
 
+using namespace avaliacao;
+
 namespace fs = std::filesystem;
 
 constexpr const char* kVazia =

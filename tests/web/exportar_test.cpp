@@ -24,6 +24,8 @@
 namespace kaldro::web {
 namespace {
 
+using namespace avaliacao;
+
 namespace fs = std::filesystem;
 
 Produto ProdutoFDS(std::string ficheiro, std::string nome, bool seveso) {

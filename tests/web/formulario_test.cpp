@@ -18,6 +18,8 @@
 namespace kaldro::web {
 namespace {
 
+using namespace avaliacao;
+
 namespace fs = std::filesystem;
 
 classify::Atribuicao Categoria(std::string codigo, double qinf, double qsup, bool ativa = true) {

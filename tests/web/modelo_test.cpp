@@ -22,6 +22,8 @@
 namespace kaldro::web {
 namespace {
 
+using namespace avaliacao;
+
 namespace fs = std::filesystem;
 using modelos::teste::Bloco;
 using modelos::teste::Tipo;

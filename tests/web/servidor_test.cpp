@@ -29,6 +29,8 @@
 namespace kaldro::web {
 namespace {
 
+using namespace avaliacao;
+
 namespace fs = std::filesystem;
 
 class ServidorTest : public testing::Test {

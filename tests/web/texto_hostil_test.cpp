@@ -26,6 +26,8 @@
 namespace kaldro::web {
 namespace {
 
+using namespace avaliacao;
+
 namespace fs = std::filesystem;
 
 // Uma amostra de cada classe: os 32 controlos C0 (tabulação, mudança de linha

@@ -98,7 +98,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
 
   web::ServidorTeste servidor;
   auto cliente = servidor.Cliente();
-  std::vector<web::Produto> produtos;
+  std::vector<avaliacao::Produto> produtos;
   for (const std::string& nome : nomes) {
     Json pedido = {{"pasta", pasta.string()}, {"ficheiro", nome}};
     auto res = cliente.Post("/api/analisar", pedido.dump(), "application/json");
@@ -106,7 +106,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
     ASSERT_EQ(res->status, 200) << res->body;
     auto resposta = DescodificarJSON(res->body);
     ASSERT_TRUE(resposta) << res->body;
-    web::Produto p = (*resposta)["produto"].get<web::Produto>();
+    avaliacao::Produto p = (*resposta)["produto"].get<avaliacao::Produto>();
     // Quantidades variadas, uma em volume, para haver números em todas as colunas.
     p.Quantidade = 1234.5 * static_cast<double>(produtos.size() + 1);
     p.Unidade = produtos.size() % 2 == 0 ? "ton" : "m3";
@@ -114,7 +114,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   }
   produtos.back().Incluir = false;
 
-  Json pedido = web::PedidoCalculo{.Pasta = pasta.string(), .Produtos = produtos};
+  Json pedido = avaliacao::PedidoCalculo{.Pasta = pasta.string(), .Produtos = produtos};
   auto res = cliente.Post("/api/exportar", pedido.dump(), "application/json");
   ASSERT_TRUE(res);
   auto resposta = DescodificarJSON(res->body);
@@ -141,12 +141,12 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   const std::string data_hora = Celula(resumo, 4, 1);
   EXPECT_TRUE(RE2::FullMatch(data_hora, R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2})")) << data_hora;
 
-  const auto resultado = classify::Calcular(web::MontarItens(produtos).itens);
+  const auto resultado = classify::Calcular(avaliacao::MontarItens(produtos).itens);
   ASSERT_FALSE(resultado.Itens.empty());
   const std::string email = web::Definicoes{}.email_contacto;
-  CompararFolha(web::ComLogoExcel(web::FolhaInventario(produtos, resultado, email)), inventario);
-  CompararFolha(web::ComLogoExcel(web::FolhaResumo(resultado, email, data_hora)), resumo);
-  CompararFolha(web::ComLogoExcel(web::FolhaDocumentos(produtos)), documentos);
+  CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(produtos, resultado, email)), inventario);
+  CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaResumo(resultado, email, data_hora)), resumo);
+  CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos)), documentos);
 
   // O LibreOffice carregou a imagem (partilhada) e o filtro automático da tabela.
   auto ods = LerFicheiro(tmp.caminho() / "ods" / "Inventario_Seveso.ods");

@@ -1,0 +1,57 @@
+#include "avaliacao/analise.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "avaliacao/pasta.h"
+#include "avaliacao/sessao.h"
+#include "classify/classificacao.h"
+#include "fds/extracao.h"
+
+namespace kaldro::avaliacao {
+
+namespace {
+
+// Um FIFO ou um dispositivo com nome de PDF prenderia a análise à espera de
+// bytes, e uma pasta não se lê: falham como um PDF ilegível, com a razão.
+std::optional<fds::ResultadoExtracao> RecusarSeNaoForFicheiro(const std::filesystem::path& pdf) {
+  std::error_code ec;
+  const std::filesystem::file_status estado = std::filesystem::status(pdf, ec);
+  if (ec || !std::filesystem::exists(estado) || std::filesystem::is_regular_file(estado)) {
+    return std::nullopt;
+  }
+  fds::ResultadoExtracao r;
+  r.extracao.Ficheiro = pdf.filename().string();
+  r.erro = Erro("ler \"" + pdf.string() + "\": não é um ficheiro normal");
+  r.extracao.FalhaLeitura = r.erro->mensagem;
+  return r;
+}
+
+// Produto acabado de analisar, com as entradas do utilizador nos valores de partida.
+Produto AnalisarFicheiro(const std::filesystem::path& pdf) {
+  auto recusa = RecusarSeNaoForFicheiro(pdf);
+  fds::ResultadoExtracao r = recusa ? std::move(*recusa) : fds::Extrair(pdf);
+  Produto p;
+  p.Extracao = std::move(r.extracao);
+  p.Incluir = true;
+  p.Unidade = "ton";
+  if (r.erro) {
+    p.Erro = r.erro->mensagem;
+  } else {
+    p.Classificacao = classify::Classificar(p.Extracao);
+  }
+  return p;
+}
+
+}  // namespace
+
+Produto Analisar(const std::string& pasta, std::string_view nome) {
+  std::vector<Produto> produtos = {
+      AnalisarFicheiro(std::filesystem::path(pasta) / UltimoElemento(nome))};
+  aplicarSessao(pasta, produtos);
+  return std::move(produtos[0]);
+}
+
+}  // namespace kaldro::avaliacao

@@ -1,0 +1,48 @@
+#include "avaliacao/calculo.h"
+
+#include "avaliacao/estabelecimento.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/sessao.h"
+
+namespace kaldro::avaliacao {
+
+void to_json(Json& j, const Calculo& c) {
+  j = Json::object();
+  j["resultado"] = c.resultado;
+  j["obrigacoes"] = ListaOuNull(c.obrigacoes);
+  if (c.aviso_sessao) {
+    j["avisoSessao"] = *c.aviso_sessao;
+  }
+}
+
+Calculo Calcular(const std::vector<Produto>& produtos) {
+  ItensMontados montados = MontarItens(produtos);
+  Calculo c;
+  c.resultado = classify::Calcular(montados.itens);
+  std::vector<std::string> notas = std::move(montados.avisos);
+  notas.insert(notas.end(), c.resultado.Notas.begin(), c.resultado.Notas.end());
+  c.resultado.Notas = std::move(notas);
+  c.obrigacoes = classify::Obrigacoes(c.resultado.Nivel);
+  return c;
+}
+
+std::expected<void, Erro> GuardarPedido(const PedidoCalculo& pedido) {
+  auto guardada = guardarSessao(pedido.Pasta, pedido.Produtos, pedido.FormaProdutos);
+  if (pedido.Estabelecimento) {
+    (void)GuardarEstabelecimento(pedido.Pasta, *pedido.Estabelecimento);
+  }
+  return guardada;
+}
+
+Calculo CalcularEGuardar(const PedidoCalculo& pedido) {
+  // A sessão é guardada antes de calcular: o último cálculo define o que os
+  // modelos, o formulário e as análises seguintes vão usar.
+  auto guardada = GuardarPedido(pedido);
+  Calculo c = Calcular(pedido.Produtos);
+  if (!guardada) {
+    c.aviso_sessao = AvisoSessaoNaoGuardada(guardada.error());
+  }
+  return c;
+}
+
+}  // namespace kaldro::avaliacao

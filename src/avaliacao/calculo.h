@@ -1,0 +1,42 @@
+// O cálculo de um pedido: o nível do estabelecimento com as obrigações do
+// operador, feito dos produtos pela mesma montagem de itens que a exportação,
+// os modelos e o formulário usam. /api/calcular guarda antes a sessão (e a
+// identificação, quando vem); /api/simular só calcula.
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "avaliacao/produto.h"
+#include "classify/calculo.h"
+#include "classify/obrigacoes.h"
+#include "comum/erro.h"
+#include "comum/json.h"
+
+namespace kaldro::avaliacao {
+
+struct Calculo {
+  // As notas começam pelos avisos da montagem dos itens.
+  classify::ResultadoEstabelecimento resultado;
+  std::vector<classify::Obrigacao> obrigacoes;
+  // A sessão não pôde ser guardada: os modelos e o formulário seriam feitos da anterior.
+  std::optional<std::string> aviso_sessao;
+};
+
+// {"resultado", "obrigacoes" (null se vazia), "avisoSessao" só quando há}.
+void to_json(Json& j, const Calculo& c);
+
+// Só o cálculo, sem tocar em nenhum ficheiro.
+Calculo Calcular(const std::vector<Produto>& produtos);
+
+// Guarda os produtos como sessão da pasta (já verificada) e a identificação do
+// estabelecimento quando vem; o resultado é o erro da sessão. O cálculo não
+// depende da identificação, por isso uma falha ao guardá-la não conta.
+std::expected<void, Erro> GuardarPedido(const PedidoCalculo& pedido);
+
+// GuardarPedido e depois Calcular, com o aviso quando a sessão não ficou guardada.
+Calculo CalcularEGuardar(const PedidoCalculo& pedido);
+
+}  // namespace kaldro::avaliacao

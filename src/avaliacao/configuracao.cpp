@@ -1,0 +1,108 @@
+#include "avaliacao/configuracao.h"
+
+#include <system_error>
+#include <vector>
+
+#include "anexo1/anexo1.h"
+#include "comum/ficheiros.h"
+#include "comum/texto.h"
+#include "plataforma/sistema.h"
+
+namespace kaldro::avaliacao {
+
+namespace fs = std::filesystem;
+
+fs::path CaminhoConfig(const std::optional<fs::path>& executavel) {
+  if (!executavel) {
+    return kNomeConfig;
+  }
+  return executavel->parent_path() / kNomeConfig;
+}
+
+std::string LerUltimaPasta(const fs::path& config) {
+  auto conteudo = LerFicheiro(config);
+  if (!conteudo) {
+    return "";
+  }
+  auto j = DescodificarJSON(*conteudo);
+  if (!j || !j->is_object()) {
+    return "";
+  }
+  auto it = j->find("ultimaPasta");
+  if (it == j->end() || !it->is_string()) {
+    return "";
+  }
+  return it->get<std::string>();
+}
+
+void GuardarUltimaPasta(const fs::path& config, const std::string& pasta) {
+  Json j = Json::object();
+  j["ultimaPasta"] = pasta;
+  (void)EscreverFicheiroAtomico(config, SerializarFicheiro(j));
+}
+
+void LembrarPasta(const std::string& pasta) {
+  GuardarUltimaPasta(CaminhoConfig(plataforma::CaminhoExecutavel()), pasta);
+}
+
+std::string ResolverPastaDefault(const std::optional<fs::path>& executavel,
+                                 const std::optional<fs::path>& pasta_trabalho) {
+  std::error_code ec;
+  std::string lembrada = LerUltimaPasta(CaminhoConfig(executavel));
+  if (!lembrada.empty() && fs::is_directory(lembrada, ec)) {
+    return lembrada;
+  }
+  std::vector<fs::path> candidatos;
+  if (executavel) {
+    fs::path d = executavel->parent_path();
+    if (MinusculasASCII(d.filename().string()) == "bin") {
+      candidatos.push_back(d.parent_path() / kPastaPadrao);
+    }
+    candidatos.push_back(d / kPastaPadrao);
+  }
+  if (pasta_trabalho) {
+    candidatos.push_back(*pasta_trabalho / kPastaPadrao);
+  }
+  for (const fs::path& c : candidatos) {
+    if (fs::is_directory(c, ec)) {
+      return c.string();
+    }
+  }
+  if (candidatos.empty()) {
+    return kPastaPadrao;
+  }
+  fs::create_directories(candidatos.front(), ec);
+  return candidatos.front().string();
+}
+
+Json ConfiguracaoDaPagina(const std::string& email_contacto, const std::string& pasta_default,
+                          std::string_view versao) {
+  Json unidades = Json::array();
+  for (const anexo1::Unidade& u : anexo1::Unidades()) {
+    unidades.push_back(anexo1::UnidadeJSON(u));
+  }
+  Json parte1 = Json::array();
+  for (const anexo1::Categoria& c : anexo1::TabelaParte1()) {
+    parte1.push_back(anexo1::CategoriaJSON(c));
+  }
+  // As entradas da parte 2 servem a escolha manual de uma entrada que o
+  // classificador não propôs.
+  Json parte2 = Json::array();
+  for (const anexo1::EntradaParte2& e : anexo1::TabelaParte2()) {
+    parte2.push_back(anexo1::EntradaParte2JSON(e));
+  }
+  // Mapa do tratador: chaves por ordem de bytes. Os objetos das tabelas guardam a
+  // ordem dos seus membros, por isso o mapa é escrito já ordenado.
+  Json config = Json::object();
+  config["emailContacto"] = email_contacto;
+  config["estadosFisicos"] = anexo1::EstadosFisicos();
+  config["parte1"] = parte1;
+  config["parte2"] = parte2;
+  config["pastaDefault"] = pasta_default;
+  config["tiposArmazenagem"] = anexo1::TiposArmazenagem();
+  config["unidades"] = unidades;
+  config["versao"] = versao;
+  return config;
+}
+
+}  // namespace kaldro::avaliacao

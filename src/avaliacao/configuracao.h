@@ -1,0 +1,44 @@
+// O ficheiro de configuração do serviço (kaldro_config.json, ao lado do
+// executável, com a última pasta listada), a pasta por omissão no arranque e a
+// configuração que a página lê ao abrir.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "comum/json.h"
+
+namespace kaldro::avaliacao {
+
+inline constexpr const char* kNomeConfig = "kaldro_config.json";
+inline constexpr const char* kPastaPadrao = "fds_input";
+
+// kaldro_config.json na pasta do executável; o nome simples (relativo à pasta de
+// trabalho) quando o caminho do executável não se conhece.
+std::filesystem::path CaminhoConfig(const std::optional<std::filesystem::path>& executavel);
+
+// A pasta lembrada; vazio se o ficheiro falta, não lê ou não descodifica.
+std::string LerUltimaPasta(const std::filesystem::path& config);
+
+// Substitui o ficheiro inteiro (três linhas, um espaço de indentação). Falhas ignoradas.
+void GuardarUltimaPasta(const std::filesystem::path& config, const std::string& pasta);
+
+// Lembra a pasta no ficheiro ao lado do executável deste processo.
+void LembrarPasta(const std::string& pasta);
+
+// A pasta por omissão: a lembrada se ainda existe; senão o primeiro candidato
+// fds_input existente (junto à pasta-mãe de um "bin", junto ao executável, na
+// pasta de trabalho); senão cria o primeiro candidato e devolve-o.
+std::string ResolverPastaDefault(const std::optional<std::filesystem::path>& executavel,
+                                 const std::optional<std::filesystem::path>& pasta_trabalho);
+
+// O que a página precisa de saber ao abrir: as tabelas do anexo I (unidades,
+// categorias da parte 1, entradas da parte 2, estados físicos, tipos de
+// armazenagem), a pasta por omissão, o contacto e a versão. Chaves por ordem de
+// bytes.
+Json ConfiguracaoDaPagina(const std::string& email_contacto, const std::string& pasta_default,
+                          std::string_view versao);
+
+}  // namespace kaldro::avaliacao

@@ -1,0 +1,155 @@
+#include "avaliacao/exportacao.h"
+
+#include <ctime>
+#include <expected>
+
+#include "avaliacao/calculo.h"
+#include "avaliacao/inventario.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/pasta.h"
+#include "avaliacao/sessao.h"
+#include "classify/calculo.h"
+#include "comum/erro.h"
+#include "comum/numeros.h"
+#include "plataforma/pasta_segura.h"
+#include "plataforma/sistema.h"
+#include "xlsxw/xlsx.h"
+
+namespace kaldro::avaliacao {
+
+namespace {
+
+// "2025-03-07 14:05" na hora local.
+std::string DataHoraLocal() {
+  std::tm local = plataforma::HoraLocal(std::time(nullptr));
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
+  return buf;
+}
+
+struct Copias {
+  std::vector<std::string> copiados;  // nomes, pela ordem dos produtos
+  std::vector<std::string> falhas;    // "nome: razão", pela ordem dos produtos
+};
+
+// Copia os PDF dos produtos relevantes (incluídos ou não no cálculo).
+Copias CopiarPDFsSeveso(const std::vector<Produto>& produtos, const std::string& pasta,
+                        const plataforma::PastaSegura& pasta_fds) {
+  Copias r;
+  for (const Produto& p : produtos) {
+    if (!p.Classificacao.EhSeveso) {
+      continue;
+    }
+    // Só o último elemento do nome: nada é lido nem escrito fora das pastas.
+    std::string nome = UltimoElemento(p.Extracao.Ficheiro);
+    if (nome.empty() || nome == "." || nome == "..") {
+      r.falhas.push_back(p.Extracao.Ficheiro + ": nome de ficheiro inválido");
+      continue;
+    }
+    auto copia = pasta_fds.Copiar(JuntarCaminho(pasta, nome), nome);
+    if (copia) {
+      r.copiados.push_back(nome);
+    } else {
+      r.falhas.push_back(nome + ": " + copia.error().mensagem);
+    }
+  }
+  return r;
+}
+
+// O que a exportação deixou feito quando o livro não pôde ser escrito.
+std::string EstadoDeixado(const Copias& copias, const std::string& pasta_fds,
+                          bool sessao_guardada) {
+  std::string r;
+  if (!copias.copiados.empty()) {
+    r += " As cópias das FDS (" + InteiroPT(static_cast<long long>(copias.copiados.size())) +
+         ") ficaram em " + pasta_fds + ".";
+  }
+  if (sessao_guardada) {
+    r += " A sessão foi guardada.";
+  }
+  return r;
+}
+
+// O livro com as três folhas, escrito na pasta de saída.
+std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
+                                        const std::vector<Produto>& produtos,
+                                        std::string_view email) {
+  // Os avisos da montagem não entram no livro.
+  const classify::ResultadoEstabelecimento resultado =
+      classify::Calcular(MontarItens(produtos).itens);
+  // push_back e não uma lista {…}: a lista copiaria cada folha inteira.
+  std::vector<xlsxw::Folha> folhas;
+  folhas.reserve(3);
+  folhas.push_back(ComLogoExcel(FolhaInventario(produtos, resultado, email)));
+  folhas.push_back(ComLogoExcel(FolhaResumo(resultado, email, DataHoraLocal())));
+  folhas.push_back(ComLogoExcel(FolhaDocumentos(produtos)));
+  auto pacote = xlsxw::Empacotar(folhas);
+  if (!pacote) {
+    return std::unexpected(pacote.error());
+  }
+  return saida.EscreverFicheiro(kNomeLivro, *pacote, std::filesystem::perms(0644));
+}
+
+}  // namespace
+
+void to_json(Json& j, const Exportacao& e) {
+  j = Json::object();
+  if (e.erro) {
+    j["erro"] = *e.erro;
+    if (!e.copiados.empty()) {
+      j["copiados"] = e.copiados;
+    }
+  } else {
+    j["excel"] = e.excel;
+    j["pastaFDS"] = e.pasta_fds;
+    j["copiados"] = ListaOuNull(e.copiados);
+  }
+  if (!e.falhas.empty()) {
+    j["falhas"] = e.falhas;
+  }
+  if (e.aviso_sessao) {
+    j["avisoSessao"] = *e.aviso_sessao;
+  }
+}
+
+Exportacao Exportar(const PedidoCalculo& pedido, std::string_view email) {
+  const std::string& pasta = pedido.Pasta;
+  Exportacao r;
+  auto guardada = GuardarPedido(pedido);
+  if (!guardada) {
+    r.aviso_sessao = AvisoSessaoNaoGuardada(guardada.error());
+  }
+
+  auto base = plataforma::PastaSegura::Abrir(pasta);
+  if (!base) {
+    r.erro = base.error().mensagem;
+    return r;
+  }
+  auto saida = base->Subpasta(kPastaSaida);
+  if (!saida) {
+    r.erro = saida.error().mensagem;
+    return r;
+  }
+  auto pasta_fds = saida->Subpasta(kPastaFDS);
+  if (!pasta_fds) {
+    r.erro = pasta_fds.error().mensagem;
+    return r;
+  }
+  // Restos de uma exportação morta a meio (temporários de cópias e do livro).
+  saida->RemoverTemporariosAbandonados();
+  pasta_fds->RemoverTemporariosAbandonados();
+
+  Copias copias = CopiarPDFsSeveso(pedido.Produtos, pasta, *pasta_fds);
+  r.excel = JuntarCaminho(JuntarCaminho(pasta, kPastaSaida), kNomeLivro);
+  r.pasta_fds = JuntarCaminho(JuntarCaminho(pasta, kPastaSaida), kPastaFDS);
+  auto escrito = EscreverLivro(*saida, pedido.Produtos, email);
+  if (!escrito) {
+    r.erro = "falha ao escrever Excel: " + escrito.error().mensagem + "." +
+             EstadoDeixado(copias, r.pasta_fds, guardada.has_value());
+  }
+  r.copiados = std::move(copias.copiados);
+  r.falhas = std::move(copias.falhas);
+  return r;
+}
+
+}  // namespace kaldro::avaliacao

@@ -1,0 +1,99 @@
+#include "avaliacao/modelo.h"
+
+#include <ctime>
+
+#include "avaliacao/estabelecimento.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/sessao.h"
+#include "classify/calculo.h"
+#include "comum/numeros.h"
+#include "modelos/modelos.h"
+#include "plataforma/sistema.h"
+
+namespace kaldro::avaliacao {
+
+namespace {
+
+std::string Juntar(const std::vector<std::string>& textos) {
+  std::string r;
+  for (const std::string& t : textos) {
+    if (!r.empty()) {
+      r += ", ";
+    }
+    r += t;
+  }
+  return r;
+}
+
+// Data local aaaa-mm-dd.
+std::string DataDeHoje() {
+  std::time_t agora = std::time(nullptr);
+  std::tm local = plataforma::HoraLocal(agora);
+  char texto[16];
+  std::strftime(texto, sizeof texto, "%Y-%m-%d", &local);
+  return texto;
+}
+
+modelos::ProdutoResumo Resumir(const Produto& p) {
+  modelos::ProdutoResumo r;
+  r.Nome = p.Extracao.NomeComercial;
+  r.Ficheiro = p.Extracao.Ficheiro;
+  r.CAS = p.Extracao.CASProduto;
+  r.FrasesH = Juntar(p.Extracao.FrasesH);
+  std::vector<std::string> categorias;
+  for (const classify::Atribuicao& a : p.Classificacao.Atribuicoes) {
+    if (a.Ativa) {
+      categorias.push_back(a.Codigo);
+    }
+  }
+  r.Categorias = Juntar(categorias);
+  // Todas as entradas ativas, embora o cálculo use só a de menor limiar: o
+  // documento mostra o que o utilizador confirmou.
+  std::vector<std::string> parte2;
+  for (const classify::CandidatoParte2& c : p.Classificacao.Parte2) {
+    if (c.Ativa) {
+      parte2.push_back(c.Numero);
+    }
+  }
+  r.Parte2 = Juntar(parte2);
+  if (p.Quantidade > 0) {
+    r.Quantidade = NumeroPT(p.Quantidade) + " " + p.Unidade;
+  }
+  r.Armazenagem = p.TipoArmazenagem;
+  r.EstadoFisico = p.Extracao.EstadoFisico;
+  return r;
+}
+
+}  // namespace
+
+modelos::DadosModelo MontarDadosModelo(const std::string& pasta,
+                                       const std::vector<Produto>& produtos,
+                                       const Assinatura& assinatura) {
+  const classify::ResultadoEstabelecimento resultado =
+      classify::Calcular(MontarItens(produtos).itens);
+  modelos::DadosModelo dados;
+  dados.Estabelecimento = CarregarEstabelecimento(pasta);
+  dados.Data = DataDeHoje();
+  dados.Versao = assinatura.versao;
+  dados.Contacto = assinatura.contacto;
+  dados.Nivel = resultado.Nivel;
+  dados.Motivos = resultado.Motivos;
+  dados.Somas = resultado.Somas;
+  for (const Produto& p : produtos) {
+    if (ParticipaNoCalculo(p)) {
+      dados.Produtos.push_back(Resumir(p));
+    }
+  }
+  return dados;
+}
+
+std::expected<docxw::Doc, Erro> GerarModelo(std::string_view tipo, const std::string& pasta,
+                                            const Assinatura& assinatura) {
+  auto produtos = SessaoParaGerar(pasta, "os modelos");
+  if (!produtos) {
+    return std::unexpected(produtos.error());
+  }
+  return modelos::Gerar(tipo, MontarDadosModelo(pasta, *produtos, assinatura));
+}
+
+}  // namespace kaldro::avaliacao

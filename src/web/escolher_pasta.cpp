@@ -1,0 +1,40 @@
+// /api/escolher-pasta: o seletor de pastas do sistema, um de cada vez.
+#include <atomic>
+
+#include "comum/texto.h"
+#include "plataforma/sistema.h"
+#include "web/handlers.h"
+#include "web/respostas.h"
+
+namespace kaldro::web {
+
+namespace {
+
+// Um seletor de pastas de cada vez: cada pedido abre uma janela e prende um
+// trabalhador até ela fechar, e uma página alheia podia pedi-los às dezenas.
+std::atomic<bool> seletor_aberto{false};
+
+}  // namespace
+
+void handleEscolherPasta(const Definicoes&, const httplib::Request&, httplib::Response& res) {
+  bool fechado = false;
+  if (!seletor_aberto.compare_exchange_strong(fechado, true)) {
+    EscreverErroTexto(res, 409,
+                      "Já está aberto um seletor de pastas: escolha a pasta nessa janela ou "
+                      "feche-a antes de abrir outra.");
+    return;
+  }
+  struct Fechar {
+    ~Fechar() { seletor_aberto = false; }
+  } fechar;
+  auto pasta = plataforma::EscolherPasta("Escolha a pasta com as FDS (PDF)");
+  if (!pasta) {
+    EscreverErroJSON(res, "não foi possível abrir o seletor de pastas: " + pasta.error().mensagem);
+    return;
+  }
+  Json j = Json::object();
+  j["pasta"] = std::string(Aparar(*pasta));
+  EscreverJSON(res, j);
+}
+
+}  // namespace kaldro::web
