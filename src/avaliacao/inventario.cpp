@@ -21,6 +21,22 @@ constexpr std::string_view kSeparadorBarra = " | ";
 constexpr std::int64_t kLogoLargPx = 250;
 constexpr std::int64_t kLogoAltPx = 41;
 constexpr std::int64_t kLinhasDoLogo = 3;
+// Colunas "Excede inferior" e "Excede superior" do Inventário (a contar de 0).
+constexpr std::int64_t kColunaExcedeInf = 18;
+constexpr std::int64_t kColunaExcedeSup = 19;
+
+// "Sim" nas colunas de excedência salta à vista; "Não" lê-se como conforme.
+void RealcarSimNao(xlsxw::Apresentacao& f, std::initializer_list<std::int64_t> colunas) {
+  for (std::int64_t c : colunas) {
+    f.Realces.push_back({c, "Sim", xlsxw::Realce::Alerta});
+    f.Realces.push_back({c, "Não", xlsxw::Realce::Conforme});
+  }
+}
+
+// A linha que vai ser acrescentada a seguir (a contar de 1).
+std::int64_t Proxima(const Folha& folha) {
+  return static_cast<std::int64_t>(folha.Linhas.size()) + 1;
+}
 
 Celula Texto(std::string s) { return Celula{std::move(s)}; }
 Celula Texto(std::string_view s) { return Celula{std::string(s)}; }
@@ -131,10 +147,13 @@ double Fracao(const std::map<std::string, double>& fracoes, const std::string& g
 // Uma linha com a primeira célula vazia e o texto na segunda (listas do Resumo).
 LinhaFolha Recuada(std::string_view texto) { return {Vazia{}, Texto(texto)}; }
 
-void AcrescentarObrigacoes(std::vector<LinhaFolha>& linhas, std::string_view nivel) {
+// As obrigações por grupo; o nome de cada grupo a negrito.
+void AcrescentarObrigacoes(Folha& folha, xlsxw::Apresentacao& f, std::string_view nivel) {
+  auto& linhas = folha.Linhas;
   std::string grupo_anterior;
   for (const classify::Obrigacao& o : classify::Obrigacoes(nivel)) {
     if (o.Grupo != grupo_anterior) {
+      f.LinhasTitulo.push_back(Proxima(folha));
       linhas.push_back({Texto(o.Grupo)});
       grupo_anterior = o.Grupo;
     }
@@ -238,6 +257,10 @@ Folha FolhaInventario(const std::vector<Produto>& produtos,
   folha.Linhas.push_back({});
   folha.Linhas.push_back({Texto(kGeradoPor)});
   folha.Linhas.push_back({Texto("Saber mais informações: " + std::string(email))});
+  xlsxw::Apresentacao f{
+      .LinhasCabecalho = {1}, .LinhasFixas = 1, .LarguraMaxima = 40, .Paisagem = true};
+  RealcarSimNao(f, {kColunaExcedeInf, kColunaExcedeSup});
+  folha.Formato = std::move(f);
   return folha;
 }
 
@@ -245,15 +268,24 @@ Folha FolhaResumo(const classify::ResultadoEstabelecimento& resultado, std::stri
                   std::string_view data_hora) {
   Folha folha;
   folha.Nome = "Resumo";
+  xlsxw::Apresentacao f{.LarguraMaxima = 60, .Paisagem = true};
   auto& l = folha.Linhas;
-  l.push_back({Texto("KALDRO — Avaliação de abrangência — DL 150/2015 (Seveso III)")});
+  auto titulo = [&](LinhaFolha linha) {
+    f.LinhasTitulo.push_back(Proxima(folha));
+    l.push_back(std::move(linha));
+  };
+  auto cabecalho = [&](LinhaFolha linha) {
+    f.LinhasCabecalho.push_back(Proxima(folha));
+    l.push_back(std::move(linha));
+  };
+  titulo({Texto("KALDRO — Avaliação de abrangência — DL 150/2015 (Seveso III)")});
   l.push_back({Texto("Data"), Texto(data_hora)});
   l.push_back({Texto("Saber mais informações"), Texto(email)});
   l.push_back({});
-  l.push_back({Texto("NÍVEL DE ENQUADRAMENTO"), Texto(resultado.Nivel)});
+  titulo({Texto("NÍVEL DE ENQUADRAMENTO"), Texto(resultado.Nivel)});
   l.push_back({});
 
-  l.push_back({Texto("Motivos")});
+  titulo({Texto("Motivos")});
   if (resultado.Motivos.empty()) {
     l.push_back(Recuada("Nenhum limiar excedido e regra da adição < 1 em todos os grupos."));
   }
@@ -262,38 +294,40 @@ Folha FolhaResumo(const classify::ResultadoEstabelecimento& resultado, std::stri
   }
   l.push_back({});
 
-  l.push_back({Texto("Regra da adição (nota 4 do Anexo I)")});
-  l.push_back(Cabecalho({"Grupo de perigo", "Σ q/Q (limiar inferior)", "Σ q/Q (limiar superior)",
-                         "Abrangido se ≥ 1"}));
+  titulo({Texto("Regra da adição (nota 4 do Anexo I)")});
+  cabecalho(Cabecalho({"Grupo de perigo", "Σ q/Q (limiar inferior)", "Σ q/Q (limiar superior)",
+                       "Abrangido se ≥ 1"}));
   for (const classify::SomaGrupo& soma : resultado.Somas) {
     l.push_back({Texto(soma.Grupo), Celula{soma.Inf}, Celula{soma.Sup},
                  SimNao(soma.Inf >= 1 || soma.Sup >= 1)});
   }
   l.push_back({});
 
-  l.push_back({Texto("Excedências diretas")});
+  titulo({Texto("Excedências diretas")});
   l.push_back({Texto("Limiar superior"), Texto(Juntar(resultado.DiretosSup, ", "))});
   l.push_back({Texto("Limiar inferior"), Texto(Juntar(resultado.DiretosInf, ", "))});
   l.push_back({});
 
-  l.push_back({Texto("Obrigações do operador")});
-  AcrescentarObrigacoes(l, resultado.Nivel);
+  titulo({Texto("Obrigações do operador")});
+  AcrescentarObrigacoes(folha, f, resultado.Nivel);
   l.push_back({});
 
-  l.push_back({Texto("Notas")});
+  titulo({Texto("Notas")});
   for (const std::string& nota : resultado.Notas) {
     l.push_back(Recuada(nota));
   }
   l.push_back({});
 
-  l.push_back({Texto("Detalhe por produto")});
-  l.push_back(Cabecalho({"Produto", "Quantidade (t)", "Origem dos limiares", "Q inf (t)",
-                         "Q sup (t)", "Excede inf", "Excede sup", "q/Qinf H", "q/Qinf P",
-                         "q/Qinf E", "q/Qsup H", "q/Qsup P", "q/Qsup E",
-                         "≤2% do limiar (nota 3)", "Avisos"}));
+  titulo({Texto("Detalhe por produto")});
+  cabecalho(Cabecalho({"Produto", "Quantidade (t)", "Origem dos limiares", "Q inf (t)", "Q sup (t)",
+                       "Excede inf", "Excede sup", "q/Qinf H", "q/Qinf P", "q/Qinf E", "q/Qsup H",
+                       "q/Qsup P", "q/Qsup E", "≤2% do limiar (nota 3)", "Avisos"}));
   for (const classify::ItemResultado& item : resultado.Itens) {
     l.push_back(LinhaDetalhe(item));
   }
+  // "Abrangido se ≥ 1" (regra da adição) e "Excede inf/sup" (detalhe).
+  RealcarSimNao(f, {3, 5, 6});
+  folha.Formato = std::move(f);
   return folha;
 }
 
@@ -310,6 +344,7 @@ Folha FolhaDocumentos(const std::vector<Produto>& produtos) {
         p.Extracao.TipoDocumento == "FDS" ? Texto(p.Extracao.NomeComercial) : Celula{Vazia{}}));
   }
   folha.AutoFiltro = xlsxw::RefTabela(static_cast<std::int64_t>(produtos.size()) + 1, 4);
+  folha.Formato = xlsxw::Apresentacao{.LinhasCabecalho = {1}, .LinhasFixas = 1, .Paisagem = true};
   return folha;
 }
 
@@ -320,6 +355,17 @@ Folha ComLogoExcel(Folha folha) {
   folha.LogoAltPx = kLogoAltPx;
   if (!folha.AutoFiltro.empty()) {
     folha.AutoFiltro = DeslocaRef(folha.AutoFiltro, kLinhasDoLogo);
+  }
+  if (folha.Formato) {
+    for (auto* linhas : {&folha.Formato->LinhasCabecalho, &folha.Formato->LinhasTitulo}) {
+      for (std::int64_t& l : *linhas) {
+        l += kLinhasDoLogo;
+      }
+    }
+    // O logótipo fica à vista com o cabeçalho.
+    if (folha.Formato->LinhasFixas > 0) {
+      folha.Formato->LinhasFixas += kLinhasDoLogo;
+    }
   }
   return folha;
 }

@@ -160,14 +160,42 @@ void EscreverReal(Escrita& e, double v) {
   }
 }
 
+// Índices de xl/styles.xml (cellXfs), pela ordem em que EstilosXML os escreve.
+enum Estilo : int {
+  kNormal = 0,
+  kCabecalho,
+  kNegrito,
+  kQuebra,
+  kInteiro,
+  kDecimal1,
+  kDecimal2,
+  kDecimal3,
+  kAlerta,
+  kConforme,
+  kNegritoQuebra,
+};
+
+// ` s="N"` depois da referência; o estilo 0 é o de omissão e não se escreve.
+void EscreverEstilo(Escrita& e, int estilo) {
+  if (estilo > 0) {
+    e.Literal(" s=\"");
+    if (estilo >= 10) {
+      e.Caractere(static_cast<char>('0' + estilo / 10));
+    }
+    e.Caractere(static_cast<char>('0' + estilo % 10));
+    e.Caractere('"');
+  }
+}
+
 void EscreverCelula(Escrita& e, const Celula& celula, std::string_view coluna,
-                    std::string_view linha) {
+                    std::string_view linha, int estilo) {
   if (const auto* texto = std::get_if<std::string>(&celula)) {
     if (texto->empty()) {
       return;
     }
     e.Garantir(kFolgaCelula + coluna.size() + texto->size() * kExpansaoMaximaXML);
     EscreverReferencia(e, coluna, linha);
+    EscreverEstilo(e, estilo);
     e.Literal(R"( t="inlineStr"><is><t xml:space="preserve">)");
     e.Escapado(*texto);
     e.Literal("</t></is></c>");
@@ -176,6 +204,7 @@ void EscreverCelula(Escrita& e, const Celula& celula, std::string_view coluna,
   e.Garantir(kFolgaCelula + coluna.size());
   if (const auto* inteiro = std::get_if<std::int64_t>(&celula)) {
     EscreverReferencia(e, coluna, linha);
+    EscreverEstilo(e, estilo);
     e.Literal("><v>");
     char buf[24];
     auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, *inteiro);
@@ -184,6 +213,7 @@ void EscreverCelula(Escrita& e, const Celula& celula, std::string_view coluna,
   } else if (const auto* real = std::get_if<double>(&celula)) {
     EscreverReferencia(e, coluna, linha);
     if (std::isfinite(*real)) {
+      EscreverEstilo(e, estilo);
       e.Literal("><v>");
       EscreverReal(e, *real);
       e.Literal("</v></c>");
@@ -194,10 +224,215 @@ void EscreverCelula(Escrita& e, const Celula& celula, std::string_view coluna,
     }
   } else if (const auto* booleano = std::get_if<bool>(&celula)) {
     EscreverReferencia(e, coluna, linha);
+    EscreverEstilo(e, estilo);
     e.Literal(R"( t="b"><v>)");
     e.Caractere(*booleano ? '1' : '0');
     e.Literal("</v></c>");
   }
+}
+
+// Caracteres (pontos de código) de um texto UTF-8.
+std::size_t Caracteres(std::string_view texto) {
+  std::size_t n = 0;
+  for (char c : texto) {
+    n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  }
+  return n;
+}
+
+// Caracteres do pedaço mais longo de `texto` entre separadores.
+std::size_t MaisLongo(std::string_view texto, std::string_view separadores) {
+  std::size_t maior = 0;
+  while (true) {
+    const std::size_t fim = std::min(texto.find_first_of(separadores), texto.size());
+    maior = std::max(maior, Caracteres(texto.substr(0, fim)));
+    if (fim == texto.size()) {
+      return maior;
+    }
+    texto.remove_prefix(fim + 1);
+  }
+}
+
+// Casas decimais que o valor mostra, até três, sem zeros à direita: 2.5 → 1,
+// 0.947830666 → 3, 12.0004 → 0.
+int CasasVisiveis(double v) {
+  const std::string f = FormatarF(v, 3);
+  const std::size_t ponto = f.find('.');
+  if (ponto == std::string::npos) {
+    return 0;
+  }
+  const std::size_t ultimo = f.find_last_not_of('0');
+  return ultimo == ponto ? 0 : static_cast<int>(ultimo - ponto);
+}
+
+bool SemConteudo(const Celula& c) {
+  const auto* texto = std::get_if<std::string>(&c);
+  return std::holds_alternative<Vazia>(c) || (texto && texto->empty());
+}
+
+// Largura, em caracteres, do que a célula mostra com o estilo da apresentação.
+double LarguraConteudo(const Celula& c, bool cabecalho, bool negrito) {
+  if (const auto* texto = std::get_if<std::string>(&c)) {
+    // O negrito é cerca de um décimo mais largo.
+    const double n =
+        static_cast<double>(cabecalho ? MaisLongo(*texto, " \n") : MaisLongo(*texto, "\n"));
+    return cabecalho || negrito ? n * 1.1 : n;
+  }
+  if (const auto* real = std::get_if<double>(&c)) {
+    return std::isfinite(*real)
+               ? static_cast<double>(Caracteres(NumeroFixoPT(*real, CasasVisiveis(*real))))
+               : 5;
+  }
+  if (const auto* inteiro = std::get_if<std::int64_t>(&c)) {
+    return static_cast<double>(Caracteres(InteiroPT(*inteiro)));
+  }
+  if (std::holds_alternative<bool>(c)) {
+    return 10;  // "VERDADEIRO"
+  }
+  return 0;
+}
+
+// Espaço de cada lado do conteúdo numa coluna, em caracteres.
+constexpr double kMargemColuna = 2;
+constexpr double kLarguraMinima = 4;
+constexpr double kAlturaLinhaPt = 15;
+
+enum TipoLinha : std::uint8_t { kLinhaNormal, kLinhaCabecalho, kLinhaTitulo };
+
+// O que a apresentação decide para cada linha, coluna e célula, feito antes de
+// escrever a folha.
+struct Disposicao {
+  const Apresentacao* formato = nullptr;
+  std::vector<double> conteudo;  // largura do conteúdo de cada coluna, em caracteres
+  std::vector<TipoLinha> tipo;
+  // Coluna da única célula com conteúdo de uma linha que não é cabeçalho; -1 nas outras.
+  std::vector<std::int64_t> sozinha;
+  std::vector<double> altura;  // pt; 0: a de omissão
+  std::vector<std::string> unioes;
+  std::vector<bool> unida;  // a célula sozinha da linha ocupa a largura da tabela
+  std::size_t colunas = 0;
+
+  TipoLinha Tipo(std::size_t i) const { return i < tipo.size() ? tipo[i] : kLinhaNormal; }
+
+  int EstiloDe(const Celula& c, std::size_t i, std::size_t j) const {
+    const TipoLinha t = Tipo(i);
+    if (const auto* texto = std::get_if<std::string>(&c)) {
+      if (t == kLinhaCabecalho) {
+        return kCabecalho;
+      }
+      if (sozinha[i] == static_cast<std::int64_t>(j)) {
+        if (unida[i]) {
+          return t == kLinhaTitulo ? kNegritoQuebra : kQuebra;
+        }
+        return t == kLinhaTitulo ? kNegrito : kNormal;
+      }
+      for (const RealceColuna& r : formato->Realces) {
+        if (r.Coluna == static_cast<std::int64_t>(j) && r.Texto == *texto) {
+          return r.Cor == Realce::Alerta ? kAlerta : kConforme;
+        }
+      }
+      const bool larga = LarguraConteudo(c, false, t == kLinhaTitulo) > conteudo[j] + 0.5;
+      if (t == kLinhaTitulo) {
+        return larga ? kNegritoQuebra : kNegrito;
+      }
+      return larga ? kQuebra : kNormal;
+    }
+    if (const auto* real = std::get_if<double>(&c)) {
+      return kInteiro + CasasVisiveis(*real);
+    }
+    if (std::holds_alternative<std::int64_t>(c)) {
+      return kInteiro;
+    }
+    return t == kLinhaCabecalho ? kCabecalho : kNormal;
+  }
+};
+
+Disposicao Dispor(const Folha& folha) {
+  Disposicao d;
+  d.formato = &*folha.Formato;
+  const Apresentacao& f = *folha.Formato;
+  const std::size_t n = folha.Linhas.size();
+  for (const LinhaFolha& linha : folha.Linhas) {
+    d.colunas = std::max(d.colunas, linha.size());
+  }
+  d.tipo.assign(n, kLinhaNormal);
+  for (std::int64_t l : f.LinhasTitulo) {
+    if (l >= 1 && static_cast<std::size_t>(l) <= n) {
+      d.tipo[static_cast<std::size_t>(l - 1)] = kLinhaTitulo;
+    }
+  }
+  for (std::int64_t l : f.LinhasCabecalho) {
+    if (l >= 1 && static_cast<std::size_t>(l) <= n) {
+      d.tipo[static_cast<std::size_t>(l - 1)] = kLinhaCabecalho;
+    }
+  }
+  d.sozinha.assign(n, -1);
+  d.altura.assign(n, 0);
+  d.unida.assign(n, false);
+  d.conteudo.assign(d.colunas, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const LinhaFolha& linha = folha.Linhas[i];
+    std::int64_t unica = -1;
+    int cheias = 0;
+    for (std::size_t j = 0; j < linha.size(); ++j) {
+      if (!SemConteudo(linha[j])) {
+        ++cheias;
+        unica = static_cast<std::int64_t>(j);
+      }
+    }
+    // Na última coluna não há para onde passar: conta como as outras.
+    if (cheias == 1 && d.tipo[i] != kLinhaCabecalho &&
+        static_cast<std::size_t>(unica) + 1 < d.colunas &&
+        std::holds_alternative<std::string>(linha[static_cast<std::size_t>(unica)])) {
+      d.sozinha[i] = unica;
+      continue;
+    }
+    for (std::size_t j = 0; j < linha.size(); ++j) {
+      const double w =
+          LarguraConteudo(linha[j], d.tipo[i] == kLinhaCabecalho, d.tipo[i] == kLinhaTitulo);
+      d.conteudo[j] = std::max(d.conteudo[j], std::min(w, f.LarguraMaxima));
+    }
+  }
+  for (double& w : d.conteudo) {
+    w = std::max(w, kLarguraMinima);
+  }
+  // Um texto sozinho passa por cima das células vazias à direita; mais largo do
+  // que a tabela, ocupa-a toda e quebra, com a altura das linhas que leva (a
+  // altura de células unidas não se ajusta sozinha).
+  for (std::size_t i = 0; i < n; ++i) {
+    if (d.sozinha[i] < 0) {
+      continue;
+    }
+    const auto j = static_cast<std::size_t>(d.sozinha[i]);
+    const Celula& c = folha.Linhas[i][j];
+    double disponivel = 0;
+    for (std::size_t k = j; k < d.colunas; ++k) {
+      disponivel += d.conteudo[k] + kMargemColuna;
+    }
+    disponivel -= kMargemColuna;
+    const double w = LarguraConteudo(c, false, d.tipo[i] == kLinhaTitulo);
+    if (w <= disponivel) {
+      continue;
+    }
+    d.unida[i] = true;
+    d.unioes.push_back(NomeColuna(static_cast<std::int64_t>(j)) + std::to_string(i + 1) + ":" +
+                       NomeColuna(static_cast<std::int64_t>(d.colunas) - 1) +
+                       std::to_string(i + 1));
+    double linhas = 0;
+    std::string_view resto = std::get<std::string>(c);
+    while (true) {
+      const std::size_t fim = std::min(resto.find('\n'), resto.size());
+      // Palavras inteiras por linha deixam alguma folga no fim de cada uma.
+      linhas += std::max(
+          1.0, std::ceil(static_cast<double>(Caracteres(resto.substr(0, fim))) * 1.1 / disponivel));
+      if (fim == resto.size()) {
+        break;
+      }
+      resto.remove_prefix(fim + 1);
+    }
+    d.altura[i] = linhas * kAlturaLinhaPt;
+  }
+  return d;
 }
 
 std::string NomeDaFolha(const Folha& folha, std::size_t k) {
@@ -237,6 +472,11 @@ Imagens NumerarImagens(std::span<const Folha> folhas) {
   return imagens;
 }
 
+bool AlgumaComFormato(std::span<const Folha> folhas) {
+  return std::any_of(folhas.begin(), folhas.end(),
+                     [](const Folha& f) { return f.Formato.has_value(); });
+}
+
 std::string TiposDeConteudo(std::span<const Folha> folhas, bool ha_imagens) {
   std::string s(kDeclaracao);
   s += "<Types" + Ns("", kNsTipos) + ">";
@@ -246,6 +486,10 @@ std::string TiposDeConteudo(std::span<const Folha> folhas, bool ha_imagens) {
     s += R"(<Default Extension="png" ContentType="image/png"/>)";
   }
   s += R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)";
+  if (AlgumaComFormato(folhas)) {
+    s +=
+        R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)";
+  }
   for (std::size_t k = 1; k <= folhas.size(); ++k) {
     s += Numerado(R"(<Override PartName="/xl/worksheets/sheet)", k,
                   R"(.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)");
@@ -291,10 +535,6 @@ std::string NomesDefinidos(std::span<const Folha> folhas) {
   std::string nomes;
   for (std::size_t k = 1; k <= folhas.size(); ++k) {
     const Folha& folha = folhas[k - 1];
-    auto ref = ReferenciaAbsoluta(folha.AutoFiltro);
-    if (!ref) {
-      continue;
-    }
     std::string folha_citada = "'";
     for (char c : NomeDaFolha(folha, k)) {
       folha_citada += c;
@@ -303,10 +543,19 @@ std::string NomesDefinidos(std::span<const Folha> folhas) {
       }
     }
     folha_citada += "'!";
-    nomes += Numerado(R"(<definedName name="_xlnm._FilterDatabase" localSheetId=")", k - 1,
-                      R"(" hidden="1">)");
-    AcrescentarXML(nomes, folha_citada + *ref);
-    nomes += "</definedName>";
+    if (auto ref = ReferenciaAbsoluta(folha.AutoFiltro)) {
+      nomes += Numerado(R"(<definedName name="_xlnm._FilterDatabase" localSheetId=")", k - 1,
+                        R"(" hidden="1">)");
+      AcrescentarXML(nomes, folha_citada + *ref);
+      nomes += "</definedName>";
+    }
+    // As linhas fixas repetem-se no topo de cada página impressa.
+    if (folha.Formato && folha.Formato->LinhasFixas > 0) {
+      const std::string ultima = std::to_string(folha.Formato->LinhasFixas);
+      nomes += Numerado(R"(<definedName name="_xlnm.Print_Titles" localSheetId=")", k - 1, "\">");
+      AcrescentarXML(nomes, folha_citada + "$1:$" + ultima);
+      nomes += "</definedName>";
+    }
   }
   return nomes.empty() ? nomes : "<definedNames>" + nomes + "</definedNames>";
 }
@@ -326,10 +575,13 @@ std::string Livro(std::span<const Folha> folhas) {
   return s;
 }
 
-std::string RelacoesDoLivro(std::size_t n_folhas) {
+std::string RelacoesDoLivro(std::size_t n_folhas, bool estilos) {
   std::string conteudo;
   for (std::size_t k = 1; k <= n_folhas; ++k) {
     conteudo += Relacao(Numerado("rId", k, ""), "worksheet", Numerado("worksheets/sheet", k, ".xml"));
+  }
+  if (estilos) {
+    conteudo += Relacao("rIdEstilos", "styles", "styles.xml");
   }
   return Relacoes(conteudo);
 }
@@ -352,9 +604,37 @@ std::string RefTabela(std::int64_t linhas, std::int64_t colunas) {
 }
 
 std::string FolhaXML(const Folha& folha) {
+  std::optional<Disposicao> d;
+  if (folha.Formato) {
+    d = Dispor(folha);
+  }
   std::string xml(kDeclaracao);
   xml += '\n';
-  xml += "<worksheet" + Ns("", kNsPrincipal) + Ns("r", kNsR) + "><sheetData>";
+  xml += "<worksheet" + Ns("", kNsPrincipal) + Ns("r", kNsR) + ">";
+  if (d) {
+    const Apresentacao& f = *folha.Formato;
+    if (f.Paisagem) {
+      xml += R"(<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>)";
+    }
+    if (f.LinhasFixas > 0) {
+      const std::string abaixo = "A" + std::to_string(f.LinhasFixas + 1);
+      xml +=
+          R"(<sheetViews><sheetView workbookViewId="0"><pane ySplit=")" +
+          std::to_string(f.LinhasFixas) + R"(" topLeftCell=")" + abaixo +
+          R"(" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft" activeCell=")" +
+          abaixo + R"(" sqref=")" + abaixo + R"("/></sheetView></sheetViews>)";
+    }
+    if (d->colunas > 0) {
+      xml += "<cols>";
+      for (std::size_t j = 0; j < d->colunas; ++j) {
+        const std::string k = std::to_string(j + 1);
+        xml += "<col min=\"" + k + "\" max=\"" + k + "\" width=\"" +
+               FormatarG(d->conteudo[j] + kMargemColuna, 4) + R"(" customWidth="1"/>)";
+      }
+      xml += "</cols>";
+    }
+  }
+  xml += "<sheetData>";
   {
     Escrita e(xml, EstimarTamanho(folha));
     // As letras de coluna repetem-se em todas as linhas: calculam-se uma vez.
@@ -367,12 +647,17 @@ std::string FolhaXML(const Folha& folha) {
       char buf[24];
       auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, i + 1);
       const std::string_view numero(buf, static_cast<std::size_t>(fim - buf));
-      e.Garantir(64);
+      e.Garantir(96);
       e.Literal("<row r=\"");
       e.Bytes(numero);
+      if (d && d->altura[i] > 0) {
+        e.Literal("\" ht=\"");
+        e.Bytes(FormatarG(d->altura[i], 6));
+        e.Literal("\" customHeight=\"1");
+      }
       e.Literal("\">");
       for (std::size_t j = 0; j < linha.size(); ++j) {
-        EscreverCelula(e, linha[j], colunas[j], numero);
+        EscreverCelula(e, linha[j], colunas[j], numero, d ? d->EstiloDe(linha[j], i, j) : 0);
       }
       e.Garantir(16);
       e.Literal("</row>");
@@ -384,11 +669,85 @@ std::string FolhaXML(const Folha& folha) {
     AcrescentarXML(xml, folha.AutoFiltro);
     xml += "\"/>";
   }
+  if (d && !d->unioes.empty()) {
+    xml += "<mergeCells count=\"" + std::to_string(d->unioes.size()) + "\">";
+    for (const std::string& ref : d->unioes) {
+      xml += "<mergeCell ref=\"" + ref + "\"/>";
+    }
+    xml += "</mergeCells>";
+  }
+  if (d && folha.Formato->Paisagem) {
+    xml +=
+        R"(<pageMargins left="0.4" right="0.4" top="0.5" bottom="0.5" header="0.3" footer="0.3"/>)"
+        R"(<pageSetup paperSize="9" orientation="landscape" fitToWidth="1" fitToHeight="0"/>)";
+  }
   if (!folha.Logo.empty()) {
     xml += R"(<drawing r:id="rIdLogo"/>)";
   }
   xml += "</worksheet>";
   return xml;
+}
+
+std::string EstilosXML() {
+  // Cores: cabeçalho azul-acinzentado; alerta e conforme nos vermelho e verde
+  // suaves com texto escuro, legíveis também a preto e branco.
+  constexpr std::string_view kFonte = R"(<sz val="11"/><name val="Calibri"/><family val="2"/>)";
+  std::string s(kDeclaracao);
+  s += "<styleSheet" + Ns("", kNsPrincipal) + ">";
+  s += R"(<numFmts count="2"><numFmt numFmtId="164" formatCode="#,##0.0"/>)"
+       R"(<numFmt numFmtId="165" formatCode="#,##0.000"/></numFmts>)";
+  s += R"(<fonts count="4"><font>)" + std::string(kFonte) + "</font><font><b/>" +
+       std::string(kFonte) + R"(</font><font><b/><color rgb="FF9C0006"/>)" + std::string(kFonte) +
+       R"(</font><font><color rgb="FF006100"/>)" + std::string(kFonte) + "</font></fonts>";
+  s +=
+      R"(<fills count="5"><fill><patternFill patternType="none"/></fill>)"
+      R"(<fill><patternFill patternType="gray125"/></fill>)"
+      R"(<fill><patternFill patternType="solid"><fgColor rgb="FFD9E2F3"/><bgColor indexed="64"/></patternFill></fill>)"
+      R"(<fill><patternFill patternType="solid"><fgColor rgb="FFFFC7CE"/><bgColor indexed="64"/></patternFill></fill>)"
+      R"(<fill><patternFill patternType="solid"><fgColor rgb="FFC6EFCE"/><bgColor indexed="64"/></patternFill></fill>)"
+      "</fills>";
+  s +=
+      R"(<borders count="2"><border><left/><right/><top/><bottom/><diagonal/></border>)"
+      R"(<border><left/><right/><top/><bottom style="thin"><color rgb="FF8EA9DB"/></bottom><diagonal/></border>)"
+      "</borders>";
+  s +=
+      R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)";
+  // Pela ordem do enum Estilo. Tudo alinhado ao cimo: ao lado de um texto
+  // quebrado em várias linhas, o resto da linha lê-se no princípio dela.
+  auto xf = [](int formato, int fonte, int fundo, int borda, bool quebra) {
+    std::string x = "<xf numFmtId=\"" + std::to_string(formato) + "\" fontId=\"" +
+                    std::to_string(fonte) + "\" fillId=\"" + std::to_string(fundo) +
+                    "\" borderId=\"" + std::to_string(borda) + "\" xfId=\"0\"";
+    x += formato ? " applyNumberFormat=\"1\"" : "";
+    x += fonte ? " applyFont=\"1\"" : "";
+    x += fundo ? " applyFill=\"1\"" : "";
+    x += borda ? " applyBorder=\"1\"" : "";
+    x += R"( applyAlignment="1"><alignment vertical="top")";
+    x += quebra ? R"( wrapText="1")" : "";
+    x += "/></xf>";
+    return x;
+  };
+  const std::string xfs[] = {
+      xf(0, 0, 0, 0, false),    // kNormal
+      xf(0, 1, 2, 1, true),     // kCabecalho
+      xf(0, 1, 0, 0, false),    // kNegrito
+      xf(0, 0, 0, 0, true),     // kQuebra
+      xf(3, 0, 0, 0, false),    // kInteiro: #,##0
+      xf(164, 0, 0, 0, false),  // kDecimal1
+      xf(4, 0, 0, 0, false),    // kDecimal2: #,##0.00
+      xf(165, 0, 0, 0, false),  // kDecimal3
+      xf(0, 2, 3, 0, false),    // kAlerta
+      xf(0, 3, 4, 0, false),    // kConforme
+      xf(0, 1, 0, 0, true),     // kNegritoQuebra
+  };
+  s += "<cellXfs count=\"" + std::to_string(std::size(xfs)) + "\">";
+  for (const std::string& x : xfs) {
+    s += x;
+  }
+  s += "</cellXfs>";
+  s += R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)";
+  s += "</styleSheet>";
+  return s;
 }
 
 std::string DesenhoXML(const Folha& folha) {
@@ -425,7 +784,11 @@ std::expected<std::string, Erro> Empacotar(std::span<const Folha> folhas) {
   acrescentar("[Content_Types].xml", TiposDeConteudo(folhas, !imagens.bytes.empty()));
   acrescentar("_rels/.rels", Relacoes(Relacao("rId1", "officeDocument", "xl/workbook.xml")));
   acrescentar("xl/workbook.xml", Livro(folhas));
-  acrescentar("xl/_rels/workbook.xml.rels", RelacoesDoLivro(folhas.size()));
+  const bool estilos = AlgumaComFormato(folhas);
+  acrescentar("xl/_rels/workbook.xml.rels", RelacoesDoLivro(folhas.size(), estilos));
+  if (estilos) {
+    acrescentar("xl/styles.xml", EstilosXML());
+  }
   for (std::size_t k = 1; k <= folhas.size(); ++k) {
     const Folha& folha = folhas[k - 1];
     acrescentar(Numerado("xl/worksheets/sheet", k, ".xml"), FolhaXML(folha));

@@ -262,6 +262,62 @@ TEST(FolhaResumo, ObrigacoesComUmaLinhaDeGrupoPorMudancaDeGrupo) {
   EXPECT_EQ(l[inicio + esperadas.size()], LinhaFolha{});
 }
 
+// As marcas da apresentação apontam para as linhas e colunas certas, também
+// depois de o logótipo descer tudo três linhas: os cabeçalhos são as linhas de
+// títulos de tabela, os realces caem nas colunas "Excede…" e "Abrangido…".
+TEST(Folhas, ApresentacaoNasLinhasEColunasCertas) {
+  classify::ResultadoEstabelecimento r;
+  r.Nivel = "Nível inferior";
+  r.Somas = {{"Saúde (H1–H3)", 1.0, 0.2}};
+  r.Itens = {Item("Acetona", 2, 5000, 50000, false, false)};
+  const std::vector<Produto> produtos = {ProdutoFDS("a.pdf", "Acetona", true)};
+  for (bool logo : {false, true}) {
+    SCOPED_TRACE(logo ? "com logótipo" : "sem logótipo");
+    for (xlsxw::Folha folha :
+         {FolhaInventario(produtos, r, "e"), FolhaResumo(r, "e", "d"), FolhaDocumentos(produtos)}) {
+      SCOPED_TRACE(folha.Nome);
+      if (logo) {
+        folha = ComLogoExcel(folha);
+      }
+      ASSERT_TRUE(folha.Formato);
+      const xlsxw::Apresentacao& f = *folha.Formato;
+      EXPECT_TRUE(f.Paisagem);
+      ASSERT_FALSE(f.LinhasCabecalho.empty());
+      for (std::int64_t c : f.LinhasCabecalho) {
+        const LinhaFolha& linha = folha.Linhas.at(static_cast<std::size_t>(c - 1));
+        EXPECT_GE(linha.size(), 4u) << "linha " << c;
+      }
+      if (folha.Nome != "Resumo") {
+        EXPECT_EQ(f.LinhasFixas, f.LinhasCabecalho[0]);
+      }
+      for (const xlsxw::RealceColuna& realce : f.Realces) {
+        const LinhaFolha* cabecalho = nullptr;
+        for (std::int64_t c : f.LinhasCabecalho) {
+          const LinhaFolha& linha = folha.Linhas[static_cast<std::size_t>(c - 1)];
+          if (realce.Coluna < static_cast<std::int64_t>(linha.size())) {
+            const auto& titulo =
+                std::get<std::string>(linha[static_cast<std::size_t>(realce.Coluna)]);
+            EXPECT_TRUE(titulo.starts_with("Excede") || titulo.starts_with("Abrangido") ||
+                        titulo.starts_with("Q ") || titulo.starts_with("Σ"))
+                << titulo;
+            cabecalho = &linha;
+          }
+        }
+        ASSERT_NE(cabecalho, nullptr) << realce.Coluna;
+      }
+      for (std::int64_t t : f.LinhasTitulo) {
+        EXPECT_FALSE(folha.Linhas.at(static_cast<std::size_t>(t - 1)).empty()) << "linha " << t;
+      }
+    }
+  }
+  // As colunas de excedência do Inventário são as dos títulos "Excede".
+  const auto inventario = FolhaInventario(produtos, r, "e");
+  for (const auto& realce : inventario.Formato->Realces) {
+    EXPECT_TRUE(std::get<std::string>(inventario.Linhas[0][static_cast<std::size_t>(realce.Coluna)])
+                    .starts_with("Excede"));
+  }
+}
+
 TEST(FolhaDocumentos, TodosOsProdutosComFiltroQueDesceComOLogo) {
   Produto fds = ProdutoFDS("a.pdf", "Acetona", true);
   Produto outro = ProdutoFDS("b.pdf", "Fatura", false);

@@ -106,8 +106,11 @@ std::string Linha(const std::string& folha, int n) {
   return folha.substr(i, folha.find("</row>", i) + 6 - i);
 }
 
-std::string CelulaTexto(const std::string& ref, const std::string& texto) {
-  return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + texto + "</t></is></c>";
+// `estilo`: o atributo s da célula; vazio no estilo de omissão.
+std::string CelulaTexto(const std::string& ref, const std::string& texto,
+                        const std::string& estilo = "") {
+  return "<c r=\"" + ref + "\"" + (estilo.empty() ? "" : " s=\"" + estilo + "\"") +
+         " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + texto + "</t></is></c>";
 }
 
 TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
@@ -168,12 +171,16 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
   for (int r = 1; r <= 3; ++r) {
     EXPECT_EQ(Linha(inventario, r), "<row r=\"" + std::to_string(r) + "\"></row>");
   }
-  EXPECT_EQ(Linha(inventario, 4).rfind("<row r=\"4\">" + CelulaTexto("A4", "Ficheiro"), 0), 0u);
+  EXPECT_EQ(Linha(inventario, 4).rfind("<row r=\"4\">" + CelulaTexto("A4", "Ficheiro", "1"), 0),
+            0u);
   // Acetona, Excluído (sem item: 0 t), Apagado e X; a fatura não é relevante.
-  EXPECT_NE(Linha(inventario, 5).find(R"(<c r="J5"><v>56</v></c><c r="K5"><v>-20</v></c><c r="L5"><v>0.79</v></c>)"),
-            std::string::npos);
+  EXPECT_NE(
+      Linha(inventario, 5)
+          .find(
+              R"(<c r="J5" s="4"><v>56</v></c><c r="K5" s="4"><v>-20</v></c><c r="L5" s="6"><v>0.79</v></c>)"),
+      std::string::npos);
   EXPECT_NE(Linha(inventario, 6).find(CelulaTexto("B6", "Excluído")), std::string::npos);
-  EXPECT_NE(Linha(inventario, 6).find(R"(<c r="P6"><v>0</v></c>)"), std::string::npos);
+  EXPECT_NE(Linha(inventario, 6).find(R"(<c r="P6" s="4"><v>0</v></c>)"), std::string::npos);
   EXPECT_EQ(Linha(inventario, 6).find("<c r=\"J6\""), std::string::npos) << "sem dados físicos";
   EXPECT_EQ(Linha(inventario, 6).find("<c r=\"L6\""), std::string::npos);
   EXPECT_NE(Linha(inventario, 8).find(CelulaTexto("A8", "..\\x.pdf")), std::string::npos);
@@ -188,7 +195,7 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
   EXPECT_EQ(inventario.find("<autoFilter"), std::string::npos);
 
   const std::string& documentos = livro["xl/worksheets/sheet3.xml"];
-  EXPECT_NE(documentos.find(R"(<autoFilter ref="A4:D9"/><drawing r:id="rIdLogo"/>)"), std::string::npos);
+  EXPECT_NE(documentos.find(R"(<autoFilter ref="A4:D9"/><pageMargins )"), std::string::npos);
   EXPECT_NE(Linha(documentos, 7).find(CelulaTexto("B7", "Outro")), std::string::npos);
 }
 

@@ -15,6 +15,7 @@
 
 #include "apoio/csv.h"
 #include "apoio/pasta_temporaria.h"
+#include "apoio/xml_valido.h"
 #include "classify/calculo.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
@@ -79,6 +80,25 @@ void Converter(const std::vector<std::string>& argv) {
   ASSERT_EQ(r->codigo, 0) << r->erros;
 }
 
+// A saída de uma ferramenta de linha de comandos que tem de correr bem.
+std::string Saida(const std::vector<std::string>& argv) {
+  auto r = plataforma::Executar(argv, {.prazo = std::chrono::minutes(1)});
+  EXPECT_TRUE(r && r->codigo == 0) << (r ? r->erros : r.error().mensagem);
+  return r ? r->saida : "";
+}
+
+// O texto de cada página do PDF (o pdftotext separa-as com form feed).
+std::vector<std::string> Paginas(const fs::path& pdf) {
+  std::vector<std::string> paginas;
+  const std::string texto = Saida({"pdftotext", "-layout", pdf.string(), "-"});
+  std::size_t inicio = 0;
+  for (std::size_t i = texto.find('\f'); i != std::string::npos; i = texto.find('\f', inicio)) {
+    paginas.push_back(texto.substr(inicio, i - inicio));
+    inicio = i + 1;
+  }
+  return paginas;
+}
+
 TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   teste::PastaTemporaria tmp;
   ASSERT_FALSE(tmp.caminho().empty());
@@ -127,6 +147,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
       perfil, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", csv,
       livro));
   Converter(ArgumentosSoffice(perfil, "ods", tmp.caminho() / "ods", livro));
+  Converter(ArgumentosSoffice(perfil, "pdf", tmp.caminho() / "pdf", livro));
 
   auto ler = [&](const std::string& folha) {
     auto texto = LerFicheiro(csv / ("Inventario_Seveso-" + folha + ".csv"));
@@ -172,6 +193,76 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   const std::string filtro = "table:target-range-address=\"Documentos.A4:Documentos.D" + fim +
                              "\" table:display-filter-buttons=\"true\"";
   EXPECT_NE(conteudo.find(filtro), std::string::npos) << filtro;
+
+  // Todas as partes do pacote são XML bem formado.
+  auto pacote = LerFicheiro(livro);
+  ASSERT_TRUE(pacote);
+  auto partes = LerZip(*pacote);
+  ASSERT_TRUE(partes) << partes.error().mensagem;
+  bool tem_estilos = false;
+  for (const EntradaZip& e : *partes) {
+    if (e.nome.ends_with(".xml") || e.nome.ends_with(".rels")) {
+      EXPECT_EQ(teste::ErroXML(e.conteudo), std::nullopt) << e.nome;
+    }
+    tem_estilos = tem_estilos || e.nome == "xl/styles.xml";
+  }
+  EXPECT_TRUE(tem_estilos);
+
+  // O LibreOffice leu a apresentação: negrito com fundo, realces, quebras e a
+  // impressão. (Os painéis fixos não sobrevivem a uma conversão sem janela.)
+  auto estilos = LerZip(*ods);
+  ASSERT_TRUE(estilos);
+  std::string todos;
+  for (const EntradaZip& e : *estilos) {
+    if (e.nome == "content.xml" || e.nome == "styles.xml" || e.nome == "settings.xml") {
+      todos += e.conteudo;
+    }
+  }
+  EXPECT_NE(todos.find(R"(fo:font-weight="bold")"), std::string::npos);
+  EXPECT_NE(todos.find(R"(fo:background-color="#d9e2f3")"), std::string::npos);
+  EXPECT_NE(todos.find(R"(fo:background-color="#ffc7ce")"), std::string::npos);
+  EXPECT_NE(todos.find(R"(fo:wrap-option="wrap")"), std::string::npos);
+  EXPECT_NE(todos.find(R"(style:print-orientation="landscape")"), std::string::npos);
+  EXPECT_NE(todos.find(R"(style:scale-to-X="1")"), std::string::npos);
+
+  // Em PDF: cada folha numa página de largura, em paisagem, com todas as colunas
+  // de cada tabela na mesma página que a primeira.
+  const fs::path pdf = tmp.caminho() / "pdf" / "Inventario_Seveso.pdf";
+  const std::string info = Saida({"pdfinfo", pdf.string()});
+  double largura = 0, altura = 0;
+  ASSERT_TRUE(RE2::PartialMatch(info, R"(Page size:\s+([\d.]+) x ([\d.]+))", &largura, &altura))
+      << info;
+  EXPECT_GT(largura, altura) << "paisagem";
+  const std::vector<std::string> paginas = Paginas(pdf);
+  ASSERT_FALSE(paginas.empty());
+  auto pagina_com = [&](std::string_view a) {
+    for (std::size_t k = 0; k < paginas.size(); ++k) {
+      if (paginas[k].find(a) != std::string::npos) {
+        return static_cast<int>(k);
+      }
+    }
+    return -1;
+  };
+  // Primeira e última coluna de cada tabela, e a última linha do Inventário.
+  const std::pair<std::string_view, std::string_view> pares[] = {
+      {"Ficheiro", "Avisos"},           {"Ficheiro", "Saber mais informações"},
+      {"Grupo de perigo", "Abrangido"}, {"Detalhe por produto", "q/Qsup E"},
+      {"Documento", "Nome comercial"},
+  };
+  for (const auto& [primeira, ultima] : pares) {
+    SCOPED_TRACE(std::string(primeira) + " … " + std::string(ultima));
+    EXPECT_GE(pagina_com(primeira), 0);
+    EXPECT_EQ(pagina_com(primeira), pagina_com(ultima))
+        << paginas[std::max(0, pagina_com(primeira))];
+  }
+  // Três folhas curtas: sem o ajuste à largura, só as 23 colunas do Inventário
+  // davam várias páginas.
+  EXPECT_LE(paginas.size(), 4u) << paginas.size() << " páginas";
+  // Números com no máximo três casas decimais (o separador é o da língua do
+  // LibreOffice), nunca com a precisão inteira do double.
+  for (const std::string& p : paginas) {
+    EXPECT_FALSE(RE2::PartialMatch(p, R"(\d[.,]\d{4,})")) << p;
+  }
 }
 
 }  // namespace

@@ -154,6 +154,76 @@ TEST(FolhaXML, ColunasParaLaDeZ) {
   EXPECT_NE(xml.find(R"(<c r="AC1"><v>1</v></c></row>)"), std::string::npos);
 }
 
+TEST(FolhaXML, ApresentacaoParaLerEImprimir) {
+  const std::string longo(70, 'x');
+  Folha folha;
+  folha.Nome = "Tabela";
+  folha.Linhas = {
+      {std::string("Nome"), std::string("Quantidade (t)"), std::string("Excede")},
+      {std::string("Ácido"), 0.947830666666667, std::string("Sim")},
+      {std::string("Base"), 2.5, std::string("Não")},
+      {std::string("Sal"), 12.0, std::string("Talvez")},
+      {longo, std::int64_t{1500}, std::string("Sim")},
+      {},
+      {std::string("Rodapé curto")},
+      {std::string(200, 'y')},
+  };
+  folha.Formato =
+      Apresentacao{.LinhasCabecalho = {1},
+                   .LinhasFixas = 1,
+                   .Realces = {{2, "Sim", Realce::Alerta}, {2, "Não", Realce::Conforme}},
+                   .LarguraMaxima = 30,
+                   .Paisagem = true};
+  const std::string xml = FolhaXML(folha);
+  // Pela ordem do esquema: sheetPr, sheetViews, cols, sheetData, mergeCells, pageMargins,
+  // pageSetup.
+  const std::string_view partes[] = {
+      R"(<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>)",
+      R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)",
+      // Nome: o texto longo cortado a 30; Quantidade: "Quantidade" a negrito (10 × 1,1)
+      // mais largo do que "1 500"; Excede: "Talvez" (6) mais que "Excede" a negrito.
+      R"(<cols><col min="1" max="1" width="32" customWidth="1"/><col min="2" max="2" width="13" customWidth="1"/><col min="3" max="3" width="8.6" customWidth="1"/></cols>)",
+      R"(<row r="1"><c r="A1" s="1" t="inlineStr">)",
+      R"(<c r="B2" s="7"><v>0.947830666666667</v></c><c r="C2" s="8" t="inlineStr">)",
+      R"(<c r="B3" s="5"><v>2.5</v></c><c r="C3" s="9" t="inlineStr">)",
+      R"(<c r="B4" s="4"><v>12</v></c><c r="C4" t="inlineStr">)",
+      R"(<row r="5"><c r="A5" s="3" t="inlineStr">)",
+      R"(<c r="B5" s="4"><v>1500</v></c>)",
+      R"(<row r="7"><c r="A7" t="inlineStr">)",
+      // 200 caracteres não cabem nos 50 da tabela: ocupam-na toda, em 5 linhas de 15 pt.
+      R"(<row r="8" ht="75" customHeight="1"><c r="A8" s="3" t="inlineStr">)",
+      R"(</sheetData><mergeCells count="1"><mergeCell ref="A8:C8"/></mergeCells><pageMargins )",
+      R"(<pageSetup paperSize="9" orientation="landscape" fitToWidth="1" fitToHeight="0"/></worksheet>)",
+  };
+  std::size_t desde = 0;
+  for (std::string_view parte : partes) {
+    const std::size_t i = xml.find(parte, desde);
+    EXPECT_NE(i, std::string::npos) << parte << "\n" << xml;
+    desde = i == std::string::npos ? desde : i;
+  }
+
+  auto pacote = Empacotar(std::vector<Folha>{folha, {.Nome = "Simples"}});
+  ASSERT_TRUE(pacote);
+  auto p = PorNome(Abrir(*pacote));
+  EXPECT_EQ(p["xl/styles.xml"], EstilosXML());
+  EXPECT_NE(
+      p["[Content_Types].xml"].find(
+          R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)"),
+      std::string::npos);
+  EXPECT_NE(
+      p["xl/_rels/workbook.xml.rels"].find(
+          R"(Id="rIdEstilos" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml")"),
+      std::string::npos);
+  EXPECT_NE(
+      p["xl/workbook.xml"].find(
+          R"(<definedName name="_xlnm.Print_Titles" localSheetId="0">&apos;Tabela&apos;!$1:$1</definedName>)"),
+      std::string::npos);
+  // Uma folha sem apresentação fica como sempre: sem estilos nem larguras.
+  EXPECT_EQ(p["xl/worksheets/sheet2.xml"].find("<cols>"), std::string::npos);
+  // Os índices dos estilos usados existem.
+  EXPECT_NE(EstilosXML().find(R"(<cellXfs count="11">)"), std::string::npos);
+}
+
 TEST(DesenhoXML, AncoraOitoPixeisDentroDeA1ComOTamanhoEmEMU) {
   const std::string png = "png";
   Folha folha{.Logo = Bytes(png), .LogoLargPx = 250, .LogoAltPx = 41};
