@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "plataforma/descritor_posix.h"
 #include "plataforma/processo.h"
 
 extern char** environ;
@@ -19,6 +21,7 @@ namespace kaldro::plataforma {
 
 namespace fs = std::filesystem;
 using Relogio = std::chrono::steady_clock;
+using Limite = std::optional<Relogio::time_point>;
 
 namespace {
 
@@ -42,14 +45,6 @@ std::expected<std::string, Erro> Resolver(const std::string& nome) {
   }
   return p->string();
 }
-
-struct Tubo {
-  int le = -1, escreve = -1;
-  ~Tubo() {
-    if (le >= 0) ::close(le);
-    if (escreve >= 0) ::close(escreve);
-  }
-};
 
 std::vector<char*> VetorC(const std::vector<std::string>& argv) {
   std::vector<char*> v;
@@ -90,6 +85,286 @@ int CodigoDeEstado(int estado) {
   return -1;
 }
 
+// Milissegundos até `limite` para o poll: -1 sem limite, 0 se já passou.
+int RestanteMs(const Limite& limite) {
+  if (!limite) {
+    return -1;
+  }
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*limite - Relogio::now()).count();
+  return ms < 0 ? 0 : static_cast<int>(ms);
+}
+
+// Um tubo para uma saída do filho: o pai lê de `le`; `escreve` vai para o
+// filho e o pai fecha-o depois do arranque, para ver o fim quando o filho sai.
+struct Tubo {
+  Descritor le, escreve;
+};
+
+std::expected<void, Erro> AbrirTubo(Tubo& tubo, const std::string& programa) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    return std::unexpected(ErroDeSistema("criar os tubos de", programa, errno));
+  }
+  tubo.le.fd = fds[0];
+  tubo.escreve.fd = fds[1];
+  return {};
+}
+
+// O que o posix_spawn faz no filho antes do exec: descritores, pasta, grupo ou
+// sessão e sinais. Cada passo verifica a sua chamada; o primeiro que falha
+// fica guardado, os seguintes não fazem nada e Lancar devolve-o. As estruturas
+// do posix_spawn libertam-se ao sair de âmbito.
+class Arranque {
+ public:
+  explicit Arranque(const std::string& programa) : programa_(programa) {
+    acoes_prontas_ = Verificar(posix_spawn_file_actions_init(&acoes_), "preparar os descritores");
+    atributos_prontos_ = Verificar(posix_spawnattr_init(&atributos_), "preparar os atributos");
+  }
+  ~Arranque() {
+    if (acoes_prontas_) {
+      posix_spawn_file_actions_destroy(&acoes_);
+    }
+    if (atributos_prontos_) {
+      posix_spawnattr_destroy(&atributos_);
+    }
+  }
+  Arranque(const Arranque&) = delete;
+  Arranque& operator=(const Arranque&) = delete;
+
+  // O descritor `fd` do filho aberto sobre `caminho`.
+  void Abrir(int fd, const char* caminho, int modo) {
+    Verificar(posix_spawn_file_actions_addopen(&acoes_, fd, caminho, modo, 0),
+              "abrir " + std::string(caminho));
+  }
+
+  // O descritor `fd` do filho ligado ao descritor `do_pai`.
+  void Ligar(int fd, int do_pai) {
+    Verificar(posix_spawn_file_actions_adddup2(&acoes_, do_pai, fd), "ligar as saídas");
+  }
+
+  // Vazia: a pasta de trabalho deste processo.
+  void MudarDePasta(const fs::path& pasta) {
+    if (!pasta.empty()) {
+      Verificar(posix_spawn_file_actions_addchdir_np(&acoes_, pasta.c_str()),
+                "mudar para a pasta " + pasta.string());
+    }
+  }
+
+  // Um grupo de processos novo, chefiado pelo filho, com todos os sinais no
+  // estado por omissão: o que este processo ignora não passa para o filho.
+  void GrupoProprio() {
+    sigset_t todos;
+    sigfillset(&todos);
+    Atributos(POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    Verificar(posix_spawnattr_setpgroup(&atributos_, 0), "pôr num grupo próprio");
+    Verificar(posix_spawnattr_setsigdefault(&atributos_, &todos), "repor os sinais");
+  }
+
+  // Uma sessão nova: o filho não morre com o terminal nem com este processo.
+  void SessaoPropria() { Atributos(POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK); }
+
+  // O pid do filho, ou o erro do primeiro passo que falhou ou do próprio arranque.
+  std::expected<pid_t, Erro> Lancar(const std::vector<std::string>& argv, char* const* ambiente) {
+    if (erro_) {
+      return std::unexpected(*erro_);
+    }
+    std::vector<char*> args = VetorC(argv);
+    pid_t pid = 0;
+    if (int r = ::posix_spawn(&pid, programa_.c_str(), &acoes_, &atributos_, args.data(), ambiente);
+        r != 0) {
+      return std::unexpected(Erro("fork/exec " + programa_ + ": " + std::strerror(r)));
+    }
+    return pid;
+  }
+
+ private:
+  // As flags pedidas, com a máscara de sinais vazia no filho (as threads deste
+  // processo podem ter sinais bloqueados que o programa lançado não espera).
+  void Atributos(short flags) {
+    sigset_t vazio;
+    sigemptyset(&vazio);
+    Verificar(posix_spawnattr_setflags(&atributos_, flags), "escolher os atributos");
+    Verificar(posix_spawnattr_setsigmask(&atributos_, &vazio), "limpar a máscara de sinais");
+  }
+
+  // Guarda o primeiro erro (`r` é um código errno, como devolvem as posix_spawn_*).
+  bool Verificar(int r, const std::string& passo) {
+    if (r != 0 && !erro_) {
+      erro_ = Erro("arrancar " + programa_ + ": " + passo + ": " + std::strerror(r));
+    }
+    return r == 0;
+  }
+
+  const std::string programa_;
+  posix_spawn_file_actions_t acoes_;
+  posix_spawnattr_t atributos_;
+  bool acoes_prontas_ = false;
+  bool atributos_prontos_ = false;
+  std::optional<Erro> erro_;
+};
+
+// O filho de Executar: entrada vazia, saídas nos tubos, a pasta pedida, um
+// grupo próprio (o prazo mata o filho e tudo o que ele lançar) e o ambiente
+// herdado com as variáveis pedidas por cima.
+std::expected<pid_t, Erro> ArrancarComTubos(const std::string& programa,
+                                            const std::vector<std::string>& argv,
+                                            const OpcoesProcesso& opcoes, const Tubo& saida,
+                                            const Tubo& erros) {
+  Arranque arranque(programa);
+  arranque.Abrir(0, "/dev/null", O_RDONLY);
+  arranque.Ligar(1, saida.escreve.fd);
+  arranque.Ligar(2, erros.escreve.fd);
+  arranque.MudarDePasta(opcoes.pasta_trabalho);
+  arranque.GrupoProprio();
+  if (opcoes.ambiente.empty()) {
+    return arranque.Lancar(argv, environ);
+  }
+  const std::vector<std::string> ambiente = AmbienteCom(opcoes.ambiente);
+  const std::vector<char*> ambiente_c = VetorC(ambiente);
+  return arranque.Lancar(argv, ambiente_c.data());
+}
+
+// Lê as duas saídas até fecharem ambas ou o prazo acabar. Verdadeiro se o prazo
+// acabou primeiro (um neto pode manter a saída aberta depois de o filho sair).
+std::expected<bool, Erro> LerSaidas(const Tubo& saida, const Tubo& erros, const Limite& limite,
+                                    ResultadoProcesso& resultado, const std::string& programa) {
+  pollfd tubos[2] = {{saida.le.fd, POLLIN, 0}, {erros.le.fd, POLLIN, 0}};
+  std::string* destinos[2] = {&resultado.saida, &resultado.erros};
+  char buf[65536];
+  while (tubos[0].fd >= 0 || tubos[1].fd >= 0) {
+    const int n = ::poll(tubos, 2, RestanteMs(limite));
+    if (n == 0) {
+      return true;
+    }
+    if (n < 0 && errno != EINTR) {
+      return std::unexpected(ErroDeSistema("ler as saídas de", programa, errno));
+    }
+    for (int k = 0; n > 0 && k < 2; ++k) {
+      if (tubos[k].fd < 0 || tubos[k].revents == 0) {
+        continue;
+      }
+      const ssize_t lidos = ::read(tubos[k].fd, buf, sizeof buf);
+      if (lidos > 0) {
+        destinos[k]->append(buf, static_cast<std::size_t>(lidos));
+      } else if (lidos == 0 || errno != EINTR) {
+        tubos[k].fd = -1;  // fim (ou erro de leitura): o poll passa a ignorá-lo
+      }
+    }
+  }
+  return false;
+}
+
+// Um filho arrancado e ainda não recolhido. Se sair de âmbito sem ter sido
+// recolhido (uma falha a meio, ou o prazo), o grupo dele morre e é recolhido:
+// nunca fica a correr nem como zombie.
+class Filho {
+ public:
+  Filho(pid_t pid, std::string programa) : pid_(pid), programa_(std::move(programa)) {}
+  ~Filho() { Matar(); }
+  Filho(const Filho&) = delete;
+  Filho& operator=(const Filho&) = delete;
+
+  // O estado do waitpid quando termina antes de `limite`; vazio se o prazo
+  // acabou primeiro (e o filho continua por recolher).
+  std::expected<std::optional<int>, Erro> Esperar(const Limite& limite) {
+    if (limite) {
+      auto terminou = TerminouAte(*limite);
+      if (!terminou) {
+        return std::unexpected(terminou.error());
+      }
+      if (!*terminou) {
+        return std::optional<int>();
+      }
+    }
+    int estado = 0;
+    while (::waitpid(pid_, &estado, 0) < 0) {
+      if (errno != EINTR) {
+        return std::unexpected(Perdido(errno));
+      }
+    }
+    pid_ = 0;
+    return estado;
+  }
+
+  // Mata o grupo do filho (e o filho, se já tiver saído dele) e recolhe-o.
+  void Matar() {
+    if (pid_ <= 0) {
+      return;
+    }
+    ::kill(-pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
+    int estado = 0;
+    while (::waitpid(pid_, &estado, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = 0;
+  }
+
+ private:
+  // Verdadeiro se o filho termina antes de `limite`, sem o recolher. Espera no
+  // descritor do processo: acorda no instante em que ele termina, em vez de
+  // voltas de espera que somam milissegundos a cada programa lançado.
+  std::expected<bool, Erro> TerminouAte(Relogio::time_point limite) {
+    Descritor processo;
+    // Pela chamada direta: o <sys/pidfd.h> do glibc 2.36 não se liga em C++.
+    processo.fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (processo.fd < 0) {
+      return TerminouAteSemDescritor(limite);
+    }
+    pollfd espera = {processo.fd, POLLIN, 0};
+    while (true) {
+      const int n = ::poll(&espera, 1, RestanteMs(limite));
+      if (n >= 0) {
+        return n > 0;
+      }
+      if (errno != EINTR) {
+        return std::unexpected(ErroDeSistema("esperar por", programa_, errno));
+      }
+    }
+  }
+
+  // Núcleos sem pidfd_open (anteriores ao Linux 5.3): pergunta de milissegundo
+  // em milissegundo, sem recolher (WNOWAIT), até o filho terminar ou o prazo acabar.
+  std::expected<bool, Erro> TerminouAteSemDescritor(Relogio::time_point limite) {
+    while (true) {
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        return std::unexpected(Perdido(errno));
+      }
+      if (info.si_pid == pid_) {
+        return true;
+      }
+      if (Relogio::now() >= limite) {
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // Erro de espera `e`. Com ECHILD o filho já foi recolhido por outrem (SIGCHLD
+  // ignorado): o pid pode ser de outro processo, não se mata nem se espera mais.
+  Erro Perdido(int e) {
+    if (e == ECHILD) {
+      pid_ = 0;
+    }
+    return ErroDeSistema("esperar por", programa_, e);
+  }
+
+  pid_t pid_;
+  const std::string programa_;
+};
+
+// O resultado de um filho que excedeu o prazo: o grupo dele morto e recolhido,
+// código -1, e o que as saídas deram até aí.
+ResultadoProcesso PrazoExcedido(Filho& filho, ResultadoProcesso resultado) {
+  filho.Matar();
+  resultado.excedeu_prazo = true;
+  resultado.codigo = -1;
+  return resultado;
+}
+
 }  // namespace
 
 std::optional<fs::path> ProcurarNoPath(const std::string& nome) {
@@ -125,117 +400,39 @@ std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& 
     return std::unexpected(programa.error());
   }
   Tubo saida, erros;
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) {
-    return std::unexpected(Erro(std::string("pipe: ") + std::strerror(errno)));
+  if (auto r = AbrirTubo(saida, *programa); !r) {
+    return std::unexpected(r.error());
   }
-  saida.le = fds[0], saida.escreve = fds[1];
-  if (::pipe2(fds, O_CLOEXEC) != 0) {
-    return std::unexpected(Erro(std::string("pipe: ") + std::strerror(errno)));
+  if (auto r = AbrirTubo(erros, *programa); !r) {
+    return std::unexpected(r.error());
   }
-  erros.le = fds[0], erros.escreve = fds[1];
+  auto pid = ArrancarComTubos(*programa, argv, opcoes, saida, erros);
+  if (!pid) {
+    return std::unexpected(pid.error());
+  }
+  Filho filho(*pid, *programa);
+  // Só o filho fica com as pontas de escrita: o fim delas é o fim das saídas.
+  ::close(saida.escreve.Largar());
+  ::close(erros.escreve.Largar());
 
-  posix_spawn_file_actions_t acoes;
-  posix_spawn_file_actions_init(&acoes);
-  posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&acoes, saida.escreve, 1);
-  posix_spawn_file_actions_adddup2(&acoes, erros.escreve, 2);
-  if (!opcoes.pasta_trabalho.empty()) {
-    posix_spawn_file_actions_addchdir_np(&acoes, opcoes.pasta_trabalho.c_str());
-  }
-  posix_spawnattr_t atributos;
-  posix_spawnattr_init(&atributos);
-  // Grupo próprio: ao exceder o prazo morre o filho e tudo o que ele lançou.
-  posix_spawnattr_setflags(&atributos,
-                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  posix_spawnattr_setpgroup(&atributos, 0);
-  sigset_t vazio, todos;
-  sigemptyset(&vazio);
-  sigfillset(&todos);
-  posix_spawnattr_setsigmask(&atributos, &vazio);
-  posix_spawnattr_setsigdefault(&atributos, &todos);
-
-  std::vector<char*> args = VetorC(argv);
-  std::vector<std::string> ambiente;
-  std::vector<char*> env;
-  if (!opcoes.ambiente.empty()) {
-    ambiente = AmbienteCom(opcoes.ambiente);
-    env = VetorC(ambiente);
-  }
-  pid_t pid = 0;
-  int r = ::posix_spawn(&pid, programa->c_str(), &acoes, &atributos, args.data(),
-                        env.empty() ? environ : env.data());
-  posix_spawn_file_actions_destroy(&acoes);
-  posix_spawnattr_destroy(&atributos);
-  if (r != 0) {
-    return std::unexpected(Erro("fork/exec " + *programa + ": " + std::strerror(r)));
-  }
-  ::close(saida.escreve), saida.escreve = -1;
-  ::close(erros.escreve), erros.escreve = -1;
-
-  std::optional<Relogio::time_point> limite;
-  if (opcoes.prazo) {
-    limite = Relogio::now() + *opcoes.prazo;
-  }
+  const Limite limite =
+      opcoes.prazo ? Limite(Relogio::now() + *opcoes.prazo) : Limite(std::nullopt);
   ResultadoProcesso resultado;
-  auto restante_ms = [&]() -> int {
-    if (!limite) {
-      return -1;
-    }
-    auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(*limite - Relogio::now()).count();
-    return ms < 0 ? 0 : static_cast<int>(ms);
-  };
-
-  bool abertos[2] = {true, true};
-  char buf[65536];
-  while ((abertos[0] || abertos[1]) && !resultado.excedeu_prazo) {
-    pollfd p[2] = {{saida.le, POLLIN, 0}, {erros.le, POLLIN, 0}};
-    if (!abertos[0]) p[0].fd = -1;
-    if (!abertos[1]) p[1].fd = -1;
-    int espera = restante_ms();
-    int n = ::poll(p, 2, espera);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (n == 0) {
-      resultado.excedeu_prazo = true;
-      break;
-    }
-    for (int k = 0; k < 2; ++k) {
-      if (p[k].fd < 0 || p[k].revents == 0) continue;
-      ssize_t lidos = ::read(p[k].fd, buf, sizeof buf);
-      if (lidos > 0) {
-        (k == 0 ? resultado.saida : resultado.erros).append(buf, static_cast<std::size_t>(lidos));
-      } else if (lidos == 0 || errno != EINTR) {
-        abertos[k] = false;
-      }
-    }
+  auto excedeu = LerSaidas(saida, erros, limite, resultado, *programa);
+  if (!excedeu) {
+    return std::unexpected(excedeu.error());
   }
-
-  // As saídas fecharam (ou o prazo acabou); o filho pode ainda não ter terminado.
-  int estado = 0;
-  while (!resultado.excedeu_prazo) {
-    pid_t w = ::waitpid(pid, &estado, WNOHANG);
-    if (w == pid || (w < 0 && errno != EINTR)) {
-      break;
-    }
-    if (limite && Relogio::now() >= *limite) {
-      resultado.excedeu_prazo = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (*excedeu) {
+    return PrazoExcedido(filho, std::move(resultado));
   }
-  if (resultado.excedeu_prazo) {
-    ::kill(-pid, SIGKILL);
-    ::kill(pid, SIGKILL);
-    while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
-    }
-    resultado.codigo = -1;
-    return resultado;
+  auto estado = filho.Esperar(limite);
+  if (!estado) {
+    return std::unexpected(estado.error());
   }
-  resultado.codigo = CodigoDeEstado(estado);
+  if (!*estado) {
+    return PrazoExcedido(filho, std::move(resultado));
+  }
+  resultado.codigo = CodigoDeEstado(**estado);
   return resultado;
 }
 
@@ -248,31 +445,18 @@ std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv
   if (!programa) {
     return std::unexpected(programa.error());
   }
-  posix_spawn_file_actions_t acoes;
-  posix_spawn_file_actions_init(&acoes);
-  posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
-  if (!pasta_trabalho.empty()) {
-    posix_spawn_file_actions_addchdir_np(&acoes, pasta_trabalho.c_str());
-  }
-  posix_spawnattr_t atributos;
-  posix_spawnattr_init(&atributos);
-  // Sessão nova: o filho não morre com o terminal nem com este processo.
-  posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-  sigset_t vazio;
-  sigemptyset(&vazio);
-  posix_spawnattr_setsigmask(&atributos, &vazio);
-  std::vector<char*> args = VetorC(argv);
-  pid_t pid = 0;
-  int r = ::posix_spawn(&pid, programa->c_str(), &acoes, &atributos, args.data(), environ);
-  posix_spawn_file_actions_destroy(&acoes);
-  posix_spawnattr_destroy(&atributos);
-  if (r != 0) {
-    return std::unexpected(Erro("fork/exec " + *programa + ": " + std::strerror(r)));
+  Arranque arranque(*programa);
+  arranque.Abrir(0, "/dev/null", O_RDONLY);
+  arranque.Abrir(1, "/dev/null", O_WRONLY);
+  arranque.Abrir(2, "/dev/null", O_WRONLY);
+  arranque.MudarDePasta(pasta_trabalho);
+  arranque.SessaoPropria();
+  auto pid = arranque.Lancar(argv, environ);
+  if (!pid) {
+    return std::unexpected(pid.error());
   }
   // Recolhe o filho em segundo plano para não deixar zombies num serviço longo.
-  std::thread([pid] {
+  std::thread([pid = *pid] {
     int estado = 0;
     while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
     }
