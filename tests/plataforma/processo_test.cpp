@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace kaldro::plataforma {
@@ -25,6 +26,32 @@ TEST(Executar, PrazoMataOGrupoInteiro) {
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->excedeu_prazo);
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+}
+
+TEST(Executar, FilhoQueFechaAsSaidasAntesDeSair) {
+  // Depois de as saídas fecharem, a espera pelo fim ainda conta para o prazo.
+  auto preso = Executar({"sh", "-c", "exec >&- 2>&-; sleep 30"}, {.prazo = milliseconds(300)});
+  ASSERT_TRUE(preso) << preso.error().mensagem;
+  EXPECT_TRUE(preso->excedeu_prazo);
+  EXPECT_EQ(preso->codigo, -1);
+  auto tardio =
+      Executar({"sh", "-c", "exec >&- 2>&-; sleep 0.2; exit 4"}, {.prazo = milliseconds(60000)});
+  ASSERT_TRUE(tardio) << tardio.error().mensagem;
+  EXPECT_FALSE(tardio->excedeu_prazo);
+  EXPECT_EQ(tardio->codigo, 4);
+}
+
+TEST(Executar, FilhoRecolhidoPorOutremEErroENaoSucesso) {
+  // Com o SIGCHLD ignorado o sistema recolhe o filho sozinho e o código de
+  // saída perde-se: é um erro, nunca um código 0 inventado.
+  auto anterior = std::signal(SIGCHLD, SIG_IGN);
+  auto r = Executar({"sh", "-c", "exit 3"});
+  auto com_prazo = Executar({"sh", "-c", "exit 3"}, {.prazo = milliseconds(60000)});
+  std::signal(SIGCHLD, anterior);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().mensagem.substr(0, 12), "esperar por ");
+  ASSERT_FALSE(com_prazo);
+  EXPECT_EQ(com_prazo.error().mensagem.substr(0, 12), "esperar por ");
 }
 
 TEST(Executar, AmbienteEPastaDeTrabalho) {
