@@ -192,6 +192,16 @@ std::string CorrigirUTF8(std::string_view s) {
   r.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
+    // As corridas ASCII, quase todo o texto de uma ficha, copiam-se de uma vez.
+    std::size_t fim_ascii = i;
+    while (fim_ascii < s.size() && static_cast<unsigned char>(s[fim_ascii]) < 0x80) {
+      ++fim_ascii;
+    }
+    r.append(s.substr(i, fim_ascii - i));
+    i = fim_ascii;
+    if (i == s.size()) {
+      break;
+    }
     char32_t c = 0;
     std::size_t n = Sequencia(s, i, c);
     if (n == 0) {

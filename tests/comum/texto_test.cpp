@@ -26,6 +26,8 @@ TEST(UTF8, ValidarECorrigir) {
   EXPECT_FALSE(EhUTF8Valido("S\xF3lido"));
   EXPECT_FALSE(EhUTF8Valido("\xED\xA0\x80"));  // metade de um par substituto
   EXPECT_EQ(CorrigirUTF8("S\xF3lido"), "S\xEF\xBF\xBDlido");
+  // Bytes inválidos nas pontas, à volta de caracteres de vários bytes.
+  EXPECT_EQ(CorrigirUTF8("\xF3ção\xC3"), "\xEF\xBF\xBDção\xEF\xBF\xBD");
   EXPECT_EQ(ContarCaracteres("Gás"), 3u);
   EXPECT_EQ(ListaV({"a", "b"}), "[a b]");
 }
