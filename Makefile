@@ -20,7 +20,9 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2 --timeout 900
 
-bench: build
+# Sem a saída da compilação (mostrada só se falhar): só as medições.
+bench: configure
+	@cmake --build $(BUILD) >$(BUILD)/compilacao-bench.log 2>&1 || { cat $(BUILD)/compilacao-bench.log; exit 1; }
 	@bench/correr.sh $(BUILD)
 
 # Fuzzing da cadeia de texto mais longo do que o do `make test` (FUZZ_SEGUNDOS).

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Corre as medições em razão (cada uma compara o nosso custo com uma referência
-# medida na mesma corrida) e imprime as razões. Uso: bench/correr.sh [pasta-de-build]
+# medida na mesma corrida) e imprime as razões, com a carga da máquina ao lado.
+# Uso: bench/correr.sh [pasta-de-build]
 set -euo pipefail
 build="${1:-build}"
+# Sem o cabeçalho do Google Benchmark (data, CPU, caches, carga, aviso de
+# compilação) nem cores: só as linhas de cada medição e as razões.
+sem_cabecalho='^([0-9]{4}-[0-9]{2}-[0-9]{2}T|Running |Run on |CPU Caches:|  L[0-9] |Load Average:|\*\*\*WARNING\*\*\*)'
 for b in extracao_bench exportar_bench formulario_bench; do
-  echo "== $b"
-  "$build/$b" --benchmark_min_time=0.5 2>&1 | grep -v '^\*\*\*'
+  echo "== $b (carga $(cut -d' ' -f1 /proc/loadavg))"
+  "$build/$b" --benchmark_min_time=0.5 --benchmark_color=false 2>&1 | grep --line-buffered -Ev "$sem_cabecalho"
 done
-# O OCR mede-se numa só corrida (cada parcela leva dezenas de segundos).
-echo "== ocr_bench"
+# O serviço real por HTTP e a pasta com três pedidos em voo.
+echo "== servico_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
+"$build/servico_bench"
+# O OCR mede-se em poucos pares (cada parcela leva dezenas de segundos).
+echo "== ocr_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 "$build/ocr_bench"

@@ -233,6 +233,8 @@ double RazaoIntercalada(int corridas) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As razões aparecem linha a linha mesmo num pipe (make bench | tee).
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   benchmark::Initialize(&argc, argv);
   Registo registo;
   benchmark::RunSpecifiedBenchmarks(&registo);

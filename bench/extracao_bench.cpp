@@ -273,6 +273,8 @@ double RazaoIntercalada(const std::filesystem::path& pdf, int corridas) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As razões aparecem linha a linha mesmo num pipe (make bench | tee).
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   F();
   benchmark::Initialize(&argc, argv);
   Registo registo;

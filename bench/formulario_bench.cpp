@@ -127,6 +127,8 @@ class Registo : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As razões aparecem linha a linha mesmo num pipe (make bench | tee).
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   // Pico de memória de um pedido, medido antes de tudo o resto.
   const long antes = PicoKiB();
   {
