@@ -112,13 +112,15 @@ std::expected<void, Erro> AbrirTubo(Tubo& tubo, const std::string& programa) {
 
 // O que o posix_spawn faz no filho antes do exec: descritores, pasta, grupo ou
 // sessão e sinais. Cada passo verifica a sua chamada; o primeiro que falha
-// fica guardado, os seguintes não fazem nada e Lancar devolve-o. As estruturas
+// fica guardado, os seguintes já não chamam nada e Lancar devolve-o. As estruturas
 // do posix_spawn libertam-se ao sair de âmbito.
 class Arranque {
  public:
   explicit Arranque(const std::string& programa) : programa_(programa) {
-    acoes_prontas_ = Verificar(posix_spawn_file_actions_init(&acoes_), "preparar os descritores");
-    atributos_prontos_ = Verificar(posix_spawnattr_init(&atributos_), "preparar os atributos");
+    Passo("preparar os descritores", [&] { return posix_spawn_file_actions_init(&acoes_); });
+    acoes_prontas_ = !erro_;
+    Passo("preparar os atributos", [&] { return posix_spawnattr_init(&atributos_); });
+    atributos_prontos_ = !erro_;
   }
   ~Arranque() {
     if (acoes_prontas_) {
@@ -133,20 +135,20 @@ class Arranque {
 
   // O descritor `fd` do filho aberto sobre `caminho`.
   void Abrir(int fd, const char* caminho, int modo) {
-    Verificar(posix_spawn_file_actions_addopen(&acoes_, fd, caminho, modo, 0),
-              "abrir " + std::string(caminho));
+    Passo("abrir " + std::string(caminho),
+          [&] { return posix_spawn_file_actions_addopen(&acoes_, fd, caminho, modo, 0); });
   }
 
   // O descritor `fd` do filho ligado ao descritor `do_pai`.
   void Ligar(int fd, int do_pai) {
-    Verificar(posix_spawn_file_actions_adddup2(&acoes_, do_pai, fd), "ligar as saídas");
+    Passo("ligar as saídas", [&] { return posix_spawn_file_actions_adddup2(&acoes_, do_pai, fd); });
   }
 
   // Vazia: a pasta de trabalho deste processo.
   void MudarDePasta(const fs::path& pasta) {
     if (!pasta.empty()) {
-      Verificar(posix_spawn_file_actions_addchdir_np(&acoes_, pasta.c_str()),
-                "mudar para a pasta " + pasta.string());
+      Passo("mudar para a pasta " + pasta.string(),
+            [&] { return posix_spawn_file_actions_addchdir_np(&acoes_, pasta.c_str()); });
     }
   }
 
@@ -156,8 +158,8 @@ class Arranque {
     sigset_t todos;
     sigfillset(&todos);
     Atributos(POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    Verificar(posix_spawnattr_setpgroup(&atributos_, 0), "pôr num grupo próprio");
-    Verificar(posix_spawnattr_setsigdefault(&atributos_, &todos), "repor os sinais");
+    Passo("pôr num grupo próprio", [&] { return posix_spawnattr_setpgroup(&atributos_, 0); });
+    Passo("repor os sinais", [&] { return posix_spawnattr_setsigdefault(&atributos_, &todos); });
   }
 
   // Uma sessão nova: o filho não morre com o terminal nem com este processo.
@@ -183,16 +185,21 @@ class Arranque {
   void Atributos(short flags) {
     sigset_t vazio;
     sigemptyset(&vazio);
-    Verificar(posix_spawnattr_setflags(&atributos_, flags), "escolher os atributos");
-    Verificar(posix_spawnattr_setsigmask(&atributos_, &vazio), "limpar a máscara de sinais");
+    Passo("escolher os atributos", [&] { return posix_spawnattr_setflags(&atributos_, flags); });
+    Passo("limpar a máscara de sinais",
+          [&] { return posix_spawnattr_setsigmask(&atributos_, &vazio); });
   }
 
-  // Guarda o primeiro erro (`r` é um código errno, como devolvem as posix_spawn_*).
-  bool Verificar(int r, const std::string& passo) {
-    if (r != 0 && !erro_) {
+  // Faz a chamada se nenhum passo anterior falhou, e guarda o erro dela (as
+  // posix_spawn_* devolvem o código errno em vez de o pôr em errno).
+  template <typename Chamada>
+  void Passo(const std::string& passo, Chamada chamada) {
+    if (erro_) {
+      return;
+    }
+    if (const int r = chamada(); r != 0) {
       erro_ = Erro("arrancar " + programa_ + ": " + passo + ": " + std::strerror(r));
     }
-    return r == 0;
   }
 
   const std::string programa_;
