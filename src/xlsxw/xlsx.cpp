@@ -253,16 +253,30 @@ std::size_t MaisLongo(std::string_view texto, std::string_view separadores) {
   }
 }
 
-// Casas decimais que o valor mostra, até três, sem zeros à direita: 2.5 → 1,
-// 0.947830666 → 3, 12.0004 → 0.
-int CasasVisiveis(double v) {
-  const std::string f = FormatarF(v, 3);
-  const std::size_t ponto = f.find('.');
-  if (ponto == std::string::npos) {
-    return 0;
+// Como um real se mostra com a apresentação: as casas decimais, até três, sem
+// zeros à direita (2.5 → 1, 0.947830666 → 3, 12.0004 → 0), e a largura em
+// caracteres com os milhares agrupados. Uma só conversão, sem textos
+// intermédios: corre para cada real de folhas com milhares de linhas.
+struct RealVisivel {
+  int casas = 0;
+  double largura = 0;
+};
+
+RealVisivel VerReal(double v) {
+  char buf[400];
+  auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+  if (ec != std::errc()) {
+    return {0, 5};
   }
+  const std::string_view f(buf, static_cast<std::size_t>(fim - buf));
+  const std::size_t ponto = f.find('.');
   const std::size_t ultimo = f.find_last_not_of('0');
-  return ultimo == ponto ? 0 : static_cast<int>(ultimo - ponto);
+  const int casas = ultimo == ponto ? 0 : static_cast<int>(ultimo - ponto);
+  const bool sinal = f[0] == '-';
+  const std::size_t inteiros = ponto - (sinal ? 1 : 0);
+  const std::size_t grupos = inteiros >= 4 ? (inteiros - 1) / 3 : 0;
+  return {casas, static_cast<double>(inteiros + grupos + (sinal ? 1 : 0) +
+                                     (casas > 0 ? static_cast<std::size_t>(casas) + 1 : 0))};
 }
 
 bool SemConteudo(const Celula& c) {
@@ -279,9 +293,7 @@ double LarguraConteudo(const Celula& c, bool cabecalho, bool negrito) {
     return cabecalho || negrito ? n * 1.1 : n;
   }
   if (const auto* real = std::get_if<double>(&c)) {
-    return std::isfinite(*real)
-               ? static_cast<double>(Caracteres(NumeroFixoPT(*real, CasasVisiveis(*real))))
-               : 5;
+    return std::isfinite(*real) ? VerReal(*real).largura : 5;
   }
   if (const auto* inteiro = std::get_if<std::int64_t>(&c)) {
     return static_cast<double>(Caracteres(InteiroPT(*inteiro)));
@@ -338,7 +350,7 @@ struct Disposicao {
       return larga ? kQuebra : kNormal;
     }
     if (const auto* real = std::get_if<double>(&c)) {
-      return kInteiro + CasasVisiveis(*real);
+      return kInteiro + VerReal(*real).casas;
     }
     if (std::holds_alternative<std::int64_t>(c)) {
       return kInteiro;
