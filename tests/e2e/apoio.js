@@ -6,6 +6,8 @@ const fs = require("node:fs");
 const net = require("node:net");
 const os = require("node:os");
 const path = require("node:path");
+const { after } = require("node:test");
+const assert = require("node:assert/strict");
 const { chromium } = require("playwright-core");
 
 const KALDRO_WEB = process.env.KALDRO_WEB;
@@ -158,7 +160,55 @@ function removerPasta(raiz) {
   fs.rmSync(raiz, { recursive: true, force: true });
 }
 
+// O ambiente de um ficheiro de testes: a pasta de fichas (o conjunto indicado),
+// o serviço, o Chromium e uma página aberta. montar() faz tudo uma vez (no before
+// do ficheiro: o node 20 não espera por um before antes de correr o seguinte) e
+// devolve raiz, fds, servico, browser, sessao (a de novaPagina) e pagina; o after
+// registado aqui desfaz o que foi feito depois do último teste.
+function montarAmbiente(prefixo, conjunto) {
+  const amb = {};
+  let feito = null;
+  amb.montar = () => feito || (feito = (async () => {
+    Object.assign(amb, criarPastaFichas(prefixo, conjunto));
+    amb.servico = await arrancarServico(amb.raiz);
+    amb.browser = await abrirBrowser(amb.raiz);
+    amb.sessao = await novaPagina(amb.browser, amb.servico.base);
+    amb.pagina = amb.sessao.pagina;
+    return amb;
+  })());
+  after(async () => {
+    if (amb.browser) await amb.browser.close();
+    if (amb.servico) await amb.servico.parar();
+    if (amb.raiz) removerPasta(amb.raiz);
+  });
+  return amb;
+}
+
+// O cartão do produto de uma ficha.
+function ficha(pagina, ficheiro) {
+  return pagina.locator('article[data-ficheiro="' + ficheiro + '"]');
+}
+
+// Calcula e espera pelo resultado novo, incluindo as simulações das escolhas por
+// confirmar (acabam quando nenhum ponto diz "a calcular").
+async function calcularEEsperar(pagina) {
+  const antes = await pagina.locator("#resultado").innerHTML();
+  await pagina.click("#btnCalcular");
+  await pagina.waitForFunction((h) => !document.getElementById("resultado").hidden &&
+    document.getElementById("resultado").innerHTML !== h && document.getElementById("girador").hidden, antes);
+  await pagina.waitForFunction(() => ![...document.querySelectorAll("#pontos li")].some((li) => li.innerText.includes("a calcular")));
+}
+
+// Descarga provocada por `clicar`, guardada em `destino` com o nome sugerido.
+async function descarregar(pagina, clicar, destino) {
+  const [descarga] = await Promise.all([pagina.waitForEvent("download"), clicar()]);
+  const caminho = path.join(destino, descarga.suggestedFilename());
+  await descarga.saveAs(caminho);
+  assert.equal(await descarga.failure(), null);
+  return { nome: descarga.suggestedFilename(), caminho };
+}
+
 module.exports = {
   ARTEFACTOS, criarPastaFichas, arrancarServico, abrirBrowser, novaPagina, pedidosAlheios,
-  capturar, analisarPasta, lerPacote, removerPasta,
+  capturar, analisarPasta, lerPacote, removerPasta, montarAmbiente, ficha, calcularEEsperar, descarregar,
 };

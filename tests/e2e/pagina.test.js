@@ -1,28 +1,16 @@
 // A página no Chromium contra o kaldro-web verdadeiro: análise de uma pasta,
 // tabela de documentos, fichas dos produtos com os limiares e o cálculo.
 "use strict";
-const { test, before, after } = require("node:test");
+const { test, before } = require("node:test");
 const assert = require("node:assert/strict");
 const path = require("node:path");
 const a = require("./apoio.js");
 
+const amb = a.montarAmbiente("kaldro-pagina-");
 let raiz, fds, servico, browser, sessao, pagina;
+before(async () => ({ raiz, fds, servico, browser, sessao, pagina } = await amb.montar()));
 
-before(async () => {
-  ({ raiz, fds } = a.criarPastaFichas("kaldro-pagina-"));
-  servico = await a.arrancarServico(raiz);
-  browser = await a.abrirBrowser(raiz);
-  sessao = await a.novaPagina(browser, servico.base);
-  pagina = sessao.pagina;
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (servico) await servico.parar();
-  if (raiz) a.removerPasta(raiz);
-});
-
-const ficha = (ficheiro) => pagina.locator('article[data-ficheiro="' + ficheiro + '"]');
+const ficha = (ficheiro) => a.ficha(pagina, ficheiro);
 const textos = (seletor) => pagina.locator(seletor).allInnerTexts();
 const caixaLimiar = (ficheiro) => ficha(ficheiro).locator(".limiar-caixa");
 

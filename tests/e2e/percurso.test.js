@@ -2,29 +2,17 @@
 // pasta de fichas, análise, quantidades, cálculo, exportação, formulário da APA e os
 // seis modelos Word, com capturas de cada passo.
 "use strict";
-const { test, before, after } = require("node:test");
+const { test, before } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
 const a = require("./apoio.js");
 
+const amb = a.montarAmbiente("kaldro-percurso-");
 let raiz, fds, servico, browser, sessao, pagina;
+before(async () => ({ raiz, fds, servico, browser, sessao, pagina } = await amb.montar()));
 
-before(async () => {
-  ({ raiz, fds } = a.criarPastaFichas("kaldro-percurso-"));
-  servico = await a.arrancarServico(raiz);
-  browser = await a.abrirBrowser(raiz);
-  sessao = await a.novaPagina(browser, servico.base);
-  pagina = sessao.pagina;
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (servico) await servico.parar();
-  if (raiz) a.removerPasta(raiz);
-});
-
-const ficha = (ficheiro) => pagina.locator('article[data-ficheiro="' + ficheiro + '"]');
+const ficha = (ficheiro) => a.ficha(pagina, ficheiro);
 const NOMES_MODELOS = {
   comunicacao: "Comunicacao_art14_pre-preenchida.docx",
   ppag: "PPAG_art16_pre-preenchida.docx",
@@ -34,20 +22,7 @@ const NOMES_MODELOS = {
   acidente: "Guia_Relatorio_Acidente_art28_pre-preenchido.docx",
 };
 
-async function descarregar(clicar, destino) {
-  const [descarga] = await Promise.all([pagina.waitForEvent("download"), clicar()]);
-  const caminho = path.join(destino, descarga.suggestedFilename());
-  await descarga.saveAs(caminho);
-  assert.equal(await descarga.failure(), null);
-  return { nome: descarga.suggestedFilename(), caminho };
-}
 
-async function calcularEEsperar() {
-  const antes = await pagina.locator("#resultado").innerHTML();
-  await pagina.click("#btnCalcular");
-  await pagina.waitForFunction((h) => !document.getElementById("passo3").hidden &&
-    document.getElementById("resultado").innerHTML !== h && document.getElementById("girador").hidden, antes);
-}
 
 test("modelo e formulário pedidos antes de qualquer cálculo mostram o texto do serviço", async () => {
   const casos = [
@@ -81,7 +56,7 @@ test("análise da pasta e quantidades em dois produtos", async () => {
 });
 
 test("cálculo: nível inferior e botões dos modelos das obrigações", async () => {
-  await calcularEEsperar();
+  await a.calcularEEsperar(pagina);
   assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL INFERIOR");
   const detalhe = await pagina.locator("#tabelaItens").innerText();
   assert.match(detalhe, /Diluente X-200\t17,4\t/);
@@ -132,7 +107,7 @@ test("exportação: alerta com os caminhos, livro Excel e FDS Seveso copiadas", 
 test("formulário da APA descarregado por navegação, sem sair da página", async () => {
   const botao = pagina.locator("#btnFormulario");
   assert.equal(await botao.getAttribute("title"), "Excel oficial da APA (SILiAmb) com a folha «III. Inventário» pré-preenchida");
-  const { nome, caminho } = await descarregar(() => botao.click(), a.ARTEFACTOS);
+  const { nome, caminho } = await a.descarregar(pagina, () => botao.click(), a.ARTEFACTOS);
   assert.equal(nome, "Formulario_Comunicacao_APA_pre-preenchido.xlsx");
   assert.ok(a.lerPacote(caminho).texto.includes("Metanol Técnico"));
   assert.equal(pagina.url(), servico.base + "/");
@@ -145,7 +120,7 @@ test("os seis modelos Word: quatro no nível inferior, RS e PEI no nível superi
     const modelos = await pagina.locator("#obrigacoes button[data-modelo]").evaluateAll((bs) => bs.map((b) => b.dataset.modelo));
     for (const m of modelos) {
       if (descarregados[m]) continue;
-      const r = await descarregar(() => pagina.click('#obrigacoes button[data-modelo="' + m + '"]'), a.ARTEFACTOS);
+      const r = await a.descarregar(pagina, () => pagina.click('#obrigacoes button[data-modelo="' + m + '"]'), a.ARTEFACTOS);
       assert.equal(r.nome, NOMES_MODELOS[m]);
       const { entradas, texto } = a.lerPacote(r.caminho);
       assert.ok(entradas.includes("word/document.xml"), m);
@@ -157,7 +132,7 @@ test("os seis modelos Word: quatro no nível inferior, RS e PEI no nível superi
   await descarregarVisiveis();
 
   await ficha("metanol_tecnico.pdf").locator('input[data-acao="quantidade"]').fill("6000");
-  await calcularEEsperar();
+  await a.calcularEEsperar(pagina);
   assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL SUPERIOR");
   await a.capturar(pagina, "percurso-3-nivel-superior");
   await descarregarVisiveis();
@@ -185,7 +160,7 @@ test("as FDS de exemplo levam um utilizador novo da pasta ao resultado", async (
 
   const primeira = pagina.locator("#produtos article:not(.fraco)").first();
   await primeira.locator('input[data-acao="quantidade"]').fill("5000");
-  await calcularEEsperar();
+  await a.calcularEEsperar(pagina);
   assert.match(await pagina.locator("#veredicto").innerText(), /^⚠ Estabelecimento abrangido — NÍVEL (INFERIOR|SUPERIOR)$/);
   await a.capturar(pagina, "percurso-4-exemplos");
 });
@@ -201,7 +176,7 @@ test("sessão que não pode ser guardada e FDS que já não existe: o cálculo e
   const apagada = seveso[0];
   fs.renameSync(path.join(exemplos, apagada), path.join(raiz, apagada));
   try {
-    await calcularEEsperar();
+    await a.calcularEEsperar(pagina);
     const aviso = "A sessão não foi guardada (rename " + ficheiroSessao + ": Is a directory). Os modelos Word e o " +
       "formulário da APA continuam a usar a última sessão guardada nesta pasta, não este cálculo.";
     assert.equal(await pagina.locator("#avisoSessao").innerText(), "⚠ " + aviso);

@@ -3,40 +3,19 @@
 // estabelecimento, descargas recusadas, outra pasta, serviço parado; contraste,
 // nomes acessíveis e ecrã de telemóvel. Chromium contra o kaldro-web verdadeiro.
 "use strict";
-const { test, before, after } = require("node:test");
+const { test, before } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
 const a = require("./apoio.js");
 
+const amb = a.montarAmbiente("kaldro-resultado-", "pontos");
 let raiz, fds, servico, browser, sessao, pagina;
+before(async () => ({ raiz, fds, servico, browser, sessao, pagina } = await amb.montar()));
 
-before(async () => {
-  ({ raiz, fds } = a.criarPastaFichas("kaldro-resultado-", "pontos"));
-  servico = await a.arrancarServico(raiz);
-  browser = await a.abrirBrowser(raiz);
-  sessao = await a.novaPagina(browser, servico.base);
-  pagina = sessao.pagina;
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (servico) await servico.parar();
-  if (raiz) a.removerPasta(raiz);
-});
-
-const ficha = (ficheiro) => pagina.locator('article[data-ficheiro="' + ficheiro + '"]');
+const ficha = (ficheiro) => a.ficha(pagina, ficheiro);
 const quantidade = (ficheiro) => ficha(ficheiro).locator('input[data-acao="quantidade"]');
 const pontos = () => pagina.locator("#pontos li").allInnerTexts();
-
-async function calcularEEsperar() {
-  const antes = await pagina.locator("#resultado").innerHTML();
-  await pagina.click("#btnCalcular");
-  await pagina.waitForFunction((h) => !document.getElementById("resultado").hidden &&
-    document.getElementById("resultado").innerHTML !== h && document.getElementById("girador").hidden, antes);
-  // As simulações das escolhas por confirmar acabam quando nenhuma linha espera por elas.
-  await pagina.waitForFunction(() => ![...document.querySelectorAll("#pontos li")].some((li) => li.innerText.includes("a calcular")));
-}
 
 test("pontos a confirmar antes do veredicto, com o nível de cada escolha por confirmar ao contrário", async () => {
   await a.analisarPasta(pagina, fds);
@@ -45,7 +24,7 @@ test("pontos a confirmar antes do veredicto, com o nível de cada escolha por co
 
   await quantidade("raticida.pdf").fill("6");
   await quantidade("antivegetativo.pdf").fill("93");
-  await calcularEEsperar();
+  await a.calcularEEsperar(pagina);
   assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL INFERIOR");
   // A caixa vem antes do veredicto.
   assert.equal(await pagina.evaluate(() => document.getElementById("resultado").firstElementChild.id), "pontos");
@@ -69,7 +48,7 @@ test("pontos a confirmar antes do veredicto, com o nível de cada escolha por co
   await quantidade("raticida.pdf").fill("25");
   await quantidade("antivegetativo.pdf").fill("250");
   await quantidade("antivegetativo_v2.pdf").fill("1");
-  await calcularEEsperar();
+  await a.calcularEEsperar(pagina);
   assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL SUPERIOR");
   assert.equal((await pontos())[0], "«Raticida Rato 1»: categoria H1 marcada «⚠ confirmar» — se for desligada, não muda o nível.");
   await a.capturar(pagina, "pontos-a-confirmar");
@@ -90,7 +69,7 @@ test("editar depois de calcular: resultado desatualizado, modelos desligados at�
     await editar();
     assert.equal(await pagina.locator("#desatualizado").innerText(), "Desatualizado — carregue em «Calcular» outra vez");
     assert.ok((await desligados()).every((d) => d));
-    await calcularEEsperar();
+    await a.calcularEEsperar(pagina);
     assert.equal(await pagina.locator("#desatualizado").isHidden(), true);
     assert.ok((await desligados()).every((d) => !d));
   }
@@ -104,7 +83,7 @@ test("descarga recusada pelo serviço: a mensagem aparece junto ao botão, a pá
   assert.equal(await aviso.innerText(),
     "Não foi possível descarregar: Sessão não encontrada — analise as FDS e calcule a abrangência antes de gerar os modelos.");
   assert.equal(pagina.url(), servico.base + "/");
-  await calcularEEsperar();
+  await a.calcularEEsperar(pagina);
 });
 
 test("categoria e entrada acrescentadas à mão ficam na sessão e voltam numa nova análise", async () => {
@@ -119,7 +98,7 @@ test("categoria e entrada acrescentadas à mão ficam na sessão e voltam numa n
   assert.equal(await ficha("desengordurante.pdf").locator(".prod-cab .badge").innerText(), "SEVESO");
   assert.match(await ficha("desengordurante.pdf").locator(".limiar-caixa").innerText(), /\(Parte 2 — entrada 22\) · Qinf 500 t/);
   await quantidade("desengordurante.pdf").fill("10");
-  await calcularEEsperar();
+  await a.calcularEEsperar(pagina);
   assert.match(await pagina.locator("#tabelaItens").innerText(), /Desengordurante Z\t10\tParte 2 \(entrada 22\)/);
 
   await a.analisarPasta(pagina, fds);
@@ -132,7 +111,7 @@ test("categoria e entrada acrescentadas à mão ficam na sessão e voltam numa n
   await ficha("desengordurante.pdf").locator('button[data-botao="retirar"]').first().click();
   assert.deepEqual(await cats(), []);
   assert.equal(await ficha("desengordurante.pdf").locator(".prod-cab .badge").innerText(), "não Seveso");
-  await calcularEEsperar();
+  await a.calcularEEsperar(pagina);
 });
 
 const IDENTIFICACAO = { nome: "Armazém Norte", operador: "Química Exemplo, Lda.", morada: "Rua das Fábricas 10",
@@ -145,9 +124,41 @@ test("identificação do estabelecimento enviada com o cálculo", async () => {
   assert.deepEqual(pedido.postDataJSON().estabelecimento, IDENTIFICACAO);
 });
 
+test("identificação do estabelecimento: gravada na pasta, de volta depois de recarregar, nos documentos descarregados", async () => {
+  const outra = { nome: "Armazém Sul — Unidade 2", operador: "Tintas & Vernizes, S.A.", morada: "Av. da Liberdade 1",
+    concelho: "Setúbal", nipc: "501234567", contacto: "Rui Sousa", email: "rui@tintas.pt", telefone: "265 000 000" };
+  // Uma página nova, como quem volta mais tarde ao KALDRO.
+  const s = await a.novaPagina(browser, servico.base);
+  const p = s.pagina;
+  await a.analisarPasta(p, fds);
+  for (const [campo, valor] of Object.entries(outra)) await p.fill("#est-" + campo, valor);
+  // Cada alteração grava a identificação inteira quando o campo perde o foco.
+  await p.press("#est-telefone", "Tab");
+  await p.waitForFunction(() => document.getElementById("estadoIdentificacao").textContent === "Identificação guardada na pasta.");
+  const ficheiro = path.join(fds, "kaldro_estabelecimento.json");
+  for (let i = 0; i < 50 && JSON.parse(fs.readFileSync(ficheiro, "utf8")).telefone !== outra.telefone; i++) await p.waitForTimeout(100);
+  assert.deepEqual(JSON.parse(fs.readFileSync(ficheiro, "utf8")), outra);
+
+  await p.reload();
+  await p.waitForFunction(() => document.getElementById("linhaProduto").textContent !== "KALDRO");
+  await a.analisarPasta(p, fds);
+  const campos = await p.locator("#identificacao input[data-campo]").evaluateAll((els) =>
+    Object.fromEntries(els.map((el) => [el.dataset.campo, el.value])));
+  assert.deepEqual(campos, outra);
+
+  await a.calcularEEsperar(p);
+  const acidente = await a.descarregar(p, () => p.click('#obrigacoes button[data-modelo="acidente"]'), raiz);
+  const texto = a.lerPacote(acidente.caminho).texto;
+  for (const valor of [outra.nome, "Tintas &amp; Vernizes, S.A.", outra.concelho]) assert.ok(texto.includes(valor), valor);
+  const formulario = await a.descarregar(p, () => p.click("#btnFormulario"), raiz);
+  assert.ok(a.lerPacote(formulario.caminho).texto.includes(outra.nome));
+  assert.deepEqual(s.errosJS, []);
+  await p.close();
+});
+
 test("contraste, anel de foco e nomes acessíveis", async () => {
   await quantidade("raticida.pdf").fill("6");
-  await calcularEEsperar();
+  await a.calcularEEsperar(pagina);
   const r = await pagina.evaluate(() => {
     const rgb = (c) => (c.match(/[\d.]+/g) || []).map(Number);
     const lum = ([r, g, b]) => {
