@@ -237,6 +237,13 @@ test("uma nova análise esconde o resultado da pasta anterior e os seus botões"
   assert.equal(await pagina.locator("#veredicto, #pontos, #obrigacoes, #btnFormulario").count(), 0);
   assert.equal(await pagina.locator("#desatualizado").isHidden(), true);
   assert.equal(await pagina.locator("#produtos article").count(), 1);
+
+  // Uma ficha lida, com quantidade e longe dos limiares: o veredicto diz que não há pontos abertos.
+  await quantidade("antivegetativo.pdf").fill("1");
+  await a.calcularEEsperar(pagina);
+  assert.equal(await pagina.locator("#pontos div").innerText(),
+    "Sem pontos a confirmar: todos os documentos foram lidos e nenhuma escolha ativa está por confirmar.");
+  assert.equal(await pagina.locator("#pontos li").count(), 0);
 });
 
 test("serviço parado: mensagem portuguesa com o modo de o voltar a iniciar; sair com edições pede confirmação", async () => {
