@@ -15,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "apoio/pdf_teste.h"
+#include "apoio/pdf.h"
 #include "fds/extracao.h"
 #include "plataforma/processo.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "apoio/pasta_temporaria.h"
-#include "apoio/pdf_teste.h"
+#include "apoio/pdf.h"
 #include "fds/extracao.h"
 #include "medir.h"
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "apoio/pasta_temporaria.h"
 #include "anexo1/anexo1.h"
 #include "comum/ficheiros.h"
 #include "avaliacao/itens.h"
@@ -18,18 +19,12 @@ namespace fs = std::filesystem;
 
 class SessaoTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char modelo[] = "/tmp/kaldro-sessao-XXXXXX";
-    ASSERT_NE(mkdtemp(modelo), nullptr);
-    pasta_ = modelo;
-  }
-  void TearDown() override { fs::remove_all(pasta_); }
-
   void Escrever(std::string_view conteudo) {
     ASSERT_TRUE(EscreverFicheiroAtomico(CaminhoSessao(pasta_), conteudo));
   }
 
-  std::string pasta_;
+  teste::PastaTemporaria temporaria_;
+  std::string pasta_ = temporaria_.caminho().string();
 };
 
 classify::Atribuicao Atrib(std::string codigo, std::string motivo, bool ativa) {
@@ -206,33 +201,6 @@ TEST_F(SessaoTest, AplicarSemSessaoLegivelNaoMuda) {
   Escrever("[{\"ficheiro\": \"a.pdf\", \"quantidade\": 5");  // cortado a meio
   aplicarSessao(pasta_, produtos);
   EXPECT_EQ(Json(produtos[0]), antes);
-}
-
-TEST(Produto, JSONDaLinha) {
-  Produto p;
-  p.Extracao.Ficheiro = "x.pdf";
-  p.Extracao.NomeComercial = "X";
-  p.Unidade = "ton";
-  p.Incluir = true;
-  Json j = p;
-  // Extração no topo, listas nunca preenchidas e números ausentes como null, sem "erro".
-  EXPECT_EQ(j.dump(),
-            R"({"ficheiro":"x.pdf","tipoDocumento":"","tipoMotivo":"","nomeComercial":"X",)"
-            R"("frasesH":null,"classesPerigo":null,"componentes":null,"casProduto":"",)"
-            R"("estadoFisico":"","pontoEbulicao":null,"pontoInflamacao":null,"densidade":null,)"
-            R"("mencaoSeveso":"","avisos":null,"classificacao":{"atribuicoes":null,)"
-            R"("parte2":null,"ehSeveso":false,"notas":null},"tipoArmazenagem":"",)"
-            R"("quantidade":0.0,"unidade":"ton","densidadeManual":null,"incluir":true,)"
-            R"("excluirNota3":false,"notas":""})");
-  // Membros desconhecidos caem; os ausentes ficam com o valor zero.
-  auto lido = ConverterRegisto<Produto>(
-      Json::parse(R"({"ficheiro":"y.pdf","extra":1,"classificacao":{"atribuicoes":[]},"erro":"e"})"));
-  ASSERT_TRUE(lido);
-  Json volta = *lido;
-  EXPECT_FALSE(volta.contains("extra"));
-  EXPECT_EQ(volta["erro"], "e");
-  EXPECT_FALSE(lido->Incluir);
-  EXPECT_EQ(lido->Unidade, "");
 }
 
 }  // namespace

@@ -6,14 +6,16 @@
 #include <thread>
 #include <vector>
 
+#include "apoio/pasta_temporaria.h"
+
 namespace kaldro {
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(EscreverFicheiroAtomico, SubstituiInteiroSemDeixarTemporarios) {
-  char modelo[] = "/tmp/kaldro-ficheiros-XXXXXX";
-  fs::path pasta = mkdtemp(modelo);
+  teste::PastaTemporaria temporaria;
+  const fs::path& pasta = temporaria.caminho();
   fs::path f = pasta / "sessao.json";
   ASSERT_TRUE(EscreverFicheiroAtomico(f, "antigo"));
   // Escritas paralelas: no fim o ficheiro é uma delas inteira, nunca uma mistura.
@@ -38,7 +40,6 @@ TEST(EscreverFicheiroAtomico, SubstituiInteiroSemDeixarTemporarios) {
   ASSERT_FALSE(falha);
   EXPECT_NE(falha.error().mensagem.find("existe.json"), std::string::npos);
   EXPECT_FALSE(LerFicheiro(pasta / "nada").has_value());
-  fs::remove_all(pasta);
 }
 
 }  // namespace

@@ -128,5 +128,14 @@ TEST(ConverterRegisto, AusentesENullFicamPorOmissao) {
   EXPECT_TRUE(DescodificarRegisto<Pedido>("null"));
 }
 
+TEST(SerializarResposta, EscapaHTMLEListasNuncaPreenchidas) {
+  Json j = Json::object();
+  j["b"] = "<a href='x'>&</a>";
+  j["a"] = ListaOuNull(std::vector<std::string>{});
+  j["c"] = NumeroOuNull(std::nullopt);
+  EXPECT_EQ(SerializarResposta(j),
+            "{\"b\":\"\\u003ca href='x'\\u003e\\u0026\\u003c/a\\u003e\",\"a\":null,\"c\":null}\n");
+}
+
 }  // namespace
 }  // namespace kaldro

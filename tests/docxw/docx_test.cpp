@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "apoio/pacote_zip.h"
 #include "comum/zip.h"
 
 namespace kaldro::docxw {
@@ -147,17 +148,7 @@ std::vector<EntradaZip> Pacote(const Doc& doc) {
   std::ostringstream saida;
   auto r = doc.Escrever(saida);
   EXPECT_TRUE(r.has_value()) << r.error().mensagem;
-  auto entradas = LerZip(saida.str());
-  EXPECT_TRUE(entradas.has_value()) << entradas.error().mensagem;
-  return entradas.value_or(std::vector<EntradaZip>{});
-}
-
-std::vector<std::string> Nomes(const std::vector<EntradaZip>& entradas) {
-  std::vector<std::string> nomes;
-  for (const EntradaZip& e : entradas) {
-    nomes.push_back(e.nome);
-  }
-  return nomes;
+  return teste::EntradasZip(saida.str());
 }
 
 TEST(DocEscrever, SemRodapeTresEntradas) {
@@ -165,7 +156,7 @@ TEST(DocEscrever, SemRodapeTresEntradas) {
   doc.Paragrafo("olá");
   doc.LogoRodape({}, 165, 27);  // bytes vazios: continua sem rodapé
   const auto entradas = Pacote(doc);
-  ASSERT_EQ(Nomes(entradas),
+  ASSERT_EQ(teste::NomesZip(entradas),
             (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "word/document.xml"}));
   EXPECT_EQ(
       entradas[0].conteudo,
@@ -195,7 +186,7 @@ TEST(DocEscrever, ComRodapeLogotipo) {
   doc.Titulo("T");
   doc.LogoRodape(std::as_bytes(std::span(png)), 165, 27);
   const auto entradas = Pacote(doc);
-  ASSERT_EQ(Nomes(entradas),
+  ASSERT_EQ(teste::NomesZip(entradas),
             (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "word/document.xml",
                                       "word/_rels/document.xml.rels", "word/footer1.xml",
                                       "word/_rels/footer1.xml.rels", "word/media/logo.png"}));

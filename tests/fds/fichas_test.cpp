@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio/pasta_temporaria.h"
-#include "apoio/pdf_teste.h"
+#include "apoio/pdf.h"
 #include "fds/extracao.h"
 
 namespace kaldro::fds {

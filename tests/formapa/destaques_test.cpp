@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "apoio.h"
+#include "formapa/celulas.h"
 
 namespace kaldro::formapa {
 namespace {

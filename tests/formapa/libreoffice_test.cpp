@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "apoio.h"
+#include "apoio/pasta_temporaria.h"
+#include "formapa/celulas.h"
 #include "comum/ficheiros.h"
 #include "formapa/preencher.h"
 #include "plataforma/processo.h"
@@ -111,13 +112,8 @@ const std::vector<std::string> kCelulasBackoffice = {
 TEST(FormularioNoLibreOffice, RecalculaOsMesmosValores) {
   auto soffice = plataforma::ProcurarNoPath("soffice");
   ASSERT_TRUE(soffice) << "soffice (libreoffice-calc) não está instalado";
-  char modelo_pasta[] = "/tmp/kaldro_formapa_lo_XXXXXX";
-  ASSERT_NE(mkdtemp(modelo_pasta), nullptr);
-  const fs::path pasta = modelo_pasta;
-  struct Limpar {
-    fs::path p;
-    ~Limpar() { fs::remove_all(p); }
-  } limpar{pasta};
+  teste::PastaTemporaria temporaria;
+  const fs::path& pasta = temporaria.caminho();
 
   // Perfil privado que recalcula sempre os livros OOXML ao carregar.
   fs::create_directories(pasta / "perfil" / "user");

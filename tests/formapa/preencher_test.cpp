@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "apoio.h"
+#include "formapa/celulas.h"
 #include "formapa/xml.h"
 
 namespace kaldro::formapa {

@@ -11,7 +11,7 @@
 
 #include "comum/ficheiros.h"
 #include "modelos/modelos.h"
-#include "modelos_teste.h"
+#include "modelos/dados_exemplo.h"
 #include "plataforma/processo.h"
 
 namespace kaldro::modelos {

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "apoio/pacote_zip.h"
 #include "comum/recursos.h"
 #include "comum/zip.h"
 #include "modelos/blocos.h"
-#include "modelos_teste.h"
+#include "modelos/dados_exemplo.h"
 
 namespace kaldro::modelos {
 namespace {
@@ -178,15 +179,7 @@ std::vector<Bloco> BlocosDoPacote(const docxw::Doc& doc) {
   std::ostringstream saida;
   auto escrito = doc.Escrever(saida);
   EXPECT_TRUE(escrito.has_value());
-  auto entradas = LerZip(saida.str());
-  EXPECT_TRUE(entradas.has_value());
-  for (const EntradaZip& e : entradas.value_or(std::vector<EntradaZip>{})) {
-    if (e.nome == "word/document.xml") {
-      return LerBlocos(e.conteudo);
-    }
-  }
-  ADD_FAILURE() << "sem word/document.xml";
-  return {};
+  return LerBlocos(kaldro::teste::ParteZip(saida.str(), "word/document.xml"));
 }
 
 TEST(Gerar, SeccoesDeCadaModeloPorOrdem) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "apoio/pasta_temporaria.h"
 #include "plataforma/ficheiros.h"
 
 namespace kaldro::plataforma {
@@ -25,13 +26,9 @@ namespace fs = std::filesystem;
 class PastaSeguraTest : public testing::Test {
  protected:
   void SetUp() override {
-    char modelo[] = "/tmp/kaldro-pasta-segura-XXXXXX";
-    ASSERT_NE(::mkdtemp(modelo), nullptr);
-    raiz_ = modelo;
     fs::create_directories(raiz_ / "escolhida");
     fs::create_directories(raiz_ / "fora");
   }
-  void TearDown() override { fs::remove_all(raiz_); }
 
   static void Escrever(const fs::path& p, const std::string& conteudo) {
     ASSERT_TRUE(EscreverFicheiroAtomico(p, conteudo, fs::perms(0644)));
@@ -46,7 +43,8 @@ class PastaSeguraTest : public testing::Test {
     return r;
   }
 
-  fs::path raiz_;
+  teste::PastaTemporaria temporaria_;
+  fs::path raiz_ = temporaria_.caminho();
 };
 
 // O número de um processo que já terminou (criado e recolhido aqui).

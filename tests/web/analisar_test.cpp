@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "apoio/pasta_temporaria.h"
 #include "comum/json.h"
-#include "web/servidor_teste.h"
+#include "web/servidor_em_processo.h"
 #include "avaliacao/sessao.h"
 
 namespace kaldro::web {
@@ -22,13 +23,9 @@ const fs::path kMetanol = fs::path(KALDRO_BUILD) / "exemplos" / "Metanol_FDS.pdf
 class AnalisarTest : public testing::Test {
  protected:
   void SetUp() override {
-    char modelo[] = "/tmp/kaldro-analisar-XXXXXX";
-    ASSERT_NE(mkdtemp(modelo), nullptr);
-    pasta_ = modelo;
     ASSERT_TRUE(fs::exists(kMetanol)) << "falta o alvo exemplos";
     fs::copy_file(kMetanol, fs::path(pasta_) / "Metanol_FDS.pdf");
   }
-  void TearDown() override { fs::remove_all(pasta_); }
 
   // Corpo JSON da resposta, que tem de ser 200.
   Json Pedir(const std::string& caminho, const Json& corpo) {
@@ -46,7 +43,8 @@ class AnalisarTest : public testing::Test {
     return Pedir("/api/analisar", {{"pasta", pasta_}, {"ficheiro", ficheiro}})["produto"];
   }
 
-  std::string pasta_;
+  teste::PastaTemporaria temporaria_;
+  std::string pasta_ = temporaria_.caminho().string();
   ServidorTeste servidor_;
 };
 

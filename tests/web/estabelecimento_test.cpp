@@ -9,7 +9,7 @@
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "avaliacao/estabelecimento.h"
-#include "web/servidor_teste.h"
+#include "web/servidor_em_processo.h"
 
 namespace kaldro::web {
 namespace {

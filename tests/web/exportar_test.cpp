@@ -16,10 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "comum/ficheiros.h"
+#include "apoio/pacote_zip.h"
 #include "comum/json.h"
 #include "comum/zip.h"
 #include "avaliacao/produto.h"
-#include "web/servidor_teste.h"
+#include "web/servidor_em_processo.h"
 
 namespace kaldro::web {
 namespace {
@@ -79,16 +80,7 @@ class ExportarTest : public ::testing::Test {
   std::map<std::string, std::string> Livro() {
     auto bytes = LerFicheiro(pasta_ / "kaldro_output" / "Inventario_Seveso.xlsx");
     EXPECT_TRUE(bytes) << bytes.error().mensagem;
-    std::map<std::string, std::string> partes;
-    if (!bytes) {
-      return partes;
-    }
-    auto entradas = LerZip(*bytes);
-    EXPECT_TRUE(entradas) << entradas.error().mensagem;
-    for (auto& e : entradas.value_or(std::vector<EntradaZip>{})) {
-      partes[e.nome] = std::move(e.conteudo);
-    }
-    return partes;
+    return bytes ? teste::PartesZip(*bytes) : std::map<std::string, std::string>{};
   }
 
   ServidorTeste servidor_;

@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "apoio/pacote_zip.h"
+#include "apoio/pasta_temporaria.h"
 #include "classify/calculo.h"
 #include "comum/numeros.h"
 #include "comum/zip.h"
 #include "modelos/leitor_docx.h"
 #include "modelos/modelos.h"
 #include "avaliacao/itens.h"
-#include "web/servidor_teste.h"
+#include "web/servidor_em_processo.h"
 #include "avaliacao/sessao.h"
 
 namespace kaldro::web {
@@ -67,12 +69,6 @@ std::vector<Produto> Sessao() {
 
 class ModeloTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char modelo[] = "/tmp/kaldro-modelo-XXXXXX";
-    pasta_ = mkdtemp(modelo);
-  }
-  void TearDown() override { fs::remove_all(pasta_); }
-
   httplib::Result Pedir(const std::string& tipo, const std::string& pasta) {
     return servidor_.Cliente().Get("/api/modelo", httplib::Params{{"tipo", tipo}, {"pasta", pasta}},
                                    httplib::Headers{});
@@ -80,18 +76,11 @@ class ModeloTest : public testing::Test {
 
   // Blocos de word/document.xml do documento recebido.
   static std::vector<Bloco> Blocos(const std::string& pacote) {
-    auto entradas = LerZip(pacote);
-    EXPECT_TRUE(entradas.has_value());
-    for (const EntradaZip& e : entradas.value_or(std::vector<EntradaZip>{})) {
-      if (e.nome == "word/document.xml") {
-        return modelos::teste::LerBlocos(e.conteudo);
-      }
-    }
-    ADD_FAILURE() << "sem word/document.xml";
-    return {};
+    return modelos::teste::LerBlocos(teste::ParteZip(pacote, "word/document.xml"));
   }
 
-  fs::path pasta_;
+  teste::PastaTemporaria temporaria_;
+  fs::path pasta_ = temporaria_.caminho();
   ServidorTeste servidor_{Definicoes{kEnderecoPadrao, "", "apoio@exemplo.pt"}};
 };
 

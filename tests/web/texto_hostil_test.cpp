@@ -21,7 +21,7 @@
 #include "modelos/modelos.h"
 #include "plataforma/processo.h"
 #include "avaliacao/produto.h"
-#include "web/servidor_teste.h"
+#include "web/servidor_em_processo.h"
 
 namespace kaldro::web {
 namespace {

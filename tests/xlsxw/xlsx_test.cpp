@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "apoio/pacote_zip.h"
 #include "comum/ficheiros.h"
 #include "comum/numeros.h"
 #include "comum/zip.h"
@@ -24,29 +25,6 @@ namespace fs = std::filesystem;
 
 std::span<const std::byte> Bytes(const std::string& s) {
   return {reinterpret_cast<const std::byte*>(s.data()), s.size()};
-}
-
-// Entradas do pacote pela ordem em que estão escritas.
-std::vector<EntradaZip> Abrir(const std::string& pacote) {
-  auto entradas = LerZip(pacote);
-  EXPECT_TRUE(entradas) << entradas.error().mensagem;
-  return entradas.value_or(std::vector<EntradaZip>{});
-}
-
-std::vector<std::string> Nomes(const std::vector<EntradaZip>& entradas) {
-  std::vector<std::string> nomes;
-  for (const EntradaZip& e : entradas) {
-    nomes.push_back(e.nome);
-  }
-  return nomes;
-}
-
-std::map<std::string, std::string> PorNome(const std::vector<EntradaZip>& entradas) {
-  std::map<std::string, std::string> m;
-  for (const EntradaZip& e : entradas) {
-    m[e.nome] = e.conteudo;
-  }
-  return m;
 }
 
 std::size_t Ocorrencias(std::string_view texto, std::string_view agulha) {
@@ -260,7 +238,7 @@ TEST(Empacotar, LogoIgualGuardadoUmaVezEPartilhado) {
 
   auto pacote = Empacotar(folhas);
   ASSERT_TRUE(pacote) << pacote.error().mensagem;
-  const auto entradas = Abrir(*pacote);
+  const auto entradas = teste::EntradasZip(*pacote);
   const std::vector<std::string> ordem = {
       "[Content_Types].xml",
       "_rels/.rels",
@@ -286,9 +264,9 @@ TEST(Empacotar, LogoIgualGuardadoUmaVezEPartilhado) {
       "xl/media/image1.png",
       "xl/media/image2.png",
   };
-  EXPECT_EQ(Nomes(entradas), ordem);
+  EXPECT_EQ(teste::NomesZip(entradas), ordem);
 
-  auto partes = PorNome(entradas);
+  auto partes = teste::PartesZip(*pacote);
   EXPECT_EQ(partes["xl/media/image1.png"], logo);
   EXPECT_EQ(partes["xl/media/image2.png"], outro);
   const std::string rel_img =
@@ -339,7 +317,7 @@ TEST(Empacotar, FiltroTambemComoNomeDefinidoDaFolha) {
   };
   auto pacote = Empacotar(folhas);
   ASSERT_TRUE(pacote);
-  const std::string livro = PorNome(Abrir(*pacote))["xl/workbook.xml"];
+  const std::string livro = teste::PartesZip(*pacote)["xl/workbook.xml"];
   EXPECT_NE(livro.find("</sheets><definedNames>"
                        R"(<definedName name="_xlnm._FilterDatabase" localSheetId="1" hidden="1">)"
                        "&apos;O&apos;&apos;Brien &amp; Co&apos;!$A$4:$D$11</definedName>"
@@ -351,24 +329,24 @@ TEST(Empacotar, FiltroTambemComoNomeDefinidoDaFolha) {
 
   auto sem_filtros = Empacotar(std::vector<Folha>{{.Nome = "A"}});
   ASSERT_TRUE(sem_filtros);
-  EXPECT_EQ(PorNome(Abrir(*sem_filtros))["xl/workbook.xml"].find("definedNames"), std::string::npos);
+  EXPECT_EQ(teste::PartesZip(*sem_filtros)["xl/workbook.xml"].find("definedNames"), std::string::npos);
 }
 
 TEST(Empacotar, SemLogosNemFolhas) {
   std::vector<Folha> folhas = {{.Nome = "Só texto", .Linhas = {{std::string("a")}}}};
   auto pacote = Empacotar(folhas);
   ASSERT_TRUE(pacote);
-  auto partes = PorNome(Abrir(*pacote));
+  auto partes = teste::PartesZip(*pacote);
   EXPECT_EQ(partes.size(), 5u);
   EXPECT_EQ(partes["[Content_Types].xml"].find("png"), std::string::npos);
 
   auto vazio = Empacotar({});
   ASSERT_TRUE(vazio);
-  auto entradas = Abrir(*vazio);
-  EXPECT_EQ(Nomes(entradas), (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels",
+  auto entradas = teste::EntradasZip(*vazio);
+  EXPECT_EQ(teste::NomesZip(entradas), (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels",
                                                         "xl/workbook.xml",
                                                         "xl/_rels/workbook.xml.rels"}));
-  EXPECT_NE(PorNome(entradas)["xl/workbook.xml"].find("<sheets></sheets>"), std::string::npos);
+  EXPECT_NE(teste::PartesZip(*vazio)["xl/workbook.xml"].find("<sheets></sheets>"), std::string::npos);
 }
 
 TEST(Empacotar, MesmasFolhasMesmosBytes) {

@@ -1,6 +1,6 @@
 // O escritor de PDF de teste tem de dar texto que o pdftotext real lê de volta
 // com os acentos, e a cópia digitalizada não pode ter camada de texto.
-#include "apoio/pdf_teste.h"
+#include "apoio/pdf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "apoio/pdf_teste.h"
+#include "apoio/pdf.h"
 
 #include <stdlib.h>
 

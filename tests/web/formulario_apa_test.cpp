@@ -1,18 +1,19 @@
 // /api/formulario-apa: a sessão guardada de uma pasta dá o formulário da APA
 // preenchido com os produtos participantes e as diferenças destacadas; e as
-// três falhas. A montagem das linhas e dos números do serviço é testada à parte.
-#include "avaliacao/formulario.h"
-
+// falhas. A montagem das linhas e dos números do serviço é testada em
+// tests/avaliacao/formulario_test.cpp.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "apoio/pasta_temporaria.h"
+#include "avaliacao/produto.h"
 #include "comum/ficheiros.h"
 #include "formapa/pacote.h"
 #include "formapa/template.h"
-#include "web/servidor_teste.h"
+#include "web/servidor_em_processo.h"
 #include "avaliacao/sessao.h"
 
 namespace kaldro::web {
@@ -43,68 +44,15 @@ Produto Relevante(std::string nome, double toneladas, std::vector<classify::Atri
   return p;
 }
 
-TEST(MontarFormulario, LinhasENumerosDoServico) {
-  Produto h = Relevante("Tóxico", 100, {Categoria("H2", 50, 200), Categoria("H3", 50, 200)});
-  h.Extracao.ClassesPerigo.clear();
-  h.Extracao.FrasesH = {"H330", "H370"};
-  Produto p = Relevante("Inflamável", 20,
-                        {Categoria("P5c", 5000, 50000), Categoria("P5a", 10, 50),
-                         Categoria("E1", 100, 200, false)});
-  // Os menores limiares inferior e superior vêm de categorias diferentes.
-  Produto misto = Relevante("Misto", 1, {Categoria("H1", 10, 500), Categoria("H2", 50, 200)});
-  Produto parte2 = Relevante("Designada", 30, {Categoria("E1", 100, 200)});
-  parte2.Classificacao.Parte2 = {{.Numero = "8", .QInf = 5, .QSup = 20, .Ativa = true}};
-  Produto fora = Relevante("Fora", 10, {Categoria("H1", 5, 20)});
-  fora.Incluir = false;
-
-  const DadosFormulario d = MontarFormulario({h, fora, p, misto, parte2});
-  ASSERT_EQ(d.linhas.size(), 4u);
-  EXPECT_EQ(d.linhas[0].Produto, "Tóxico");
-  EXPECT_EQ(d.linhas[0].SecH, "H2");
-  EXPECT_EQ(d.linhas[0].Classificacao, "H330; H370");
-  EXPECT_EQ(d.linhas[0].QuantidadeTon, 100);
-  EXPECT_EQ(d.linhas[0].Armazenagem, "Reservatório atmosférico");
-  ASSERT_TRUE(d.linhas[0].Programa);
-  EXPECT_EQ(d.linhas[0].Programa->FracInf, (std::map<std::string, double>{{"H", 2}}));
-  EXPECT_TRUE(d.linhas[0].Programa->ExcedeInf);
-
-  EXPECT_EQ(d.linhas[1].Produto, "Inflamável");
-  EXPECT_EQ(d.linhas[1].SecP, "P5a");
-  EXPECT_EQ(d.linhas[1].SecE, "");  // inativa
-  EXPECT_EQ(d.linhas[1].Classificacao, "Flam. Liq. 3; Aquatic Chronic 2");
-  EXPECT_EQ(d.linhas[1].Programa->QInfAplicavel, 10);
-
-  EXPECT_EQ(d.linhas[2].SecH, "H1");
-  EXPECT_EQ(d.linhas[2].Programa->QInfGrupo, (std::map<std::string, double>{{"H", 10}}));
-  EXPECT_EQ(d.linhas[2].Programa->QSupGrupo, (std::map<std::string, double>{{"H", 200}}));
-
-  EXPECT_EQ(d.linhas[3].Parte2Numero, "8");
-  EXPECT_EQ(d.linhas[3].SecE, "E1");
-  EXPECT_EQ(d.linhas[3].Programa->QInfGrupo, (std::map<std::string, double>{{"E", 5}}));
-  EXPECT_EQ(d.linhas[3].Programa->QSupGrupo, (std::map<std::string, double>{{"E", 20}}));
-  EXPECT_TRUE(d.linhas[3].Programa->ExcedeSup);
-
-  EXPECT_EQ(d.resumo.Nivel, "Nível superior");
-  EXPECT_EQ(d.resumo.SomaInf.size(), 3u);
-  // O cálculo usa os limiares da tabela do anexo I: H1 é 5 t.
-  EXPECT_DOUBLE_EQ(d.resumo.SomaInf.at("H"), 2 + 1.0 / 5);
-  EXPECT_DOUBLE_EQ(d.resumo.SomaInf.at("E"), 6);
-}
-
 class FormularioTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char modelo[] = "/tmp/kaldro-formulario-XXXXXX";
-    pasta_ = mkdtemp(modelo);
-  }
-  void TearDown() override { fs::remove_all(pasta_); }
-
   httplib::Result Pedir(const std::string& pasta) {
     return servidor_.Cliente().Get("/api/formulario-apa", httplib::Params{{"pasta", pasta}},
                                    httplib::Headers{});
   }
 
-  std::string pasta_;
+  teste::PastaTemporaria temporaria_;
+  std::string pasta_ = temporaria_.caminho().string();
   ServidorTeste servidor_;
 };
 

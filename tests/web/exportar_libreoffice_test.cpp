@@ -25,14 +25,17 @@
 #include "avaliacao/inventario.h"
 #include "avaliacao/itens.h"
 #include "avaliacao/produto.h"
-#include "web/servidor_teste.h"
+#include "web/servidor_em_processo.h"
 
-namespace kaldro::xlsxw {
+namespace kaldro::web {
 namespace {
 
 namespace fs = std::filesystem;
 using teste::LerCSV;
 using teste::Tabela;
+using xlsxw::Folha;
+using xlsxw::LinhaFolha;
+using xlsxw::NomeColuna;
 
 std::string Celula(const Tabela& t, std::size_t i, std::size_t j) {
   return i < t.size() && j < t[i].size() ? t[i][j] : "";
@@ -116,7 +119,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   std::sort(nomes.begin(), nomes.end());
   ASSERT_GE(nomes.size(), 5u) << "falta o alvo exemplos";
 
-  web::ServidorTeste servidor;
+  ServidorTeste servidor;
   auto cliente = servidor.Cliente();
   std::vector<avaliacao::Produto> produtos;
   for (const std::string& nome : nomes) {
@@ -164,7 +167,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
 
   const auto resultado = classify::Calcular(avaliacao::MontarItens(produtos).itens);
   ASSERT_FALSE(resultado.Itens.empty());
-  const std::string email = web::Definicoes{}.email_contacto;
+  const std::string email = Definicoes{}.email_contacto;
   CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(produtos, resultado, email)), inventario);
   CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaResumo(resultado, email, data_hora)), resumo);
   CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos)), documentos);
@@ -266,4 +269,4 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
 }
 
 }  // namespace
-}  // namespace kaldro::xlsxw
+}  // namespace kaldro::web

@@ -1,7 +1,7 @@
 // Dados de exemplo partilhados pelos testes dos modelos.
 #pragma once
 
-#include "leitor_docx.h"
+#include "modelos/leitor_docx.h"
 #include "modelos/dados.h"
 
 namespace kaldro::modelos::teste {

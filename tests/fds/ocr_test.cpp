@@ -1,0 +1,355 @@
+// O texto de um PDF pelos programas externos (ocr.h): a camada de texto pelo
+// pdftotext, o OCR página a página pelo pdftoppm e pelo tesseract reais, e
+// substitutos pequenos (scripts) para os prazos e as falhas.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "apoio/pdf.h"
+#include "comum/ficheiros.h"
+#include "fds/agenda_ocr.h"
+#include "fds/extracao.h"
+#include "fds/ferramentas.h"
+#include "fds/ocr.h"
+
+namespace kaldro::fds {
+namespace {
+
+TEST_F(Ferramentas, MaisDeQuinzePaginasLeSoAsPrimeiras) {
+  PdftotextReal();
+  PdftoppmReal();
+  // O substituto do tesseract devolve o nome da imagem: mostra a ordem e o limite.
+  SubstituirTesseract("basename \"$1\"");
+  struct Caso {
+    int paginas;
+    std::string nota;
+  };
+  for (const Caso& caso : {Caso{16, "OCR limitado às primeiras 15 páginas"}, Caso{14, ""}}) {
+    SCOPED_TRACE(caso.paginas);
+    // Páginas pequenas: rápidas de desenhar a 300 ppp.
+    std::vector<Lista> paginas(caso.paginas, Lista{"."});
+    const fs::path pdf = pasta_ / ("p" + std::to_string(caso.paginas) + ".pdf");
+    ASSERT_TRUE(teste::EscreverPDFPaginas(pdf, paginas, {72, 72}));
+    auto t = ocrPDF(pdf);
+    ASSERT_TRUE(t) << t.error().mensagem;
+    EXPECT_EQ(t->nota, caso.nota);
+    std::string esperado;
+    for (int p = 1; p <= std::min(caso.paginas, 15); ++p) {
+      char nome[16];
+      std::snprintf(nome, sizeof nome, "pag-%02d.pgm\n\n", p);
+      esperado += nome;
+    }
+    EXPECT_EQ(t->texto, esperado);
+  }
+}
+
+TEST_F(Ferramentas, OCREmParaleloDaOMesmoTextoQueOPNGSequencial) {
+  // A mesma ficha digitalizada em duas páginas: o texto do OCR em PGM e em
+  // paralelo é, página a página e pela mesma ordem, o do desenho em PNG com
+  // uma página de cada vez.
+  PdftotextReal();
+  PdftoppmReal();
+  Lista linhas = LinhasFicha();
+  std::vector<Lista> paginas = {Lista(linhas.begin(), linhas.begin() + 18),
+                                Lista(linhas.begin() + 18, linhas.end())};
+  ASSERT_TRUE(teste::EscreverPDFPaginas(pasta_ / "ficha.pdf", paginas));
+  auto d = teste::DigitalizarPDF(pasta_ / "ficha.pdf", pasta_ / "digitalizada.pdf", 200);
+  ASSERT_TRUE(d) << d.error().mensagem;
+  OpcoesFerramentas largas;
+  largas.prazo_ocr = std::chrono::minutes(5);
+  auto novo = ocrPDF(pasta_ / "digitalizada.pdf", largas);
+  ASSERT_TRUE(novo) << novo.error().mensagem;
+  EXPECT_TRUE(novo->avisos.empty());
+
+  const fs::path png = pasta_ / "png";
+  fs::create_directories(png);
+  auto render = plataforma::Executar({"pdftoppm", "-r", "300", "-gray", "-png", "-f", "1", "-l",
+                                      "15", (pasta_ / "digitalizada.pdf").string(),
+                                      (png / "pag").string()});
+  ASSERT_TRUE(render && render->codigo == 0);
+  std::string sequencial;
+  for (const char* imagem : {"pag-1.png", "pag-2.png"}) {
+    auto ocr = plataforma::Executar(
+        {"tesseract", (png / imagem).string(), "-", "-l", "por+eng", "--psm", "4"},
+        {.ambiente = {"OMP_THREAD_LIMIT=1"}});
+    ASSERT_TRUE(ocr && ocr->codigo == 0) << imagem;
+    sequencial += ocr->saida + "\n";
+  }
+  EXPECT_NE(sequencial.find("Acetona"), std::string::npos);
+  EXPECT_NE(sequencial.find("SECÇÃO 16"), std::string::npos);
+  EXPECT_EQ(novo->texto, sequencial);
+}
+
+TEST_F(Ferramentas, SoFicheirosRegularesEPdftotextComPrazo) {
+  // Um FIFO com nome de PDF não prende a extração: nem chega ao pdftotext.
+  PdftotextReal();
+  ASSERT_EQ(::mkfifo((pasta_ / "pipe.pdf").c_str(), 0600), 0);
+  ASSERT_TRUE(fs::create_directory(pasta_ / "pasta.pdf"));
+  for (const std::string nome : {"pipe.pdf", "pasta.pdf"}) {
+    ResultadoExtracao r = Extrair(pasta_ / nome);
+    ASSERT_TRUE(r.erro);
+    EXPECT_EQ(r.erro->mensagem, "\"" + nome + "\" não é um ficheiro regular — só se leem ficheiros PDF");
+    EXPECT_EQ(r.extracao.FalhaLeitura, r.erro->mensagem);
+  }
+
+  // Um pdftotext parado é morto no prazo e a falha diz porquê.
+  SubstituirPdftotext("sleep 30");
+  OpcoesFerramentas curtas{.prazo_texto = std::chrono::milliseconds(300)};
+  auto inicio = std::chrono::steady_clock::now();
+  auto r = ExtrairTextoOCR(pasta_ / "x.pdf", curtas);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().mensagem, "pdftotext excedeu 120 s — PDF danificado ou demasiado complexo?");
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+}
+
+TEST_F(Ferramentas, FalhasDoPdftotext) {
+  // Saída de erros maior do que 200 bytes: só os primeiros 200.
+  SubstituirPdftotext("printf '%0300d' 0 | tr 0 x >&2; exit 1");
+  auto r = ExtrairTextoOCR(pasta_ / "x.pdf");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().mensagem,
+            "pdftotext falhou (" + std::string(200, 'x') + ") — PDF danificado ou protegido?");
+
+  // Sem saída de erros: o texto da falha.
+  SubstituirPdftotext("exit 4");
+  r = ExtrairTextoOCR(pasta_ / "x.pdf");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().mensagem, "pdftotext falhou (exit status 4) — PDF danificado ou protegido?");
+
+  // KALDRO_PDFTOTEXT é usado mesmo apontando para nada.
+  ::setenv("KALDRO_PDFTOTEXT", (pasta_ / "nao-existe").c_str(), 1);
+  r = ExtrairTextoOCR(pasta_ / "x.pdf");
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().mensagem.starts_with("pdftotext falhou (")) << r.error().mensagem;
+  EXPECT_NE(r.error().mensagem.find("nao-existe"), std::string::npos) << r.error().mensagem;
+
+  ::unsetenv("KALDRO_PDFTOTEXT");
+  ::setenv("PATH", substitutos_.c_str(), 1);
+  fs::remove(substitutos_ / "pdftotext");
+  auto caminho = PdftotextPath();
+  ASSERT_FALSE(caminho);
+  EXPECT_EQ(caminho.error().mensagem,
+            "pdftotext não encontrado: defina KALDRO_PDFTOTEXT ou coloque o poppler em "
+            "third_party/windows/poppler");
+  EXPECT_EQ(Extrair(pasta_ / "x.pdf").erro->mensagem, caminho.error().mensagem);
+}
+
+TEST_F(Ferramentas, LimiarDaCamadaDeTexto) {
+  SubstituirPdftoppm(Marca("pdftoppm-correu") + "; echo avaria; exit 1");
+  SubstituirTesseract("exit 1");
+  // 200 bytes depois de aparar: aceite sem OCR; 199: tenta OCR.
+  SubstituirPdftotext("printf '  %0200d \\n' 0");
+  auto r = ExtrairTextoOCR(pasta_ / "x.pdf");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->nota, "");
+  EXPECT_FALSE(Marcado("pdftoppm-correu"));
+
+  SubstituirPdftotext("printf '  %0199d \\n' 0");
+  r = ExtrairTextoOCR(pasta_ / "x.pdf");
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(Marcado("pdftoppm-correu"));
+  EXPECT_FALSE(r->de_ocr);
+  EXPECT_EQ(r->texto, "  " + std::string(199, '0') + " \n");
+  EXPECT_EQ(r->nota, "OCR falhou: pdftoppm falhou: exit status 1 (avaria)");
+}
+
+TEST_F(Ferramentas, FalhasDoOCRViramNotas) {
+  SubstituirPdftotext("echo curto");
+  const std::string gera_imagens = std::string(kUltimoArgumento) +
+                                   "touch \"$ultimo-2.pgm\" \"$ultimo-1.pgm\" \"$ultimo-x.txt\"";
+  struct Caso {
+    std::string pdftoppm, tesseract, nota;
+  };
+  const Caso casos[] = {
+      {"exit 0", "exit 0", "OCR falhou: pdftoppm não gerou imagens"},
+      {"echo saída; echo erro >&2; exit 2", "exit 0",
+       "OCR falhou: pdftoppm falhou: exit status 2 (saída\nerro)"},
+      // Só espaços em todas as páginas.
+      {gera_imagens, "printf '   \\n\\n'", "OCR sem texto utilizável"},
+      // Todas as páginas falham: é a falha do OCR, com a primeira página nomeada.
+      {gera_imagens, "echo avaria >&2; exit 1",
+       "OCR falhou: nenhuma das 2 páginas foi lida (página 1: falhou (avaria))"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nota);
+    SubstituirPdftoppm(caso.pdftoppm);
+    SubstituirTesseract(caso.tesseract);
+    auto r = ExtrairTextoOCR(pasta_ / "x.pdf");
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->de_ocr);
+    EXPECT_EQ(r->texto, "curto\n");
+    EXPECT_EQ(r->nota, caso.nota);
+  }
+
+  // Sem pdftoppm ao lado nem no PATH.
+  fs::remove(substitutos_ / "pdftoppm");
+  ::setenv("PATH", (pasta_ / "vazia").c_str(), 1);
+  auto r = ExtrairTextoOCR(pasta_ / "x.pdf");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->nota,
+            "OCR falhou: pdftoppm não encontrado: exec: \"pdftoppm\": executable file not found "
+            "in $PATH");
+}
+
+TEST_F(Ferramentas, PrazosMatamOsProgramasParados) {
+  SubstituirPdftotext("echo curto");
+  SubstituirTesseract("exit 0");
+  SubstituirPdftoppm("sleep 30");
+  OpcoesFerramentas curtas{.prazo_conversao = std::chrono::milliseconds(300),
+                           .prazo_ocr = std::chrono::milliseconds(300)};
+  auto inicio = std::chrono::steady_clock::now();
+  auto r = ExtrairTextoOCR(pasta_ / "x.pdf", curtas);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->nota, "OCR falhou: conversão em imagem excedeu 120 s");
+
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+}
+
+TEST_F(Ferramentas, PaginasPerdidasSaoNomeadasEAOrdemMantem) {
+  // Páginas que param ou falham ficam de fora com o seu número; as outras
+  // juntam-se pela ordem das páginas, mesmo acabando por outra ordem.
+  SubstituirPdftotext("echo curto");
+  SubstituirPdftoppm(std::string(kUltimoArgumento) +
+                     "for p in 01 02 03 04 05; do touch \"$ultimo-$p.pgm\"; done");
+  SubstituirTesseract(
+      "case \"$1\" in *-02.pgm) sleep 30;; *-04.pgm) echo 'sem memória' >&2; exit 3;; "
+      "*-01.pgm) sleep 0.3;; esac; echo \"$(basename \"$1\") lida\"");
+  OpcoesFerramentas curtas{.prazo_ocr = std::chrono::milliseconds(1500)};
+  auto t = ocrPDF(pasta_ / "x.pdf", curtas);
+  ASSERT_TRUE(t) << t.error().mensagem;
+  EXPECT_EQ(t->texto, "pag-01.pgm lida\n\npag-03.pgm lida\n\npag-05.pgm lida\n\n");
+  EXPECT_EQ(t->avisos, (Lista{"Página 2 não lida por OCR: prazo excedido",
+                              "Página 4 não lida por OCR: falhou (sem memória)"}));
+
+  // Pelo Extrair, os avisos chegam ao registo do produto, depois da nota.
+  ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "ficha.txt", Juntar(LinhasFicha())));
+  SubstituirTesseract("case \"$1\" in *-03.pgm) exit 1;; esac; cat '" +
+                      (pasta_ / "ficha.txt").string() + "'");
+  ResultadoExtracao r = Extrair(pasta_ / "x.pdf", curtas);
+  ASSERT_FALSE(r.erro);
+  EXPECT_EQ(r.extracao.TipoDocumento, "FDS");
+  ASSERT_FALSE(r.extracao.Avisos.empty());
+  EXPECT_EQ(r.extracao.Avisos.back(), "Página 3 não lida por OCR: falhou (exit status 1)");
+}
+
+TEST_F(Ferramentas, AgendaLimitaOsReconhecimentosDoProcesso) {
+  // Três fichas de quatro páginas ao mesmo tempo, com a agenda limitada a 2: o
+  // substituto do tesseract conta quantos estão a correr quando arranca.
+  const fs::path correr = pasta_ / "a-correr";
+  const fs::path contagens = pasta_ / "contagens";
+  fs::create_directories(correr);
+  SubstituirPdftotext("echo curto");
+  SubstituirPdftoppm(std::string(kUltimoArgumento) +
+                     "for p in 1 2 3 4; do touch \"$ultimo-$p.pgm\"; done");
+  SubstituirTesseract("m='" + correr.string() + "'/$$; touch \"$m\"; ls '" + correr.string() +
+                      "' | wc -l >> '" + contagens.string() + "'; sleep 0.3; rm \"$m\"; echo lida");
+  AgendaOCR& agenda = AgendaOCR::Global();
+  const int antes = agenda.Limite();
+  agenda.DefinirLimite(2);
+  std::vector<std::expected<TextoOCR, Erro>> resultados(3, std::unexpected(Erro("")));
+  {
+    std::vector<std::jthread> fichas;
+    for (int i = 0; i < 3; ++i) {
+      fichas.emplace_back([&, i] { resultados[i] = ocrPDF(pasta_ / "x.pdf"); });
+    }
+  }
+  agenda.DefinirLimite(antes);
+  for (const auto& r : resultados) {
+    ASSERT_TRUE(r) << r.error().mensagem;
+    EXPECT_EQ(r->texto, "lida\n\nlida\n\nlida\n\nlida\n\n");
+    EXPECT_TRUE(r->avisos.empty());
+  }
+  auto texto = LerFicheiro(contagens);
+  ASSERT_TRUE(texto);
+  int maximo = 0, linhas = 0;
+  for (std::size_t i = 0; i < texto->size(); ++i) {
+    if ((*texto)[i] == '\n') {
+      ++linhas;
+    } else if ((*texto)[i] >= '0' && (*texto)[i] <= '9') {
+      maximo = std::max(maximo, std::stoi(texto->substr(i)));
+      i = texto->find('\n', i) - 1;
+    }
+  }
+  EXPECT_EQ(linhas, 12);
+  EXPECT_LE(maximo, 2);
+}
+
+TEST_F(Ferramentas, PaginaEnormeCortadaComAviso) {
+  // Uma página de 2 m de lado desenhar-se-ia com 560 milhões de píxeis.
+  PdftotextReal();
+  PdftoppmReal();
+  const fs::path dimensoes = pasta_ / "dimensoes";
+  SubstituirTesseract("head -c 20 \"$1\" | head -n 2 | tail -n 1 >> '" + dimensoes.string() +
+                      "'; echo lida");
+  ASSERT_TRUE(teste::EscreverPDFPaginas(pasta_ / "enorme.pdf", {{"."}, {"."}},
+                                        {5670, 5670}));
+  auto t = ocrPDF(pasta_ / "enorme.pdf");
+  ASSERT_TRUE(t) << t.error().mensagem;
+  EXPECT_EQ(
+      t->avisos,
+      (Lista{"Página 1 maior do que 5\u00A0100 píxeis a 300 ppp: OCR leu só a parte de cima à "
+             "esquerda.",
+             "Página 2 maior do que 5\u00A0100 píxeis a 300 ppp: OCR leu só a parte de cima à "
+             "esquerda."}));
+  auto lidas = LerFicheiro(dimensoes);
+  ASSERT_TRUE(lidas);
+  EXPECT_EQ(*lidas, "5100 5100\n5100 5100\n");
+}
+
+TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
+  // Na pasta de trabalho: third_party com pdftotext e os dados do OCR.
+  const fs::path w = pasta_ / "trabalho";
+  const fs::path bin = w / "third_party/windows/poppler/Library/bin";
+  fs::create_directories(bin);
+  fs::create_directories(w / "third_party/tessdata");
+  std::ofstream(w / "third_party/tessdata/por.traineddata") << "x";
+  const fs::path registo = pasta_ / "argumentos.txt";
+  EscreverScript(bin / "pdftotext", "echo curto");
+  EscreverScript(bin / "pdftoppm", "echo pdftoppm \"$@\" >> '" + registo.string() + "'; " +
+                                       kUltimoArgumento + "touch \"$ultimo-1.pgm\"");
+  SubstituirTesseract("echo tesseract \"$@\" >> '" + registo.string() + "'");
+  ASSERT_TRUE(teste::EscreverPDFTexto(pasta_ / "x.pdf", {"curto"}));
+  const fs::path antes = fs::current_path();
+  fs::current_path(w);
+  auto caminho = PdftotextPath();
+  auto r = ExtrairTextoOCR(pasta_ / "x.pdf");
+  // Sem cópia possível (o ficheiro não existe), o renderizador recebe o caminho original.
+  auto sem_copia = ExtrairTextoOCR(pasta_ / "nao-existe.pdf");
+  fs::current_path(antes);
+
+  ASSERT_TRUE(caminho);
+  EXPECT_EQ(*caminho, (bin / "pdftotext").string());
+  ASSERT_TRUE(r);
+  auto argumentos = LerFicheiro(registo);
+  ASSERT_TRUE(argumentos);
+  // As pastas temporárias mudam: troca-se o caminho por <tmp>.
+  std::string texto = *argumentos;
+  const std::string pasta_ocr = (tmp_ / "kaldro-ocr-").string();
+  for (std::size_t p; (p = texto.find(pasta_ocr)) != std::string::npos;) {
+    texto.replace(p, pasta_ocr.size() + 6, "<tmp>");
+  }
+  EXPECT_EQ(texto,
+            "pdftoppm -r 300 -gray -W 5100 -H 5100 -f 1 -l 15 <tmp>/doc.pdf <tmp>/pag\n"
+            "tesseract <tmp>/pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
+                (w / "third_party/tessdata").string() + "\n" +
+            "pdftoppm -r 300 -gray -W 5100 -H 5100 -f 1 -l 15 " + (pasta_ / "nao-existe.pdf").string() +
+            " <tmp>/pag\n"
+            "tesseract <tmp>/pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
+                (w / "third_party/tessdata").string() + "\n");
+  ASSERT_TRUE(sem_copia);
+}
+
+TEST(SortStrings, OrdemDeBytes) {
+  Lista l = {"pag-10.png", "pag-02.png", "pag-01.png", "Pag-99.png", "pag-1.png"};
+  sortStrings(l);
+  EXPECT_EQ(l, (Lista{"Pag-99.png", "pag-01.png", "pag-02.png", "pag-1.png", "pag-10.png"}));
+}
+
+}  // namespace
+}  // namespace kaldro::fds

@@ -1,0 +1,70 @@
+// /api/listar pelo HTTP: os PDF de uma pasta por ordem de bytes, a pasta
+// lembrada, e as pastas que não servem.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "comum/json.h"
+#include "web/servidor_em_processo.h"
+
+namespace kaldro::web {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(ServidorTest, ListarOrdenaPorBytesELembraAPasta) {
+  fs::path pasta = raiz_ / "fds";
+  Criar(pasta / "b.pdf");
+  Criar(pasta / "A.PDF");
+  Criar(pasta / "c.pdf.txt");
+  fs::create_directories(pasta / "d.pdf");
+  auto c = servidor_.Cliente();
+  Json pedido = {{"pasta", "  " + pasta.string() + "\t"}};
+  auto r = c.Post("/api/listar", pedido.dump(), "application/json");
+  ASSERT_TRUE(r);
+  Json j = Corpo(r);
+  EXPECT_EQ(j["ficheiros"], Json({"A.PDF", "b.pdf"}));
+  EXPECT_EQ(j["pasta"], pasta.string());
+}
+
+TEST_F(ServidorTest, ListarErros) {
+  Criar(raiz_ / "sem" / "nota.txt");
+  auto c = servidor_.Cliente();
+  struct Caso {
+    std::string corpo;
+    int status;
+    std::string resposta;
+  };
+  const Caso casos[] = {
+      {"", 400, "EOF\n"},
+      {Json({{"pasta", (raiz_ / "nao").string()}}).dump(), 200,
+       SerializarResposta({{"erro", "Pasta não encontrada: " + (raiz_ / "nao").string()}})},
+      {Json({{"pasta", (raiz_ / "sem").string()}}).dump(), 200,
+       SerializarResposta({{"erro", "Nenhum PDF encontrado em " + (raiz_ / "sem").string()}})},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.corpo);
+    auto r = c.Post("/api/listar", caso.corpo, "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, caso.status);
+    EXPECT_EQ(r->body, caso.resposta);
+  }
+  auto g = c.Get("/api/listar");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->status, 400);
+  EXPECT_EQ(g->body, "EOF\n");
+  // O tipo anunciado não conta: um formulário grande é lido como JSON como os outros.
+  Json longo = {{"pasta", (raiz_ / "sem").string()}, {"extra", std::string(20000, 'x')}};
+  auto form = c.Post("/api/listar", longo.dump(), "application/x-www-form-urlencoded");
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->status, 200);
+  EXPECT_EQ(form->body, SerializarResposta({{"erro", "Nenhum PDF encontrado em " + (raiz_ / "sem").string()}}));
+  auto mau = c.Post("/api/listar", "{pasta", "application/json");
+  ASSERT_TRUE(mau);
+  EXPECT_EQ(mau->status, 400);
+  EXPECT_EQ(mau->body, "JSON inválido na linha 1, coluna 2 (perto de '{p')\n");
+}
+
+}  // namespace
+}  // namespace kaldro::web
