@@ -182,7 +182,7 @@ TEST(FolhaXML, ApresentacaoParaLerEImprimir) {
 
   auto pacote = Empacotar(std::vector<Folha>{folha, {.Nome = "Simples"}});
   ASSERT_TRUE(pacote);
-  auto p = PorNome(Abrir(*pacote));
+  auto p = teste::PartesZip(*pacote);
   EXPECT_EQ(p["xl/styles.xml"], EstilosXML());
   EXPECT_NE(
       p["[Content_Types].xml"].find(
