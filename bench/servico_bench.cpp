@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -285,6 +286,9 @@ int Pasta(const Servico& servico, const fs::path& pasta, const std::vector<std::
 
 int main() {
   SaidaPorLinha();
+  // Com a saída num pipe fechado cedo (`| head`), o SIGPIPE mataria este
+  // processo sem passar pelo fim do Servico, e o serviço ficaria a correr.
+  std::signal(SIGPIPE, SIG_IGN);
   teste::PastaTemporaria raiz;
   const fs::path uma = raiz / "uma";
   const fs::path muitas = raiz / "muitas";
