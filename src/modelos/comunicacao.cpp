@@ -19,6 +19,30 @@ std::string SujeitoDaPolitica(const Identificacao& id) {
   return "O operador";
 }
 
+// Diz em que avaliação assentam o enquadramento e o inventário, para que a
+// comunicação se possa casar mais tarde com o registo que lhe corresponde.
+void AvaliacaoDeReferencia(docxw::Doc& doc, const AvaliacaoDeBase& base) {
+  if (base.Data.empty()) {
+    return;
+  }
+  if (!base.Registo.empty()) {
+    doc.Paragrafo("Avaliação de referência: a avaliação de abrangência registada em " + base.Data +
+                  " (" + base.Registo +
+                  "), a que correspondem o enquadramento e o inventário acima.");
+    return;
+  }
+  std::string frase = "Avaliação de referência: o cálculo de abrangência de " + base.Data +
+                      ", ainda não registado no KALDRO";
+  if (!base.UltimoRegisto.empty()) {
+    frase += "; difere da avaliação registada em " + base.UltimoRegisto +
+             " (ver «Comparar com…» na página ou a folha «Alterações» do inventário exportado)";
+  }
+  doc.Paragrafo(frase + ".");
+  doc.Instrucao(
+      "Registar a avaliação no KALDRO («Registar esta avaliação») antes de a comunicar, para que "
+      "as alterações seguintes possam ser comparadas com ela.");
+}
+
 }  // namespace
 
 docxw::Doc GerarComunicacao(const DadosModelo& dados) {
@@ -35,6 +59,7 @@ docxw::Doc GerarComunicacao(const DadosModelo& dados) {
   doc.Cabecalho1("2. Enquadramento");
   BlocoEnquadramento(doc, dados);
   BlocoInventario(doc, dados);
+  AvaliacaoDeReferencia(doc, dados.Base);
 
   doc.Cabecalho1("3. Atividade exercida ou prevista");
   doc.Instrucao(

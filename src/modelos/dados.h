@@ -26,6 +26,14 @@ struct ProdutoResumo {
   std::string EstadoFisico;  // estado físico lido da FDS
 };
 
+// A avaliação em que a comunicação se baseia; quem chama decide-a a partir do
+// histórico da pasta. Data vazia: o documento não fala dela.
+struct AvaliacaoDeBase {
+  std::string Data;           // "AAAA-MM-DD HH:MM:SS" do registo ou, sem registo, do cálculo
+  std::string Registo;        // o ficheiro do registo; vazio quando o cálculo não está registado
+  std::string UltimoRegisto;  // data do registo mais recente, quando o cálculo difere dele
+};
+
 // Tudo o que um modelo usa, passado por valor a cada construtor.
 struct DadosModelo {
   // Identificação guardada para a pasta; cada campo vazio fica em branco no
@@ -38,6 +46,7 @@ struct DadosModelo {
   std::vector<std::string> Motivos;
   std::vector<classify::SomaGrupo> Somas;
   std::vector<ProdutoResumo> Produtos;
+  AvaliacaoDeBase Base;
 };
 
 }  // namespace kaldro::modelos

@@ -317,6 +317,48 @@ TEST(GerarComunicacao, EstabelecimentoEInventario) {
   EXPECT_EQ(TabelaPorCabecalho(b, "Produto").size(), 1u);
 }
 
+// A comunicação diz em que avaliação se baseia: registada, ou um cálculo por
+// registar (que pode diferir do último registo).
+TEST(GerarComunicacao, AvaliacaoDeReferencia) {
+  struct Caso {
+    AvaliacaoDeBase base;
+    std::string frase;  // vazia: nenhuma frase
+    bool instrucao;
+  };
+  const Caso casos[] = {
+      {{}, "", false},
+      {{"2026-12-15 13:45:02", "kaldro_output/historico/2026-12-15_134502.json", ""},
+       "Avaliação de referência: a avaliação de abrangência registada em 2026-12-15 13:45:02 "
+       "(kaldro_output/historico/2026-12-15_134502.json), a que correspondem o enquadramento e o "
+       "inventário acima.",
+       false},
+      {{"2026-12-15 14:02:10", "", ""},
+       "Avaliação de referência: o cálculo de abrangência de 2026-12-15 14:02:10, ainda não "
+       "registado no KALDRO.",
+       true},
+      {{"2026-12-15 14:02:10", "", "2026-12-15 13:45:02"},
+       "Avaliação de referência: o cálculo de abrangência de 2026-12-15 14:02:10, ainda não "
+       "registado no KALDRO; difere da avaliação registada em 2026-12-15 13:45:02 (ver «Comparar "
+       "com…» na página ou a folha «Alterações» do inventário exportado).",
+       true},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.frase);
+    DadosModelo d = teste::Exemplo();
+    d.Base = caso.base;
+    const std::vector<Bloco> b = Blocos(GerarComunicacao(d));
+    std::vector<std::string> frases;
+    for (const std::string& p : Textos(b, Tipo::kParagrafo)) {
+      if (p.starts_with("Avaliação de referência")) {
+        frases.push_back(p);
+      }
+    }
+    EXPECT_EQ(frases, caso.frase.empty() ? std::vector<std::string>{}
+                                         : std::vector<std::string>{caso.frase});
+    EXPECT_EQ(Textos(b, Tipo::kInstrucao).size(), caso.instrucao ? 6u : 5u);
+  }
+}
+
 TEST(GerarPPAG, DeclaracaoSubseccoesEAprovacao) {
   DadosModelo d = teste::Exemplo();
   std::vector<Bloco> b = Blocos(GerarPPAG(d));
