@@ -11,6 +11,9 @@ for b in extracao_bench exportar_bench formulario_bench; do
   echo "== $b (carga $(cut -d' ' -f1 /proc/loadavg))"
   "$build/$b" --benchmark_min_time=0.5 --benchmark_color=false 2>&1 | grep --line-buffered -Ev "$sem_cabecalho"
 done
+# O histórico: a lista de centenas de registos.
+echo "== historico_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
+"$build/historico_bench"
 # O serviço real por HTTP e a pasta com três pedidos em voo.
 echo "== servico_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 "$build/servico_bench"
