@@ -2,8 +2,10 @@
 
 #include <ctime>
 #include <expected>
+#include <optional>
 
 #include "avaliacao/calculo.h"
+#include "avaliacao/historico.h"
 #include "avaliacao/inventario.h"
 #include "avaliacao/itens.h"
 #include "avaliacao/pasta.h"
@@ -70,8 +72,29 @@ std::string EstadoDeixado(const Copias& copias, const std::string& pasta_fds,
   return r;
 }
 
-// O livro com as três folhas, escrito na pasta de saída.
+// A comparação com a avaliação registada mais recente, quando há alguma; a
+// mensagem, quando esse registo não pôde ser lido.
+std::optional<xlsxw::Folha> FolhaDeAlteracoes(const std::string& pasta,
+                                              const std::vector<Produto>& produtos,
+                                              const classify::ResultadoEstabelecimento& resultado) {
+  auto recente = historico::MaisRecente(pasta);
+  if (!recente) {
+    return FolhaAlteracoesIndisponivel(recente.error().erro.mensagem);
+  }
+  if (!*recente) {
+    return std::nullopt;
+  }
+  const historico::Registado& registo = **recente;
+  const historico::Situacao agora{resultado.Nivel, resultado.Somas,
+                                  ProdutosAvaliados(produtos, resultado)};
+  return FolhaAlteracoes(registo.Nome, registo.Avaliacao.Resumo,
+                         historico::Comparar(historico::SituacaoDe(registo.Avaliacao), agora));
+}
+
+// O livro com as três folhas (e a das alterações, quando há registos),
+// escrito na pasta de saída.
 std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
+                                        const std::string& pasta,
                                         const std::vector<Produto>& produtos,
                                         std::string_view email) {
   // Os avisos da montagem não entram no livro.
@@ -79,10 +102,13 @@ std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
       classify::Calcular(MontarItens(produtos).itens);
   // push_back e não uma lista {…}: a lista copiaria cada folha inteira.
   std::vector<xlsxw::Folha> folhas;
-  folhas.reserve(3);
+  folhas.reserve(4);
   folhas.push_back(ComLogoExcel(FolhaInventario(produtos, resultado, email)));
   folhas.push_back(ComLogoExcel(FolhaResumo(resultado, email, DataHoraLocal())));
   folhas.push_back(ComLogoExcel(FolhaDocumentos(produtos)));
+  if (auto alteracoes = FolhaDeAlteracoes(pasta, produtos, resultado)) {
+    folhas.push_back(ComLogoExcel(std::move(*alteracoes)));
+  }
   auto pacote = xlsxw::Empacotar(folhas);
   if (!pacote) {
     return std::unexpected(pacote.error());
@@ -142,7 +168,7 @@ Exportacao Exportar(const PedidoCalculo& pedido, std::string_view email) {
   Copias copias = CopiarPDFsSeveso(pedido.Produtos, pasta, *pasta_fds);
   r.excel = JuntarCaminho(JuntarCaminho(pasta, kPastaSaida), kNomeLivro);
   r.pasta_fds = JuntarCaminho(JuntarCaminho(pasta, kPastaSaida), kPastaFDS);
-  auto escrito = EscreverLivro(*saida, pedido.Produtos, email);
+  auto escrito = EscreverLivro(*saida, pasta, pedido.Produtos, email);
   if (!escrito) {
     r.erro = "falha ao escrever Excel: " + escrito.error().mensagem + "." +
              EstadoDeixado(copias, r.pasta_fds, guardada.has_value());

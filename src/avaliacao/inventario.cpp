@@ -370,4 +370,62 @@ Folha ComLogoExcel(Folha folha) {
   return folha;
 }
 
+namespace {
+
+constexpr std::string_view kTituloAlteracoes = "Alterações desde a avaliação registada";
+constexpr std::string_view kNomeAlteracoes = "Alterações";
+
+}  // namespace
+
+Folha FolhaAlteracoes(std::string_view registo, const historico::ResumoAvaliacao& resumo,
+                      const historico::Comparacao& c) {
+  Folha f;
+  f.Nome = std::string(kNomeAlteracoes);
+  f.Linhas.push_back(Celulas(Texto(kTituloAlteracoes)));
+  f.Linhas.push_back(Celulas(Texto("Registo"), Texto("kaldro_output/historico/" + std::string(registo))));
+  f.Linhas.push_back(Celulas(Texto("Data do registo"), Texto(resumo.Data)));
+  f.Linhas.push_back(Celulas(Texto("Nota"), Texto(resumo.Nota)));
+  f.Linhas.emplace_back();
+  f.Linhas.push_back(Cabecalho({"", "Avaliação registada", "Cálculo exportado"}));
+  f.Linhas.push_back(Celulas(Texto("Nível"), Texto(c.NivelAntes), Texto(c.NivelAgora)));
+  f.Linhas.emplace_back();
+  f.Linhas.push_back(Celulas(Texto("Regra da adição (nota 4 do Anexo I)")));
+  f.Linhas.push_back(Cabecalho({"Grupo de perigo", "Σ q/Q inferior (registada)",
+                                "Σ q/Q inferior (agora)", "Σ q/Q superior (registada)",
+                                "Σ q/Q superior (agora)"}));
+  for (const historico::VariacaoSoma& s : c.Somas) {
+    f.Linhas.push_back(Celulas(Texto(s.Grupo), Celula{s.InfAntes}, Celula{s.InfAgora},
+                               Celula{s.SupAntes}, Celula{s.SupAgora}));
+  }
+  f.Linhas.emplace_back();
+  f.Linhas.push_back(Celulas(Texto("Alterações")));
+  if (c.Alteracoes.empty()) {
+    f.Linhas.push_back(Celulas(Texto("Sem alterações desde a avaliação registada.")));
+  } else {
+    f.Linhas.push_back(
+        Cabecalho({"Pode pedir nova comunicação", "Tipo", "Alteração", "Porquê"}));
+    // As que podem pedir uma nova comunicação primeiro, cada grupo pela sua ordem.
+    for (bool marcadas : {true, false}) {
+      for (const historico::Alteracao& a : c.Alteracoes) {
+        if (a.PedeComunicacao == marcadas) {
+          f.Linhas.push_back(Celulas(SimNao(marcadas), Texto(a.Tipo), Texto(a.Texto), Texto(a.Razao)));
+        }
+      }
+    }
+  }
+  f.Linhas.emplace_back();
+  f.Linhas.push_back(Celulas(Texto(
+      "A comparação mostra o que os números mostram; decidir se é preciso uma nova comunicação à "
+      "APA (artigo 14.º do DL 150/2015) cabe ao técnico.")));
+  return f;
+}
+
+Folha FolhaAlteracoesIndisponivel(std::string_view mensagem) {
+  Folha f;
+  f.Nome = std::string(kNomeAlteracoes);
+  f.Linhas.push_back(Celulas(Texto(kTituloAlteracoes)));
+  f.Linhas.push_back(Celulas(Texto("Comparação não feita"), Texto(mensagem)));
+  return f;
+}
+
 }  // namespace kaldro::avaliacao

@@ -12,6 +12,8 @@
 
 #include "classify/calculo.h"
 #include "avaliacao/produto.h"
+#include "historico/avaliacao.h"
+#include "historico/comparacao.h"
 #include "xlsxw/xlsx.h"
 
 namespace kaldro::avaliacao {
@@ -36,6 +38,17 @@ xlsxw::Folha FolhaResumo(const classify::ResultadoEstabelecimento& resultado,
 
 // Todos os produtos recebidos, com filtro automático sobre a tabela.
 xlsxw::Folha FolhaDocumentos(const std::vector<Produto>& produtos);
+
+// "Alterações": a comparação do cálculo exportado com a avaliação registada
+// `registo` (o nome do ficheiro no histórico, com o seu `resumo`): nível,
+// somas antes e agora, e uma linha por alteração, primeiro as que podem pedir
+// uma nova comunicação, cada uma com a razão.
+xlsxw::Folha FolhaAlteracoes(std::string_view registo, const historico::ResumoAvaliacao& resumo,
+                             const historico::Comparacao& comparacao);
+
+// "Alterações" quando a avaliação registada mais recente não pôde ser lida: a
+// mensagem, em vez de uma comparação com um registo mais antigo.
+xlsxw::Folha FolhaAlteracoesIndisponivel(std::string_view mensagem);
 
 // A mesma folha com três linhas vazias à frente, o logótipo (250 × 41 px) por
 // cima delas e o filtro automático descido três linhas.

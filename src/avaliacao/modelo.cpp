@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "avaliacao/estabelecimento.h"
+#include "avaliacao/historico.h"
 #include "avaliacao/itens.h"
 #include "avaliacao/sessao.h"
 #include "classify/calculo.h"
@@ -93,7 +94,12 @@ std::expected<docxw::Doc, Erro> GerarModelo(std::string_view tipo, const std::st
   if (!produtos) {
     return std::unexpected(produtos.error());
   }
-  return modelos::Gerar(tipo, MontarDadosModelo(pasta, *produtos, assinatura));
+  modelos::DadosModelo dados = MontarDadosModelo(pasta, *produtos, assinatura);
+  // Só a comunicação diz em que avaliação assenta; os outros modelos não leem o histórico.
+  if (tipo == "comunicacao") {
+    dados.Base = BaseDaComunicacao(pasta, *produtos);
+  }
+  return modelos::Gerar(tipo, dados);
 }
 
 }  // namespace kaldro::avaliacao

@@ -292,15 +292,10 @@ std::expected<std::optional<ResumoAvaliacao>, Erro> LerResumo(std::string_view i
     if (cortado && (leitor.TopoObjeto() || inicio.find_first_not_of(" \t\r\n") == std::string_view::npos)) {
       return std::nullopt;
     }
-    if (leitor.PosicaoErro()) {
-      // A mensagem completa (linha, coluna) é a do descodificador normal.
-      auto j = DescodificarJSON(inicio, kMaximoBytesInstantaneo, kLimitesInstantaneo);
-      return std::unexpected(Erro(j ? std::string("JSON inválido") : j.error().mensagem));
-    }
-    if (!leitor.TopoObjeto()) {
-      return std::unexpected(Erro("o conteúdo não é um objeto JSON"));
-    }
-    return std::unexpected(Erro("campo \"resumo\": em falta"));
+    // O problema está no texto lido: a leitura inteira diz qual, com as
+    // mesmas palavras (linha e coluna, membro em falta ou de outro tipo).
+    auto lida = Ler(inicio);
+    return std::unexpected(lida ? Erro("campo \"resumo\": em falta") : lida.error());
   }
   if (leitor.Formato() != kFormato) {
     return std::unexpected(Erro("campo \"formato\": esperado " + std::to_string(kFormato)));

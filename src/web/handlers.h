@@ -22,5 +22,9 @@ void handleExportar(const Definicoes&, const httplib::Request&, httplib::Respons
 void handleModelo(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleFormularioAPA(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleEstabelecimento(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleRegistar(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleAvaliacoes(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleAvaliacao(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleComparar(const Definicoes&, const httplib::Request&, httplib::Response&);
 
 }  // namespace kaldro::web

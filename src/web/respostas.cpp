@@ -19,4 +19,13 @@ void EscreverErroTexto(httplib::Response& res, int status, const std::string& me
   res.set_content(mensagem + "\n", "text/plain; charset=utf-8");
 }
 
+void EscreverErroHistorico(httplib::Response& res, const avaliacao::ErroHistorico& erro) {
+  using Tipo = avaliacao::ErroHistorico::Tipo;
+  if (erro.tipo == Tipo::kEscrita) {
+    EscreverErroJSON(res, erro.erro.mensagem);
+    return;
+  }
+  EscreverErroTexto(res, erro.tipo == Tipo::kAusente ? 404 : 400, erro.erro.mensagem);
+}
+
 }  // namespace kaldro::web

@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include "comum/json.h"
+#include "avaliacao/historico.h"
 
 namespace kaldro::web {
 
@@ -20,6 +21,11 @@ void EscreverErroJSON(httplib::Response& res, const std::string& mensagem);
 
 // status, text/plain; charset=utf-8, nosniff, mensagem + "\n".
 void EscreverErroTexto(httplib::Response& res, int status, const std::string& mensagem);
+
+// Erro de um pedido ao histórico: texto simples com 400 (pedido recusado) ou
+// 404 (registo que não existe); {"erro": …} quando o registo não pôde ser
+// escrito, uma falha que a página mostra.
+void EscreverErroHistorico(httplib::Response& res, const avaliacao::ErroHistorico& erro);
 
 // Primeiro valor JSON do corpo (no máximo 64 MiB) convertido para T com
 // from_json, dentro dos limites de um pedido (kLimitesPedido). O erro diz em

@@ -32,6 +32,10 @@ constexpr Rota kRotas[] = {
     {"/api/modelo", handleModelo},
     {"/api/formulario-apa", handleFormularioAPA},
     {"/api/estabelecimento", handleEstabelecimento},
+    {"/api/registar", handleRegistar},
+    {"/api/avaliacoes", handleAvaliacoes},
+    {"/api/avaliacao", handleAvaliacao},
+    {"/api/comparar", handleComparar},
 };
 
 bool EhAnfitriaoLoopback(std::string_view anfitriao) {

@@ -91,6 +91,7 @@ TEST_F(ServidorTest, PastaTemDeSerUmaPastaQueExisteEmTodasAsRotas) {
         {"/api/analisar", Json({{"pasta", caso.pasta}, {"ficheiro", "a.pdf"}}).dump()},
         {"/api/calcular", Json({{"pasta", caso.pasta}, {"produtos", Json::array()}}).dump()},
         {"/api/exportar", Json({{"pasta", caso.pasta}, {"produtos", Json::array()}}).dump()},
+        {"/api/registar", Json({{"pasta", caso.pasta}, {"nota", ""}}).dump()},
     };
     for (const auto& [caminho, pedido] : posts) {
       SCOPED_TRACE(caminho);
@@ -103,6 +104,9 @@ TEST_F(ServidorTest, PastaTemDeSerUmaPastaQueExisteEmTodasAsRotas) {
         {"/api/modelo", {{"tipo", "pei"}, {"pasta", caso.pasta}}},
         {"/api/formulario-apa", {{"pasta", caso.pasta}}},
         {"/api/fds", {{"pasta", caso.pasta}, {"ficheiro", "a.pdf"}}},
+        {"/api/avaliacoes", {{"pasta", caso.pasta}}},
+        {"/api/avaliacao", {{"pasta", caso.pasta}, {"nome", "2026-12-15_134502.json"}}},
+        {"/api/comparar", {{"pasta", caso.pasta}, {"avaliacao", "2026-12-15_134502.json"}}},
     };
     for (const auto& [caminho, parametros] : gets) {
       SCOPED_TRACE(caminho);

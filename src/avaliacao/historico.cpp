@@ -1,0 +1,148 @@
+#include "avaliacao/historico.h"
+
+#include <ctime>
+#include <utility>
+
+#include "avaliacao/estabelecimento.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/sessao.h"
+#include "classify/obrigacoes.h"
+#include "comum/texto.h"
+#include "plataforma/ficheiros.h"
+#include "plataforma/sistema.h"
+
+namespace kaldro::avaliacao {
+
+namespace {
+
+ErroHistorico Recusado(Erro erro) { return {ErroHistorico::Tipo::kRecusado, std::move(erro)}; }
+
+ErroHistorico DeAbrir(const historico::ErroAbrir& e) {
+  return {e.tipo == historico::ErroAbrir::Tipo::kAusente ? ErroHistorico::Tipo::kAusente
+                                                         : ErroHistorico::Tipo::kRecusado,
+          e.erro};
+}
+
+// Quando foi feito o último cálculo da pasta: a hora a que a sessão foi escrita.
+std::string DataDoCalculo(const std::string& pasta) {
+  auto mtime = plataforma::DataModificacao(CaminhoSessao(pasta));
+  return mtime ? historico::DataDoRegisto(plataforma::HoraLocal(*mtime)) : "";
+}
+
+}  // namespace
+
+std::vector<historico::ProdutoAvaliado> ProdutosAvaliados(
+    const std::vector<Produto>& produtos, const classify::ResultadoEstabelecimento& resultado) {
+  const ItensMontados montados = MontarItens(produtos);
+  std::vector<historico::ProdutoAvaliado> r;
+  std::size_t k = 0;
+  for (const Produto& p : produtos) {
+    if (!ParticipaNoCalculo(p)) {
+      continue;
+    }
+    if (k >= montados.itens.size() || k >= resultado.Itens.size()) {
+      break;
+    }
+    const classify::ItemEntrada& entrada = montados.itens[k];
+    const classify::ItemResultado& item = resultado.Itens[k];
+    ++k;
+    r.push_back({p.Extracao.Ficheiro, p.Extracao.NomeComercial, p.Extracao.CASProduto,
+                 item.QuantidadeTon, entrada.Categorias, entrada.Parte2Numero, item.QInfAplicavel,
+                 item.QSupAplicavel, item.ExcedeInf, item.ExcedeSup});
+  }
+  return r;
+}
+
+historico::Situacao SituacaoDe(const std::vector<Produto>& produtos) {
+  const classify::ResultadoEstabelecimento resultado =
+      classify::Calcular(MontarItens(produtos).itens);
+  return {resultado.Nivel, resultado.Somas, ProdutosAvaliados(produtos, resultado)};
+}
+
+historico::Avaliacao NovaAvaliacao(const std::vector<Produto>& produtos,
+                                   const Identificacao& estabelecimento, std::string nota,
+                                   std::string versao) {
+  ItensMontados montados = MontarItens(produtos);
+  classify::ResultadoEstabelecimento resultado = classify::Calcular(montados.itens);
+  historico::Avaliacao a;
+  a.Versao = std::move(versao);
+  a.Nota = std::move(nota);
+  a.Estabelecimento = estabelecimento;
+  a.Inventario = ProdutosAvaliados(produtos, resultado);
+  std::vector<std::string> notas = std::move(montados.avisos);
+  notas.insert(notas.end(), resultado.Notas.begin(), resultado.Notas.end());
+  resultado.Notas = std::move(notas);
+  a.Obrigacoes = classify::Obrigacoes(resultado.Nivel);
+  a.Resultado = std::move(resultado);
+  a.Produtos = Json(produtos);
+  return a;
+}
+
+std::expected<Registo, ErroHistorico> RegistarAvaliacao(const std::string& pasta,
+                                                        std::string_view nota_pedida,
+                                                        std::string_view versao) {
+  const std::string nota(Aparar(nota_pedida));
+  if (std::size_t n = ContarCaracteres(nota); n > historico::kMaximoNota) {
+    return std::unexpected(Recusado(Erro("nota longa demais: " + std::to_string(n) +
+                                         " caracteres (máximo " +
+                                         std::to_string(historico::kMaximoNota) + ")")));
+  }
+  auto produtos = SessaoParaGerar(pasta, "o registo da avaliação");
+  if (!produtos) {
+    return std::unexpected(Recusado(produtos.error()));
+  }
+  historico::Avaliacao avaliacao =
+      NovaAvaliacao(*produtos, CarregarEstabelecimento(pasta), nota, std::string(versao));
+  const std::tm agora = plataforma::HoraLocal(std::time(nullptr));
+  auto nome = historico::Registar(pasta, avaliacao, agora);
+  if (!nome) {
+    return std::unexpected(ErroHistorico{ErroHistorico::Tipo::kEscrita, nome.error()});
+  }
+  return Registo{*nome,
+                 {historico::DataDoRegisto(agora), avaliacao.Versao, avaliacao.Nota,
+                  avaliacao.Resultado.Nivel, static_cast<int>(avaliacao.Inventario.size()),
+                  avaliacao.Resultado.Somas}};
+}
+
+std::expected<historico::AvaliacaoLida, ErroHistorico> AbrirAvaliacao(const std::string& pasta,
+                                                                      std::string_view nome) {
+  auto lida = historico::Abrir(pasta, nome);
+  if (!lida) {
+    return std::unexpected(DeAbrir(lida.error()));
+  }
+  return std::move(*lida);
+}
+
+std::expected<Comparado, ErroHistorico> CompararComRegisto(const std::string& pasta,
+                                                           std::string_view nome) {
+  auto registada = AbrirAvaliacao(pasta, nome);
+  if (!registada) {
+    return std::unexpected(registada.error());
+  }
+  auto produtos = SessaoParaGerar(pasta, "a comparação");
+  if (!produtos) {
+    return std::unexpected(Recusado(produtos.error()));
+  }
+  return Comparado{std::string(nome), registada->Resumo,
+                   historico::Comparar(historico::SituacaoDe(*registada), SituacaoDe(*produtos))};
+}
+
+modelos::AvaliacaoDeBase BaseDaComunicacao(const std::string& pasta,
+                                           const std::vector<Produto>& produtos) {
+  modelos::AvaliacaoDeBase base{DataDoCalculo(pasta), "", ""};
+  // Um registo danificado não serve de base: fica o cálculo, por registar.
+  auto recente = historico::MaisRecente(pasta);
+  if (!recente || !*recente) {
+    return base;
+  }
+  const historico::Registado& registo = **recente;
+  const historico::Comparacao c =
+      historico::Comparar(historico::SituacaoDe(registo.Avaliacao), SituacaoDe(produtos));
+  if (c.Alteracoes.empty()) {
+    return {registo.Avaliacao.Resumo.Data, historico::PastaRelativa() + "/" + registo.Nome, ""};
+  }
+  base.UltimoRegisto = registo.Avaliacao.Resumo.Data;
+  return base;
+}
+
+}  // namespace kaldro::avaliacao

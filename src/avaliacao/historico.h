@@ -1,0 +1,81 @@
+// O histórico de avaliações visto das linhas de produto: os produtos de um
+// cálculo como o histórico os compara, registar o último cálculo de uma pasta
+// (a sessão, recalculada), abrir e comparar um registo com ele, e a avaliação
+// em que a comunicação se baseia. As pastas chegam já verificadas.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "avaliacao/produto.h"
+#include "classify/calculo.h"
+#include "comum/erro.h"
+#include "comum/identificacao.h"
+#include "historico/arquivo.h"
+#include "historico/avaliacao.h"
+#include "historico/comparacao.h"
+#include "modelos/dados.h"
+
+namespace kaldro::avaliacao {
+
+// Os produtos que entram no cálculo, com os números do item de cada um;
+// `resultado` é o cálculo de MontarItens(produtos) (um item por produto que
+// participa, pela mesma ordem).
+std::vector<historico::ProdutoAvaliado> ProdutosAvaliados(
+    const std::vector<Produto>& produtos, const classify::ResultadoEstabelecimento& resultado);
+
+// O nível, as somas e os produtos do cálculo destes produtos.
+historico::Situacao SituacaoDe(const std::vector<Produto>& produtos);
+
+// O instantâneo dos produtos como o cálculo os deu (resultado com as notas da
+// montagem à frente, como /api/calcular as mostra) e das obrigações do nível.
+historico::Avaliacao NovaAvaliacao(const std::vector<Produto>& produtos,
+                                   const Identificacao& estabelecimento, std::string nota,
+                                   std::string versao);
+
+// Porque um pedido ao histórico falhou.
+struct ErroHistorico {
+  enum class Tipo {
+    kRecusado,  // o pedido não se pode fazer (sem sessão, nota longa, registo danificado…)
+    kAusente,   // não há registo com esse nome
+    kEscrita,   // o registo não pôde ser escrito
+  };
+  Tipo tipo;
+  Erro erro;
+};
+
+struct Registo {
+  std::string nome;  // o ficheiro em kaldro_output/historico
+  historico::ResumoAvaliacao resumo;
+};
+
+// Regista o último cálculo de `pasta` (a sessão, recalculada, com a
+// identificação guardada), com a `nota` aparada (no máximo
+// historico::kMaximoNota caracteres) e a hora local de agora.
+std::expected<Registo, ErroHistorico> RegistarAvaliacao(const std::string& pasta,
+                                                        std::string_view nota,
+                                                        std::string_view versao);
+
+// O registo `nome` de `pasta`, inteiro.
+std::expected<historico::AvaliacaoLida, ErroHistorico> AbrirAvaliacao(const std::string& pasta,
+                                                                      std::string_view nome);
+
+struct Comparado {
+  std::string nome;
+  historico::ResumoAvaliacao resumo;
+  historico::Comparacao comparacao;
+};
+
+// O registo `nome` comparado com o último cálculo de `pasta`.
+std::expected<Comparado, ErroHistorico> CompararComRegisto(const std::string& pasta,
+                                                           std::string_view nome);
+
+// A avaliação em que assenta um documento feito dos `produtos` da sessão de
+// `pasta`: o registo mais recente quando o cálculo não difere dele; senão o
+// cálculo (com a hora em que a sessão foi escrita), por registar.
+modelos::AvaliacaoDeBase BaseDaComunicacao(const std::string& pasta,
+                                           const std::vector<Produto>& produtos);
+
+}  // namespace kaldro::avaliacao

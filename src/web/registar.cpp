@@ -1,0 +1,49 @@
+// /api/registar: regista a avaliação do último cálculo da pasta com uma nota
+// opcional (ver avaliacao/historico.h). Corpo {"pasta": …, "nota": …};
+// resposta {"avaliacao": nome do ficheiro, "resumo": {…}}, ou {"erro": …}
+// quando o ficheiro não pôde ser escrito.
+#include <string>
+
+#include "avaliacao/historico.h"
+#include "avaliacao/pasta.h"
+#include "web/handlers.h"
+#include "web/respostas.h"
+
+namespace kaldro::web {
+
+namespace {
+
+struct PedidoRegistar {
+  std::string pasta;
+  std::string nota;
+};
+
+void from_json(const Json& j, PedidoRegistar& p) {
+  LerMembro(j, "pasta", p.pasta);
+  LerMembro(j, "nota", p.nota);
+}
+
+}  // namespace
+
+void handleRegistar(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
+  auto pedido = LerJSONOu400<PedidoRegistar>(req, res);
+  if (!pedido) {
+    return;
+  }
+  auto pasta = avaliacao::VerificarPasta(pedido->pasta);
+  if (!pasta) {
+    EscreverErroTexto(res, 400, pasta.error().mensagem);
+    return;
+  }
+  auto registo = avaliacao::RegistarAvaliacao(*pasta, pedido->nota, kVersao);
+  if (!registo) {
+    EscreverErroHistorico(res, registo.error());
+    return;
+  }
+  Json resposta = Json::object();
+  resposta["avaliacao"] = registo->nome;
+  resposta["resumo"] = registo->resumo;
+  EscreverJSON(res, resposta);
+}
+
+}  // namespace kaldro::web
