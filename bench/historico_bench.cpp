@@ -4,8 +4,8 @@
 // o início de cada ficheiro (o resumo); alvo: razão ≤ 0,25. Para informação, a
 // razão de descodificar todos os registos inteiros, o que a lista evita.
 // Tempos de CPU do processo (a máquina pode estar ocupada com outras coisas).
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,18 +29,30 @@ historico::Avaliacao Avaliacao() {
   a.Versao = "1.5.0";
   a.Nota = "comunicada à APA";
   a.Resultado.Nivel = "Nível inferior";
-  a.Resultado.Somas = {{"Saúde (H1–H3)", 0.2, 0.05}, {"Físicos (P1–P8)", 1.2, 0.3}, {"Ambiente (E1–E2)", 0, 0}};
+  a.Resultado.Somas = {
+      {"Saúde (H1–H3)", 0.2, 0.05}, {"Físicos (P1–P8)", 1.2, 0.3}, {"Ambiente (E1–E2)", 0, 0}};
   a.Produtos = Json::array();
   for (int i = 0; i < kProdutos; ++i) {
     const std::string n = std::to_string(i);
-    a.Inventario.push_back({"Produto_" + n + ".pdf", "Produto " + n, "67-64-1", 10.0 + i, {"P5c"}, "",
-                            5000, 50000, false, false});
+    a.Inventario.push_back({"Produto_" + n + ".pdf",
+                            "Produto " + n,
+                            "67-64-1",
+                            10.0 + i,
+                            {"P5c"},
+                            "",
+                            5000,
+                            50000,
+                            false,
+                            false});
     // Uma linha de produto com o peso de uma extração real (componentes, textos).
-    Json p = {{"ficheiro", "Produto_" + n + ".pdf"}, {"nomeComercial", "Produto " + n},
-              {"frasesH", {"H225", "H319", "H336", "H411"}}, {"quantidade", 10.0 + i}};
+    Json p = {{"ficheiro", "Produto_" + n + ".pdf"},
+              {"nomeComercial", "Produto " + n},
+              {"frasesH", {"H225", "H319", "H336", "H411"}},
+              {"quantidade", 10.0 + i}};
     for (int k = 0; k < 8; ++k) {
       p["componentes"].push_back({{"nome", "componente " + std::to_string(k) + " do produto " + n},
-                                  {"cas", "67-64-1"}, {"concentracao", "10 - 25 %"},
+                                  {"cas", "67-64-1"},
+                                  {"concentracao", "10 - 25 %"},
                                   {"frasesH", {"H225", "H319"}}});
     }
     p["tipoMotivo"] = "título de FDS; referência ao REACH; 16 secções regulamentares";
@@ -81,7 +93,8 @@ int main() {
       std::fprintf(stderr, "%s\n", nome.error().mensagem.c_str());
       return 1;
     }
-    ficheiros.push_back(fs::path(pasta) / historico::kPastaSaida / historico::kPastaHistorico / *nome);
+    ficheiros.push_back(fs::path(pasta) / historico::kPastaSaida / historico::kPastaHistorico /
+                        *nome);
     bytes += fs::file_size(ficheiros.back());
   }
 

@@ -83,9 +83,9 @@ std::expected<Registo, ErroHistorico> RegistarAvaliacao(const std::string& pasta
                                                         std::string_view versao) {
   const std::string nota(Aparar(nota_pedida));
   if (std::size_t n = ContarCaracteres(nota); n > historico::kMaximoNota) {
-    return std::unexpected(Recusado(Erro("nota longa demais: " + std::to_string(n) +
-                                         " caracteres (máximo " +
-                                         std::to_string(historico::kMaximoNota) + ")")));
+    return std::unexpected(
+        Recusado(Erro("nota longa demais: " + std::to_string(n) + " caracteres (máximo " +
+                      std::to_string(historico::kMaximoNota) + ")")));
   }
   auto produtos = SessaoParaGerar(pasta, "o registo da avaliação");
   if (!produtos) {
@@ -98,10 +98,10 @@ std::expected<Registo, ErroHistorico> RegistarAvaliacao(const std::string& pasta
   if (!nome) {
     return std::unexpected(ErroHistorico{ErroHistorico::Tipo::kEscrita, nome.error()});
   }
-  return Registo{*nome,
-                 {historico::DataDoRegisto(agora), avaliacao.Versao, avaliacao.Nota,
-                  avaliacao.Resultado.Nivel, static_cast<int>(avaliacao.Inventario.size()),
-                  avaliacao.Resultado.Somas}};
+  return Registo{
+      *nome,
+      {historico::DataDoRegisto(agora), avaliacao.Versao, avaliacao.Nota, avaliacao.Resultado.Nivel,
+       static_cast<int>(avaliacao.Inventario.size()), avaliacao.Resultado.Somas}};
 }
 
 std::expected<historico::AvaliacaoLida, ErroHistorico> AbrirAvaliacao(const std::string& pasta,

@@ -29,7 +29,8 @@ constexpr std::string_view kForma = "DDDD-DD-DD_DDDDDD";
 // Chave de ordem de um nome válido: a data e hora do nome e o número do sufixo.
 std::pair<std::string, int> Chave(std::string_view nome) {
   std::string base(nome.substr(0, kForma.size()));
-  std::string_view resto = nome.substr(kForma.size(), nome.size() - kForma.size() - kExtensao.size());
+  std::string_view resto =
+      nome.substr(kForma.size(), nome.size() - kForma.size() - kExtensao.size());
   int numero = 1;
   if (!resto.empty()) {
     numero = std::stoi(std::string(resto.substr(1)));
@@ -52,8 +53,8 @@ std::expected<std::optional<fs::path>, Erro> PastaExistente(const std::string& p
       return std::nullopt;
     }
     if (fs::is_symlink(estado)) {
-      return std::unexpected(Erro(caminho.string() +
-                                  ": é uma ligação simbólica, que o KALDRO não segue"));
+      return std::unexpected(
+          Erro(caminho.string() + ": é uma ligação simbólica, que o KALDRO não segue"));
     }
     if (!fs::is_directory(estado)) {
       return std::unexpected(Erro(caminho.string() + ": não é uma pasta"));
@@ -155,7 +156,8 @@ bool EhNomeDeRegisto(std::string_view nome) {
       return false;
     }
   }
-  std::string_view resto = nome.substr(kForma.size(), nome.size() - kForma.size() - kExtensao.size());
+  std::string_view resto =
+      nome.substr(kForma.size(), nome.size() - kForma.size() - kExtensao.size());
   if (resto.empty()) {
     return true;
   }
@@ -241,17 +243,19 @@ std::expected<AvaliacaoLida, ErroAbrir> Abrir(const std::string& pasta, std::str
   }
   std::error_code ec;
   if (!*historico || !fs::exists(fs::symlink_status(**historico / nome, ec))) {
-    return std::unexpected(ErroAbrir{
-        Tipo::kAusente, Erro("Avaliação registada não encontrada: " + PastaRelativa() + "/" +
-                             std::string(nome) + ".")});
+    return std::unexpected(
+        ErroAbrir{Tipo::kAusente, Erro("Avaliação registada não encontrada: " + PastaRelativa() +
+                                       "/" + std::string(nome) + ".")});
   }
   auto texto = LerRegisto(**historico / nome, SIZE_MAX);
   if (!texto) {
-    return std::unexpected(ErroAbrir{Tipo::kDanificado, Erro(MensagemDanificado(nome, texto.error()))});
+    return std::unexpected(
+        ErroAbrir{Tipo::kDanificado, Erro(MensagemDanificado(nome, texto.error()))});
   }
   auto lida = Ler(*texto);
   if (!lida) {
-    return std::unexpected(ErroAbrir{Tipo::kDanificado, Erro(MensagemDanificado(nome, lida.error()))});
+    return std::unexpected(
+        ErroAbrir{Tipo::kDanificado, Erro(MensagemDanificado(nome, lida.error()))});
   }
   return std::move(*lida);
 }

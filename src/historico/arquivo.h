@@ -46,7 +46,7 @@ std::expected<std::string, Erro> Registar(const std::string& pasta, Avaliacao av
 struct EntradaLista {
   std::string Nome;
   std::optional<ResumoAvaliacao> Resumo;  // vazio quando o ficheiro está danificado
-  std::string Erro;              // mensagem para o utilizador, quando danificado
+  std::string Erro;                       // mensagem para o utilizador, quando danificado
 };
 
 // Os registos da pasta, do mais recente para o mais antigo (pela data do nome).

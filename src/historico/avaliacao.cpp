@@ -73,8 +73,12 @@ void VerificarTipo(const Json& documento, const char* chave, bool lista) {
 // objeto "resumo" do topo e para logo que o resumo fecha.
 class LeitorDoResumo {
  public:
-  bool null() { return Valor([](auto& d) { return d.null(); }); }
-  bool boolean(bool v) { return Valor([v](auto& d) { return d.boolean(v); }); }
+  bool null() {
+    return Valor([](auto& d) { return d.null(); });
+  }
+  bool boolean(bool v) {
+    return Valor([v](auto& d) { return d.boolean(v); });
+  }
   bool number_integer(Json::number_integer_t v) {
     if (profundidade_ == 1 && chave_ == "formato") {
       formato_ = v;
@@ -90,8 +94,12 @@ class LeitorDoResumo {
   bool number_float(Json::number_float_t v, const Json::string_t& s) {
     return Valor([v, &s](auto& d) { return d.number_float(v, s); });
   }
-  bool string(Json::string_t& v) { return Valor([&v](auto& d) { return d.string(v); }); }
-  bool binary(Json::binary_t& v) { return Valor([&v](auto& d) { return d.binary(v); }); }
+  bool string(Json::string_t& v) {
+    return Valor([&v](auto& d) { return d.string(v); });
+  }
+  bool binary(Json::binary_t& v) {
+    return Valor([&v](auto& d) { return d.binary(v); });
+  }
   bool key(Json::string_t& v) {
     if (capturando()) {
       return dom_->key(v);
@@ -117,8 +125,12 @@ class LeitorDoResumo {
     ++profundidade_;
     return !capturando() || dom_->start_array(n);
   }
-  bool end_object() { return Fechar([](auto& d) { return d.end_object(); }); }
-  bool end_array() { return Fechar([](auto& d) { return d.end_array(); }); }
+  bool end_object() {
+    return Fechar([](auto& d) { return d.end_object(); });
+  }
+  bool end_array() {
+    return Fechar([](auto& d) { return d.end_array(); });
+  }
   bool parse_error(std::size_t posicao, const std::string&, const nlohmann::detail::exception&) {
     posicao_erro_ = posicao;
     return false;
@@ -228,12 +240,9 @@ void from_json(const Json& j, ResumoAvaliacao& r) {
 }
 
 std::string Serializar(const Avaliacao& a) {
-  ResumoAvaliacao resumo{a.Data,
-                a.Versao,
-                a.Nota,
-                a.Resultado.Nivel,
-                static_cast<int>(a.Inventario.size()),
-                a.Resultado.Somas};
+  ResumoAvaliacao resumo{
+      a.Data,           a.Versao, a.Nota, a.Resultado.Nivel, static_cast<int>(a.Inventario.size()),
+      a.Resultado.Somas};
   Json j = Json::object();
   j["formato"] = kFormato;
   j["resumo"] = resumo;
@@ -282,14 +291,16 @@ std::expected<AvaliacaoLida, Erro> Ler(std::string_view texto) {
   return lida;
 }
 
-std::expected<std::optional<ResumoAvaliacao>, Erro> LerResumo(std::string_view inicio, bool completo) {
+std::expected<std::optional<ResumoAvaliacao>, Erro> LerResumo(std::string_view inicio,
+                                                              bool completo) {
   LeitorDoResumo leitor;
   Json::sax_parse(inicio.begin(), inicio.end(), &leitor, nlohmann::json::input_format_t::json,
                   /*strict=*/false);
   if (!leitor.ResumoCompleto()) {
     // O texto acabou antes do fim do resumo por ter sido cortado: ler o resto.
     bool cortado = !completo && (!leitor.PosicaoErro() || *leitor.PosicaoErro() > inicio.size());
-    if (cortado && (leitor.TopoObjeto() || inicio.find_first_not_of(" \t\r\n") == std::string_view::npos)) {
+    if (cortado &&
+        (leitor.TopoObjeto() || inicio.find_first_not_of(" \t\r\n") == std::string_view::npos)) {
       return std::nullopt;
     }
     // O problema está no texto lido: a leitura inteira diz qual, com as

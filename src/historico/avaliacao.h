@@ -92,7 +92,8 @@ std::expected<AvaliacaoLida, Erro> Ler(std::string_view texto);
 // Só o resumo, a partir do início do ficheiro (`inicio`; `completo` diz se é o
 // ficheiro inteiro). Vazio (sem erro) quando o resumo não acaba dentro de
 // `inicio` e o ficheiro continua: quem chama lê então o ficheiro inteiro.
-std::expected<std::optional<ResumoAvaliacao>, Erro> LerResumo(std::string_view inicio, bool completo);
+std::expected<std::optional<ResumoAvaliacao>, Erro> LerResumo(std::string_view inicio,
+                                                              bool completo);
 
 // O nível, as somas e os produtos de um instantâneo.
 Situacao SituacaoDe(const AvaliacaoLida& avaliacao);

@@ -63,7 +63,8 @@ std::optional<std::pair<std::string, std::string>> Identidade(const ProdutoAvali
   return std::make_pair(std::string(Aparar(p.CAS)), nome);
 }
 
-Casados Casar(const std::vector<ProdutoAvaliado>& antes, const std::vector<ProdutoAvaliado>& agora) {
+Casados Casar(const std::vector<ProdutoAvaliado>& antes,
+              const std::vector<ProdutoAvaliado>& agora) {
   std::vector<bool> usado_antes(antes.size(), false);
   std::vector<std::optional<Par>> par_de(agora.size());
   for (std::size_t i = 0; i < agora.size(); ++i) {
@@ -106,7 +107,8 @@ Casados Casar(const std::vector<ProdutoAvaliado>& antes, const std::vector<Produ
 
 // "categorias P5c, E2; entrada 18 da parte 2" ou "sem categorias".
 std::string Classificacao(const ProdutoAvaliado& p) {
-  std::string r = p.Categorias.empty() ? "sem categorias" : "categorias " + Juntar(p.Categorias, ", ");
+  std::string r =
+      p.Categorias.empty() ? "sem categorias" : "categorias " + Juntar(p.Categorias, ", ");
   if (!p.Parte2.empty()) {
     r += "; entrada " + p.Parte2 + " da parte 2";
   }
@@ -145,8 +147,7 @@ void CompararNivel(const Situacao& antes, const Situacao& agora, Redator& r) {
   if (antes.Nivel == agora.Nivel) {
     return;
   }
-  r.Marcar("Nível",
-           "O nível passou de «" + antes.Nivel + "» para «" + agora.Nivel + "».",
+  r.Marcar("Nível", "O nível passou de «" + antes.Nivel + "» para «" + agora.Nivel + "».",
            "O nível é a base do que foi comunicado à APA e das obrigações do operador.");
 }
 
@@ -230,14 +231,16 @@ void CompararLimiares(const ProdutoAvaliado* antes, const ProdutoAvaliado& agora
   bool tinha_sup = antes && antes->ExcedeSup;
   bool tinha_inf = antes && antes->ExcedeInf;
   if (agora.ExcedeSup && !tinha_sup) {
-    r.Marcar("Limiar", Designar(agora) + " atinge agora o limiar superior: " +
-                           Toneladas(agora.QuantidadeTon) + " para um limiar de " +
-                           Toneladas(agora.QSup) + ".",
+    r.Marcar("Limiar",
+             Designar(agora) +
+                 " atinge agora o limiar superior: " + Toneladas(agora.QuantidadeTon) +
+                 " para um limiar de " + Toneladas(agora.QSup) + ".",
              razao);
   } else if (agora.ExcedeInf && !tinha_inf) {
-    r.Marcar("Limiar", Designar(agora) + " atinge agora o limiar inferior: " +
-                           Toneladas(agora.QuantidadeTon) + " para um limiar de " +
-                           Toneladas(agora.QInf) + ".",
+    r.Marcar("Limiar",
+             Designar(agora) +
+                 " atinge agora o limiar inferior: " + Toneladas(agora.QuantidadeTon) +
+                 " para um limiar de " + Toneladas(agora.QInf) + ".",
              razao);
   }
   if (tinha_sup && !agora.ExcedeSup) {
@@ -262,9 +265,8 @@ void CompararPar(const Par& par, Redator& r) {
   CompararQuantidade(par, r);
   CompararLimiares(par.antes, *par.agora, r);
   if (par.antes->Categorias != par.agora->Categorias || par.antes->Parte2 != par.agora->Parte2) {
-    r.Informar("Classificação do produto", Designar(*par.agora) + ": " +
-                                               Classificacao(*par.antes) + " → " +
-                                               Classificacao(*par.agora) + ".");
+    r.Informar("Classificação do produto", Designar(*par.agora) + ": " + Classificacao(*par.antes) +
+                                               " → " + Classificacao(*par.agora) + ".");
   }
 }
 
@@ -353,8 +355,9 @@ Comparacao Comparar(const Situacao& antes, const Situacao& agora) {
 }
 
 std::size_t Marcadas(const Comparacao& c) {
-  return static_cast<std::size_t>(std::count_if(c.Alteracoes.begin(), c.Alteracoes.end(),
-                                                [](const Alteracao& a) { return a.PedeComunicacao; }));
+  return static_cast<std::size_t>(
+      std::count_if(c.Alteracoes.begin(), c.Alteracoes.end(),
+                    [](const Alteracao& a) { return a.PedeComunicacao; }));
 }
 
 void to_json(Json& j, const VariacaoSoma& v) {

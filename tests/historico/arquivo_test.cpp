@@ -1,5 +1,7 @@
 #include "historico/arquivo.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -7,8 +9,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "apoio/pasta_temporaria.h"
 #include "comum/ficheiros.h"
@@ -34,7 +34,8 @@ Avaliacao ComNivel(std::string nivel, std::string nota = "") {
   a.Versao = "1.5.0";
   a.Nota = std::move(nota);
   a.Resultado.Nivel = std::move(nivel);
-  a.Resultado.Somas = {{"Saúde (H1–H3)", 0.25, 0.05}, {"Físicos (P1–P8)", 1, 0.1}, {"Ambiente (E1–E2)", 0, 0}};
+  a.Resultado.Somas = {
+      {"Saúde (H1–H3)", 0.25, 0.05}, {"Físicos (P1–P8)", 1, 0.1}, {"Ambiente (E1–E2)", 0, 0}};
   a.Inventario = {{"a.pdf", "A", "", 1, {"P5c"}, "", 5000, 50000, false, false}};
   return a;
 }
@@ -191,8 +192,8 @@ TEST_F(ArquivoTest, LigacoesNaoSaoSeguidas) {
   fs::create_directory_symlink(fora.caminho(), pasta_ / "kaldro_output");
   auto lista = Listar(Pasta());
   ASSERT_FALSE(lista);
-  EXPECT_EQ(lista.error().mensagem,
-            (pasta_ / "kaldro_output").string() + ": é uma ligação simbólica, que o KALDRO não segue");
+  EXPECT_EQ(lista.error().mensagem, (pasta_ / "kaldro_output").string() +
+                                        ": é uma ligação simbólica, que o KALDRO não segue");
   EXPECT_FALSE(Registar(Pasta(), ComNivel("Nível inferior"), Hora(12, 0, 0)));
   EXPECT_TRUE(fs::is_empty(fora / "historico"));
 }

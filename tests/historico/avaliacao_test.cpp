@@ -1,8 +1,8 @@
 #include "historico/avaliacao.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace kaldro::historico {
 namespace {
@@ -13,10 +13,11 @@ Avaliacao Exemplo() {
   a.Versao = "1.5.0";
   a.Nota = "comunicada à APA em 3 de março";
   a.Estabelecimento.Nome = "Armazém Norte";
-  a.Inventario = {{"gasoleo.pdf", "Gasóleo", "68334-30-5", 3000, {"P5c"}, "34c", 2500, 25000, true,
-                   false}};
+  a.Inventario = {
+      {"gasoleo.pdf", "Gasóleo", "68334-30-5", 3000, {"P5c"}, "34c", 2500, 25000, true, false}};
   a.Resultado.Nivel = "Nível inferior";
-  a.Resultado.Somas = {{"Saúde (H1–H3)", 0, 0}, {"Físicos (P1–P8)", 1.2, 0.12}, {"Ambiente (E1–E2)", 0, 0}};
+  a.Resultado.Somas = {
+      {"Saúde (H1–H3)", 0, 0}, {"Físicos (P1–P8)", 1.2, 0.12}, {"Ambiente (E1–E2)", 0, 0}};
   a.Obrigacoes = {{"Comunicação à APA", "comunicacao", "Comunicação"}};
   a.Produtos = Json::array({{{"ficheiro", "gasoleo.pdf"}, {"quantidade", 3000}}});
   return a;
@@ -55,7 +56,8 @@ TEST(Avaliacao, ResumoDoInicioDoFicheiro) {
   EXPECT_FALSE(*cortado);
   auto truncado = LerResumo(std::string_view(texto).substr(0, 60), true);
   ASSERT_FALSE(truncado);
-  EXPECT_TRUE(truncado.error().mensagem.starts_with("JSON incompleto")) << truncado.error().mensagem;
+  EXPECT_TRUE(truncado.error().mensagem.starts_with("JSON incompleto"))
+      << truncado.error().mensagem;
 }
 
 TEST(Avaliacao, Danificadas) {
@@ -72,14 +74,16 @@ TEST(Avaliacao, Danificadas) {
   const Caso casos[] = {
       {"", "EOF"},
       {"[1, 2]", "o conteúdo não é um objeto JSON"},
-      {"{\"formato\": 1", "JSON incompleto: o texto acaba antes do fim do valor (linha 1, coluna 14)"},
+      {"{\"formato\": 1",
+       "JSON incompleto: o texto acaba antes do fim do valor (linha 1, coluna 14)"},
       {trocar("\"formato\": 1", "\"formato\": 2"), "campo \"formato\": esperado 1, recebido 2"},
       {trocar("\"inventario\"", "\"inventário\""), "campo \"inventario\": em falta"},
       {trocar("\"quantidadeTon\": 3000.0", "\"quantidadeTon\": \"muito\""),
        "inventario: campo \"[0].quantidadeTon\": esperado um número, recebido um texto"},
       {trocar("\"produtosSeveso\": 1", "\"produtosSeveso\": -1"),
        "resumo: campo \"produtosSeveso\": número negativo"},
-      {trocar("\"data\": \"2026-12-15 13:45:02\"", "\"data\": \"\""), "resumo: campo \"data\": em falta"},
+      {trocar("\"data\": \"2026-12-15 13:45:02\"", "\"data\": \"\""),
+       "resumo: campo \"data\": em falta"},
       {trocar("\"resultado\": {", "\"resultado\": [{"), "JSON inválido"},
   };
   for (const Caso& caso : casos) {
@@ -87,7 +91,8 @@ TEST(Avaliacao, Danificadas) {
     auto lida = Ler(caso.texto);
     ASSERT_FALSE(lida);
     if (caso.erro == "JSON inválido") {
-      EXPECT_TRUE(lida.error().mensagem.starts_with("JSON inválido na linha")) << lida.error().mensagem;
+      EXPECT_TRUE(lida.error().mensagem.starts_with("JSON inválido na linha"))
+          << lida.error().mensagem;
     } else {
       EXPECT_EQ(lida.error().mensagem, caso.erro);
     }

@@ -1,10 +1,10 @@
 #include "historico/comparacao.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace kaldro::historico {
 namespace {
@@ -88,10 +88,13 @@ TEST(Comparar, Casos) {
         "agora 1).",
         "· Regra da adição: Σ q/Q do grupo Físicos (P1–P8), limiar superior: 0,004 → 0,120.",
         "· Quantidade: «Gasóleo» (gasoleo.pdf): 100 t → 3\u00A0000 t (+2\u00A0900 %).",
-        "! Limiar: «Gasóleo» (gasoleo.pdf) atinge agora o limiar inferior: 3\u00A0000 t para um limiar "
+        "! Limiar: «Gasóleo» (gasoleo.pdf) atinge agora o limiar inferior: 3\u00A0000 t para um "
+        "limiar "
         "de 2\u00A0500 t."}},
       {"soma atinge 1 sem mudar o nível",
-       [](Situacao& s) { s.Somas[0] = {"Saúde (H1–H3)", 1.5, 0.4}; },
+       [](Situacao& s) {
+         s.Somas[0] = {"Saúde (H1–H3)", 1.5, 0.4};
+       },
        {"! Regra da adição: Σ q/Q do grupo Saúde (H1–H3), limiar inferior: 0,000 → 1,500 (atinge "
         "agora 1).",
         "· Regra da adição: Σ q/Q do grupo Saúde (H1–H3), limiar superior: 0,000 → 0,400."}},

@@ -11,11 +11,11 @@
 
 #include "apoio/csv.h"
 #include "apoio/pasta_temporaria.h"
+#include "avaliacao/produto.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/numeros.h"
 #include "plataforma/processo.h"
-#include "avaliacao/produto.h"
 #include "web/servidor_teste.h"
 
 namespace kaldro::web {
@@ -53,10 +53,9 @@ TEST(AlteracoesNoLibreOffice, FolhaLidaComoFoiEscrita) {
   const Json registo = enviar("/api/registar", {{"pasta", pasta}, {"nota", "comunicada à APA"}});
   // Mais acetona e um produto novo, tóxico, que atinge sozinho o limiar inferior.
   const Json exportado = enviar(
-      "/api/exportar",
-      PedidoCalculo{.Pasta = pasta,
-                    .Produtos = {Produto("Acetona", "P5c", 5000, 50000, 1500),
-                                 Produto("Cloro", "H2", 50, 200, 60)}});
+      "/api/exportar", PedidoCalculo{.Pasta = pasta,
+                                     .Produtos = {Produto("Acetona", "P5c", 5000, 50000, 1500),
+                                                  Produto("Cloro", "H2", 50, 200, 60)}});
   ASSERT_TRUE(exportado.contains("excel")) << exportado.dump();
 
   const fs::path csv = tmp.caminho() / "csv";

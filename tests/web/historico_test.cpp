@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "apoio/pasta_temporaria.h"
+#include "avaliacao/produto.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/zip.h"
 #include "modelos/leitor_docx.h"
-#include "avaliacao/produto.h"
 #include "web/servidor_teste.h"
 
 namespace kaldro::web {
@@ -132,15 +132,23 @@ TEST_F(HistoricoTest, NomesHostisEDanificadosRecusados) {
   };
   // Os textos de pasta hostis são os de todas as rotas (servidor_test).
   const Caso casos[] = {
-      {"/api/avaliacao", {{"pasta", Pasta()}, {"nome", "../kaldro_sessao.json"}}, 400,
+      {"/api/avaliacao",
+       {{"pasta", Pasta()}, {"nome", "../kaldro_sessao.json"}},
+       400,
        "Avaliação inválida: \"../kaldro_sessao.json\" não é o nome de um registo "
        "(AAAA-MM-DD_HHMMSS.json)."},
-      {"/api/comparar", {{"pasta", Pasta()}, {"avaliacao", "../../etc/passwd"}}, 400,
+      {"/api/comparar",
+       {{"pasta", Pasta()}, {"avaliacao", "../../etc/passwd"}},
+       400,
        "Avaliação inválida: \"../../etc/passwd\" não é o nome de um registo "
        "(AAAA-MM-DD_HHMMSS.json)."},
-      {"/api/avaliacao", {{"pasta", Pasta()}, {"nome", "2000-01-01_000001.json"}}, 404,
+      {"/api/avaliacao",
+       {{"pasta", Pasta()}, {"nome", "2000-01-01_000001.json"}},
+       404,
        "Avaliação registada não encontrada: kaldro_output/historico/2000-01-01_000001.json."},
-      {"/api/comparar", {{"pasta", Pasta()}, {"avaliacao", "2000-01-01_000000.json"}}, 400,
+      {"/api/comparar",
+       {{"pasta", Pasta()}, {"avaliacao", "2000-01-01_000000.json"}},
+       400,
        "Avaliação registada danificada — o ficheiro kaldro_output/historico/"
        "2000-01-01_000000.json existe mas não pôde ser lido (JSON inválido na linha 1, coluna 1 "
        "(perto de 'l')). O KALDRO não o altera nem apaga; os outros registos não são afetados."},
@@ -242,9 +250,9 @@ TEST_F(HistoricoTest, ExportacaoEComunicacaoFalamDoRegisto) {
         std::string("O nível passou de «Nível inferior» para «Nível superior».")}) {
     EXPECT_NE(l.alteracoes.find(texto), std::string::npos) << texto;
   }
-  EXPECT_NE(referencia().find("ainda não registado no KALDRO; difere da avaliação registada em " +
-                              data),
-            std::string::npos)
+  EXPECT_NE(
+      referencia().find("ainda não registado no KALDRO; difere da avaliação registada em " + data),
+      std::string::npos)
       << referencia();
 }
 
