@@ -379,53 +379,67 @@ constexpr std::string_view kNomeAlteracoes = "Alterações";
 
 Folha FolhaAlteracoes(std::string_view registo, const historico::ResumoAvaliacao& resumo,
                       const historico::Comparacao& c) {
-  Folha f;
-  f.Nome = std::string(kNomeAlteracoes);
-  f.Linhas.push_back(Celulas(Texto(kTituloAlteracoes)));
-  f.Linhas.push_back(Celulas(Texto("Registo"), Texto("kaldro_output/historico/" + std::string(registo))));
-  f.Linhas.push_back(Celulas(Texto("Data do registo"), Texto(resumo.Data)));
-  f.Linhas.push_back(Celulas(Texto("Nota"), Texto(resumo.Nota)));
-  f.Linhas.emplace_back();
-  f.Linhas.push_back(Cabecalho({"", "Avaliação registada", "Cálculo exportado"}));
-  f.Linhas.push_back(Celulas(Texto("Nível"), Texto(c.NivelAntes), Texto(c.NivelAgora)));
-  f.Linhas.emplace_back();
-  f.Linhas.push_back(Celulas(Texto("Regra da adição (nota 4 do Anexo I)")));
-  f.Linhas.push_back(Cabecalho({"Grupo de perigo", "Σ q/Q inferior (registada)",
-                                "Σ q/Q inferior (agora)", "Σ q/Q superior (registada)",
-                                "Σ q/Q superior (agora)"}));
+  Folha folha;
+  folha.Nome = std::string(kNomeAlteracoes);
+  xlsxw::Apresentacao f{.LarguraMaxima = 60, .Paisagem = true};
+  auto& l = folha.Linhas;
+  auto titulo = [&](LinhaFolha linha) {
+    f.LinhasTitulo.push_back(Proxima(folha));
+    l.push_back(std::move(linha));
+  };
+  auto cabecalho = [&](LinhaFolha linha) {
+    f.LinhasCabecalho.push_back(Proxima(folha));
+    l.push_back(std::move(linha));
+  };
+  titulo({Texto(kTituloAlteracoes)});
+  l.push_back({Texto("Registo"), Texto("kaldro_output/historico/" + std::string(registo))});
+  l.push_back({Texto("Data do registo"), Texto(resumo.Data)});
+  l.push_back({Texto("Nota"), Texto(resumo.Nota)});
+  l.push_back({});
+  cabecalho(Cabecalho({"", "Avaliação registada", "Cálculo exportado"}));
+  l.push_back({Texto("Nível"), Texto(c.NivelAntes), Texto(c.NivelAgora)});
+  l.push_back({});
+
+  titulo({Texto("Regra da adição (nota 4 do Anexo I)")});
+  cabecalho(Cabecalho({"Grupo de perigo", "Σ q/Q inferior (registada)", "Σ q/Q inferior (agora)",
+                       "Σ q/Q superior (registada)", "Σ q/Q superior (agora)"}));
   for (const historico::VariacaoSoma& s : c.Somas) {
-    f.Linhas.push_back(Celulas(Texto(s.Grupo), Celula{s.InfAntes}, Celula{s.InfAgora},
-                               Celula{s.SupAntes}, Celula{s.SupAgora}));
+    l.push_back({Texto(s.Grupo), Celula{s.InfAntes}, Celula{s.InfAgora}, Celula{s.SupAntes},
+                 Celula{s.SupAgora}});
   }
-  f.Linhas.emplace_back();
-  f.Linhas.push_back(Celulas(Texto("Alterações")));
+  l.push_back({});
+
+  titulo({Texto("Alterações")});
   if (c.Alteracoes.empty()) {
-    f.Linhas.push_back(Celulas(Texto("Sem alterações desde a avaliação registada.")));
+    l.push_back({Texto("Sem alterações desde a avaliação registada.")});
   } else {
-    f.Linhas.push_back(
-        Cabecalho({"Pode pedir nova comunicação", "Tipo", "Alteração", "Porquê"}));
+    cabecalho(Cabecalho({"Pode pedir nova comunicação", "Tipo", "Alteração", "Porquê"}));
     // As que podem pedir uma nova comunicação primeiro, cada grupo pela sua ordem.
     for (bool marcadas : {true, false}) {
       for (const historico::Alteracao& a : c.Alteracoes) {
         if (a.PedeComunicacao == marcadas) {
-          f.Linhas.push_back(Celulas(SimNao(marcadas), Texto(a.Tipo), Texto(a.Texto), Texto(a.Razao)));
+          l.push_back({SimNao(marcadas), Texto(a.Tipo), Texto(a.Texto), Texto(a.Razao)});
         }
       }
     }
   }
-  f.Linhas.emplace_back();
-  f.Linhas.push_back(Celulas(Texto(
+  l.push_back({});
+  l.push_back({Texto(
       "A comparação mostra o que os números mostram; decidir se é preciso uma nova comunicação à "
-      "APA (artigo 14.º do DL 150/2015) cabe ao técnico.")));
-  return f;
+      "APA (artigo 14.º do DL 150/2015) cabe ao técnico.")});
+  // Só o "Sim" se destaca: um "Não" aqui é informação, não conformidade.
+  f.Realces.push_back({0, "Sim", xlsxw::Realce::Alerta});
+  folha.Formato = std::move(f);
+  return folha;
 }
 
 Folha FolhaAlteracoesIndisponivel(std::string_view mensagem) {
-  Folha f;
-  f.Nome = std::string(kNomeAlteracoes);
-  f.Linhas.push_back(Celulas(Texto(kTituloAlteracoes)));
-  f.Linhas.push_back(Celulas(Texto("Comparação não feita"), Texto(mensagem)));
-  return f;
+  Folha folha;
+  folha.Nome = std::string(kNomeAlteracoes);
+  folha.Linhas.push_back({Texto(kTituloAlteracoes)});
+  folha.Linhas.push_back({Texto("Comparação não feita"), Texto(mensagem)});
+  folha.Formato = xlsxw::Apresentacao{.LinhasTitulo = {1}, .LarguraMaxima = 80};
+  return folha;
 }
 
 }  // namespace kaldro::avaliacao

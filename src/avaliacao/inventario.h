@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "classify/calculo.h"
 #include "avaliacao/produto.h"
+#include "classify/calculo.h"
 #include "historico/avaliacao.h"
 #include "historico/comparacao.h"
 #include "xlsxw/xlsx.h"

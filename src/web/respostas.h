@@ -8,8 +8,8 @@
 
 #include <httplib.h>
 
-#include "comum/json.h"
 #include "avaliacao/historico.h"
+#include "comum/json.h"
 
 namespace kaldro::web {
 
