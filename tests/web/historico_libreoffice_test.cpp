@@ -16,7 +16,7 @@
 #include "comum/json.h"
 #include "comum/numeros.h"
 #include "plataforma/processo.h"
-#include "web/servidor_teste.h"
+#include "web/servidor_em_processo.h"
 
 namespace kaldro::web {
 namespace {

@@ -15,7 +15,7 @@
 #include "comum/json.h"
 #include "comum/zip.h"
 #include "modelos/leitor_docx.h"
-#include "web/servidor_teste.h"
+#include "web/servidor_em_processo.h"
 
 namespace kaldro::web {
 namespace {
