@@ -69,9 +69,12 @@ std::vector<avaliacao::Produto> Inventario() {
                                     .Motivo = "H225 → " + codigo,
                                     .Ativa = true}};
     if (i % 7 == 0) {
-      p.Classificacao.Parte2 = {
-          {.Numero = "34", .Nome = "Produtos petrolíferos", .QInf = 2500, .QSup = 25000,
-           .Motivo = "nome comercial", .Ativa = true}};
+      p.Classificacao.Parte2 = {{.Numero = "34",
+                                 .Nome = "Produtos petrolíferos",
+                                 .QInf = 2500,
+                                 .QSup = 25000,
+                                 .Motivo = "nome comercial",
+                                 .Ativa = true}};
     }
     p.Classificacao.EhSeveso = true;
     p.TipoArmazenagem = "Reservatório atmosférico";
@@ -120,8 +123,10 @@ bool ExportarLivro(const std::vector<avaliacao::Produto>& produtos, const fs::pa
   // Como na exportação: as folhas entram no vetor sem cópia.
   std::vector<xlsxw::Folha> folhas;
   folhas.reserve(3);
-  folhas.push_back(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(produtos, resultado, kEmail)));
-  folhas.push_back(avaliacao::ComLogoExcel(avaliacao::FolhaResumo(resultado, kEmail, "2025-03-07 14:05")));
+  folhas.push_back(
+      avaliacao::ComLogoExcel(avaliacao::FolhaInventario(produtos, resultado, kEmail)));
+  folhas.push_back(
+      avaliacao::ComLogoExcel(avaliacao::FolhaResumo(resultado, kEmail, "2025-03-07 14:05")));
   folhas.push_back(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos)));
   return xlsxw::Escrever(livro, folhas).has_value();
 }
@@ -130,8 +135,10 @@ bool ExportarLivro(const std::vector<avaliacao::Produto>& produtos, const fs::pa
 std::vector<std::string> XMLDasFolhas(const std::vector<avaliacao::Produto>& produtos) {
   const auto resultado = classify::Calcular(avaliacao::MontarItens(produtos).itens);
   return {
-      xlsxw::FolhaXML(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(produtos, resultado, kEmail))),
-      xlsxw::FolhaXML(avaliacao::ComLogoExcel(avaliacao::FolhaResumo(resultado, kEmail, "2025-03-07 14:05"))),
+      xlsxw::FolhaXML(
+          avaliacao::ComLogoExcel(avaliacao::FolhaInventario(produtos, resultado, kEmail))),
+      xlsxw::FolhaXML(
+          avaliacao::ComLogoExcel(avaliacao::FolhaResumo(resultado, kEmail, "2025-03-07 14:05"))),
       xlsxw::FolhaXML(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos))),
   };
 }
@@ -167,8 +174,7 @@ void BM_PedidoExportar2000(benchmark::State& estado) {
       estado.SkipWithError(pedido.error().mensagem.c_str());
       return;
     }
-    const std::string resposta =
-        SerializarResposta(Json(avaliacao::Exportar(*pedido, kEmail)));
+    const std::string resposta = SerializarResposta(Json(avaliacao::Exportar(*pedido, kEmail)));
     if (resposta.find("\"excel\"") == std::string::npos) {
       estado.SkipWithError(resposta.c_str());
       return;
@@ -240,8 +246,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&registo);
   benchmark::Shutdown();
   // A razão que conta é a intercalada; as das medições separadas ficam para informação.
-  std::printf("razão intercalada exportação do livro / deflate das folhas (mediana de 30): %.2f (alvo ≤ 1,5)\n",
-              RazaoIntercalada(30));
+  std::printf(
+      "razão intercalada exportação do livro / deflate das folhas (mediana de 30): %.2f (alvo ≤ 1,5)\n",
+      RazaoIntercalada(30));
   const double deflate = registo.tempos["BM_DeflateDasFolhas/min_time:2.000"];
   const double exportar = registo.tempos["BM_Exportar2000/min_time:2.000"];
   const double pedido = registo.tempos["BM_PedidoExportar2000/min_time:2.000"];

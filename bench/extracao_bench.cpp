@@ -5,11 +5,11 @@
 // secção 3 hostil (milhares de CAS numa linha), 10× o texto ≤ 12× o tempo e a memória.
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -58,15 +58,22 @@ using namespace kaldro;
 
 // Ficha de 16 secções; com `vezes` > 1 o corpo de cada secção repete-se.
 std::vector<std::string> LinhasFicha(int vezes) {
-  const char* titulos[] = {
-      "Identificação da substância/mistura e da sociedade/empresa", "Identificação dos perigos",
-      "Composição/informação sobre os componentes", "Primeiros socorros",
-      "Medidas de combate a incêndios", "Medidas em caso de fuga acidental",
-      "Manuseamento e armazenagem", "Controlo da exposição/proteção individual",
-      "Propriedades físicas e químicas", "Estabilidade e reatividade",
-      "Informação toxicológica", "Informação ecológica",
-      "Considerações relativas à eliminação", "Informações relativas ao transporte",
-      "Informação sobre regulamentação", "Outras informações"};
+  const char* titulos[] = {"Identificação da substância/mistura e da sociedade/empresa",
+                           "Identificação dos perigos",
+                           "Composição/informação sobre os componentes",
+                           "Primeiros socorros",
+                           "Medidas de combate a incêndios",
+                           "Medidas em caso de fuga acidental",
+                           "Manuseamento e armazenagem",
+                           "Controlo da exposição/proteção individual",
+                           "Propriedades físicas e químicas",
+                           "Estabilidade e reatividade",
+                           "Informação toxicológica",
+                           "Informação ecológica",
+                           "Considerações relativas à eliminação",
+                           "Informações relativas ao transporte",
+                           "Informação sobre regulamentação",
+                           "Outras informações"};
   std::vector<std::string> l = {"FICHA DE DADOS DE SEGURANÇA",
                                 "de acordo com o Regulamento (CE) n.º 1907/2006 (REACH)"};
   for (int s = 1; s <= 16; ++s) {
@@ -78,12 +85,16 @@ std::vector<std::string> LinhasFicha(int vezes) {
           l.push_back("1.3 Fornecedor: Químicas do Norte, S.A. — Rua da Indústria, 4470-000 Maia");
           break;
         case 2:
-          l.push_back("Flam. Liq. 2, H225   Asp. Tox. 1, H304   STOT SE 3, H336   Aquatic Chronic 2, H411");
-          l.push_back("H225 Líquido e vapor facilmente inflamáveis. EUH066 Pode provocar secura da pele.");
+          l.push_back(
+              "Flam. Liq. 2, H225   Asp. Tox. 1, H304   STOT SE 3, H336   Aquatic Chronic 2, H411");
+          l.push_back(
+              "H225 Líquido e vapor facilmente inflamáveis. EUH066 Pode provocar secura da pele.");
           break;
         case 3:
-          l.push_back("Xileno (mistura de isómeros)   N.º CAS 1330-20-7   N.º CE 215-535-7   30 - 50 %");
-          l.push_back("Acetato de etilo   N.º CAS 141-78-6   N.º CE 205-500-4   10 - 20 %   H225 H319");
+          l.push_back(
+              "Xileno (mistura de isómeros)   N.º CAS 1330-20-7   N.º CE 215-535-7   30 - 50 %");
+          l.push_back(
+              "Acetato de etilo   N.º CAS 141-78-6   N.º CE 205-500-4   10 - 20 %   H225 H319");
           l.push_back("Etanol   64-17-5   200-578-6   < 5 %   Flam. Liq. 2 H225");
           break;
         case 9:
@@ -96,9 +107,12 @@ std::vector<std::string> LinhasFicha(int vezes) {
           l.push_back("Regulamento (CE) n.º 1272/2008 e Regulamento (CE) n.º 1907/2006.");
           break;
         default:
-          l.push_back("Texto corrido da secção com recomendações gerais para o utilizador e o "
-                      "armazém, número " + std::to_string(v) + ".");
-          l.push_back("Evitar o contacto com os olhos e a pele; usar luvas; manter em local fresco.");
+          l.push_back(
+              "Texto corrido da secção com recomendações gerais para o utilizador e o "
+              "armazém, número " +
+              std::to_string(v) + ".");
+          l.push_back(
+              "Evitar o contacto com os olhos e a pele; usar luvas; manter em local fresco.");
       }
     }
   }
@@ -305,14 +319,17 @@ int main(int argc, char** argv) {
                 t("BM_MuitosCAS10") / t("BM_MuitosCAS"));
   }
   if (registo.picos["BM_MuitosCAS"] > 0) {
-    std::printf("secção 3 com milhares de CAS, texto 10× maior / base: memória %.2f (alvo ≤ 12; "
-                "pico %.1f MB)\n",
-                registo.picos["BM_MuitosCAS10"] / registo.picos["BM_MuitosCAS"],
-                registo.picos["BM_MuitosCAS10"] / 1e6);
+    std::printf(
+        "secção 3 com milhares de CAS, texto 10× maior / base: memória %.2f (alvo ≤ 12; "
+        "pico %.1f MB)\n",
+        registo.picos["BM_MuitosCAS10"] / registo.picos["BM_MuitosCAS"],
+        registo.picos["BM_MuitosCAS10"] / 1e6);
   }
-  std::printf("razão intercalada Extrair / pdftotext (16 secções, mediana de 40): %.3f (alvo ≤ 1,10)\n",
-              RazaoIntercalada(F().curta, 40));
-  std::printf("razão intercalada Extrair / pdftotext (texto 10× maior, mediana de 40): %.3f (alvo ≤ 1,10)\n",
-              RazaoIntercalada(F().longa, 40));
+  std::printf(
+      "razão intercalada Extrair / pdftotext (16 secções, mediana de 40): %.3f (alvo ≤ 1,10)\n",
+      RazaoIntercalada(F().curta, 40));
+  std::printf(
+      "razão intercalada Extrair / pdftotext (texto 10× maior, mediana de 40): %.3f (alvo ≤ 1,10)\n",
+      RazaoIntercalada(F().longa, 40));
   return 0;
 }

@@ -29,8 +29,10 @@ std::vector<Linha> MilECemLinhas() {
     l.QuantidadeTon = 0.5 + static_cast<double>(i % 37);
     l.Classificacao = "Flam. Liq. 3; Acute Tox. 3";
     const std::string codigo = seccoes[i % 4];
-    (codigo[0] == 'H' ? l.SecH : codigo[0] == 'P' ? l.SecP : codigo[0] == 'E' ? l.SecE : l.SecO) =
-        codigo;
+    (codigo[0] == 'H'   ? l.SecH
+     : codigo[0] == 'P' ? l.SecP
+     : codigo[0] == 'E' ? l.SecE
+                        : l.SecO) = codigo;
     if (i % 50 == 0) {
       l.Parte2Numero = "22";
     }

@@ -17,6 +17,8 @@ pacotes=(
   fonts-noto-color-emoji
   # geradores de ficheiros de exemplo e do modelo do formulário
   python3 python3-openpyxl python3-reportlab python3-pil fonts-dejavu-core
+  # a formatação do C++, verificada pelo make test
+  clang-format
   # testes com clientes reais: browser e LibreOffice
   chromium libreoffice-calc libreoffice-writer
   # fuzzing da cadeia de texto: libFuzzer e sanitizadores (o clang 14 do Debian

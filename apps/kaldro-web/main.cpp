@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
   if (o.pasta.empty()) {
     std::error_code ec;
     std::filesystem::path atual = std::filesystem::current_path(ec);
-    definicoes.pasta_default = avaliacao::ResolverPastaDefault(plataforma::CaminhoExecutavel(),
-                                                         ec ? std::nullopt : std::optional(atual));
+    definicoes.pasta_default = avaliacao::ResolverPastaDefault(
+        plataforma::CaminhoExecutavel(), ec ? std::nullopt : std::optional(atual));
   } else {
     definicoes.pasta_default = o.pasta;
   }

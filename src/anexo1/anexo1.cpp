@@ -31,8 +31,8 @@ std::string MinusculasUnicode(std::string_view s) {
   r.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
-    AcrescentarUTF8(r, static_cast<char32_t>(utf8proc_tolower(
-                           static_cast<utf8proc_int32_t>(ProximoCodigo(s, i)))));
+    AcrescentarUTF8(r, static_cast<char32_t>(
+                           utf8proc_tolower(static_cast<utf8proc_int32_t>(ProximoCodigo(s, i)))));
   }
   return r;
 }
@@ -41,6 +41,7 @@ std::string MinusculasUnicode(std::string_view s) {
 
 const std::vector<Categoria>& TabelaParte1() {
   // Limiares do anexo I, parte 1, colunas 2 e 3 (toneladas).
+  // clang-format off
   static const std::vector<Categoria> tabela = {
       {"H1", "H", "Toxicidade aguda, categoria 1, todas as vias de exposição", 5, 20},
       {"H2", "H",
@@ -96,6 +97,7 @@ const std::vector<Categoria>& TabelaParte1() {
        100, 500},
       {"O3", "O", "Substâncias ou misturas com a advertência de perigo EUH029", 50, 200},
   };
+  // clang-format on
   return tabela;
 }
 
@@ -103,6 +105,7 @@ const std::vector<EntradaParte2>& TabelaParte2() {
   // Anexo I, parte 2, pela ordem impressa (a 34 dividida em 34a…34e). As chaves
   // estão já normalizadas (minúsculas, sem acentos). Confirmar marca entradas
   // que dependem de grau, forma, concentração ou estado que a FDS não diz.
+  // clang-format off
   static const std::vector<EntradaParte2> tabela = {
       {"1", "Nitrato de amónio (adubos capazes de decomposição espontânea — nota 13)", {}, 5000,
        10000, "nota 13", {"nitrato de amonio"}, true},
@@ -225,13 +228,14 @@ const std::vector<EntradaParte2>& TabelaParte2() {
       {"48", "1-Bromo-3-cloropropano (ver nota 21)", {"109-70-6"}, 500, 2000, "nota 21",
        {"bromo-3-cloropropano"}, false},
   };
+  // clang-format on
   return tabela;
 }
 
 const std::vector<Unidade>& Unidades() {
   // Fator para toneladas (massa) ou para metros cúbicos (volume).
   static const std::vector<Unidade> tabela = {
-      {"mg", true, 1e-9}, {"g", true, 1e-6},  {"kg", true, 0.001}, {"ton", true, 1},
+      {"mg", true, 1e-9},  {"g", true, 1e-6},   {"kg", true, 0.001}, {"ton", true, 1},
       {"ml", false, 1e-6}, {"l", false, 0.001}, {"m3", false, 1},
   };
   return tabela;
@@ -259,8 +263,7 @@ const std::vector<std::string>& TiposArmazenagem() {
 }
 
 const std::vector<std::string>& EstadosFisicos() {
-  static const std::vector<std::string> tabela = {"Sólido", "Líquido", "Gasoso",
-                                                  "Gás Liquefeito"};
+  static const std::vector<std::string> tabela = {"Sólido", "Líquido", "Gasoso", "Gás Liquefeito"};
   return tabela;
 }
 

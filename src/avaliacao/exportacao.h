@@ -23,9 +23,9 @@ inline constexpr const char* kPastaFDS = "fds_seveso";
 inline constexpr const char* kNomeLivro = "Inventario_Seveso.xlsx";
 
 struct Exportacao {
-  std::optional<std::string> erro;  // o livro não foi escrito
-  std::string excel;                // caminho do livro
-  std::string pasta_fds;            // caminho da pasta das cópias
+  std::optional<std::string> erro;    // o livro não foi escrito
+  std::string excel;                  // caminho do livro
+  std::string pasta_fds;              // caminho da pasta das cópias
   std::vector<std::string> copiados;  // nomes, pela ordem dos produtos
   std::vector<std::string> falhas;    // "nome: razão" das cópias, pela ordem dos produtos
   std::optional<std::string> aviso_sessao;

@@ -3,14 +3,14 @@
 #include <map>
 #include <string>
 
+#include "avaliacao/estabelecimento.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/sessao.h"
 #include "classify/calculo.h"
 #include "comum/numeros.h"
 #include "comum/registo.h"
 #include "comum/texto.h"
 #include "formapa/preencher.h"
-#include "avaliacao/estabelecimento.h"
-#include "avaliacao/itens.h"
-#include "avaliacao/sessao.h"
 
 namespace kaldro::avaliacao {
 
@@ -143,8 +143,7 @@ std::expected<std::string, FalhaFormulario> GerarFormulario(const std::string& p
   if (dados.linhas.size() > static_cast<std::size_t>(formapa::kMaximoLinhas)) {
     return std::unexpected(FalhaFormulario{
         Erro("O formulário da APA tem lugar para " + InteiroPT(formapa::kMaximoLinhas) +
-             " produtos e o cálculo tem " +
-             InteiroPT(static_cast<long long>(dados.linhas.size())) +
+             " produtos e o cálculo tem " + InteiroPT(static_cast<long long>(dados.linhas.size())) +
              " produtos Seveso incluídos — retire do cálculo os que não devem constar."),
         false});
   }

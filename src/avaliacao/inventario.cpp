@@ -4,9 +4,9 @@
 #include <map>
 #include <utility>
 
+#include "avaliacao/itens.h"
 #include "classify/obrigacoes.h"
 #include "comum/recursos.h"
-#include "avaliacao/itens.h"
 
 namespace kaldro::avaliacao {
 
@@ -64,9 +64,7 @@ std::string Juntar(const std::vector<std::string>& partes, std::string_view sepa
 
 Celula SimNao(bool b) { return Texto(b ? "Sim" : "Não"); }
 
-Celula FloatOuVazio(const std::optional<double>& x) {
-  return x ? Celula{*x} : Celula{Vazia{}};
-}
+Celula FloatOuVazio(const std::optional<double>& x) { return x ? Celula{*x} : Celula{Vazia{}}; }
 
 LinhaFolha Cabecalho(std::initializer_list<std::string_view> titulos) {
   LinhaFolha linha;
@@ -113,30 +111,16 @@ std::string EntradasParte2Ativas(const Produto& p) {
 LinhaFolha LinhaInventario(const Produto& p, const classify::ItemResultado* item) {
   const classify::ItemResultado vazio;
   const classify::ItemResultado& i = item ? *item : vazio;
-  return Celulas(
-      Texto(p.Extracao.Ficheiro),
-      Texto(p.Extracao.NomeComercial),
-      Texto(p.Extracao.CASProduto),
-      Texto(Juntar(p.Extracao.FrasesH, ", ")),
-      Texto(Juntar(p.Extracao.ClassesPerigo, ", ")),
-      Texto(CategoriasAtivas(p)),
-      Texto(MotivosAtivos(p)),
-      Texto(EntradasParte2Ativas(p)),
-      Texto(p.Extracao.EstadoFisico),
-      FloatOuVazio(p.Extracao.PontoEbulicao),
-      FloatOuVazio(p.Extracao.PontoInflamacao),
-      FloatOuVazio(DensidadeEfetiva(p)),
-      Texto(p.TipoArmazenagem),
-      Celula{p.Quantidade},
-      Texto(p.Unidade),
-      Celula{i.QuantidadeTon},
-      Celula{i.QInfAplicavel},
-      Celula{i.QSupAplicavel},
-      SimNao(i.ExcedeInf),
-      SimNao(i.ExcedeSup),
-      Texto(p.Extracao.MencaoSeveso),
-      Texto(p.Notas),
-      Texto(Juntar(p.Extracao.Avisos, kSeparadorBarra)));
+  return Celulas(Texto(p.Extracao.Ficheiro), Texto(p.Extracao.NomeComercial),
+                 Texto(p.Extracao.CASProduto), Texto(Juntar(p.Extracao.FrasesH, ", ")),
+                 Texto(Juntar(p.Extracao.ClassesPerigo, ", ")), Texto(CategoriasAtivas(p)),
+                 Texto(MotivosAtivos(p)), Texto(EntradasParte2Ativas(p)),
+                 Texto(p.Extracao.EstadoFisico), FloatOuVazio(p.Extracao.PontoEbulicao),
+                 FloatOuVazio(p.Extracao.PontoInflamacao), FloatOuVazio(DensidadeEfetiva(p)),
+                 Texto(p.TipoArmazenagem), Celula{p.Quantidade}, Texto(p.Unidade),
+                 Celula{i.QuantidadeTon}, Celula{i.QInfAplicavel}, Celula{i.QSupAplicavel},
+                 SimNao(i.ExcedeInf), SimNao(i.ExcedeSup), Texto(p.Extracao.MencaoSeveso),
+                 Texto(p.Notas), Texto(Juntar(p.Extracao.Avisos, kSeparadorBarra)));
 }
 
 double Fracao(const std::map<std::string, double>& fracoes, const std::string& grupo) {
@@ -162,22 +146,12 @@ void AcrescentarObrigacoes(Folha& folha, xlsxw::Apresentacao& f, std::string_vie
 }
 
 LinhaFolha LinhaDetalhe(const classify::ItemResultado& i) {
-  return Celulas(
-      Texto(i.Nome),
-      Celula{i.QuantidadeTon},
-      Texto(i.Origem),
-      Celula{i.QInfAplicavel},
-      Celula{i.QSupAplicavel},
-      SimNao(i.ExcedeInf),
-      SimNao(i.ExcedeSup),
-      Celula{Fracao(i.FracoesInf, "H")},
-      Celula{Fracao(i.FracoesInf, "P")},
-      Celula{Fracao(i.FracoesInf, "E")},
-      Celula{Fracao(i.FracoesSup, "H")},
-      Celula{Fracao(i.FracoesSup, "P")},
-      Celula{Fracao(i.FracoesSup, "E")},
-      SimNao(i.Regra2pc),
-      Texto(Juntar(i.Avisos, kSeparadorBarra)));
+  return Celulas(Texto(i.Nome), Celula{i.QuantidadeTon}, Texto(i.Origem), Celula{i.QInfAplicavel},
+                 Celula{i.QSupAplicavel}, SimNao(i.ExcedeInf), SimNao(i.ExcedeSup),
+                 Celula{Fracao(i.FracoesInf, "H")}, Celula{Fracao(i.FracoesInf, "P")},
+                 Celula{Fracao(i.FracoesInf, "E")}, Celula{Fracao(i.FracoesSup, "H")},
+                 Celula{Fracao(i.FracoesSup, "P")}, Celula{Fracao(i.FracoesSup, "E")},
+                 SimNao(i.Regra2pc), Texto(Juntar(i.Avisos, kSeparadorBarra)));
 }
 
 // Letras maiúsculas iniciais e o resto de uma ponta do intervalo, já descida;
@@ -237,12 +211,29 @@ Folha FolhaInventario(const std::vector<Produto>& produtos,
   Folha folha;
   folha.Nome = "Inventário";
   folha.Linhas.push_back(Cabecalho({
-      "Ficheiro", "Produto", "CAS", "Frases H (secção 2)", "Classes de perigo",
-      "Categorias Seveso", "Motivo da classificação", "Entrada parte 2", "Estado físico",
-      "Ponto ebulição (°C)", "Ponto inflamação (°C)", "Densidade (g/cm³)", "Tipo de armazenagem",
-      "Quantidade", "Unidade", "Quantidade (ton)", "Q limiar inferior (t)",
-      "Q limiar superior (t)", "Excede inferior", "Excede superior",
-      "Menção Seveso (secção 15)", "Notas/justificação", "Avisos",
+      "Ficheiro",
+      "Produto",
+      "CAS",
+      "Frases H (secção 2)",
+      "Classes de perigo",
+      "Categorias Seveso",
+      "Motivo da classificação",
+      "Entrada parte 2",
+      "Estado físico",
+      "Ponto ebulição (°C)",
+      "Ponto inflamação (°C)",
+      "Densidade (g/cm³)",
+      "Tipo de armazenagem",
+      "Quantidade",
+      "Unidade",
+      "Quantidade (ton)",
+      "Q limiar inferior (t)",
+      "Q limiar superior (t)",
+      "Excede inferior",
+      "Excede superior",
+      "Menção Seveso (secção 15)",
+      "Notas/justificação",
+      "Avisos",
   }));
   for (const Produto& p : produtos) {
     if (!EntraNoInventario(p)) {

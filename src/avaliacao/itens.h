@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "classify/calculo.h"
 #include "avaliacao/produto.h"
+#include "classify/calculo.h"
 
 namespace kaldro::avaliacao {
 

@@ -138,9 +138,10 @@ std::expected<std::vector<Produto>, Erro> SessaoParaGerar(const std::string& pas
   if (produtos.error().tipo == ErroSessao::Tipo::kDanificada) {
     return std::unexpected(Erro(MensagemSessaoDanificada(produtos.error().erro, gerar)));
   }
-  return std::unexpected(Erro("Sessão não encontrada — analise as FDS e calcule a abrangência "
-                              "antes de gerar " +
-                              std::string(gerar) + "."));
+  return std::unexpected(
+      Erro("Sessão não encontrada — analise as FDS e calcule a abrangência "
+           "antes de gerar " +
+           std::string(gerar) + "."));
 }
 
 void aplicarSessao(const std::string& pasta, std::vector<Produto>& produtos) {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "comum/erro.h"
 #include "avaliacao/produto.h"
+#include "comum/erro.h"
 
 namespace kaldro::avaliacao {
 

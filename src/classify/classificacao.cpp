@@ -139,8 +139,8 @@ std::vector<Atribuicao> AplicarRegras(const fds::Extracao& e) {
     }
   }
   if (Tem(e, "H204")) {
-    add(l, "P1b", "H204 (explosivo, divisão 1.4) — se não embalado/reembalado passa a P1a (nota 10)",
-        false);
+    add(l, "P1b",
+        "H204 (explosivo, divisão 1.4) — se não embalado/reembalado passa a P1a (nota 10)", false);
   }
   for (const char* s : {"H220", "H221"}) {
     if (Tem(e, s)) {
@@ -255,10 +255,9 @@ void NotaPontoInflamacao(const fds::Extracao& e, std::vector<std::string>& notas
                   "se mantido acima do ponto de ebulição ou em condições especiais (nota 12).");
 }
 
-CandidatoParte2 Candidato(const anexo1::EntradaParte2& entrada, std::string motivo,
-                          bool ativa) {
-  return {entrada.Numero, entrada.Nome, entrada.QInf, entrada.QSup, std::move(motivo),
-          entrada.Nota,   ativa,        !ativa};
+CandidatoParte2 Candidato(const anexo1::EntradaParte2& entrada, std::string motivo, bool ativa) {
+  return {entrada.Numero,    entrada.Nome, entrada.QInf, entrada.QSup,
+          std::move(motivo), entrada.Nota, ativa,        !ativa};
 }
 
 // Atividade de uma entrada reconhecida por um componente: a concentração tem de

@@ -29,8 +29,8 @@ const std::vector<Obrigacao>& BlocoGeral() {
        "acidente grave, nos termos legais — ex.: folheto na receção, sítio na internet (artigo "
        "30.º).",
        "", kGerais},
-      {"Manter atualizado o inventário de substâncias perigosas presentes no estabelecimento.",
-       "", kGerais},
+      {"Manter atualizado o inventário de substâncias perigosas presentes no estabelecimento.", "",
+       kGerais},
       {"Assegurar a formação, informação e sensibilização dos trabalhadores (incluindo "
        "subcontratados).",
        "", kGerais},
@@ -79,8 +79,8 @@ const std::vector<Obrigacao>& BlocoInferior() {
       {"Implementar um plano de emergência interno simplificado que assegure a aplicação "
        "efetiva da PPAG (artigos 21.º e 23.º).",
        "peis", kInferior},
-      {"Rever e atualizar periodicamente a PPAG e o plano de emergência interno simplificado.",
-       "", kInferior},
+      {"Rever e atualizar periodicamente a PPAG e o plano de emergência interno simplificado.", "",
+       kInferior},
       {"Exercícios de simulação do plano de emergência interno simplificado, incluindo os "
        "planos que integram o efeito dominó (artigo 27.º).",
        "", kInferior},
@@ -89,10 +89,11 @@ const std::vector<Obrigacao>& BlocoInferior() {
 }
 
 Obrigacao LinhaAcidente() {
-  return {"Enviar à APA, I.P. o relatório de acidente no prazo de 10 dias a contar da data do "
-          "acidente grave — ou de incidente com interesse técnico para a prevenção — segundo o "
-          "guia oficial da APA (alínea d) do n.º 1 do artigo 28.º).",
-          "acidente", "Em caso de acidente grave (artigo 28.º)"};
+  return {
+      "Enviar à APA, I.P. o relatório de acidente no prazo de 10 dias a contar da data do "
+      "acidente grave — ou de incidente com interesse técnico para a prevenção — segundo o "
+      "guia oficial da APA (alínea d) do n.º 1 do artigo 28.º).",
+      "acidente", "Em caso de acidente grave (artigo 28.º)"};
 }
 
 }  // namespace
@@ -100,10 +101,11 @@ Obrigacao LinhaAcidente() {
 std::vector<Obrigacao> Obrigacoes(std::string_view nivel) {
   const bool superior = nivel == kNivelSuperior;
   if (!superior && nivel != kNivelInferior) {
-    return {{"Estabelecimento não abrangido pelo regime de prevenção de acidentes graves (DL "
-             "150/2015) com as quantidades indicadas. Reavaliar sempre que as quantidades "
-             "máximas ou as substâncias presentes se alterem.",
-             "", "Resultado"}};
+    return {
+        {"Estabelecimento não abrangido pelo regime de prevenção de acidentes graves (DL "
+         "150/2015) com as quantidades indicadas. Reavaliar sempre que as quantidades "
+         "máximas ou as substâncias presentes se alterem.",
+         "", "Resultado"}};
   }
   std::vector<Obrigacao> lista = BlocoGeral();
   const std::vector<Obrigacao>& especificas = superior ? BlocoSuperior() : BlocoInferior();

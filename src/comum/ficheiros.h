@@ -17,9 +17,8 @@ std::expected<std::string, Erro> LerFicheiro(const std::filesystem::path& caminh
 
 // Substitui o ficheiro por `conteudo` (permissões `modo`, por omissão 0644).
 // Em falha o ficheiro antigo fica intacto e o temporário é apagado.
-std::expected<void, Erro> EscreverFicheiroAtomico(const std::filesystem::path& caminho,
-                                                  std::string_view conteudo,
-                                                  std::filesystem::perms modo =
-                                                      std::filesystem::perms(0644));
+std::expected<void, Erro> EscreverFicheiroAtomico(
+    const std::filesystem::path& caminho, std::string_view conteudo,
+    std::filesystem::perms modo = std::filesystem::perms(0644));
 
 }  // namespace kaldro

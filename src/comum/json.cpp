@@ -157,8 +157,7 @@ std::expected<Json, ErroJSON> DescodificarJSON(std::string_view texto, std::size
   if (auto excesso = construtor.excesso()) {
     return std::unexpected(ErroJSON(*excesso, /*excede=*/true));
   }
-  return std::unexpected(
-      ErroJSON(DescreverErroSintaxe(texto, construtor.posicao())));
+  return std::unexpected(ErroJSON(DescreverErroSintaxe(texto, construtor.posicao())));
 }
 
 ErroDeCampo::ErroDeCampo(std::string caminho, std::string problema, bool excede_limite)
@@ -179,8 +178,7 @@ void ErroDeCampo::Prefixar(std::string_view prefixo) {
 }
 
 void ErroDeCampo::Compor() {
-  mensagem_ = caminho_.empty() ? "JSON: " + problema_
-                               : "campo \"" + caminho_ + "\": " + problema_;
+  mensagem_ = caminho_.empty() ? "JSON: " + problema_ : "campo \"" + caminho_ + "\": " + problema_;
 }
 
 void LimitarLista(const Json& j, const char* chave, std::size_t maximo) {

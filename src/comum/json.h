@@ -27,7 +27,7 @@ inline constexpr std::size_t kLimiteCorpoJSON = 64ull * 1024 * 1024;
 // dezenas de vezes os bytes que o escrevem ("[]" são 2 bytes e um vector), por
 // isso o número de valores é contado enquanto se lê, antes de ocupar memória.
 struct LimitesJSON {
-  std::size_t valores = SIZE_MAX;  // números, textos, listas, objetos…, chaves excluídas
+  std::size_t valores = SIZE_MAX;      // números, textos, listas, objetos…, chaves excluídas
   std::size_t bytes_texto = SIZE_MAX;  // de cada texto ou chave
 };
 
@@ -39,7 +39,8 @@ inline constexpr LimitesJSON kLimitesPedido{.valores = 1'000'000, .bytes_texto =
 struct ErroJSON : Erro {
   bool excede_limite = false;
   ErroJSON() = default;
-  explicit ErroJSON(std::string m, bool excede = false) : Erro(std::move(m)), excede_limite(excede) {}
+  explicit ErroJSON(std::string m, bool excede = false)
+      : Erro(std::move(m)), excede_limite(excede) {}
 };
 
 // JSON compacto seguido de "\n", com <, >, & dentro de textos como \u003c, \u003e, \u0026.
@@ -87,7 +88,9 @@ struct EhVector<std::vector<T, A>> : std::true_type {};
 // Um registo (struct com o seu from_json, achado pelo tipo) lê-se de um objeto;
 // o resto (textos, números, …) pela biblioteca.
 template <typename T>
-concept Registo = std::is_class_v<T> && requires(const Json& j, T& t) { from_json(j, t); };
+concept Registo = std::is_class_v<T> && requires(const Json& j, T& t) {
+  from_json(j, t);
+};
 
 // "um número", "um texto"… do tipo C++ esperado.
 template <typename T>
@@ -176,9 +179,7 @@ Json ListaOuNull(const std::vector<T>& lista) {
 }
 
 // Número opcional → número ou null.
-inline Json NumeroOuNull(const std::optional<double>& v) {
-  return v ? Json(*v) : Json(nullptr);
-}
+inline Json NumeroOuNull(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
 
 // Leitores tolerantes: membro ausente ou null deixa o valor por omissão; tipo
 // errado lança ErroDeCampo com o nome do membro, que ConverterRegisto

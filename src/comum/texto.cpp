@@ -8,12 +8,21 @@ namespace {
 
 bool EhEspacoUnicode(char32_t c) {
   switch (c) {
-    case U'\t': case U'\n': case U'\v': case U'\f': case U'\r': case U' ':
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
+    case U'\t':
+    case U'\n':
+    case U'\v':
+    case U'\f':
+    case U'\r':
+    case U' ':
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000: return true;
+    default: return c >= 0x2000 && c <= 0x200A;
   }
 }
 
@@ -149,8 +158,8 @@ std::string Aspas(std::string_view s) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(c));
       r += buf;
-    } else if ((c >= 0x80 && c < 0xA0) || c == 0xAD || c == 0xFEFF || (c >= 0x2028 && c <= 0x202E) ||
-               (c >= 0x2060 && c <= 0x206F)) {
+    } else if ((c >= 0x80 && c < 0xA0) || c == 0xAD || c == 0xFEFF ||
+               (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F)) {
       char buf[12];
       std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
       r += buf;

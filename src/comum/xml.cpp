@@ -53,21 +53,11 @@ char* EscreverXML(char* d, std::string_view texto) {
     const std::size_t antes = i;
     const char32_t c = ProximoCodigo(texto, i);
     switch (c) {
-      case '"':
-        d = Copiar(d, "&quot;");
-        break;
-      case '&':
-        d = Copiar(d, "&amp;");
-        break;
-      case '\'':
-        d = Copiar(d, "&apos;");
-        break;
-      case '<':
-        d = Copiar(d, "&lt;");
-        break;
-      case '>':
-        d = Copiar(d, "&gt;");
-        break;
+      case '"': d = Copiar(d, "&quot;"); break;
+      case '&': d = Copiar(d, "&amp;"); break;
+      case '\'': d = Copiar(d, "&apos;"); break;
+      case '<': d = Copiar(d, "&lt;"); break;
+      case '>': d = Copiar(d, "&gt;"); break;
       default:
         if (c < 0x20 && !EhCaractereXML(c)) {
           break;  // controlo: retirado

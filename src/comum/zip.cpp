@@ -102,7 +102,8 @@ EscritorZip::EscritorZip(int nivel) : estado_(std::make_unique<Estado>()) {
 
 EscritorZip::~EscritorZip() = default;
 
-std::expected<void, Erro> EscritorZip::Acrescentar(std::string_view nome, std::string_view conteudo) {
+std::expected<void, Erro> EscritorZip::Acrescentar(std::string_view nome,
+                                                   std::string_view conteudo) {
   return Acrescentar(nome, std::string(conteudo));
 }
 

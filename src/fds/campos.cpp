@@ -14,6 +14,7 @@ namespace kaldro::fds {
 namespace {
 
 // Os rótulos espanhóis vêm no fim: numa ficha portuguesa nunca aparecem.
+// clang-format off
 constexpr std::array<std::string_view, 13> kRotulosNome = {
     "nome comercial",       "nome do produto",    "identificador do produto",
     "designacao comercial", "nome da substancia", "nome da mistura",
@@ -26,6 +27,7 @@ constexpr std::array<std::string_view, 20> kPrefixosRotulo = {
     "utilizacao", "fornecedor", "identificacao", "telefone", "emergencia",
     "endereco", "e-mail",   "email",       "fax",      "data de",
     "versao",  "revisao",  "codigo do produto", "numero de registo", "reach"};
+// clang-format on
 
 bool ContemAlguma(std::string_view texto, const std::vector<std::string_view>& chaves) {
   for (std::string_view chave : chaves) {
@@ -165,8 +167,8 @@ std::string ValorAposRotulo(std::string_view linha, std::string_view acima) {
     if (pos == std::string::npos) {
       continue;
     }
-    const std::size_t fim_norm = ContarCaracteres(std::string_view(n.texto).substr(0, pos)) +
-                                 ContarCaracteres(rotulo);
+    const std::size_t fim_norm =
+        ContarCaracteres(std::string_view(n.texto).substr(0, pos)) + ContarCaracteres(rotulo);
     const std::size_t depois = n.origem[fim_norm];
     if (depois >= caracteres) {
       continue;
@@ -179,8 +181,10 @@ std::string ValorAposRotulo(std::string_view linha, std::string_view acima) {
     // Sem dois pontos e depois de um intervalo de coluna, o valor pode ser de
     // outra coluna da ficha; é-o quando continua um bloco da linha de cima.
     const std::size_t inicio_valor =
-        depois + ContarCaracteres(resto.substr(0, static_cast<std::size_t>(valor.data() - resto.data())));
-    const std::string_view entre = resto.substr(0, static_cast<std::size_t>(valor.data() - resto.data()));
+        depois +
+        ContarCaracteres(resto.substr(0, static_cast<std::size_t>(valor.data() - resto.data())));
+    const std::string_view entre =
+        resto.substr(0, static_cast<std::size_t>(valor.data() - resto.data()));
     if (entre.find(':') == std::string_view::npos && entre.find("  ") != std::string_view::npos &&
         ContinuaBlocoDeCima(acima, inicio_valor)) {
       continue;
@@ -355,27 +359,26 @@ std::optional<double> extrairTemperatura(std::string_view texto,
   std::optional<double> sem_unidade;
   bool fahrenheit = false;
   std::optional<double> celsius;
-  ParaCadaCorrespondencia(std::string_view(n).substr(p), PadraoNumero(),
-                          [&](const re2::StringPiece* g) {
-                            const std::size_t inicio = static_cast<std::size_t>(g[0].data() - n.data());
-                            const std::size_t fim = inicio + g[0].size();
-                            std::string_view resto = std::string_view(n).substr(fim);
-                            switch (UnidadeDeTemperatura(resto)) {
-                              case UnidadeApos::kCelsius:
-                                celsius = parseNum(Vista(g[1]));
-                                return false;
-                              case UnidadeApos::kOutra:
-                                fahrenheit = fahrenheit || RE2::PartialMatch(
-                                    re2::StringPiece(resto.data(), resto.size()), kFahrenheit);
-                                return true;
-                              case UnidadeApos::kNenhuma:
-                                if (!sem_unidade && !NumeroDeNorma(std::string_view(n).substr(0, inicio))) {
-                                  sem_unidade = parseNum(Vista(g[1]));
-                                }
-                                return true;
-                            }
-                            return true;
-                          });
+  ParaCadaCorrespondencia(
+      std::string_view(n).substr(p), PadraoNumero(), [&](const re2::StringPiece* g) {
+        const std::size_t inicio = static_cast<std::size_t>(g[0].data() - n.data());
+        const std::size_t fim = inicio + g[0].size();
+        std::string_view resto = std::string_view(n).substr(fim);
+        switch (UnidadeDeTemperatura(resto)) {
+          case UnidadeApos::kCelsius: celsius = parseNum(Vista(g[1])); return false;
+          case UnidadeApos::kOutra:
+            fahrenheit =
+                fahrenheit ||
+                RE2::PartialMatch(re2::StringPiece(resto.data(), resto.size()), kFahrenheit);
+            return true;
+          case UnidadeApos::kNenhuma:
+            if (!sem_unidade && !NumeroDeNorma(std::string_view(n).substr(0, inicio))) {
+              sem_unidade = parseNum(Vista(g[1]));
+            }
+            return true;
+        }
+        return true;
+      });
   if (celsius) {
     return celsius;
   }
@@ -468,7 +471,8 @@ std::optional<double> extrairDensidade(std::string_view seccao9) {
       return true;
     }
     re2::StringPiece superior;
-    if (RE2::PartialMatch(re2::StringPiece(n.data() + fim, n.size() - fim), kIntervalo, &superior)) {
+    if (RE2::PartialMatch(re2::StringPiece(n.data() + fim, n.size() - fim), kIntervalo,
+                          &superior)) {
       double s = parseNum(Vista(superior));
       if (s > v && s < 25) {
         v = s;

@@ -58,8 +58,11 @@ namespace {
 // ou 0 quando o carácter não é nenhum deles.
 char AlgarismoOCR(char c) {
   switch (c) {
-    case 'O': case 'o': return '0';
-    case 'l': case 'I': case '|': return '1';
+    case 'O':
+    case 'o': return '0';
+    case 'l':
+    case 'I':
+    case '|': return '1';
     case 'Z': return '2';
     case 'S': return '5';
     default: return (c >= '0' && c <= '9') ? c : 0;
@@ -143,32 +146,33 @@ struct ClasseExtenso {
 
 const std::vector<ClasseExtenso>& ClassesExtenso() {
   // Entre o nome e a categoria: qualquer coisa na mesma linha, pouca.
-#define KALDRO_CAT(alternativas) R"((?:)" alternativas R"()[^\n]{0,60}?\b(?:categoria|category|cat\.?)\s*)"
+#define KALDRO_CAT(alternativas) \
+  R"((?:)" alternativas R"()[^\n]{0,60}?\b(?:categoria|category|cat\.?)\s*)"
   static const std::vector<ClasseExtenso> kClasses = {
       {KALDRO_CAT(R"(toxicidade aguda|toxicidad aguda)") R"(([1-4])\b)", "Acute Tox. "},
       {KALDRO_CAT(R"(liquidos? inflamave(?:l|is)|liquidos? inflamables?)") R"(([1-3])\b)",
        "Flam. Liq. "},
       {KALDRO_CAT(R"(gas(?:es)? inflamave(?:l|is)|gas(?:es)? inflamables?)") R"(([12])\b)",
        "Flam. Gas "},
-      {KALDRO_CAT(R"(aerossol(?:is)? inflamave(?:l|is)|aerossois inflamaveis|aerosol(?:es)? inflamables?)")
-           R"(([12])\b)",
+      {KALDRO_CAT(
+           R"(aerossol(?:is)? inflamave(?:l|is)|aerossois inflamaveis|aerosol(?:es)? inflamables?)") R"(([12])\b)",
        "Aerosol "},
       {KALDRO_CAT(R"(gas(?:es)? comburentes?)") R"((1)\b)", "Ox. Gas "},
       {KALDRO_CAT(R"(liquidos? comburentes?)") R"(([1-3])\b)", "Ox. Liq. "},
       {KALDRO_CAT(R"(solidos? comburentes?)") R"(([1-3])\b)", "Ox. Sol. "},
       {KALDRO_CAT(R"(liquidos? piroforicos?)") R"((1)\b)", "Pyr. Liq. "},
       {KALDRO_CAT(R"(solidos? piroforicos?)") R"((1)\b)", "Pyr. Sol. "},
-      {KALDRO_CAT(R"((?:toxicidade para orgaos-alvo especificos|toxicidad especifica en determinados organos)[^\n]{0,40}?exposi(?:cao|cion) unica)")
-           R"(([1-3])\b)",
+      {KALDRO_CAT(
+           R"((?:toxicidade para orgaos-alvo especificos|toxicidad especifica en determinados organos)[^\n]{0,40}?exposi(?:cao|cion) unica)") R"(([1-3])\b)",
        "STOT SE "},
-      {KALDRO_CAT(R"((?:perigoso para o ambiente aquatico|peligroso para el medio ambiente acuatico)[^\n]{0,30}?agud[oa])")
-           R"((1)\b)",
+      {KALDRO_CAT(
+           R"((?:perigoso para o ambiente aquatico|peligroso para el medio ambiente acuatico)[^\n]{0,30}?agud[oa])") R"((1)\b)",
        "Aquatic Acute "},
-      {KALDRO_CAT(R"((?:perigoso para o ambiente aquatico|peligroso para el medio ambiente acuatico)[^\n]{0,30}?cronic[oa])")
-           R"(([1-4])\b)",
+      {KALDRO_CAT(
+           R"((?:perigoso para o ambiente aquatico|peligroso para el medio ambiente acuatico)[^\n]{0,30}?cronic[oa])") R"(([1-4])\b)",
        "Aquatic Chronic "},
-      {KALDRO_CAT(R"((?:em contacto com a agua,? libertam gases inflamaveis|en contacto con el agua desprenden gases inflamables))")
-           R"(([1-3])\b)",
+      {KALDRO_CAT(
+           R"((?:em contacto com a agua,? libertam gases inflamaveis|en contacto con el agua desprenden gases inflamables))") R"(([1-3])\b)",
        "Water-react. "},
       {R"(\b(?:explosivos? instave(?:l|is)|explosivos? inestables?)\b())", "Unst. Expl."},
       {R"(\bexplosivos?,?[^\n]{0,20}?\bdivis(?:ao|ion)\s*(1\.[1-6])\b)", "Expl. "},
@@ -207,10 +211,9 @@ std::vector<ClasseNoTexto> ProcurarClassesExtenso(std::string_view texto) {
       return true;
     });
   }
-  std::stable_sort(achadas.begin(), achadas.end(),
-                   [](const ClasseNoTexto& a, const ClasseNoTexto& b) {
-                     return a.posicao < b.posicao;
-                   });
+  std::stable_sort(
+      achadas.begin(), achadas.end(),
+      [](const ClasseNoTexto& a, const ClasseNoTexto& b) { return a.posicao < b.posicao; });
   return achadas;
 }
 
@@ -303,7 +306,8 @@ Percentagem extrairPercentagem(std::string_view texto) {
 }
 
 std::string extrairNomeComponente(std::string_view linha, std::string_view cas) {
-  static const RE2 kRotulo(R"((?i)\b(?:n\.?[ºo°]?\s*)?(?:CAS|CE|EC|EINECS|INDEX|REACH)\b[:.\s\-]*)");
+  static const RE2 kRotulo(
+      R"((?i)\b(?:n\.?[ºo°]?\s*)?(?:CAS|CE|EC|EINECS|INDEX|REACH)\b[:.\s\-]*)");
   static const RE2 kNumeroCE(R"(\d{3}-\d{3}-\d)");
   static const RE2 kParentesesVazios(R"([(\[]\s*[)\]])");
   std::string_view parte = linha;
@@ -480,9 +484,8 @@ Percentagem ProcurarSemSinal(std::string_view texto, std::size_t* inicio) {
 // percentagem própria e não a pede às vizinhas.
 bool DizResto(std::string_view linha) {
   const std::string n = Normalizar(linha);
-  for (std::string_view palavra :
-       {"resto", "restante", "balance", "remainder", "q.s.p", "qsp", "ad 100", "hasta 100",
-        "ate 100", "c.s.p"}) {
+  for (std::string_view palavra : {"resto", "restante", "balance", "remainder", "q.s.p", "qsp",
+                                   "ad 100", "hasta 100", "ate 100", "c.s.p"}) {
     if (Contem(n, palavra)) {
       return true;
     }

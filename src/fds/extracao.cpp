@@ -24,7 +24,8 @@ constexpr std::string_view kSemTexto =
     "instalado e se o documento é legível";
 constexpr std::string_view kAvisoSemNome =
     "Nome comercial não identificado na secção 1 — usado o nome do ficheiro.";
-constexpr std::string_view kAvisoSemSeccao2 = "Secção 2 não encontrada — classificação CLP em falta.";
+constexpr std::string_view kAvisoSemSeccao2 =
+    "Secção 2 não encontrada — classificação CLP em falta.";
 constexpr std::string_view kAvisoOCR =
     "Texto obtido por OCR (PDF digitalizado) — rever todos os valores extraídos.";
 constexpr std::string_view kAvisoCamadaDanificada =
@@ -218,8 +219,7 @@ bool textoLegivel(std::string_view texto) {
       continue;
     }
     ++contados;
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-        c >= 0xC0) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0xC0) {
       ++bons;
     }
   }
@@ -227,8 +227,8 @@ bool textoLegivel(std::string_view texto) {
     return false;
   }
   static constexpr std::array<std::string_view, 17> kPalavras = {
-      " de ", " da ", " do ", " e ", " em ", " para ", " com ", " the ", " and ",
-      " of ", " for ", " with ", " el ", " la ", " et ", " und ", " der "};
+      " de ", " da ",  " do ",   " e ",  " em ", " para ", " com ", " the ", " and ",
+      " of ", " for ", " with ", " el ", " la ", " et ",   " und ", " der "};
   const std::string n = " " + Normalizar(texto) + " ";
   int presentes = 0;
   for (std::string_view palavra : kPalavras) {

@@ -12,24 +12,32 @@ namespace {
 // o próprio carácter = deixar como está.
 char32_t Dobrar(char32_t c) {
   switch (c) {
-    case U'á': case U'à': case U'ã': case U'â': case U'ä':
-      return U'a';
-    case U'é': case U'ê': case U'è': case U'ë':
-      return U'e';
-    case U'í': case U'ì': case U'ï':
-      return U'i';
-    case U'ó': case U'õ': case U'ô': case U'ò': case U'ö':
-      return U'o';
-    case U'ú': case U'ù': case U'ü':
-      return U'u';
-    case U'ç':
-      return U'c';
-    case U'ñ':
-      return U'n';
-    case U'«': case U'»': case U'\u00AD':
-      return 0;
-    default:
-      return c;
+    case U'á':
+    case U'à':
+    case U'ã':
+    case U'â':
+    case U'ä': return U'a';
+    case U'é':
+    case U'ê':
+    case U'è':
+    case U'ë': return U'e';
+    case U'í':
+    case U'ì':
+    case U'ï': return U'i';
+    case U'ó':
+    case U'õ':
+    case U'ô':
+    case U'ò':
+    case U'ö': return U'o';
+    case U'ú':
+    case U'ù':
+    case U'ü': return U'u';
+    case U'ç': return U'c';
+    case U'ñ': return U'n';
+    case U'«':
+    case U'»':
+    case U'\u00AD': return 0;
+    default: return c;
   }
 }
 

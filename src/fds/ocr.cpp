@@ -283,8 +283,8 @@ class Reconhecimentos {
     // Uma thread por página: com várias páginas e análises em paralelo em poucos
     // núcleos, as threads OpenMP do tesseract só competiriam entre si. O prazo
     // conta daqui, do arranque do reconhecimento, não do tempo na fila.
-    auto ocr =
-        plataforma::Executar(argv, {.prazo = opcoes_.prazo_ocr, .ambiente = {"OMP_THREAD_LIMIT=1"}});
+    auto ocr = plataforma::Executar(
+        argv, {.prazo = opcoes_.prazo_ocr, .ambiente = {"OMP_THREAD_LIMIT=1"}});
     if (!ocr) {
       leitura.falha = "falhou (" + ocr.error().mensagem + ")";
     } else if (ocr->excedeu_prazo) {
@@ -470,11 +470,12 @@ std::expected<TextoPDF, Erro> ExtrairTextoOCR(const fs::path& caminho,
     return std::unexpected(Erro("\"" + caminho.filename().string() +
                                 "\" não é um ficheiro regular — só se leem ficheiros PDF"));
   }
-  auto corrida = plataforma::Executar(
-      {*pdftotext, "-layout", "-enc", "UTF-8", ArgumentoCaminho(caminho), "-"},
-      {.prazo = opcoes.prazo_texto});
+  auto corrida =
+      plataforma::Executar({*pdftotext, "-layout", "-enc", "UTF-8", ArgumentoCaminho(caminho), "-"},
+                           {.prazo = opcoes.prazo_texto});
   if (!corrida) {
-    return std::unexpected(Erro("pdftotext falhou (" + std::string(Aparar(corrida.error().mensagem)) +
+    return std::unexpected(Erro("pdftotext falhou (" +
+                                std::string(Aparar(corrida.error().mensagem)) +
                                 ") — PDF danificado ou protegido?"));
   }
   if (corrida->excedeu_prazo) {

@@ -43,8 +43,8 @@ void PercorrerCelulas(std::string_view folha, F&& visitar) {
     a.ref = folha.substr(ini_ref, aspa - ini_ref);
     a.fim_ref = aspa + 1;
     const std::size_t fim = folha.find_first_of("/>", a.fim_ref);
-    a.atributos = folha.substr(a.fim_ref, (fim == std::string_view::npos ? folha.size() : fim) -
-                                              a.fim_ref);
+    a.atributos =
+        folha.substr(a.fim_ref, (fim == std::string_view::npos ? folha.size() : fim) - a.fim_ref);
     visitar(a);
   }
 }
@@ -107,7 +107,8 @@ std::expected<EstilosAmarelos, Erro> ClonarEstilosAmarelo(std::string_view estil
       !RE2::PartialMatch(Peca(estilos), kCellXfs, &n_xfs, &interior)) {
     return std::unexpected(Erro("styles.xml do template sem fills/cellXfs"));
   }
-  const std::vector<std::string> xfs = PartirXfs(std::string_view(interior.data(), interior.size()));
+  const std::vector<std::string> xfs =
+      PartirXfs(std::string_view(interior.data(), interior.size()));
   const int contagem = Inteiro(n_xfs);
   if (static_cast<int>(xfs.size()) != contagem) {
     return std::unexpected(Erro("styles.xml inconsistente (" + std::to_string(xfs.size()) +

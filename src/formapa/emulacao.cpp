@@ -32,14 +32,10 @@ constexpr double kLimiarSoma = 0.995;
 
 const std::string& CodigoDaSeccao(const Linha& l, int s) {
   switch (s) {
-    case 0:
-      return l.SecH;
-    case 1:
-      return l.SecP;
-    case 2:
-      return l.SecE;
-    default:
-      return l.SecO;
+    case 0: return l.SecH;
+    case 1: return l.SecP;
+    case 2: return l.SecE;
+    default: return l.SecO;
   }
 }
 

@@ -35,7 +35,7 @@ struct LinhaCalc {
 };
 
 struct Calculo {
-  std::map<int, LinhaCalc> porLinha;  // uma por linha de entrada, e sempre 22 e 23
+  std::map<int, LinhaCalc> porLinha;      // uma por linha de entrada, e sempre 22 e 23
   std::map<std::string, double> somaInf;  // Backoffice X11:X13
   std::map<std::string, double> somaSup;  // Backoffice Y11:Y13
   bool umPorSeccao = true;                // Backoffice X7

@@ -33,7 +33,7 @@ struct Linha {
   double QuantidadeTon = 0;
   std::string Parte2Numero;  // "22", "34a"; vazio sem entrada da parte 2
   std::string Classificacao;
-  std::string SecH, SecP, SecE, SecO;  // um código por secção, ou vazio
+  std::string SecH, SecP, SecE, SecO;     // um código por secção, ou vazio
   std::optional<LinhaPrograma> Programa;  // sem ele a linha não é comparada
 };
 

@@ -216,7 +216,8 @@ std::expected<std::string, Erro> PreencherFolha(std::string_view xml,
     }
     const int numero = static_cast<int>(l->numero);
     auto calc = calculo.porLinha.find(numero);
-    const MapaCaches caches = Caches(calc == calculo.porLinha.end() ? kVazia : calc->second, numero);
+    const MapaCaches caches =
+        Caches(calc == calculo.porLinha.end() ? kVazia : calc->second, numero);
     auto nova = SubstituirCelulas(l->texto, numero, valores, caches);
     if (!nova) {
       if (!primeiro_erro) {

@@ -67,7 +67,8 @@ void handleEstabelecimento(const Definicoes&, const httplib::Request& req, httpl
   }
   const std::string& pasta = *verificada;
   if (pedido->identificacao) {
-    if (auto guardado = avaliacao::GuardarEstabelecimento(pasta, *pedido->identificacao); !guardado) {
+    if (auto guardado = avaliacao::GuardarEstabelecimento(pasta, *pedido->identificacao);
+        !guardado) {
       EscreverErroTexto(res, 500, guardado.error().mensagem);
       return;
     }

@@ -53,7 +53,8 @@ void LerCorpoEmBruto(httplib::Request& req) {
     return;
   }
   std::string tipo = MinusculasASCII(it->second);
-  if (tipo.starts_with("application/x-www-form-urlencoded") || tipo.starts_with("multipart/form-data")) {
+  if (tipo.starts_with("application/x-www-form-urlencoded") ||
+      tipo.starts_with("multipart/form-data")) {
     it->second = "application/octet-stream";
   }
 }

@@ -20,7 +20,8 @@ namespace {
 
 constexpr std::string_view kDeclaracao =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
-constexpr std::string_view kNsTipos = "http://schemas.openxmlformats.org/package/2006/content-types";
+constexpr std::string_view kNsTipos =
+    "http://schemas.openxmlformats.org/package/2006/content-types";
 constexpr std::string_view kNsRelacoes =
     "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr std::string_view kNsPrincipal =
@@ -492,22 +493,26 @@ bool AlgumaComFormato(std::span<const Folha> folhas) {
 std::string TiposDeConteudo(std::span<const Folha> folhas, bool ha_imagens) {
   std::string s(kDeclaracao);
   s += "<Types" + Ns("", kNsTipos) + ">";
-  s += R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)";
+  s +=
+      R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)";
   s += R"(<Default Extension="xml" ContentType="application/xml"/>)";
   if (ha_imagens) {
     s += R"(<Default Extension="png" ContentType="image/png"/>)";
   }
-  s += R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)";
+  s +=
+      R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)";
   if (AlgumaComFormato(folhas)) {
     s +=
         R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)";
   }
   for (std::size_t k = 1; k <= folhas.size(); ++k) {
-    s += Numerado(R"(<Override PartName="/xl/worksheets/sheet)", k,
-                  R"(.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)");
+    s += Numerado(
+        R"(<Override PartName="/xl/worksheets/sheet)", k,
+        R"(.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)");
     if (!folhas[k - 1].Logo.empty()) {
-      s += Numerado(R"(<Override PartName="/xl/drawings/drawing)", k,
-                    R"(.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/>)");
+      s += Numerado(
+          R"(<Override PartName="/xl/drawings/drawing)", k,
+          R"(.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/>)");
     }
   }
   s += "</Types>";
@@ -590,7 +595,8 @@ std::string Livro(std::span<const Folha> folhas) {
 std::string RelacoesDoLivro(std::size_t n_folhas, bool estilos) {
   std::string conteudo;
   for (std::size_t k = 1; k <= n_folhas; ++k) {
-    conteudo += Relacao(Numerado("rId", k, ""), "worksheet", Numerado("worksheets/sheet", k, ".xml"));
+    conteudo +=
+        Relacao(Numerado("rId", k, ""), "worksheet", Numerado("worksheets/sheet", k, ".xml"));
   }
   if (estilos) {
     conteudo += Relacao("rIdEstilos", "styles", "styles.xml");
@@ -807,12 +813,14 @@ std::expected<std::string, Erro> Empacotar(std::span<const Folha> folhas) {
     if (folha.Logo.empty()) {
       continue;
     }
-    acrescentar(Numerado("xl/worksheets/_rels/sheet", k, ".xml.rels"),
-                Relacoes(Relacao("rIdLogo", "drawing", Numerado("../drawings/drawing", k, ".xml"))));
+    acrescentar(
+        Numerado("xl/worksheets/_rels/sheet", k, ".xml.rels"),
+        Relacoes(Relacao("rIdLogo", "drawing", Numerado("../drawings/drawing", k, ".xml"))));
     acrescentar(Numerado("xl/drawings/drawing", k, ".xml"), DesenhoXML(folha));
-    acrescentar(Numerado("xl/drawings/_rels/drawing", k, ".xml.rels"),
-                Relacoes(Relacao("rIdImg", "image",
-                                 Numerado("../media/image", imagens.numero_da_folha[k - 1], ".png"))));
+    acrescentar(
+        Numerado("xl/drawings/_rels/drawing", k, ".xml.rels"),
+        Relacoes(Relacao("rIdImg", "image",
+                         Numerado("../media/image", imagens.numero_da_folha[k - 1], ".png"))));
   }
   for (std::size_t n = 1; n <= imagens.bytes.size(); ++n) {
     acrescentar(Numerado("xl/media/image", n, ".png"), std::string(imagens.bytes[n - 1]));

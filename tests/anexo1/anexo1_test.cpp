@@ -22,8 +22,8 @@ TEST(Tabelas, FormaEInvariantes) {
   EXPECT_EQ(TiposArmazenagem().size(), 15u);
   EXPECT_EQ(TiposArmazenagem().front(), "Armazém");
   EXPECT_EQ(TiposArmazenagem().back(), "Outro");
-  EXPECT_EQ(EstadosFisicos(), (std::vector<std::string>{"Sólido", "Líquido", "Gasoso",
-                                                        "Gás Liquefeito"}));
+  EXPECT_EQ(EstadosFisicos(),
+            (std::vector<std::string>{"Sólido", "Líquido", "Gasoso", "Gás Liquefeito"}));
 
   // Um CAS identifica uma só entrada; o limiar superior nunca fica abaixo do inferior.
   std::set<std::string> cas_vistos;
@@ -53,16 +53,10 @@ TEST(EntradaPorCAS, Casos) {
     std::optional<std::string> numero;
   };
   const Caso casos[] = {
-      {"67-56-1", "22"},
-      {"  67-56-1\t", "22"},
-      {"67-56-1x", std::nullopt},
-      {"067-56-1", std::nullopt},
-      {"67 -56-1", std::nullopt},
-      {"6484-52-2", "3"},
-      {"50-00-0", "14"},
-      {"12035-72-2", "11"},  // quarto CAS da lista da entrada
-      {"1120-71-4", "33"},
-      {"", std::nullopt},
+      {"67-56-1", "22"},          {"  67-56-1\t", "22"},      {"67-56-1x", std::nullopt},
+      {"067-56-1", std::nullopt}, {"67 -56-1", std::nullopt}, {"6484-52-2", "3"},
+      {"50-00-0", "14"},          {"12035-72-2", "11"},  // quarto CAS da lista da entrada
+      {"1120-71-4", "33"},        {"", std::nullopt},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.cas);
@@ -88,7 +82,7 @@ TEST(EntradasPorNome, Casos) {
       // Sem teste de fronteira aqui: "metano" está dentro de "metanol".
       {"metanol", {"18", "22"}},
       {"metanol e alcool metilico", {"18", "22"}},  // cada entrada uma vez
-      {"gasoleo e gasolina", {"34a", "34c"}},        // ordem da tabela, não do texto
+      {"gasoleo e gasolina", {"34a", "34c"}},       // ordem da tabela, não do texto
       {"", {}},
       {"agua desmineralizada", {}},
       {"Metanol", {}},  // espera texto já normalizado
@@ -108,8 +102,8 @@ TEST(UnidadePorNome, Casos) {
   };
   const Caso casos[] = {
       {" KG ", "kg", true, 0.001}, {"L", "l", false, 0.001}, {"ton", "ton", true, 1},
-      {"M3", "m3", false, 1},      {"mg", "mg", true, 1e-9},  {"ml", "ml", false, 1e-6},
-      {"t", std::nullopt},         {"m³", std::nullopt},      {"litros", std::nullopt},
+      {"M3", "m3", false, 1},      {"mg", "mg", true, 1e-9}, {"ml", "ml", false, 1e-6},
+      {"t", std::nullopt},         {"m³", std::nullopt},     {"litros", std::nullopt},
       {"", std::nullopt},
   };
   for (const Caso& c : casos) {
@@ -130,7 +124,7 @@ TEST(CategoriaPorCodigo, Casos) {
     std::optional<std::string> encontrado;
   };
   const Caso casos[] = {
-      {"p5C", "P5c"}, {"P5c", "P5c"}, {"e2", "E2"}, {"P5", std::nullopt},
+      {"p5C", "P5c"},         {"P5c", "P5c"},     {"e2", "E2"},           {"P5", std::nullopt},
       {" P5c", std::nullopt}, {"", std::nullopt}, {"P5cc", std::nullopt},
   };
   for (const Caso& c : casos) {
@@ -148,8 +142,9 @@ TEST(CategoriaPorCodigo, Casos) {
 }
 
 TEST(JSONServido, ChavesComMaiuscula) {
-  EXPECT_EQ(CategoriaJSON(TabelaParte1()[0]).dump(),
-            R"({"Codigo":"H1","Grupo":"H","Descricao":"Toxicidade aguda, categoria 1, todas as vias de exposição","QInf":5.0,"QSup":20.0})");
+  EXPECT_EQ(
+      CategoriaJSON(TabelaParte1()[0]).dump(),
+      R"({"Codigo":"H1","Grupo":"H","Descricao":"Toxicidade aguda, categoria 1, todas as vias de exposição","QInf":5.0,"QSup":20.0})");
   EXPECT_EQ(UnidadeJSON(Unidades()[2]).dump(), R"({"Nome":"kg","Massa":true,"FatorTon":0.001})");
 }
 

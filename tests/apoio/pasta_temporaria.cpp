@@ -1,7 +1,7 @@
 #include "apoio/pasta_temporaria.h"
 
-#include <stdexcept>
 #include <stdlib.h>
+#include <stdexcept>
 
 namespace kaldro::teste {
 

@@ -118,8 +118,8 @@ bool DimensoesJPEG(const std::string& j, int& largura, int& altura, int& compone
       return false;
     }
     unsigned char m = static_cast<unsigned char>(j[i + 1]);
-    std::size_t comprimento = (static_cast<unsigned char>(j[i + 2]) << 8) |
-                              static_cast<unsigned char>(j[i + 3]);
+    std::size_t comprimento =
+        (static_cast<unsigned char>(j[i + 2]) << 8) | static_cast<unsigned char>(j[i + 3]);
     if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
       altura = (static_cast<unsigned char>(j[i + 5]) << 8) | static_cast<unsigned char>(j[i + 6]);
       largura = (static_cast<unsigned char>(j[i + 7]) << 8) | static_cast<unsigned char>(j[i + 8]);
@@ -152,8 +152,8 @@ std::string MontarPDF(const std::vector<std::string>& objetos) {
 }
 
 std::string Fluxo(const std::string& dicionario_extra, const std::string& dados) {
-  return "<< /Length " + std::to_string(dados.size()) + dicionario_extra + " >>\nstream\n" +
-         dados + "\nendstream";
+  return "<< /Length " + std::to_string(dados.size()) + dicionario_extra + " >>\nstream\n" + dados +
+         "\nendstream";
 }
 
 std::string ListaKids(std::size_t primeira, std::size_t n, std::size_t passo) {
@@ -173,15 +173,16 @@ std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas,
   const std::size_t n = std::max<std::size_t>(paginas.size(), 1);
   std::vector<std::string> objetos;
   objetos.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-  objetos.push_back("<< /Type /Pages /Kids [" + ListaKids(5, n, 2) +
-                    "] /Count " + std::to_string(n) + " >>");
+  objetos.push_back("<< /Type /Pages /Kids [" + ListaKids(5, n, 2) + "] /Count " +
+                    std::to_string(n) + " >>");
   objetos.push_back(
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   objetos.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>");
   for (std::size_t p = 0; p < n; ++p) {
     char inicio[64];
     std::snprintf(inicio, sizeof inicio, "BT\n12 TL\n%.2f %.2f Td\n",
-                  std::min(50.0, tamanho.largura / 10), tamanho.altura - std::min(50.0, tamanho.altura / 5));
+                  std::min(50.0, tamanho.largura / 10),
+                  tamanho.altura - std::min(50.0, tamanho.altura / 5));
     std::string conteudo = inicio;
     if (p < paginas.size()) {
       for (const std::string& linha : paginas[p]) {
@@ -211,14 +212,14 @@ std::expected<void, Erro> EscreverPDFTexto(const fs::path& destino,
                                            const std::vector<std::string>& linhas) {
   std::vector<std::vector<std::string>> paginas;
   for (std::size_t i = 0; i < linhas.size(); i += 60) {
-    paginas.emplace_back(linhas.begin() + static_cast<std::ptrdiff_t>(i),
-                         linhas.begin() + static_cast<std::ptrdiff_t>(std::min(i + 60, linhas.size())));
+    paginas.emplace_back(
+        linhas.begin() + static_cast<std::ptrdiff_t>(i),
+        linhas.begin() + static_cast<std::ptrdiff_t>(std::min(i + 60, linhas.size())));
   }
   return EscreverPDFPaginas(destino, paginas);
 }
 
-std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path& destino,
-                                         int dpi) {
+std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path& destino, int dpi) {
   auto pdftoppm = plataforma::ProcurarNoPath("pdftoppm");
   if (!pdftoppm) {
     return std::unexpected(Erro("pdftoppm não encontrado no PATH"));
@@ -231,8 +232,8 @@ std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path&
     return std::unexpected(r.error());
   }
   if (r->codigo != 0) {
-    return std::unexpected(Erro("pdftoppm terminou com código " + std::to_string(r->codigo) +
-                                ": " + r->erros));
+    return std::unexpected(
+        Erro("pdftoppm terminou com código " + std::to_string(r->codigo) + ": " + r->erros));
   }
   std::vector<fs::path> imagens;
   for (const auto& e : fs::directory_iterator(pasta.caminho())) {

@@ -12,8 +12,8 @@ namespace kaldro::avaliacao {
 namespace {
 
 classify::Atribuicao Categoria(std::string codigo, double qinf, double qsup, bool ativa = true) {
-  return {.Codigo = codigo, .Grupo = codigo.substr(0, 1), .QInf = qinf, .QSup = qsup,
-          .Ativa = ativa};
+  return {
+      .Codigo = codigo, .Grupo = codigo.substr(0, 1), .QInf = qinf, .QSup = qsup, .Ativa = ativa};
 }
 
 Produto Relevante(std::string nome, double toneladas, std::vector<classify::Atribuicao> cats) {
@@ -36,9 +36,9 @@ TEST(MontarFormulario, LinhasENumerosDoServico) {
   Produto h = Relevante("Tóxico", 100, {Categoria("H2", 50, 200), Categoria("H3", 50, 200)});
   h.Extracao.ClassesPerigo.clear();
   h.Extracao.FrasesH = {"H330", "H370"};
-  Produto p = Relevante("Inflamável", 20,
-                        {Categoria("P5c", 5000, 50000), Categoria("P5a", 10, 50),
-                         Categoria("E1", 100, 200, false)});
+  Produto p = Relevante(
+      "Inflamável", 20,
+      {Categoria("P5c", 5000, 50000), Categoria("P5a", 10, 50), Categoria("E1", 100, 200, false)});
   // Os menores limiares inferior e superior vêm de categorias diferentes.
   Produto misto = Relevante("Misto", 1, {Categoria("H1", 10, 500), Categoria("H2", 50, 200)});
   Produto parte2 = Relevante("Designada", 30, {Categoria("E1", 100, 200)});

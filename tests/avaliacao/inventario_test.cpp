@@ -109,29 +109,61 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
                      Item("Produto C", 1, 2, 3, false, false)};
 
   const auto folha = FolhaInventario(
-      {completo, sem_fisicos, densidade_manual_zero, nao_seveso, outro, excluido, sem_item}, resultado,
-      "apoio@exemplo.pt");
+      {completo, sem_fisicos, densidade_manual_zero, nao_seveso, outro, excluido, sem_item},
+      resultado, "apoio@exemplo.pt");
 
   EXPECT_EQ(folha.Nome, "Inventário");
   EXPECT_EQ(folha.AutoFiltro, "");
   EXPECT_TRUE(folha.Logo.empty());
   ASSERT_EQ(folha.Linhas.size(), 1u + 5u + 3u);
-  const LinhaFolha cabecalho = {
-      T("Ficheiro"), T("Produto"), T("CAS"), T("Frases H (secção 2)"), T("Classes de perigo"),
-      T("Categorias Seveso"), T("Motivo da classificação"), T("Entrada parte 2"),
-      T("Estado físico"), T("Ponto ebulição (°C)"), T("Ponto inflamação (°C)"),
-      T("Densidade (g/cm³)"), T("Tipo de armazenagem"), T("Quantidade"), T("Unidade"),
-      T("Quantidade (ton)"), T("Q limiar inferior (t)"), T("Q limiar superior (t)"),
-      T("Excede inferior"), T("Excede superior"), T("Menção Seveso (secção 15)"),
-      T("Notas/justificação"), T("Avisos")};
+  const LinhaFolha cabecalho = {T("Ficheiro"),
+                                T("Produto"),
+                                T("CAS"),
+                                T("Frases H (secção 2)"),
+                                T("Classes de perigo"),
+                                T("Categorias Seveso"),
+                                T("Motivo da classificação"),
+                                T("Entrada parte 2"),
+                                T("Estado físico"),
+                                T("Ponto ebulição (°C)"),
+                                T("Ponto inflamação (°C)"),
+                                T("Densidade (g/cm³)"),
+                                T("Tipo de armazenagem"),
+                                T("Quantidade"),
+                                T("Unidade"),
+                                T("Quantidade (ton)"),
+                                T("Q limiar inferior (t)"),
+                                T("Q limiar superior (t)"),
+                                T("Excede inferior"),
+                                T("Excede superior"),
+                                T("Menção Seveso (secção 15)"),
+                                T("Notas/justificação"),
+                                T("Avisos")};
   EXPECT_EQ(folha.Linhas[0], cabecalho);
 
-  const LinhaFolha esperada_completo = {
-      T("acetona.pdf"), T("Acetona"), T("67-64-1"), T("H225, H319"), T("Flam. Liq. 2, Eye Irrit. 2"),
-      T("P5c, E2"), T("P5c: H225 | E2: H411 [manual]"), T("34 — Produtos petrolíferos (nome)"),
-      T("Líquido"), Celula{56.0}, Celula{-20.0}, Celula{0.8}, T("Tanque"), Celula{12.5}, T("m3"),
-      Celula{9.875}, Celula{5000.0}, Celula{50000.0}, T("Sim"), T("Não"), T("Diretiva 2012/18/UE"),
-      T("nota do utilizador"), T("aviso 1 | aviso 2")};
+  const LinhaFolha esperada_completo = {T("acetona.pdf"),
+                                        T("Acetona"),
+                                        T("67-64-1"),
+                                        T("H225, H319"),
+                                        T("Flam. Liq. 2, Eye Irrit. 2"),
+                                        T("P5c, E2"),
+                                        T("P5c: H225 | E2: H411 [manual]"),
+                                        T("34 — Produtos petrolíferos (nome)"),
+                                        T("Líquido"),
+                                        Celula{56.0},
+                                        Celula{-20.0},
+                                        Celula{0.8},
+                                        T("Tanque"),
+                                        Celula{12.5},
+                                        T("m3"),
+                                        Celula{9.875},
+                                        Celula{5000.0},
+                                        Celula{50000.0},
+                                        T("Sim"),
+                                        T("Não"),
+                                        T("Diretiva 2012/18/UE"),
+                                        T("nota do utilizador"),
+                                        T("aviso 1 | aviso 2")};
   EXPECT_EQ(folha.Linhas[1], esperada_completo);
 
   // Sem dados físicos: as três células ficam vazias e as seguintes mantêm a coluna.
@@ -173,7 +205,8 @@ std::size_t Procurar(const std::vector<LinhaFolha>& linhas, std::string_view rot
 TEST(FolhaResumo, BlocosPelaOrdem) {
   classify::ResultadoEstabelecimento r;
   r.Nivel = "Não abrangido";
-  r.Somas = {{"Saúde (H1–H3)", 1.0, 0.2}, {"Físicos (P1–P8)", 0.5, 0.999}, {"Ambiente (E1–E2)", 0, 0}};
+  r.Somas = {
+      {"Saúde (H1–H3)", 1.0, 0.2}, {"Físicos (P1–P8)", 0.5, 0.999}, {"Ambiente (E1–E2)", 0, 0}};
   r.DiretosInf = {"A", "B"};
   r.Notas = {"nota 1"};
   classify::ItemResultado item = Item("Acetona", 2, 5000, 50000, false, false);
@@ -223,10 +256,10 @@ TEST(FolhaResumo, BlocosPelaOrdem) {
   ASSERT_EQ(l.size(), notas + 6);
   EXPECT_EQ(l[notas + 4].size(), 15u);
   EXPECT_EQ(l[notas + 4][13], T("≤2% do limiar (nota 3)"));
-  const LinhaFolha detalhe = {T("Acetona"), Celula{2.0}, T("Parte 1"), Celula{5000.0},
-                              Celula{50000.0}, T("Não"), T("Não"), Celula{0.0}, Celula{0.0004},
-                              Celula{0.0}, Celula{0.5}, Celula{0.00004}, Celula{0.0}, T("Sim"),
-                              T("x | y")};
+  const LinhaFolha detalhe = {T("Acetona"),    Celula{2.0}, T("Parte 1"), Celula{5000.0},
+                              Celula{50000.0}, T("Não"),    T("Não"),     Celula{0.0},
+                              Celula{0.0004},  Celula{0.0}, Celula{0.5},  Celula{0.00004},
+                              Celula{0.0},     T("Sim"),    T("x | y")};
   EXPECT_EQ(l[notas + 5], detalhe);
 }
 

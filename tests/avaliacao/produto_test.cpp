@@ -24,8 +24,8 @@ TEST(Produto, JSONDaLinha) {
             R"("quantidade":0.0,"unidade":"ton","densidadeManual":null,"incluir":true,)"
             R"("excluirNota3":false,"notas":""})");
   // Membros desconhecidos caem; os ausentes ficam com o valor zero.
-  auto lido = ConverterRegisto<Produto>(
-      Json::parse(R"({"ficheiro":"y.pdf","extra":1,"classificacao":{"atribuicoes":[]},"erro":"e"})"));
+  auto lido = ConverterRegisto<Produto>(Json::parse(
+      R"({"ficheiro":"y.pdf","extra":1,"classificacao":{"atribuicoes":[]},"erro":"e"})"));
   ASSERT_TRUE(lido);
   Json volta = *lido;
   EXPECT_FALSE(volta.contains("extra"));

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "apoio/pasta_temporaria.h"
 #include "anexo1/anexo1.h"
-#include "comum/ficheiros.h"
+#include "apoio/pasta_temporaria.h"
 #include "avaliacao/itens.h"
+#include "comum/ficheiros.h"
 
 namespace kaldro::avaliacao {
 namespace {
@@ -29,8 +29,8 @@ class SessaoTest : public testing::Test {
 
 classify::Atribuicao Atrib(std::string codigo, std::string motivo, bool ativa) {
   auto cat = anexo1::CategoriaPorCodigo(codigo);
-  return {cat->Codigo, cat->Grupo, cat->Descricao, cat->QInf, cat->QSup,
-          std::move(motivo), false, ativa};
+  return {cat->Codigo, cat->Grupo,        cat->Descricao, cat->QInf,
+          cat->QSup,   std::move(motivo), false,          ativa};
 }
 
 classify::CandidatoParte2 Cand(std::string numero, bool ativa) {
@@ -126,7 +126,7 @@ TEST_F(SessaoTest, AplicarSessao) {
   Produto guardado = Fresco("a.pdf");
   guardado.TipoArmazenagem = "Armazém";
   guardado.Quantidade = 0;  // substitui o valor novo, mesmo sendo zero
-  guardado.Unidade = "";     // vazia: fica a unidade nova
+  guardado.Unidade = "";    // vazia: fica a unidade nova
   guardado.DensidadeManual = 1.1;
   guardado.Incluir = false;
   guardado.ExcluirNota3 = true;
@@ -135,11 +135,12 @@ TEST_F(SessaoTest, AplicarSessao) {
   guardado.Classificacao.Notas = {"nota antiga"};
   guardado.Classificacao.EhSeveso = false;
   guardado.Classificacao.Atribuicoes = {
-      Atrib("H2", "motivo antigo", true), Atrib("H2", "motivo antigo 2", false),  // o último decide
-      Atrib("P2", "H220 antigo", true),                                            // sem marca: sai
-      Atrib("P5a", "H225 [manual]", false),                                        // fica
-      Atrib("P5a", "outra [manual]", true),  // mesmo código já acrescentado: não repete
-      Atrib("P5c", "H225 [manual]", false),  // código que a análise propõe: só o ativa
+      Atrib("H2", "motivo antigo", true),
+      Atrib("H2", "motivo antigo 2", false),  // o último decide
+      Atrib("P2", "H220 antigo", true),       // sem marca: sai
+      Atrib("P5a", "H225 [manual]", false),   // fica
+      Atrib("P5a", "outra [manual]", true),   // mesmo código já acrescentado: não repete
+      Atrib("P5c", "H225 [manual]", false),   // código que a análise propõe: só o ativa
   };
   classify::CandidatoParte2 antigo = Cand("22", false);
   antigo.Motivo = "motivo antigo";
@@ -197,7 +198,7 @@ TEST_F(SessaoTest, AplicarSessao) {
 TEST_F(SessaoTest, AplicarSemSessaoLegivelNaoMuda) {
   std::vector<Produto> produtos = {Fresco("a.pdf")};
   const Json antes = produtos[0];
-  aplicarSessao(pasta_, produtos);  // sem ficheiro
+  aplicarSessao(pasta_, produtos);                           // sem ficheiro
   Escrever("[{\"ficheiro\": \"a.pdf\", \"quantidade\": 5");  // cortado a meio
   aplicarSessao(pasta_, produtos);
   EXPECT_EQ(Json(produtos[0]), antes);

@@ -25,11 +25,11 @@ TEST(QuantidadeTon, Casos) {
   const Caso casos[] = {
       {"l", 0.79, 1000, 0.79, ""},
       {"l", std::nullopt, 1000, 1, kAvisoDensidade},
-      {"m3", 0.0, 2, 2, kAvisoDensidade},   // densidade 0 não serve
+      {"m3", 0.0, 2, 2, kAvisoDensidade},  // densidade 0 não serve
       {"m3", -1.0, 2, 2, kAvisoDensidade},
       {"ml", 1.2, 500, 0.0006, ""},
       {"KG", std::nullopt, 5, 0.005, ""},
-      {" ton ", 0.5, 3, 3, ""},              // a densidade não toca nas massas
+      {" ton ", 0.5, 3, 3, ""},  // a densidade não toca nas massas
       {"g", std::nullopt, 2e6, 2, ""},
       {"t", 1.0, 7, 0, "unidade desconhecida: t"},
       {" m³ ", 1.0, 7, 0, "unidade desconhecida:  m³ "},  // o nome tal como veio
@@ -253,7 +253,8 @@ TEST(Calcular, Parte2TemPrecedencia) {
   const std::string aviso_clp =
       "substância da parte 2 sem classificação CLP extraída — não entra na regra da adição "
       "(verificar secção 2 da FDS)";
-  ResultadoEstabelecimento r = Calcular({ItemParte2("Metanol", 100, {"H2", "P5c"}, "22", 500, 5000)});
+  ResultadoEstabelecimento r =
+      Calcular({ItemParte2("Metanol", 100, {"H2", "P5c"}, "22", 500, 5000)});
   const ItemResultado& i = r.Itens[0];
   EXPECT_EQ(i.Origem, "Parte 2 (entrada 22)");
   EXPECT_EQ(i.QInfAplicavel, 500);

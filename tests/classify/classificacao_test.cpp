@@ -9,7 +9,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-fds::Componente Comp(std::string nome, std::string cas, std::optional<std::pair<double, double>> perc,
+fds::Componente Comp(std::string nome, std::string cas,
+                     std::optional<std::pair<double, double>> perc,
                      std::vector<std::string> frases = {}) {
   fds::Componente c;
   c.Nome = std::move(nome);
@@ -56,11 +57,12 @@ TEST(Classificar, TabelaDeRegras) {
     std::vector<std::string> esperado;
   };
   const Caso casos[] = {
-      {"H300 com Acute Tox. 1", ComFrases({"H300"}, {"Acute Tox. 1"}),
-       {"H1 H300 (Acute Tox. 1)"}},
-      {"H300 com Acute Tox. 2", ComFrases({"h300"}, {"ACUTE TOX.2 (oral)"}),
+      {"H300 com Acute Tox. 1", ComFrases({"H300"}, {"Acute Tox. 1"}), {"H1 H300 (Acute Tox. 1)"}},
+      {"H300 com Acute Tox. 2",
+       ComFrases({"h300"}, {"ACUTE TOX.2 (oral)"}),
        {"H2 H300 (Acute Tox. 2)"}},
-      {"classe sem ponto não conta", ComFrases({"H300"}, {"Acute Tox 2"}),
+      {"classe sem ponto não conta",
+       ComFrases({"H300"}, {"Acute Tox 2"}),
        {"H1 H300 — categoria 1 ou 2 não distinguível; assumida cat. 1 (confirmar na secção 2) "
         "(ambígua)"}},
       {"H300 e H330 sem classe, motivos unidos",
@@ -68,7 +70,8 @@ TEST(Classificar, TabelaDeRegras) {
        {"H1 H300 — categoria 1 ou 2 não distinguível; assumida cat. 1 (confirmar na secção 2); "
         "H330 — categoria 1 ou 2 não distinguível; assumida cat. 1 (confirmar na secção 2) "
         "(ambígua)"}},
-      {"H300 e H330 com Acute Tox. 1", ComFrases({"H300", "H330"}, {"Acute Tox. 1"}),
+      {"H300 e H330 com Acute Tox. 1",
+       ComFrases({"H300", "H330"}, {"Acute Tox. 1"}),
        {"H1 H300 (Acute Tox. 1); H330 (Acute Tox. 1)"}},
       {"classe 1 olhada uma vez para todas as vias",
        ComFrases({"H310", "H300"}, {"Acute Tox. 2", "Acute Tox. 1"}),
@@ -76,51 +79,63 @@ TEST(Classificar, TabelaDeRegras) {
       {"H2 ambígua deixa de o ser com H331",
        ComFrases({"H300", "H331"}, {"Acute Tox. 2"}),
        {"H2 H300 (Acute Tox. 2); H331 (toxicidade aguda cat. 3, inalação)"}},
-      {"H301 sozinha", ComFrases({"H301"}),
+      {"H301 sozinha",
+       ComFrases({"H301"}),
        {"H2 H301 (toxicidade aguda cat. 3, oral) — abrangida por H2 apenas nas condições da "
         "nota 7 (ambígua)"}},
       {"H301 com H311", ComFrases({"H301", "H311"}), {}},
-      {"H301 com H331", ComFrases({"H301", "H331"}),
+      {"H301 com H331",
+       ComFrases({"H301", "H331"}),
        {"H2 H331 (toxicidade aguda cat. 3, inalação)"}},
       {"H370", ComFrases({"H370"}), {"H3 H370 (STOT SE 1)"}},
-      {"explosivos", ComFrases({"H203", "H200", "H201", "H204"}),
+      {"explosivos",
+       ComFrases({"H203", "H200", "H201", "H204"}),
        {"P1a H200 (explosivo instável); H201 (explosivo); H203 (explosivo)",
         "P1b H204 (explosivo, divisão 1.4) — se não embalado/reembalado passa a P1a (nota 10)"}},
-      {"gases inflamáveis", ComFrases({"H221", "H220"}),
+      {"gases inflamáveis",
+       ComFrases({"H221", "H220"}),
        {"P2 H220 (gás inflamável); H221 (gás inflamável)"}},
       {"aerossol com componente inflamável",
        ComFrases({"H222"}, {}, {Comp("butano", "106-97-8", {}, {"h220"})}),
        {"P3a H222/H223 com componentes gases inflamáveis cat. 1/2 ou líquidos inflamáveis cat. "
         "1"}},
       {"aerossol sem componente inflamável",
-       ComFrases({"H223"}, {}, {Comp("x", "64-17-5", {}, {"H225"})}), {p3a_precaucao}},
+       ComFrases({"H223"}, {}, {Comp("x", "64-17-5", {}, {"H225"})}),
+       {p3a_precaucao}},
       {"frase de componente não conta para o produto",
-       ComFrases({}, {}, {Comp("x", "74-98-6", {}, {"H220"})}), {}},
+       ComFrases({}, {}, {Comp("x", "74-98-6", {}, {"H220"})}),
+       {}},
       {"H270", ComFrases({"H270"}), {"P4 H270 (gás comburente)"}},
       {"H225 e H226: uma P5c pela H225", ComFrases({"H226", "H225"}), {"P5c H225" + p5c_sufixo}},
       {"H226 sozinha", ComFrases({"H226"}), {"P5c H226" + p5c_sufixo}},
-      {"H224 e H225", ComFrases({"H225", "H224"}),
+      {"H224 e H225",
+       ComFrases({"H225", "H224"}),
        {"P5a H224 (líquido inflamável cat. 1)", "P5c H225" + p5c_sufixo}},
-      {"peróxidos", ComFrases({"H242", "H241", "H240"}),
+      {"peróxidos",
+       ComFrases({"H242", "H241", "H240"}),
        {"P6a H240 (autorreativa/peróxido orgânico tipo A); H241 (autorreativa/peróxido "
         "orgânico tipo B)",
         "P6b H242 (autorreativa/peróxido orgânico tipo C–F)"}},
-      {"pirofórico e comburentes", ComFrases({"H272", "H250", "H271"}),
+      {"pirofórico e comburentes",
+       ComFrases({"H272", "H250", "H271"}),
        {"P7 H250 (pirofórico)", "P8 H271 (comburente cat. 1); H272 (comburente cat. 2/3)"}},
-      {"H400 e H410", ComFrases({"H410", "H400"}),
+      {"H400 e H410",
+       ComFrases({"H410", "H400"}),
        {"E1 H400+H410 (perigoso para o ambiente aquático, agudo 1/crónico 1)"}},
-      {"H410 e H411", ComFrases({"H411", "H410"}),
+      {"H410 e H411",
+       ComFrases({"H411", "H410"}),
        {"E1 H410 (perigoso para o ambiente aquático, agudo 1/crónico 1)",
         "E2 H411 (perigoso para o ambiente aquático, crónico 2)"}},
-      {"grupo O", ComFrases({"EUH029", "H260", "euh014"}),
+      {"grupo O",
+       ComFrases({"EUH029", "H260", "euh014"}),
        {"O1 EUH014 (reage violentamente com a água)",
         "O2 H260 (em contacto com a água liberta gases inflamáveis, cat. 1)",
         "O3 EUH029 (em contacto com a água liberta gases tóxicos)"}},
       {"ordem por grupo e código",
        ComFrases({"EUH014", "H411", "H225", "H224", "H220", "H370", "H331"}),
        {"H2 H331 (toxicidade aguda cat. 3, inalação)", "H3 H370 (STOT SE 1)",
-        "P2 H220 (gás inflamável)", "P5a H224 (líquido inflamável cat. 1)",
-        "P5c H225" + p5c_sufixo, "E2 H411 (perigoso para o ambiente aquático, crónico 2)",
+        "P2 H220 (gás inflamável)", "P5a H224 (líquido inflamável cat. 1)", "P5c H225" + p5c_sufixo,
+        "E2 H411 (perigoso para o ambiente aquático, crónico 2)",
         "O1 EUH014 (reage violentamente com a água)"}},
       {"frases que não interessam", ComFrases({"H315", "H319", "H2200", "EUH066"}), {}},
   };
@@ -327,7 +342,9 @@ TEST(Classificar, GasInflamavelLiquefeitoPelasFrases) {
       "18 ativa H220 + H280 e estado físico gás liquefeito (gás inflamável liquefeito)";
   const Caso casos[] = {
       {"isobutano", {"H220", "H280"}, "Gás Liquefeito", {entrada18}},
-      {"H221", {"H221", "H280"}, "gás liquefeito",
+      {"H221",
+       {"H221", "H280"},
+       "gás liquefeito",
        {"18 ativa H221 + H280 e estado físico gás liquefeito (gás inflamável liquefeito)"}},
       {"gás comprimido", {"H220", "H280"}, "Gasoso", {}},
       {"sem H280", {"H220"}, "Gás Liquefeito", {}},
@@ -444,8 +461,8 @@ TEST(ChaveComFronteira, Casos) {
       {"x-x-x", {"x-x"}, true},
       {"xcloro cloro", {"cloro"}, true},
       {"2cloro", {"cloro"}, false},
-      {"cloro_x", {"cloro"}, true},          // "_" não é letra nem algarismo
-      {"ácloro", {"cloro"}, true},           // byte de carácter multibyte é fronteira
+      {"cloro_x", {"cloro"}, true},  // "_" não é letra nem algarismo
+      {"ácloro", {"cloro"}, true},   // byte de carácter multibyte é fronteira
       {"cloroé", {"cloro"}, true},
       {"metanol", {"metano"}, false},
       {"gas metano", {"gpl", "metano"}, true},

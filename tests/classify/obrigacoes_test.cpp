@@ -12,9 +12,9 @@ std::string Resumo(const std::vector<Obrigacao>& lista) {
     if (!r.empty()) {
       r += ' ';
     }
-    r += o.Grupo.substr(0, 3) == "Ger"   ? "G"
-         : o.Grupo.ends_with("superior") ? "S"
-         : o.Grupo.ends_with("inferior") ? "I"
+    r += o.Grupo.substr(0, 3) == "Ger"    ? "G"
+         : o.Grupo.ends_with("superior")  ? "S"
+         : o.Grupo.ends_with("inferior")  ? "I"
          : o.Grupo.starts_with("Em caso") ? "A"
                                           : "?";
     if (!o.Modelo.empty()) {
@@ -30,8 +30,7 @@ TEST(Obrigacoes, BlocosPorNivel) {
     std::string resumo;
   };
   const Caso casos[] = {
-      {"Nível superior",
-       "G:comunicacao G G:ppag G G G G G S S S:rs S S:pei S S A:acidente"},
+      {"Nível superior", "G:comunicacao G G:ppag G G G G G S S S:rs S S:pei S S A:acidente"},
       {"Nível inferior", "G:comunicacao G G:ppag G G G G G I I:peis I I A:acidente"},
   };
   for (const Caso& c : casos) {

@@ -44,12 +44,17 @@ TEST(DescodificarJSON, ErrosDeSintaxeComPosicao) {
   };
   const Caso casos[] = {
       {"{pasta", "JSON inválido na linha 1, coluna 2 (perto de '{p')"},
-      {"{\"a\": 1,\n \"b\": tru }", "JSON inválido na linha 2, coluna 10 (perto de ' \"b\": tru ')"},
-      {R"({"pasta": )", "JSON incompleto: o texto acaba antes do fim do valor (linha 1, coluna 11)"},
-      {"[\"" + std::string(100, 'x'), "JSON incompleto: o texto acaba antes do fim do valor (linha 1, coluna 103)"},
+      {"{\"a\": 1,\n \"b\": tru }",
+       "JSON inválido na linha 2, coluna 10 (perto de ' \"b\": tru ')"},
+      {R"({"pasta": )",
+       "JSON incompleto: o texto acaba antes do fim do valor (linha 1, coluna 11)"},
+      {"[\"" + std::string(100, 'x'),
+       "JSON incompleto: o texto acaba antes do fim do valor (linha 1, coluna 103)"},
       // Do texto só se cita o fim da linha até ao erro: pode ser um texto de megabytes.
-      {"[\"" + std::string(100, 'x') + "\n", "JSON inválido na linha 1, coluna 103 (perto de '" + std::string(19, 'x') + " ')"},
-      {"[1, " + std::string(100, 'x') + "]", "JSON inválido na linha 1, coluna 5 (perto de '[1, x')"},
+      {"[\"" + std::string(100, 'x') + "\n",
+       "JSON inválido na linha 1, coluna 103 (perto de '" + std::string(19, 'x') + " ')"},
+      {"[1, " + std::string(100, 'x') + "]",
+       "JSON inválido na linha 1, coluna 5 (perto de '[1, x')"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.texto);

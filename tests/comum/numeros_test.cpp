@@ -13,10 +13,20 @@ TEST(FormatarCurto, Casos) {
     std::string esperado;
   };
   const Caso casos[] = {
-      {0, "0"},          {1, "1"},           {-2.5, "-2.5"},      {0.1, "0.1"},
-      {100000, "100000"}, {1e6, "1e+06"},     {1234567, "1.234567e+06"},
-      {0.0001, "0.0001"}, {0.00001, "1e-05"}, {1.5e-7, "1.5e-07"}, {1e21, "1e+21"},
-      {0.30000000000000004, "0.30000000000000004"}, {2500, "2500"}, {1e100, "1e+100"},
+      {0, "0"},
+      {1, "1"},
+      {-2.5, "-2.5"},
+      {0.1, "0.1"},
+      {100000, "100000"},
+      {1e6, "1e+06"},
+      {1234567, "1.234567e+06"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-05"},
+      {1.5e-7, "1.5e-07"},
+      {1e21, "1e+21"},
+      {0.30000000000000004, "0.30000000000000004"},
+      {2500, "2500"},
+      {1e100, "1e+100"},
       {std::numeric_limits<double>::quiet_NaN(), "NaN"},
       {std::numeric_limits<double>::infinity(), "+Inf"},
   };
@@ -88,18 +98,10 @@ TEST(NumeroPT, Casos) {
     SCOPED_TRACE(c.esperado);
     std::string r;
     switch (c.formato) {
-      case kCurto:
-        r = NumeroPT(c.v);
-        break;
-      case kSignificativos4:
-        r = NumeroSignificativosPT(c.v, 4);
-        break;
-      case kFixo3:
-        r = NumeroFixoPT(c.v, 3);
-        break;
-      case kFixo1:
-        r = NumeroFixoPT(c.v, 1);
-        break;
+      case kCurto: r = NumeroPT(c.v); break;
+      case kSignificativos4: r = NumeroSignificativosPT(c.v, 4); break;
+      case kFixo3: r = NumeroFixoPT(c.v, 3); break;
+      case kFixo1: r = NumeroFixoPT(c.v, 1); break;
     }
     std::string esperado;
     for (char ch : c.esperado) {

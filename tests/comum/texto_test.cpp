@@ -10,7 +10,7 @@ namespace {
 TEST(Aparar, EspacosUnicode) {
   EXPECT_EQ(Aparar("  a b\t\n"), "a b");
   EXPECT_EQ(Aparar("\xC2\xA0pasta\xE2\x80\x83"), "pasta");  // U+00A0, U+2003
-  EXPECT_EQ(Aparar("\xC3\xA1"), "\xC3\xA1");               // "á" não é espaço
+  EXPECT_EQ(Aparar("\xC3\xA1"), "\xC3\xA1");                // "á" não é espaço
   EXPECT_EQ(Aparar(" \n "), "");
 }
 

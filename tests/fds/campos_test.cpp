@@ -87,9 +87,9 @@ TEST(ExtrairTemperatura, Casos) {
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.seccao9);
-    EXPECT_EQ(extrairTemperatura(caso.seccao9,
-                                 caso.inflamacao ? ChavesInflamacao() : ChavesEbulicao()),
-              caso.esperado);
+    EXPECT_EQ(
+        extrairTemperatura(caso.seccao9, caso.inflamacao ? ChavesInflamacao() : ChavesEbulicao()),
+        caso.esperado);
   }
 }
 

@@ -295,8 +295,9 @@ TEST(LerComposicao, LimitesCortamEAvisam) {
   }
   const std::string metade1 = frases.substr(0, frases.size() / 2);
   const std::string metade2 = frases.substr(frases.size() / 2);
-  for (const std::string& texto : {"Etanol 64-17-5 " + frases + "\n",
-                                   "Etanol 64-17-5 " + metade1 + "\n\n\nEtanol 64-17-5 " + metade2}) {
+  for (const std::string& texto :
+       {"Etanol 64-17-5 " + frases + "\n",
+        "Etanol 64-17-5 " + metade1 + "\n\n\nEtanol 64-17-5 " + metade2}) {
     ComposicaoLida muitas = lerComposicao(texto);
     EXPECT_TRUE(muitas.cortada);
     ASSERT_EQ(muitas.componentes.size(), 1u);
@@ -399,7 +400,8 @@ TEST(DedupComponentes, RegrasDeJuncao) {
     c.LinhaBruta = c.Nome;
     return c;
   };
-  auto a = dedupComponentes({comp("", false, 0, 0, {"H225"}), comp("Etanol", true, 30, 50, {"H319", "H225"})});
+  auto a = dedupComponentes(
+      {comp("", false, 0, 0, {"H225"}), comp("Etanol", true, 30, 50, {"H319", "H225"})});
   ASSERT_EQ(a.size(), 1u);
   EXPECT_EQ(a[0].Nome, "Etanol");
   EXPECT_EQ(a[0].PercMin, 30);

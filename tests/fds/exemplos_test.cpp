@@ -26,6 +26,7 @@ TEST(Exemplos, FichasComCamadaDeTexto) {
     std::optional<double> ebulicao, inflamacao, densidade;
     bool mencao;
   };
+  // clang-format off
   const Caso casos[] = {
       {"Acetona_Tecnica_FDS.pdf", "FDS", "Acetona Técnica 99,5 %",
        {"H225", "H319", "H336", "EUH066"}, "67-64-1", {"67-64-1"}, "Líquido", 56, -20, 0.79, true},
@@ -46,6 +47,7 @@ TEST(Exemplos, FichasComCamadaDeTexto) {
       {"Fatura_2024-0457.pdf", "Outro", "Fatura_2024-0457", {}, "", {}, "Líquido", std::nullopt,
        std::nullopt, std::nullopt, false},
   };
+  // clang-format on
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.ficheiro);
     ResultadoExtracao r = Extrair(kPasta / caso.ficheiro);
@@ -93,7 +95,8 @@ TEST(Exemplos, RegistosIguaisAosGuardados) {
 }
 
 TEST(Exemplos, CopiaDigitalizadaNaoTemCamadaDeTexto) {
-  auto r = plataforma::Executar({"pdftotext", (kPasta / "Metanol_FDS_digitalizada.pdf").string(), "-"});
+  auto r =
+      plataforma::Executar({"pdftotext", (kPasta / "Metanol_FDS_digitalizada.pdf").string(), "-"});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->codigo, 0);
   EXPECT_EQ(Aparar(r->saida), "");

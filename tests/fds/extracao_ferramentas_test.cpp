@@ -45,7 +45,7 @@ TEST_F(Ferramentas, FaturaNaoEFichaESemOCR) {
   ASSERT_TRUE(teste::EscreverPDFTexto(
       pasta_ / "Fatura 118.pdf",
       {"FATURA N.º 2024/118", "Tintas do Norte, Lda. — Rua da Indústria, 45, 4470 Maia",
-       "Descrição                         Quantidade      Preço unitário", 
+       "Descrição                         Quantidade      Preço unitário",
        "Diluente sintético em lata de 5 L      12            18,40 €",
        "Transporte e entrega em obra            1            35,00 €",
        "Total com IVA à taxa normal:  306,18 €", "Pagamento a 30 dias por transferência."}));

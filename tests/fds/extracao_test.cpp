@@ -14,40 +14,38 @@ std::string Ficha(std::string_view seccao1, std::string_view seccao3) {
       "de acordo com o Regulamento (CE) n.º 1907/2006 (REACH)\n"
       "SECÇÃO 1: Identificação da substância/mistura e da sociedade/empresa\n";
   t += seccao1;
-  t +=
-      "SECÇÃO 2: Identificação dos perigos\n"
-      "Flam. Liq. 2, H225  Eye Irrit. 2, H319  STOT SE 3, H336\n"
-      "EUH066\n"
-      "SECÇÃO 3: Composição/informação sobre os componentes\n";
+  t += "SECÇÃO 2: Identificação dos perigos\n"
+       "Flam. Liq. 2, H225  Eye Irrit. 2, H319  STOT SE 3, H336\n"
+       "EUH066\n"
+       "SECÇÃO 3: Composição/informação sobre os componentes\n";
   t += seccao3;
-  t +=
-      "SECÇÃO 4: Primeiros socorros\nAr fresco.\n"
-      "SECÇÃO 5: Medidas de combate a incêndios\nEspuma.\n"
-      "SECÇÃO 6: Medidas em caso de fuga acidental\nConter.\n"
-      "SECÇÃO 7: Manuseamento e armazenagem\nLocal fresco.\n"
-      "SECÇÃO 8: Controlo da exposição/proteção individual\nLuvas.\n"
-      "SECÇÃO 9: Propriedades físicas e químicas\n"
-      "Estado físico: Líquido\n"
-      "Ponto de ebulição: 56 °C\n"
-      "Ponto de inflamação: -20 °C\n"
-      "Densidade: 0,79 g/cm³ a 20 °C\n"
-      "SECÇÃO 10: Estabilidade e reatividade\nEstável.\n"
-      "SECÇÃO 11: Informação toxicológica\nDL50 > 5000 mg/kg.\n"
-      "SECÇÃO 12: Informação ecológica\nBiodegradável.\n"
-      "SECÇÃO 13: Considerações relativas à eliminação\nIncinerar.\n"
-      "SECÇÃO 14: Informações relativas ao transporte\nUN 1090.\n"
-      "SECÇÃO 15: Informação sobre regulamentação\n"
-      "Diretiva 2012/18/UE (Seveso III): P5c\n"
-      "Anexo I, parte 1\n"
-      "\n"
-      "SECÇÃO 16: Outras informações\nNada a acrescentar.\n";
+  t += "SECÇÃO 4: Primeiros socorros\nAr fresco.\n"
+       "SECÇÃO 5: Medidas de combate a incêndios\nEspuma.\n"
+       "SECÇÃO 6: Medidas em caso de fuga acidental\nConter.\n"
+       "SECÇÃO 7: Manuseamento e armazenagem\nLocal fresco.\n"
+       "SECÇÃO 8: Controlo da exposição/proteção individual\nLuvas.\n"
+       "SECÇÃO 9: Propriedades físicas e químicas\n"
+       "Estado físico: Líquido\n"
+       "Ponto de ebulição: 56 °C\n"
+       "Ponto de inflamação: -20 °C\n"
+       "Densidade: 0,79 g/cm³ a 20 °C\n"
+       "SECÇÃO 10: Estabilidade e reatividade\nEstável.\n"
+       "SECÇÃO 11: Informação toxicológica\nDL50 > 5000 mg/kg.\n"
+       "SECÇÃO 12: Informação ecológica\nBiodegradável.\n"
+       "SECÇÃO 13: Considerações relativas à eliminação\nIncinerar.\n"
+       "SECÇÃO 14: Informações relativas ao transporte\nUN 1090.\n"
+       "SECÇÃO 15: Informação sobre regulamentação\n"
+       "Diretiva 2012/18/UE (Seveso III): P5c\n"
+       "Anexo I, parte 1\n"
+       "\n"
+       "SECÇÃO 16: Outras informações\nNada a acrescentar.\n";
   return t;
 }
 
 TEST(ExtrairDeTexto, FichaCompleta) {
-  Extracao e = ExtrairDeTexto("acetona.pdf",
-                              Ficha("1.1 Nome comercial: Acetona Técnica\nN.º CAS: 67-64-1\n",
-                                    "Acetona  67-64-1  ≥ 99 %  H225 H319 H336\n"));
+  Extracao e =
+      ExtrairDeTexto("acetona.pdf", Ficha("1.1 Nome comercial: Acetona Técnica\nN.º CAS: 67-64-1\n",
+                                          "Acetona  67-64-1  ≥ 99 %  H225 H319 H336\n"));
   EXPECT_EQ(e.Ficheiro, "acetona.pdf");
   EXPECT_EQ(e.TipoDocumento, "FDS");
   EXPECT_EQ(e.TipoMotivo,
@@ -125,10 +123,10 @@ TEST(ExtrairDeTexto, TextoCurtoNaoExtraiNada) {
 }
 
 TEST(ExtrairDeTexto, SemSeccao2) {
-  Extracao e = ExtrairDeTexto(
-      "x.pdf",
-      "SECÇÃO 1: Identificação\nNome comercial: Produto Y\nSECÇÃO 3: Composição\n"
-      "Nada a declarar neste produto de limpeza para uso geral.\n");
+  Extracao e =
+      ExtrairDeTexto("x.pdf",
+                     "SECÇÃO 1: Identificação\nNome comercial: Produto Y\nSECÇÃO 3: Composição\n"
+                     "Nada a declarar neste produto de limpeza para uso geral.\n");
   EXPECT_EQ(e.Avisos, Lista{"Secção 2 não encontrada — classificação CLP em falta."});
   EXPECT_EQ(e.NomeComercial, "Produto Y");
 }
@@ -193,16 +191,17 @@ TEST(ClassificarDocumento, Pontuacao) {
       {"Regulamento REACH", 3, false, false, "Outro",
        "indícios insuficientes: referência ao REACH + 3 secções"},
       {"texto", 6, false, false, "Outro", "indícios insuficientes: 6 secções regulamentares"},
-      {"texto", 2, true, true, "Outro", "indícios insuficientes: 2 secções + frases H + números CAS"},
-      {"texto", 5, false, true, "Outro", "indícios insuficientes: 5 secções regulamentares + números CAS"},
+      {"texto", 2, true, true, "Outro",
+       "indícios insuficientes: 2 secções + frases H + números CAS"},
+      {"texto", 5, false, true, "Outro",
+       "indícios insuficientes: 5 secções regulamentares + números CAS"},
       {"FICHE DE DONNÉES DE SÉCURITÉ", 1, false, true, "FDS", "título de FDS + números CAS"},
       {"texto", 1, false, false, "Outro", "sem indícios de FDS (título, secções, frases H ou CAS)"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.texto);
-    auto [tipo, motivo] =
-        classificarDocumento(caso.texto, mapa(caso.seccoes),
-                             caso.frases_h ? Lista{"H225"} : Lista{}, caso.cas);
+    auto [tipo, motivo] = classificarDocumento(caso.texto, mapa(caso.seccoes),
+                                               caso.frases_h ? Lista{"H225"} : Lista{}, caso.cas);
     EXPECT_EQ(tipo, caso.tipo);
     EXPECT_EQ(motivo, caso.motivo);
   }
@@ -243,8 +242,8 @@ TEST(ExtracaoJSON, ChavesListasNulasESemSeccoes) {
             "\"casProduto\":\"\",\"estadoFisico\":\"\",\"pontoEbulicao\":null,"
             "\"pontoInflamacao\":null,\"densidade\":null,\"mencaoSeveso\":\"\",\"avisos\":null}\n");
 
-  Extracao e = ExtrairDeTexto("acetona.pdf",
-                              Ficha("Nome comercial: Acetona\n", "Acetona 67-64-1 ≥ 99 %\n"));
+  Extracao e =
+      ExtrairDeTexto("acetona.pdf", Ficha("Nome comercial: Acetona\n", "Acetona 67-64-1 ≥ 99 %\n"));
   e.FalhaLeitura = "falha";
   Json j = e;
   EXPECT_EQ(j["falhaLeitura"], "falha");

@@ -114,9 +114,7 @@ class Ferramentas : public ::testing::Test {
     EscreverScript(substitutos_ / "pdftotext", corpo);
     ::setenv("KALDRO_PDFTOTEXT", (substitutos_ / "pdftotext").c_str(), 1);
   }
-  void PdftotextReal() {
-    SubstituirPdftotext("exec /usr/bin/pdftotext \"$@\"");
-  }
+  void PdftotextReal() { SubstituirPdftotext("exec /usr/bin/pdftotext \"$@\""); }
   void SubstituirPdftoppm(const std::string& corpo) {
     EscreverScript(substitutos_ / "pdftoppm", corpo);
   }

@@ -35,8 +35,8 @@ const char* const kTitulos[] = {
 // caía na secção 16 e a ficha ficava sem frases H.
 std::vector<std::vector<std::string>> FichaComIndice() {
   std::vector<std::string> capa = {"FICHA DE DADOS DE SEGURANÇA",
-                                   "Regulamento (CE) n.º 1907/2006 (REACH)",
-                                   "Gasolina Exemplo 95", "", "Índice"};
+                                   "Regulamento (CE) n.º 1907/2006 (REACH)", "Gasolina Exemplo 95",
+                                   "", "Índice"};
   for (int n = 1; n <= 16; ++n) {
     capa.push_back(std::to_string(n) + ". " + kTitulos[n - 1] + " .......... " +
                    std::to_string(n < 9 ? 2 : 3));

@@ -69,9 +69,9 @@ TEST_F(Ferramentas, OCREmParaleloDaOMesmoTextoQueOPNGSequencial) {
 
   const fs::path png = pasta_ / "png";
   fs::create_directories(png);
-  auto render = plataforma::Executar({"pdftoppm", "-r", "300", "-gray", "-png", "-f", "1", "-l",
-                                      "15", (pasta_ / "digitalizada.pdf").string(),
-                                      (png / "pag").string()});
+  auto render =
+      plataforma::Executar({"pdftoppm", "-r", "300", "-gray", "-png", "-f", "1", "-l", "15",
+                            (pasta_ / "digitalizada.pdf").string(), (png / "pag").string()});
   ASSERT_TRUE(render && render->codigo == 0);
   std::string sequencial;
   for (const char* imagem : {"pag-1.png", "pag-2.png"}) {
@@ -94,7 +94,8 @@ TEST_F(Ferramentas, SoFicheirosRegularesEPdftotextComPrazo) {
   for (const std::string nome : {"pipe.pdf", "pasta.pdf"}) {
     ResultadoExtracao r = Extrair(pasta_ / nome);
     ASSERT_TRUE(r.erro);
-    EXPECT_EQ(r.erro->mensagem, "\"" + nome + "\" não é um ficheiro regular — só se leem ficheiros PDF");
+    EXPECT_EQ(r.erro->mensagem,
+              "\"" + nome + "\" não é um ficheiro regular — só se leem ficheiros PDF");
     EXPECT_EQ(r.extracao.FalhaLeitura, r.erro->mensagem);
   }
 
@@ -161,8 +162,8 @@ TEST_F(Ferramentas, LimiarDaCamadaDeTexto) {
 
 TEST_F(Ferramentas, FalhasDoOCRViramNotas) {
   SubstituirPdftotext("echo curto");
-  const std::string gera_imagens = std::string(kUltimoArgumento) +
-                                   "touch \"$ultimo-2.pgm\" \"$ultimo-1.pgm\" \"$ultimo-x.txt\"";
+  const std::string gera_imagens =
+      std::string(kUltimoArgumento) + "touch \"$ultimo-2.pgm\" \"$ultimo-1.pgm\" \"$ultimo-x.txt\"";
   struct Caso {
     std::string pdftoppm, tesseract, nota;
   };
@@ -287,8 +288,7 @@ TEST_F(Ferramentas, PaginaEnormeCortadaComAviso) {
   const fs::path dimensoes = pasta_ / "dimensoes";
   SubstituirTesseract("head -c 20 \"$1\" | head -n 2 | tail -n 1 >> '" + dimensoes.string() +
                       "'; echo lida");
-  ASSERT_TRUE(teste::EscreverPDFPaginas(pasta_ / "enorme.pdf", {{"."}, {"."}},
-                                        {5670, 5670}));
+  ASSERT_TRUE(teste::EscreverPDFPaginas(pasta_ / "enorme.pdf", {{"."}, {"."}}, {5670, 5670}));
   auto t = ocrPDF(pasta_ / "enorme.pdf");
   ASSERT_TRUE(t) << t.error().mensagem;
   EXPECT_EQ(
@@ -338,9 +338,10 @@ TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
             "pdftoppm -r 300 -gray -W 5100 -H 5100 -f 1 -l 15 <tmp>/doc.pdf <tmp>/pag\n"
             "tesseract <tmp>/pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
                 (w / "third_party/tessdata").string() + "\n" +
-            "pdftoppm -r 300 -gray -W 5100 -H 5100 -f 1 -l 15 " + (pasta_ / "nao-existe.pdf").string() +
-            " <tmp>/pag\n"
-            "tesseract <tmp>/pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
+                "pdftoppm -r 300 -gray -W 5100 -H 5100 -f 1 -l 15 " +
+                (pasta_ / "nao-existe.pdf").string() +
+                " <tmp>/pag\n"
+                "tesseract <tmp>/pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
                 (w / "third_party/tessdata").string() + "\n");
   ASSERT_TRUE(sem_copia);
 }

@@ -35,7 +35,7 @@ TEST(DividirSeccoes, LinhasQueAbremOuNaoUmaSeccao) {
       {1, "17 Outras informações", 0},
       {0, "0 Identificação", 0},
       {1, "SECÇÃO 1: Identificação", 0},  // número não maior do que o corrente
-      {1, "3 Transporte", 0},              // título sem palavra da secção 3
+      {1, "3 Transporte", 0},             // título sem palavra da secção 3
       {1, "SECÇÃO2: Identificação dos perigos", 2},
       {1, "2Identificação dos perigos", 0},  // falta espaço depois do número
       {0, "1 – IDENTIFICAÇÃO DA SUBSTÂNCIA/MISTURA E DA SOCIEDADE/EMPRESA", 1},
@@ -119,14 +119,22 @@ TEST(DividirSeccoes, TituloNaLinhaSeguinte) {
 // Um índice na primeira página lista os títulos que o corpo repete: os
 // cabeçalhos são os do corpo, não as linhas do índice.
 TEST(DividirSeccoes, IndiceNaPrimeiraPagina) {
-  const char* titulos[] = {"Identificação", "Identificação dos perigos",
-                           "Composição/informação sobre os componentes", "Primeiros socorros",
-                           "Medidas de combate a incêndios", "Medidas em caso de fuga acidental",
-                           "Manuseamento e armazenagem", "Controlo da exposição/proteção individual",
-                           "Propriedades físicas e químicas", "Estabilidade e reatividade",
-                           "Informação toxicológica", "Informação ecológica",
-                           "Considerações relativas à eliminação", "Informações relativas ao transporte",
-                           "Informação sobre regulamentação", "Outras informações"};
+  const char* titulos[] = {"Identificação",
+                           "Identificação dos perigos",
+                           "Composição/informação sobre os componentes",
+                           "Primeiros socorros",
+                           "Medidas de combate a incêndios",
+                           "Medidas em caso de fuga acidental",
+                           "Manuseamento e armazenagem",
+                           "Controlo da exposição/proteção individual",
+                           "Propriedades físicas e químicas",
+                           "Estabilidade e reatividade",
+                           "Informação toxicológica",
+                           "Informação ecológica",
+                           "Considerações relativas à eliminação",
+                           "Informações relativas ao transporte",
+                           "Informação sobre regulamentação",
+                           "Outras informações"};
   struct Caso {
     const char* nome;
     std::string linha_indice;  // %d = número, %s = título

@@ -33,8 +33,8 @@ inline std::map<std::string, std::string, std::less<>> CelulasDaFolha(const Paco
     return {};
   }
   auto ss = p.find("xl/sharedStrings.xml");
-  return LerCelulas(p.at(*parte), ss == p.end() ? std::vector<std::string>{}
-                                                : LerSharedStrings(ss->second));
+  return LerCelulas(p.at(*parte),
+                    ss == p.end() ? std::vector<std::string>{} : LerSharedStrings(ss->second));
 }
 
 }  // namespace kaldro::formapa

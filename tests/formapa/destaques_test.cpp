@@ -16,11 +16,11 @@ int Contagem(const std::string& xml, const char* padrao) {
 }
 
 TEST(PartirXfs, ElementosFechadosEComFilhos) {
-  EXPECT_EQ(PartirXfs(R"( <xf a="1"/>
+  EXPECT_EQ(
+      PartirXfs(R"( <xf a="1"/>
 <xf b="2"><alignment wrapText="1"/></xf><xf c="3"/><xf d="4">)"),
-            (std::vector<std::string>{R"(<xf a="1"/>)",
-                                      R"(<xf b="2"><alignment wrapText="1"/></xf>)",
-                                      R"(<xf c="3"/>)"}));
+      (std::vector<std::string>{R"(<xf a="1"/>)", R"(<xf b="2"><alignment wrapText="1"/></xf>)",
+                                R"(<xf c="3"/>)"}));
   EXPECT_TRUE(PartirXfs("").empty());
 }
 
@@ -42,7 +42,8 @@ TEST(ClonarEstilosAmarelo, NoTemplate) {
   ASSERT_TRUE(r) << r.error().mensagem;
   EXPECT_EQ(r->clones, (std::map<std::string, int>{{"L22", xfs}, {"P22", xfs}, {"T22", xfs + 1}}));
   EXPECT_EQ(Contagem(r->estilos, R"re(<fills count="(\d+)">)re"), fills + 1);
-  EXPECT_NE(r->estilos.find(R"(<fgColor rgb="FFFFEB3B"/><bgColor indexed="64"/></patternFill></fill></fills>)"),
+  EXPECT_NE(r->estilos.find(
+                R"(<fgColor rgb="FFFFEB3B"/><bgColor indexed="64"/></patternFill></fill></fills>)"),
             std::string::npos);
   EXPECT_EQ(Contagem(r->estilos, R"re(<cellXfs count="(\d+)">)re"), xfs + 2);
   const auto novos = PartirXfs(r->estilos.substr(r->estilos.find("<cellXfs")));
@@ -76,10 +77,11 @@ TEST(ClonarEstilosAmarelo, CelulaSemEstiloEReferenciasIgnoradas) {
 
   auto r = ClonarEstilosAmarelo(estilos, folha, {"A1", "B1"});
   ASSERT_TRUE(r) << r.error().mensagem;
-  EXPECT_EQ(r->estilos,
-            R"(<styleSheet><fills count="3"><fill/><fill/><fill><patternFill patternType="solid"><fgColor rgb="FFFFEB3B"/><bgColor indexed="64"/></patternFill></fill></fills>)"
-            R"(<cellXfs count="4"><xf numFmtId="0" fontId="0"/><xf fillId="1" applyFill="0"><alignment/></xf>)"
-            R"(<xf applyFill="1" fillId="2" numFmtId="0" fontId="0"/><xf fillId="2" applyFill="1"><alignment/></xf></cellXfs></styleSheet>)");
+  EXPECT_EQ(
+      r->estilos,
+      R"(<styleSheet><fills count="3"><fill/><fill/><fill><patternFill patternType="solid"><fgColor rgb="FFFFEB3B"/><bgColor indexed="64"/></patternFill></fill></fills>)"
+      R"(<cellXfs count="4"><xf numFmtId="0" fontId="0"/><xf fillId="1" applyFill="0"><alignment/></xf>)"
+      R"(<xf applyFill="1" fillId="2" numFmtId="0" fontId="0"/><xf fillId="2" applyFill="1"><alignment/></xf></cellXfs></styleSheet>)");
   EXPECT_EQ(AplicarDestaques(folha, r->clones),
             R"(<c r="A1" s="2"><v>1</v></c><c r="B1" s="3"/><c r="C1" s="7"/>)");
 

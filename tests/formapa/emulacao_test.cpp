@@ -16,8 +16,8 @@ const Tabelas& TabelasDoTemplate() {
   return t;
 }
 
-Linha Produto(double q, std::string h, std::string p = "", std::string e = "",
-              std::string o = "", std::string parte2 = "") {
+Linha Produto(double q, std::string h, std::string p = "", std::string e = "", std::string o = "",
+              std::string parte2 = "") {
   Linha l;
   l.Produto = "produto";
   l.QuantidadeTon = q;
@@ -35,11 +35,10 @@ TEST(Emular, UmProdutoH2) {
   const Calculo c = Emular({Produto(100, "H2")}, TabelasDoTemplate());
   const MapaCaches linha22 = Caches(c.porLinha.at(22), 22);
   const MapaCaches esperado22 = {
-      {"L22", 50.0}, {"M22", T(" -")}, {"N22", T(" -")}, {"O22", T(" -")},
-      {"P22", 200.0}, {"Q22", T(" -")}, {"R22", T(" -")}, {"S22", T(" -")},
-      {"T22", 2.0}, {"U22", T(" -")}, {"V22", T(" -")},
-      {"W22", 0.5}, {"X22", T(" -")}, {"Y22", T(" -")},
-      {"Z22", T("sim")}, {"AA22", T("não")},
+      {"L22", 50.0},    {"M22", T(" -")}, {"N22", T(" -")},  {"O22", T(" -")},
+      {"P22", 200.0},   {"Q22", T(" -")}, {"R22", T(" -")},  {"S22", T(" -")},
+      {"T22", 2.0},     {"U22", T(" -")}, {"V22", T(" -")},  {"W22", 0.5},
+      {"X22", T(" -")}, {"Y22", T(" -")}, {"Z22", T("sim")}, {"AA22", T("não")},
   };
   EXPECT_EQ(linha22, esperado22);
   // A linha 23 do exemplo do template fica sem nada.
@@ -50,22 +49,39 @@ TEST(Emular, UmProdutoH2) {
   EXPECT_EQ(linha23.at("AA23"), T("não"));
 
   const MapaCaches bo = {
-      {"T6", T("não")}, {"T7", T("sim")}, {"T8", T("nível inferior")},
-      {"U8", T("nível inferior")}, {"T11", T("não")}, {"T12", T("sim")},
-      {"T13", T("não aplicável")}, {"T15", T("nível inferior")}, {"U7", 1.0}, {"X7", true},
-      {"X11", 2.0}, {"X12", 0.0}, {"X13", 0.0}, {"Y11", 0.5}, {"Y12", 0.0}, {"Y13", 0.0},
+      {"T6", T("não")},
+      {"T7", T("sim")},
+      {"T8", T("nível inferior")},
+      {"U8", T("nível inferior")},
+      {"T11", T("não")},
+      {"T12", T("sim")},
+      {"T13", T("não aplicável")},
+      {"T15", T("nível inferior")},
+      {"U7", 1.0},
+      {"X7", true},
+      {"X11", 2.0},
+      {"X12", 0.0},
+      {"X13", 0.0},
+      {"Y11", 0.5},
+      {"Y12", 0.0},
+      {"Y13", 0.0},
   };
   EXPECT_EQ(c.cachesBackoffice, bo);
   const MapaCaches folha = {
-      {"E12", T("nível inferior")}, {"E16", T("-")}, {"E17", T("-")}, {"E18", T("-")},
-      {"F16", T("-")}, {"F17", T("-")}, {"F18", T("-")},
+      {"E12", T("nível inferior")},
+      {"E16", T("-")},
+      {"E17", T("-")},
+      {"E18", T("-")},
+      {"F16", T("-")},
+      {"F17", T("-")},
+      {"F18", T("-")},
   };
   EXPECT_EQ(c.cachesFolha, folha);
 }
 
 TEST(Emular, AdicaoDeDoisP5c) {
-  const Calculo c = Emular({Produto(3000, "", "P5c"), Produto(2500, "", "P5c")},
-                           TabelasDoTemplate());
+  const Calculo c =
+      Emular({Produto(3000, "", "P5c"), Produto(2500, "", "P5c")}, TabelasDoTemplate());
   EXPECT_FALSE(c.umPorSeccao);
   EXPECT_EQ(c.cachesBackoffice.at("X7"), ValorCache(false));
   EXPECT_DOUBLE_EQ(c.somaInf.at("P"), 1.1);
@@ -88,17 +104,22 @@ TEST(Emular, NiveisPelaRegraDaAdicao) {
   };
   const Caso casos[] = {
       // 0,498 + 0,498 = 0,996: conta para o formulário (≥ 0,995).
-      {"soma 0,996", {Produto(24.9, "H2"), Produto(24.9, "H2")}, "nível inferior",
+      {"soma 0,996",
+       {Produto(24.9, "H2"), Produto(24.9, "H2")},
+       "nível inferior",
        "nível inferior"},
-      {"soma 0,99", {Produto(24.75, "H2"), Produto(24.75, "H2")}, "não abrangido",
-       "não abrangido"},
+      {"soma 0,99", {Produto(24.75, "H2"), Produto(24.75, "H2")}, "não abrangido", "não abrangido"},
       // Σ q/Qsup = 0,5 + 0,5 ≥ 0,995 pelo superior.
-      {"superior pela soma", {Produto(100, "H2"), Produto(100, "H3")}, "nível superior",
+      {"superior pela soma",
+       {Produto(100, "H2"), Produto(100, "H3")},
+       "nível superior",
        "nível superior"},
       // Um produto acima do superior: enquadramento direto.
       {"direto superior", {Produto(300, "H2")}, "não aplicável", "nível superior"},
       // A mesma soma com um só produto por secção não é regra da adição.
-      {"um por secção", {Produto(40, "H2"), Produto(4500, "", "P5c")}, "não abrangido",
+      {"um por secção",
+       {Produto(40, "H2"), Produto(4500, "", "P5c")},
+       "não abrangido",
        "não abrangido"},
   };
   for (const Caso& c : casos) {
@@ -113,9 +134,9 @@ TEST(Emular, DesignadasCodigosDesconhecidosEQuantidades) {
   const Calculo c = Emular(
       {
           Produto(100, "H2", "P5c", "", "", "22"),  // metanol, 500 / 5000, nas duas secções
-          Produto(1000, "", "", "", "", "34c"),    // designada sem secções: nada
-          Produto(60, "h2", "P9"),                 // códigos que o formulário não tem
-          Produto(0, "H2"),                        // E vazia: razões 0, fora das somas
+          Produto(1000, "", "", "", "", "34c"),     // designada sem secções: nada
+          Produto(60, "h2", "P9"),                  // códigos que o formulário não tem
+          Produto(0, "H2"),                         // E vazia: razões 0, fora das somas
           Produto(-5, "", "P2"),
           Produto(150, "", "", "", "O1"),  // só O: atinge o inferior, sem razões
       },
@@ -186,25 +207,36 @@ TEST(CompararComPrograma, Casos) {
     std::vector<std::string> esperado;
   };
   const Caso casos[] = {
-      {"acordo, nível noutra caixa", {ComPrograma(Produto(100, "H2"), ProgramaH2(100))},
-       ResumoPrograma{"Nível inferior", {{"H", 2}}, {{"H", 0.5}}}, {}},
-      {"diferença relativa abaixo de 1e-9", {ComPrograma(Produto(100, "H2"), quase)},
-       ResumoPrograma{"NÍVEL INFERIOR", {}, {}}, {}},
+      {"acordo, nível noutra caixa",
+       {ComPrograma(Produto(100, "H2"), ProgramaH2(100))},
+       ResumoPrograma{"Nível inferior", {{"H", 2}}, {{"H", 0.5}}},
+       {}},
+      {"diferença relativa abaixo de 1e-9",
+       {ComPrograma(Produto(100, "H2"), quase)},
+       ResumoPrograma{"NÍVEL INFERIOR", {}, {}},
+       {}},
       {"sem resumo", {ComPrograma(Produto(100, "H2"), outro_limiar)}, std::nullopt, {}},
-      {"linha sem números do serviço", {Produto(100, "H2")},
-       ResumoPrograma{"Nível inferior", {}, {}}, {}},
+      {"linha sem números do serviço",
+       {Produto(100, "H2")},
+       ResumoPrograma{"Nível inferior", {}, {}},
+       {}},
       {"limiares diferentes",
        {ComPrograma(Produto(100, "H2"), outro_limiar)},
        ResumoPrograma{"Nível superior", {}, {}},
        {"AA22", "E12", "L22", "L22", "P22", "P22", "T22", "W22"}},
-      {"excluída pelos 2 % no serviço", {ComPrograma(Produto(1, "H2"), excluido)},
-       ResumoPrograma{"Não abrangido", {}, {}}, {"T22", "W22"}},
-      {"designada sem secções", {ComPrograma(Produto(100, "", "", "", "", "22"), designada)},
-       ResumoPrograma{"Não abrangido", {}, {}}, {"F22"}},
+      {"excluída pelos 2 % no serviço",
+       {ComPrograma(Produto(1, "H2"), excluido)},
+       ResumoPrograma{"Não abrangido", {}, {}},
+       {"T22", "W22"}},
+      {"designada sem secções",
+       {ComPrograma(Produto(100, "", "", "", "", "22"), designada)},
+       ResumoPrograma{"Não abrangido", {}, {}},
+       {"F22"}},
       {"soma 0,996: o formulário enquadra, o serviço não",
        {ComPrograma(Produto(24.9, "H2"), ProgramaH2(24.9)),
         ComPrograma(Produto(24.9, "H2"), ProgramaH2(24.9))},
-       ResumoPrograma{"Não abrangido", {{"H", 0.996}}, {{"H", 0.249}}}, {"E12"}},
+       ResumoPrograma{"Não abrangido", {{"H", 0.996}}, {{"H", 0.249}}},
+       {"E12"}},
       {"somas diferentes mostradas",
        {ComPrograma(Produto(3000, "", "P5c"), {}), ComPrograma(Produto(2500, "", "P5c"), {})},
        ResumoPrograma{"Nível inferior", {{"P", 1.2}}, {{"P", 0.11}}},
@@ -226,8 +258,8 @@ TEST(CompararComPrograma, OrdemDeBytes) {
   linhas[79] = ComPrograma(Produto(100, "H2"), p);
   const Calculo calc = Emular(linhas, TabelasDoTemplate());
   ASSERT_TRUE(calc.mostrarSomas);
-  const auto refs = CompararComPrograma(linhas, calc,
-                                        ResumoPrograma{"Nível superior", {{"H", 4}}, {{"H", 1}}});
+  const auto refs =
+      CompararComPrograma(linhas, calc, ResumoPrograma{"Nível superior", {{"H", 4}}, {{"H", 1}}});
   EXPECT_EQ(refs, (std::vector<std::string>{"L101", "L22"}));
 }
 
@@ -270,9 +302,10 @@ TEST(AplicarCaches, CasosEErros) {
       R"(<c r="Y7" s="3"/><c r="Z7"><v>1</v></c></row>)";
   auto r = AplicarCaches(folha, {{"X7", true}, {"X70", 3.0}});
   ASSERT_TRUE(r) << r.error().mensagem;
-  EXPECT_EQ(*r,
-            R"(<row r="7"><c r="X7" t="b"><f>AND(A1)</f><v>1</v></c><c r="X70" s="2"><f>1</f><v>3</v></c>)"
-            R"(<c r="Y7" s="3"/><c r="Z7"><v>1</v></c></row>)");
+  EXPECT_EQ(
+      *r,
+      R"(<row r="7"><c r="X7" t="b"><f>AND(A1)</f><v>1</v></c><c r="X70" s="2"><f>1</f><v>3</v></c>)"
+      R"(<c r="Y7" s="3"/><c r="Z7"><v>1</v></c></row>)");
   struct Caso {
     const char* ref;
     const char* mensagem;
@@ -295,7 +328,7 @@ TEST(NumXML, Casos) {
     const char* texto;
   };
   const Caso casos[] = {
-      {20, "20"},          {0.65, "0.65"},           {0.0001, "0.0001"}, {1e-5, "1E-05"},
+      {20, "20"},         {0.65, "0.65"},         {0.0001, "0.0001"}, {1e-5, "1E-05"},
       {2.5e6, "2.5E+06"}, {123456.5, "123456.5"}, {1.1, "1.1"},       {0.6 + 0.5, "1.1"},
       {1.5e6, "1.5E+06"}, {1e100, "1E+100"},      {-0.25, "-0.25"},
   };

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "apoio/pasta_temporaria.h"
-#include "formapa/celulas.h"
 #include "comum/ficheiros.h"
+#include "formapa/celulas.h"
 #include "formapa/preencher.h"
 #include "plataforma/processo.h"
 
@@ -76,7 +76,8 @@ std::vector<Livro> Livros() {
 
 // Tira os valores guardados das células de fórmula.
 std::string SemCaches(std::string folha) {
-  static const RE2 kCache(R"re((<c r="[A-Z]+\d+"[^>]*?)(?: t="(?:str|b)")?>(<f>[^<]*</f>)<v[^>]*>[^<]*</v></c>)re");
+  static const RE2 kCache(
+      R"re((<c r="[A-Z]+\d+"[^>]*?)(?: t="(?:str|b)")?>(<f>[^<]*</f>)<v[^>]*>[^<]*</v></c>)re");
   RE2::GlobalReplace(&folha, kCache, R"(\1>\2</c>)");
   return folha;
 }
@@ -94,8 +95,8 @@ bool IguaisNumericamente(const std::string& a, const std::string& b) {
 
 std::vector<std::string> CelulasDeFormula(std::size_t n_linhas) {
   std::vector<std::string> refs = {"E12", "E16", "E17", "E18", "F16", "F17", "F18"};
-  const char* colunas[] = {"L", "M", "N", "O", "P", "Q", "R", "S", "T",
-                           "U", "V", "W", "X", "Y", "Z", "AA"};
+  const char* colunas[] = {"L", "M", "N", "O", "P", "Q", "R", "S",
+                           "T", "U", "V", "W", "X", "Y", "Z", "AA"};
   const std::size_t ultima = 22 + std::max<std::size_t>(n_linhas, 2) - 1;
   for (std::size_t r = 22; r <= ultima; ++r) {
     for (const char* c : colunas) {
@@ -105,9 +106,9 @@ std::vector<std::string> CelulasDeFormula(std::size_t n_linhas) {
   return refs;
 }
 
-const std::vector<std::string> kCelulasBackoffice = {
-    "T6", "T7", "U7", "X7", "T8", "U8", "T11", "T12", "T13", "T15",
-    "X11", "X12", "X13", "Y11", "Y12", "Y13"};
+const std::vector<std::string> kCelulasBackoffice = {"T6",  "T7",  "U7",  "X7",  "T8",  "U8",
+                                                     "T11", "T12", "T13", "T15", "X11", "X12",
+                                                     "X13", "Y11", "Y12", "Y13"};
 
 TEST(FormularioNoLibreOffice, RecalculaOsMesmosValores) {
   auto soffice = plataforma::ProcurarNoPath("soffice");
@@ -117,9 +118,8 @@ TEST(FormularioNoLibreOffice, RecalculaOsMesmosValores) {
 
   // Perfil privado que recalcula sempre os livros OOXML ao carregar.
   fs::create_directories(pasta / "perfil" / "user");
-  ASSERT_TRUE(EscreverFicheiroAtomico(
-      pasta / "perfil" / "user" / "registrymodifications.xcu",
-      R"(<?xml version="1.0" encoding="UTF-8"?>
+  ASSERT_TRUE(EscreverFicheiroAtomico(pasta / "perfil" / "user" / "registrymodifications.xcu",
+                                      R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 <item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
 </oor:items>
@@ -129,7 +129,10 @@ TEST(FormularioNoLibreOffice, RecalculaOsMesmosValores) {
   std::vector<Pacote> preenchidos;
   std::vector<std::string> argv = {soffice->string(),
                                    "-env:UserInstallation=file://" + (pasta / "perfil").string(),
-                                   "--headless", "--convert-to", "xlsx", "--outdir",
+                                   "--headless",
+                                   "--convert-to",
+                                   "xlsx",
+                                   "--outdir",
                                    (pasta / "lo").string()};
   for (const Livro& livro : livros) {
     std::string bytes;

@@ -120,12 +120,15 @@ TEST(Preencher, UmaLinhaSemResumo) {
 
   const std::string& folha = saida.at("xl/worksheets/sheet2.xml");
   const std::string_view l22 = ElementoDaLinha(folha, 22);
-  EXPECT_NE(l22.find(R"(<c r="B22" s="4" t="inlineStr"><is><t xml:space="preserve">Ácido &amp; &lt;sulfúrico&gt;</t></is></c>)"),
-            std::string_view::npos)
+  EXPECT_NE(
+      l22.find(
+          R"(<c r="B22" s="4" t="inlineStr"><is><t xml:space="preserve">Ácido &amp; &lt;sulfúrico&gt;</t></is></c>)"),
+      std::string_view::npos)
       << l22.substr(0, 400);
   EXPECT_NE(l22.find(R"(<c r="E22" s="13"><v>100</v></c>)"), std::string_view::npos);
-  EXPECT_NE(l22.find(R"(<c r="F22" s="4" t="inlineStr"><is><t xml:space="preserve">não</t></is></c>)"),
-            std::string_view::npos);
+  EXPECT_NE(
+      l22.find(R"(<c r="F22" s="4" t="inlineStr"><is><t xml:space="preserve">não</t></is></c>)"),
+      std::string_view::npos);
   EXPECT_NE(l22.find(R"(<c r="I22" s="4"/>)"), std::string_view::npos);
   EXPECT_NE(l22.find(R"(</f><v>50</v></c>)"), std::string_view::npos);
 
@@ -228,17 +231,17 @@ TEST(SubstituirCelulas, Regras) {
   const std::string linha =
       R"(<row r="30"><c r="B30" s="4" t="s"><v>7</v></c><c r="C30"/><c r="E30" s="13" t="n"></c>)"
       R"(<c r="L30" s="14"><f>X</f><v></v></c><c r="M30"><v>2</v></c><c r="B300" s="4"/></row>)";
-  const ValoresCelulas valores = {
-      {"B", std::string("a<b")}, {"C", std::monostate{}}, {"E", 1e-5}};
+  const ValoresCelulas valores = {{"B", std::string("a<b")}, {"C", std::monostate{}}, {"E", 1e-5}};
   auto r = SubstituirCelulas(linha, 30, valores, {{"L30", 50.0}});
   ASSERT_TRUE(r) << r.error().mensagem;
-  EXPECT_EQ(*r,
-            R"(<row r="30"><c r="B30" s="4" t="inlineStr"><is><t xml:space="preserve">a&lt;b</t></is></c>)"
-            R"(<c r="C30"/><c r="E30" s="13"><v>1E-05</v></c>)"
-            R"(<c r="L30" s="14"><f>X</f><v>50</v></c><c r="M30"><v>2</v></c><c r="B300" s="4"/></row>)");
+  EXPECT_EQ(
+      *r,
+      R"(<row r="30"><c r="B30" s="4" t="inlineStr"><is><t xml:space="preserve">a&lt;b</t></is></c>)"
+      R"(<c r="C30"/><c r="E30" s="13"><v>1E-05</v></c>)"
+      R"(<c r="L30" s="14"><f>X</f><v>50</v></c><c r="M30"><v>2</v></c><c r="B300" s="4"/></row>)");
 
-  const ValoresCelulas a_mais = {{"B", std::string("x")}, {"K", std::monostate{}},
-                                 {"D", std::monostate{}}};
+  const ValoresCelulas a_mais = {
+      {"B", std::string("x")}, {"K", std::monostate{}}, {"D", std::monostate{}}};
   auto e = SubstituirCelulas(linha, 30, a_mais, {});
   ASSERT_FALSE(e);
   EXPECT_EQ(e.error().mensagem, "linha 30 do template sem células para as colunas [D K]");

@@ -34,7 +34,8 @@ TEST(Template, Estrutura) {
     }
     ++linhas;
     std::map<std::string, bool> formula;  // coluna → tem fórmula
-    for (auto c = ProximaCelula(l->texto, 0); c; c = ProximaCelula(l->texto, c->inicio + c->texto.size())) {
+    for (auto c = ProximaCelula(l->texto, 0); c;
+         c = ProximaCelula(l->texto, c->inicio + c->texto.size())) {
       formula[std::string(c->coluna)] = !ElementoFormula(c->texto).empty();
     }
     ASSERT_EQ(formula.size(), 26u) << "linha " << l->numero;
@@ -56,10 +57,9 @@ TEST(CaminhoFolha, NoTemplate) {
 
 TEST(CaminhoFolha, NomeLiteralEAlvosRelativosOuAbsolutos) {
   Pacote p;
-  p["xl/workbook.xml"] =
-      R"(<sheets><sheet name="Folha1" sheetId="1" r:id="rId1"/>)"
-      R"(<sheet name="A.(b)*" sheetId="2" r:id="rId2"/>)"
-      R"(<sheet name="Sem relação" sheetId="3" r:id="rId9"/></sheets>)";
+  p["xl/workbook.xml"] = R"(<sheets><sheet name="Folha1" sheetId="1" r:id="rId1"/>)"
+                         R"(<sheet name="A.(b)*" sheetId="2" r:id="rId2"/>)"
+                         R"(<sheet name="Sem relação" sheetId="3" r:id="rId9"/></sheets>)";
   p["xl/_rels/workbook.xml.rels"] =
       R"(<Relationship Id="rId1" Type="t" Target="/xl/worksheets/a.xml"/>)"
       R"(<Relationship Id="rId2" Type="t" Target="worksheets/b.xml"/>)";
@@ -105,7 +105,8 @@ TEST(LerTabelas, DoTemplate) {
     EXPECT_TRUE(t->designadas.contains(k)) << k;
   }
   // As alíneas da entrada 34 têm espaço inseparável depois do ponto.
-  EXPECT_TRUE(t->designadas.at("34b").Texto.starts_with("34.\u00a0b) ")) << t->designadas.at("34b").Texto;
+  EXPECT_TRUE(t->designadas.at("34b").Texto.starts_with("34.\u00a0b) "))
+      << t->designadas.at("34b").Texto;
   // A 26 continua com um algarismo depois do número: só letra + parêntese é alínea.
   EXPECT_TRUE(t->designadas.at("26").Texto.starts_with("26. 2,4-"));
   EXPECT_EQ(t->designadas.at("24").QInf, 0.15);

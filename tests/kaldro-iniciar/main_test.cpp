@@ -49,7 +49,8 @@ class IniciarTest : public testing::Test {
     a.sin_family = AF_INET;
     a.sin_port = htons(9150);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << "porta 9150 ocupada";
+    ASSERT_EQ(::bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0)
+        << "porta 9150 ocupada";
     ASSERT_EQ(::listen(escuta_, 4), 0);
   }
   void ExigirPortaLivre() {
@@ -60,11 +61,13 @@ class IniciarTest : public testing::Test {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bool ocupada = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     ::close(s);
-    ASSERT_FALSE(ocupada) << "há um serviço em 127.0.0.1:9150; estes testes precisam da porta livre";
+    ASSERT_FALSE(ocupada)
+        << "há um serviço em 127.0.0.1:9150; estes testes precisam da porta livre";
   }
   void Lancar() {
-    auto r = kaldro::plataforma::Executar({(raiz_ / "L" / "kaldro-iniciar").string()},
-                                          {.prazo = std::chrono::seconds(10), .pasta_trabalho = "/"});
+    auto r =
+        kaldro::plataforma::Executar({(raiz_ / "L" / "kaldro-iniciar").string()},
+                                     {.prazo = std::chrono::seconds(10), .pasta_trabalho = "/"});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->codigo, 0);
     EXPECT_FALSE(r->excedeu_prazo);

@@ -56,7 +56,8 @@ TEST(LerLinhaComandos, Recusados) {
     EXPECT_EQ(r.codigo_saida, c.codigo);
     EXPECT_EQ(r.mensagem.substr(0, r.mensagem.find('\n')), c.primeira_linha);
     // O uso lista as três flags com os textos de ajuda e o valor por omissão.
-    EXPECT_NE(r.mensagem.find("endereço de escuta (default \"127.0.0.1:9150\")"), std::string::npos);
+    EXPECT_NE(r.mensagem.find("endereço de escuta (default \"127.0.0.1:9150\")"),
+              std::string::npos);
     EXPECT_NE(r.mensagem.find("pasta de FDS por omissão"), std::string::npos);
     EXPECT_NE(r.mensagem.find("não abrir o browser automaticamente"), std::string::npos);
   }

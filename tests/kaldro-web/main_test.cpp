@@ -38,8 +38,8 @@ class ExecutavelTest : public testing::Test {
   void SetUp() override {
     // Um xdg-open falso deixa sinal de que o browser foi aberto.
     fs::create_directories(raiz_ / "bin");
-    std::ofstream(raiz_ / "bin" / "xdg-open") << "#!/bin/sh\necho \"$1\" > " << (raiz_ / "browser").string()
-                                              << "\n";
+    std::ofstream(raiz_ / "bin" / "xdg-open")
+        << "#!/bin/sh\necho \"$1\" > " << (raiz_ / "browser").string() << "\n";
     fs::permissions(raiz_ / "bin" / "xdg-open", fs::perms(0755));
     setenv("PATH", ((raiz_ / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
     unsetenv("KALDRO_ADDR");
@@ -69,15 +69,16 @@ TEST_F(ExecutavelTest, LinhaDeArranqueEPrecedenciaDoEndereco) {
   ASSERT_GT(linha.size(), 20u);
   EXPECT_EQ(linha[4], '/');
   EXPECT_EQ(linha[13], ':');
-  EXPECT_EQ(linha.substr(20), "KALDRO — avaliação DL 150/2015 em http://localhost:" + std::to_string(porta) +
-                                  " (pasta por omissão: /fds aqui)");
+  EXPECT_EQ(linha.substr(20), "KALDRO — avaliação DL 150/2015 em http://localhost:" +
+                                  std::to_string(porta) + " (pasta por omissão: /fds aqui)");
   EXPECT_TRUE(r.excedeu_prazo) << "o serviço devia continuar a escutar";
   EXPECT_EQ(r.erros.find("aviso"), std::string::npos) << r.erros;
 
   // Aberto à rede: o arranque avisa que não há autenticação.
   setenv("KALDRO_ADDR", ("0.0.0.0:" + std::to_string(porta)).c_str(), 1);
   r = Correr({"-pasta", "/p", "-nobrowser"}, 800);
-  EXPECT_NE(PrimeiraLinha(r.erros).find("em http://0.0.0.0:" + std::to_string(porta) + " "), std::string::npos);
+  EXPECT_NE(PrimeiraLinha(r.erros).find("em http://0.0.0.0:" + std::to_string(porta) + " "),
+            std::string::npos);
   std::string segunda = r.erros.substr(r.erros.find('\n') + 1);
   ASSERT_GT(segunda.size(), 20u);
   EXPECT_EQ(PrimeiraLinha(segunda).substr(20),
@@ -129,7 +130,8 @@ TEST_F(ExecutavelTest, CodigosDeSaida) {
   ::close(s);
   EXPECT_FALSE(ocupada.excedeu_prazo);
   EXPECT_EQ(ocupada.codigo, 1);
-  EXPECT_NE(ocupada.erros.find("listen tcp " + addr + ": bind: Address already in use"), std::string::npos)
+  EXPECT_NE(ocupada.erros.find("listen tcp " + addr + ": bind: Address already in use"),
+            std::string::npos)
       << ocupada.erros;
 }
 
@@ -138,8 +140,9 @@ TEST_F(ExecutavelTest, SemPastaResolveACriaAPastaPorOmissao) {
   fs::create_directories(raiz_ / "X" / "bin");
   fs::copy_file(std::string(KALDRO_BUILD) + "/kaldro-web", raiz_ / "X" / "bin" / "kaldro-web");
   std::string addr = "127.0.0.1:" + std::to_string(PortaLivre());
-  auto r = plataforma::Executar({(raiz_ / "X" / "bin" / "kaldro-web").string(), "-addr", addr, "-nobrowser"},
-                                {std::chrono::milliseconds(1000), raiz_});
+  auto r = plataforma::Executar(
+      {(raiz_ / "X" / "bin" / "kaldro-web").string(), "-addr", addr, "-nobrowser"},
+      {std::chrono::milliseconds(1000), raiz_});
   ASSERT_TRUE(r);
   EXPECT_NE(r->erros.find("(pasta por omissão: " + (raiz_ / "X" / "fds_input").string() + ")"),
             std::string::npos)

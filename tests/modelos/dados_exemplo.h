@@ -1,8 +1,8 @@
 // Dados de exemplo partilhados pelos testes dos modelos.
 #pragma once
 
-#include "modelos/leitor_docx.h"
 #include "modelos/dados.h"
+#include "modelos/leitor_docx.h"
 
 namespace kaldro::modelos::teste {
 

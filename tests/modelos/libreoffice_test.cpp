@@ -10,8 +10,8 @@
 #include <string>
 
 #include "comum/ficheiros.h"
-#include "modelos/modelos.h"
 #include "modelos/dados_exemplo.h"
+#include "modelos/modelos.h"
 #include "plataforma/processo.h"
 
 namespace kaldro::modelos {

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "apoio/pasta_temporaria.h"
+#include "avaliacao/sessao.h"
 #include "comum/json.h"
 #include "web/servidor_em_processo.h"
-#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 namespace {
@@ -100,8 +100,7 @@ TEST_F(AnalisarTest, FichaNovaEDepoisDeCalcular) {
   EXPECT_EQ(de_novo["densidadeManual"], 0.79);
   EXPECT_EQ(de_novo["tipoArmazenagem"], "Reservatório atmosférico");
   EXPECT_EQ(Codigos(de_novo), (std::vector<std::string>{"H2", "H3", "P5c inativa", "P2"}));
-  EXPECT_EQ(de_novo["classificacao"]["atribuicoes"][3]["motivo"],
-            "escolha do utilizador [manual]");
+  EXPECT_EQ(de_novo["classificacao"]["atribuicoes"][3]["motivo"], "escolha do utilizador [manual]");
   EXPECT_EQ(de_novo["avisos"], p["avisos"]);
 }
 

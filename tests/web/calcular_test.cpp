@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "apoio/pasta_temporaria.h"
 #include "anexo1/anexo1.h"
+#include "apoio/pasta_temporaria.h"
+#include "avaliacao/sessao.h"
 #include "comum/ficheiros.h"
 #include "web/servidor_em_processo.h"
-#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 namespace {
@@ -116,9 +116,9 @@ TEST_F(CalcularTest, SimularNaoGuardaSessao) {
 
 TEST_F(CalcularTest, SemProdutos) {
   const std::string pasta = Json(pasta_).dump();
-  for (std::string corpo : {R"({"pasta": )" + pasta + R"(, "produtos": []})",
-                            R"({"pasta": )" + pasta + R"(, "produtos": null})",
-                            R"({"pasta": )" + pasta + "}"}) {
+  for (std::string corpo :
+       {R"({"pasta": )" + pasta + R"(, "produtos": []})",
+        R"({"pasta": )" + pasta + R"(, "produtos": null})", R"({"pasta": )" + pasta + "}"}) {
     SCOPED_TRACE(corpo);
     auto r = Post("/api/calcular", corpo);
     ASSERT_TRUE(r);

@@ -30,7 +30,9 @@ TEST_F(ServidorTest, UmSeletorDePastasDeCadaVez) {
   setenv("PATH", (bin.string() + ":" + path_antigo).c_str(), 1);
 
   std::optional<httplib::Result> primeiro;
-  std::thread pedido([&] { primeiro.emplace(servidor_.Cliente().Post("/api/escolher-pasta", "{}", "application/json")); });
+  std::thread pedido([&] {
+    primeiro.emplace(servidor_.Cliente().Post("/api/escolher-pasta", "{}", "application/json"));
+  });
   for (int i = 0; i < 400 && !fs::exists(raiz_ / "aberto"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }

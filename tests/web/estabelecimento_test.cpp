@@ -6,9 +6,9 @@
 #include <string>
 
 #include "apoio/pasta_temporaria.h"
+#include "avaliacao/estabelecimento.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
-#include "avaliacao/estabelecimento.h"
 #include "web/servidor_em_processo.h"
 
 namespace kaldro::web {

@@ -16,15 +16,15 @@
 #include "apoio/csv.h"
 #include "apoio/pasta_temporaria.h"
 #include "apoio/xml_valido.h"
+#include "avaliacao/inventario.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/produto.h"
 #include "classify/calculo.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/numeros.h"
 #include "comum/zip.h"
 #include "plataforma/processo.h"
-#include "avaliacao/inventario.h"
-#include "avaliacao/itens.h"
-#include "avaliacao/produto.h"
 #include "web/servidor_em_processo.h"
 
 namespace kaldro::web {
@@ -70,10 +70,14 @@ void CompararFolha(const Folha& folha, const Tabela& lida) {
 
 std::vector<std::string> ArgumentosSoffice(const fs::path& perfil, std::string_view formato,
                                            const fs::path& saida, const fs::path& livro) {
-  return {"soffice",     "-env:UserInstallation=file://" + perfil.string(),
-          "--headless",  "--convert-to",
-          std::string(formato), "--outdir",
-          saida.string(), livro.string()};
+  return {"soffice",
+          "-env:UserInstallation=file://" + perfil.string(),
+          "--headless",
+          "--convert-to",
+          std::string(formato),
+          "--outdir",
+          saida.string(),
+          livro.string()};
 }
 
 void Converter(const std::vector<std::string>& argv) {
@@ -168,8 +172,10 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   const auto resultado = classify::Calcular(avaliacao::MontarItens(produtos).itens);
   ASSERT_FALSE(resultado.Itens.empty());
   const std::string email = Definicoes{}.email_contacto;
-  CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(produtos, resultado, email)), inventario);
-  CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaResumo(resultado, email, data_hora)), resumo);
+  CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(produtos, resultado, email)),
+                inventario);
+  CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaResumo(resultado, email, data_hora)),
+                resumo);
   CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos)), documentos);
 
   // O LibreOffice carregou a imagem (partilhada) e o filtro automático da tabela.

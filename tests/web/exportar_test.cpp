@@ -15,11 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include "comum/ficheiros.h"
 #include "apoio/pacote_zip.h"
+#include "avaliacao/produto.h"
+#include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/zip.h"
-#include "avaliacao/produto.h"
 #include "web/servidor_em_processo.h"
 
 namespace kaldro::web {
@@ -37,8 +37,12 @@ Produto ProdutoFDS(std::string ficheiro, std::string nome, bool seveso) {
   p.Extracao.TipoMotivo = "título de FDS";
   p.Classificacao.EhSeveso = seveso;
   if (seveso) {
-    p.Classificacao.Atribuicoes = {
-        {.Codigo = "P5c", .Grupo = "P", .QInf = 5000, .QSup = 50000, .Motivo = "H225", .Ativa = true}};
+    p.Classificacao.Atribuicoes = {{.Codigo = "P5c",
+                                    .Grupo = "P",
+                                    .QInf = 5000,
+                                    .QSup = 50000,
+                                    .Motivo = "H225",
+                                    .Ativa = true}};
   }
   p.Unidade = "ton";
   p.Quantidade = 10;
@@ -49,8 +53,9 @@ Produto ProdutoFDS(std::string ficheiro, std::string nome, bool seveso) {
 class ExportarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    raiz_ = fs::temp_directory_path() / ("kaldro-exportar-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    raiz_ = fs::temp_directory_path() /
+            ("kaldro-exportar-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(raiz_);
     pasta_ = raiz_ / "fds";
     fs::create_directories(pasta_);
@@ -148,9 +153,10 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
   EXPECT_EQ(DescodificarJSON(*sessao).value_or(nullptr).size(), 5u);
 
   auto livro = Livro();
-  EXPECT_NE(livro["xl/workbook.xml"].find(
-                R"(<sheets><sheet name="Inventário" sheetId="1" r:id="rId1"/><sheet name="Resumo" sheetId="2" r:id="rId2"/><sheet name="Documentos" sheetId="3" r:id="rId3"/></sheets>)"),
-            std::string::npos)
+  EXPECT_NE(
+      livro["xl/workbook.xml"].find(
+          R"(<sheets><sheet name="Inventário" sheetId="1" r:id="rId1"/><sheet name="Resumo" sheetId="2" r:id="rId2"/><sheet name="Documentos" sheetId="3" r:id="rId3"/></sheets>)"),
+      std::string::npos)
       << livro["xl/workbook.xml"];
   // Um só logótipo partilhado pelas três folhas.
   EXPECT_TRUE(livro.contains("xl/media/image1.png"));
@@ -177,12 +183,16 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
   EXPECT_EQ(Linha(inventario, 6).find("<c r=\"L6\""), std::string::npos);
   EXPECT_NE(Linha(inventario, 8).find(CelulaTexto("A8", "..\\x.pdf")), std::string::npos);
   EXPECT_EQ(Linha(inventario, 9), "<row r=\"9\"></row>");
-  EXPECT_EQ(Linha(inventario, 10),
-            "<row r=\"10\">" +
-                CelulaTexto("A10", "Gerado por KALDRO — Avaliação de abrangência DL 150/2015 (Seveso III)") +
-                "</row>");
+  EXPECT_EQ(
+      Linha(inventario, 10),
+      "<row r=\"10\">" +
+          CelulaTexto("A10",
+                      "Gerado por KALDRO — Avaliação de abrangência DL 150/2015 (Seveso III)") +
+          "</row>");
   EXPECT_EQ(Linha(inventario, 11),
-            "<row r=\"11\">" + CelulaTexto("A11", "Saber mais informações: " + Definicoes{}.email_contacto) + "</row>");
+            "<row r=\"11\">" +
+                CelulaTexto("A11", "Saber mais informações: " + Definicoes{}.email_contacto) +
+                "</row>");
   EXPECT_EQ(Linha(inventario, 12), "");
   EXPECT_EQ(inventario.find("<autoFilter"), std::string::npos);
 
@@ -200,7 +210,8 @@ TEST_F(ExportarTest, SemProdutosRelevantes) {
   const std::string& inventario = livro["xl/worksheets/sheet1.xml"];
   EXPECT_EQ(Linha(inventario, 5), "<row r=\"5\"></row>");
   EXPECT_NE(Linha(inventario, 6).find("Gerado por KALDRO"), std::string::npos);
-  EXPECT_NE(livro["xl/worksheets/sheet3.xml"].find(R"(<autoFilter ref="A4:D5"/>)"), std::string::npos);
+  EXPECT_NE(livro["xl/worksheets/sheet3.xml"].find(R"(<autoFilter ref="A4:D5"/>)"),
+            std::string::npos);
 }
 
 TEST_F(ExportarTest, SegundaExportacaoSubstituiLivroECopiasEDeixaOResto) {
@@ -211,7 +222,8 @@ TEST_F(ExportarTest, SegundaExportacaoSubstituiLivroECopiasEDeixaOResto) {
   ASSERT_TRUE(EscreverFicheiroAtomico(fds / "alheio.txt", "do utilizador"));
 
   CriarPDF("a.pdf", "%PDF-1.4 segunda");
-  Json resposta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true), ProdutoFDS("b.pdf", "B", false)}));
+  Json resposta =
+      Exportar(Pedido({ProdutoFDS("a.pdf", "A", true), ProdutoFDS("b.pdf", "B", false)}));
   EXPECT_EQ(resposta["copiados"], Json::parse(R"(["a.pdf"])"));
   EXPECT_EQ(LerFicheiro(fds / "a.pdf").value_or(""), "%PDF-1.4 segunda");
   EXPECT_TRUE(fs::exists(fds / "b.pdf")) << "cópias antigas ficam";
@@ -231,9 +243,11 @@ TEST_F(ExportarTest, Erros) {
   // A pasta de saída não pode ser criada: existe um ficheiro com esse nome.
   ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "kaldro_output", "ficheiro"));
   Json sem_pasta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
-  EXPECT_EQ(sem_pasta, Json::parse(R"({"erro":)" +
-                                   Json("mkdir " + (pasta_ / "kaldro_output").string() + ": Not a directory").dump() +
-                                   "}"));
+  EXPECT_EQ(
+      sem_pasta,
+      Json::parse(
+          R"({"erro":)" +
+          Json("mkdir " + (pasta_ / "kaldro_output").string() + ": Not a directory").dump() + "}"));
   // A sessão foi escrita antes da falha.
   EXPECT_TRUE(fs::exists(pasta_ / "kaldro_sessao.json"));
 }

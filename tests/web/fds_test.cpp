@@ -32,7 +32,8 @@ TEST_F(ServidorTest, FDSServeSoDentroDaPasta) {
 
   std::string modificado = r->get_header_value("Last-Modified");
   ASSERT_FALSE(modificado.empty());
-  auto cond = c.Get("/api/fds?pasta=" + pasta + "&ficheiro=ficha.pdf", {{"If-Modified-Since", modificado}});
+  auto cond =
+      c.Get("/api/fds?pasta=" + pasta + "&ficheiro=ficha.pdf", {{"If-Modified-Since", modificado}});
   ASSERT_TRUE(cond);
   EXPECT_EQ(cond->status, 304);
   EXPECT_TRUE(cond->body.empty());

@@ -10,11 +10,11 @@
 
 #include "apoio/pasta_temporaria.h"
 #include "avaliacao/produto.h"
+#include "avaliacao/sessao.h"
 #include "comum/ficheiros.h"
 #include "formapa/pacote.h"
 #include "formapa/template.h"
 #include "web/servidor_em_processo.h"
-#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 namespace {
@@ -24,8 +24,8 @@ using namespace avaliacao;
 namespace fs = std::filesystem;
 
 classify::Atribuicao Categoria(std::string codigo, double qinf, double qsup, bool ativa = true) {
-  return {.Codigo = codigo, .Grupo = codigo.substr(0, 1), .QInf = qinf, .QSup = qsup,
-          .Ativa = ativa};
+  return {
+      .Codigo = codigo, .Grupo = codigo.substr(0, 1), .QInf = qinf, .QSup = qsup, .Ativa = ativa};
 }
 
 Produto Relevante(std::string nome, double toneladas, std::vector<classify::Atribuicao> cats) {
@@ -63,8 +63,8 @@ TEST_F(FormularioTest, DescargaDoFormularioPreenchido) {
   excluido.ExcluirNota3 = true;
   Produto fora = Relevante("Não incluído", 10, {Categoria("H1", 5, 20)});
   fora.Incluir = false;
-  guardarSessao(pasta_, {Relevante("Ácido & <B>", 100, {Categoria("H2", 50, 200)}), fora,
-                         excluido});
+  guardarSessao(pasta_,
+                {Relevante("Ácido & <B>", 100, {Categoria("H2", 50, 200)}), fora, excluido});
 
   auto r = Pedir("  " + pasta_ + " ");
   ASSERT_TRUE(r);
@@ -74,7 +74,8 @@ TEST_F(FormularioTest, DescargaDoFormularioPreenchido) {
   EXPECT_EQ(r->get_header_value("Content-Disposition"),
             "attachment; filename=\"Formulario_Comunicacao_APA_pre-preenchido.xlsx\"");
 
-  auto pacote = formapa::PacoteAberto::Abrir(std::as_bytes(std::span(r->body.data(), r->body.size())));
+  auto pacote =
+      formapa::PacoteAberto::Abrir(std::as_bytes(std::span(r->body.data(), r->body.size())));
   ASSERT_TRUE(pacote) << pacote.error().mensagem;
   const formapa::Pacote& partes = pacote->Conteudos();
   const std::string& folha = partes.at("xl/worksheets/sheet2.xml");

@@ -49,8 +49,10 @@ TEST_F(ServidorTest, SecFetchSiteDeOutroSiteRecusado) {
   };
   // O browser manda Sec-Fetch-Site mesmo sem Origin (um <img> de outra página).
   const Caso casos[] = {
-      {"/api/config", "cross-site", 403},  {"/api/config", "same-site", 403},
-      {"/api/escolher-pasta", "cross-site", 403}, {"/api/config", "same-origin", 200},
+      {"/api/config", "cross-site", 403},
+      {"/api/config", "same-site", 403},
+      {"/api/escolher-pasta", "cross-site", 403},
+      {"/api/config", "same-origin", 200},
       {"/api/config", "none", 200},
   };
   for (const Caso& caso : casos) {
@@ -78,12 +80,13 @@ TEST(GuardaDeHost, ForaDoLoopbackSoNomesDestaMaquina) {
     std::string host;
     int status;
   };
+  // 127.0.0.2 é o endereço em que a ligação chegou.
   const Caso casos[] = {
       {"atacante.example" + porta, 403},
       {"0.0.0.0" + porta, 403},
       {"127.0.0.3" + porta, 403},
       {"estacao-7" + porta, 200},
-      {"127.0.0.2" + porta, 200},  // o endereço em que a ligação chegou
+      {"127.0.0.2" + porta, 200},
       {"localhost" + porta, 200},
       {"[::1]" + porta, 200},
   };

@@ -59,7 +59,8 @@ TEST_F(ServidorTest, ListarErros) {
   auto form = c.Post("/api/listar", longo.dump(), "application/x-www-form-urlencoded");
   ASSERT_TRUE(form);
   EXPECT_EQ(form->status, 200);
-  EXPECT_EQ(form->body, SerializarResposta({{"erro", "Nenhum PDF encontrado em " + (raiz_ / "sem").string()}}));
+  EXPECT_EQ(form->body,
+            SerializarResposta({{"erro", "Nenhum PDF encontrado em " + (raiz_ / "sem").string()}}));
   auto mau = c.Post("/api/listar", "{pasta", "application/json");
   ASSERT_TRUE(mau);
   EXPECT_EQ(mau->status, 400);

@@ -12,14 +12,14 @@
 
 #include "apoio/pacote_zip.h"
 #include "apoio/pasta_temporaria.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/sessao.h"
 #include "classify/calculo.h"
 #include "comum/numeros.h"
 #include "comum/zip.h"
 #include "modelos/leitor_docx.h"
 #include "modelos/modelos.h"
-#include "avaliacao/itens.h"
 #include "web/servidor_em_processo.h"
-#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 namespace {

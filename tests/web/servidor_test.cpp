@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "apoio/pasta_temporaria.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "apoio/pasta_temporaria.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,12 +20,12 @@
 #include <fstream>
 #include <thread>
 
+#include "avaliacao/pasta.h"
+#include "avaliacao/sessao.h"
 #include "comum/json.h"
 #include "comum/texto.h"
 #include "plataforma/processo.h"
-#include "avaliacao/pasta.h"
 #include "web/servidor_em_processo.h"
-#include "avaliacao/sessao.h"
 
 namespace kaldro::web {
 namespace {
@@ -129,14 +129,18 @@ TEST_F(ServidorTest, NULNoNomeDoFicheiroRecusado) {
   auto c = servidor_.Cliente();
   const std::string nul = "campo \"ficheiro\": o caminho contém o carácter NUL\n";
   // O sistema cortaria o nome no NUL e abriria "shadow", que não é um PDF.
-  auto fds = c.Get("/api/fds", {{"pasta", (raiz_ / "fds").string()}, {"ficheiro", std::string("shadow\0.pdf", 11)}},
-                   httplib::Headers{});
+  auto fds =
+      c.Get("/api/fds",
+            {{"pasta", (raiz_ / "fds").string()}, {"ficheiro", std::string("shadow\0.pdf", 11)}},
+            httplib::Headers{});
   ASSERT_TRUE(fds);
   EXPECT_EQ(fds->status, 400);
   EXPECT_EQ(fds->body, nul);
-  auto analisar = c.Post("/api/analisar",
-                         Json({{"pasta", (raiz_ / "fds").string()}, {"ficheiro", std::string("shadow\0.pdf", 11)}}).dump(),
-                         "application/json");
+  auto analisar = c.Post(
+      "/api/analisar",
+      Json({{"pasta", (raiz_ / "fds").string()}, {"ficheiro", std::string("shadow\0.pdf", 11)}})
+          .dump(),
+      "application/json");
   ASSERT_TRUE(analisar);
   EXPECT_EQ(analisar->status, 400);
   EXPECT_EQ(analisar->body, nul);
@@ -163,18 +167,21 @@ TEST_F(ServidorTest, SoFicheirosNormais) {
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    auto r = c.Get("/api/fds", {{"pasta", pasta.string()}, {"ficheiro", caso.nome}}, httplib::Headers{});
+    auto r =
+        c.Get("/api/fds", {{"pasta", pasta.string()}, {"ficheiro", caso.nome}}, httplib::Headers{});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, caso.status);
     EXPECT_EQ(r->body, caso.corpo);
 
-    auto a = c.Post("/api/analisar", Json({{"pasta", pasta.string()}, {"ficheiro", caso.nome}}).dump(),
-                    "application/json");
+    auto a =
+        c.Post("/api/analisar", Json({{"pasta", pasta.string()}, {"ficheiro", caso.nome}}).dump(),
+               "application/json");
     ASSERT_TRUE(a);
     ASSERT_EQ(a->status, 200);
     Json produto = Corpo(a)["produto"];
     EXPECT_EQ(produto["ficheiro"], caso.nome);
-    EXPECT_EQ(produto["erro"], "ler \"" + (pasta / caso.nome).string() + "\": não é um ficheiro normal");
+    EXPECT_EQ(produto["erro"],
+              "ler \"" + (pasta / caso.nome).string() + "\": não é um ficheiro normal");
     EXPECT_EQ(produto["falhaLeitura"], produto["erro"]);
   }
 }
@@ -225,7 +232,8 @@ TEST_F(ServidorTest, CorpoDescodificadoLimitado) {
   }
   produtos += "]}";
   const std::string texto =
-      Json({{"pasta", pasta}, {"produtos", {{{"notas", std::string(1024 * 1024 + 1, 'x')}}}}}).dump();
+      Json({{"pasta", pasta}, {"produtos", {{{"notas", std::string(1024 * 1024 + 1, 'x')}}}}})
+          .dump();
   struct Caso {
     const char* nome;
     const std::string& corpo;
@@ -268,7 +276,8 @@ std::string LerEmBruto(int s, int segundos, bool ate_resposta) {
   std::string recebido;
   const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
   while (std::chrono::steady_clock::now() < fim) {
-    if (std::size_t cabeca = recebido.find("\r\n\r\n"); ate_resposta && cabeca != std::string::npos) {
+    if (std::size_t cabeca = recebido.find("\r\n\r\n");
+        ate_resposta && cabeca != std::string::npos) {
       std::size_t i = recebido.find("Content-Length: ");
       if (i != std::string::npos && i < cabeca &&
           recebido.size() >= cabeca + 4 + std::stoul(recebido.substr(i + 16))) {
@@ -292,7 +301,8 @@ std::string LerEmBruto(int s, int segundos, bool ate_resposta) {
 // Envia `bytes` numa ligação nova e devolve a resposta.
 std::string TrocarEmBruto(int porta, const std::string& bytes, int segundos) {
   int s = LigarEmBruto(porta);
-  EXPECT_EQ(::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  EXPECT_EQ(::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(bytes.size()));
   std::string recebido = LerEmBruto(s, segundos, /*ate_resposta=*/true);
   ::close(s);
   return recebido;
@@ -311,8 +321,9 @@ TEST_F(ServidorTest, TamanhoAnunciadoAcimaDoLimiteRespondeSemLerOCorpo) {
 
 TEST_F(ServidorTest, PedidoSemTamanhoNemChunkedNaoTemCorpo) {
   // Sem a regra, o servidor leria até o cliente fechar a ligação.
-  std::string r = TrocarEmBruto(servidor_.Porta(),
-                                "POST /api/listar HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n", 30);
+  std::string r = TrocarEmBruto(
+      servidor_.Porta(),
+      "POST /api/listar HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n", 30);
   EXPECT_TRUE(r.starts_with("HTTP/1.1 400 ")) << r;
   EXPECT_TRUE(r.ends_with("\r\n\r\nEOF\n")) << r;
 }

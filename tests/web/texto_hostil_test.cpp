@@ -15,12 +15,12 @@
 #include "apoio/csv.h"
 #include "apoio/pasta_temporaria.h"
 #include "apoio/xml_valido.h"
+#include "avaliacao/produto.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/zip.h"
 #include "modelos/modelos.h"
 #include "plataforma/processo.h"
-#include "avaliacao/produto.h"
 #include "web/servidor_em_processo.h"
 
 namespace kaldro::web {

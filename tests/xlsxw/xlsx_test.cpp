@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <cmath>
 #include <limits>
-#include <random>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,7 +38,8 @@ std::size_t Ocorrencias(std::string_view texto, std::string_view agulha) {
 
 TEST(NomeColuna, Casos) {
   const std::pair<std::int64_t, std::string> casos[] = {
-      {0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"},
+      {0, "A"},   {25, "Z"},  {26, "AA"},  {27, "AB"},
+      {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"},
   };
   for (const auto& [indice, letras] : casos) {
     EXPECT_EQ(NomeColuna(indice), letras) << indice;
@@ -51,8 +52,7 @@ TEST(RefTabela, Casos) {
     std::string esperado;
   };
   const Caso casos[] = {
-      {10, 4, "A1:D10"}, {1, 27, "A1:AA1"}, {1, 1, "A1:A1"},
-      {0, 4, ""},        {3, 0, ""},        {-1, -1, ""},
+      {10, 4, "A1:D10"}, {1, 27, "A1:AA1"}, {1, 1, "A1:A1"}, {0, 4, ""}, {3, 0, ""}, {-1, -1, ""},
   };
   for (const Caso& caso : casos) {
     EXPECT_EQ(RefTabela(caso.linhas, caso.colunas), caso.esperado)
@@ -89,8 +89,9 @@ TEST(FolhaXML, CelulasDeCadaTipoNasColunasCertas) {
 TEST(FolhaXML, RealComAFormaMaisCurtaEmQualquerEscala) {
   // Valores de muitas escalas, com os limites da notação simples (1e-4 e 1e6),
   // contra a forma de referência FormatarCurto.
-  std::vector<double> valores = {1e-4, 9.999999999999999e-05, 1e6, 999999.9999999999, 0.1 + 0.2,
-                                 -123456.75, 5e-324, 1.7976931348623157e308, 123456789012.0};
+  std::vector<double> valores = {
+      1e-4,   9.999999999999999e-05,  1e6,           999999.9999999999, 0.1 + 0.2, -123456.75,
+      5e-324, 1.7976931348623157e308, 123456789012.0};
   std::mt19937_64 gerador(42);
   std::uniform_real_distribution<double> mantissa(1.0, 10.0);
   for (int expoente = -12; expoente <= 12; ++expoente) {
@@ -112,12 +113,14 @@ TEST(FolhaXML, RealComAFormaMaisCurtaEmQualquerEscala) {
   }
   Folha zeros;
   zeros.Linhas = {{0.0, -0.0}};
-  EXPECT_NE(FolhaXML(zeros).find(R"(<c r="A1"><v>0</v></c><c r="B1"><v>0</v></c>)"), std::string::npos);
+  EXPECT_NE(FolhaXML(zeros).find(R"(<c r="A1"><v>0</v></c><c r="B1"><v>0</v></c>)"),
+            std::string::npos);
 }
 
 TEST(FolhaXML, RealNaoFinitoEscreveCelulaDeErro) {
   Folha folha;
-  folha.Linhas = {{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}};
+  folha.Linhas = {
+      {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}};
   const std::string xml = FolhaXML(folha);
   EXPECT_NE(xml.find(R"(<c r="A1" t="e"><v>#NUM!</v></c><c r="B1" t="e"><v>#NUM!</v></c>)"),
             std::string::npos)
@@ -206,7 +209,8 @@ TEST(DesenhoXML, AncoraOitoPixeisDentroDeA1ComOTamanhoEmEMU) {
   const std::string png = "png";
   Folha folha{.Logo = Bytes(png), .LogoLargPx = 250, .LogoAltPx = 41};
   const std::string xml = DesenhoXML(folha);
-  EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><xdr:wsDr ", 0), 0u);
+  EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><xdr:wsDr ", 0),
+            0u);
   const std::string_view partes[] = {
       "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\"",
       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"",
@@ -228,7 +232,11 @@ TEST(Empacotar, LogoIgualGuardadoUmaVezEPartilhado) {
   const std::string logo = "\x89PNG logotipo";
   const std::string outro = "\x89PNG outro";
   std::vector<Folha> folhas(4);
-  folhas[0] = {.Nome = "A & <B>", .Linhas = {{std::string("x")}}, .Logo = Bytes(logo), .LogoLargPx = 250, .LogoAltPx = 41};
+  folhas[0] = {.Nome = "A & <B>",
+               .Linhas = {{std::string("x")}},
+               .Logo = Bytes(logo),
+               .LogoLargPx = 250,
+               .LogoAltPx = 41};
   folhas[1] = {.Nome = "", .Logo = Bytes(logo), .LogoLargPx = 250, .LogoAltPx = 41};
   folhas[2] = {.Nome = "Sem logo"};
   // Os mesmos bytes noutro buffer contam como a mesma imagem.
@@ -278,34 +286,42 @@ TEST(Empacotar, LogoIgualGuardadoUmaVezEPartilhado) {
               std::string::npos)
         << k;
   }
-  EXPECT_EQ(partes["xl/worksheets/_rels/sheet2.xml.rels"],
-            R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-            R"(<Relationship Id="rIdLogo" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing" Target="../drawings/drawing2.xml"/>)"
-            "</Relationships>");
+  EXPECT_EQ(
+      partes["xl/worksheets/_rels/sheet2.xml.rels"],
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+      R"(<Relationship Id="rIdLogo" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing" Target="../drawings/drawing2.xml"/>)"
+      "</Relationships>");
   EXPECT_NE(partes["xl/worksheets/sheet1.xml"].find(R"(<drawing r:id="rIdLogo"/></worksheet>)"),
             std::string::npos);
   EXPECT_EQ(partes["xl/worksheets/sheet3.xml"].find("<drawing"), std::string::npos);
 
   const std::string& tipos = partes["[Content_Types].xml"];
   EXPECT_EQ(Ocorrencias(tipos, R"(<Default Extension="png" ContentType="image/png"/>)"), 1u);
-  EXPECT_NE(tipos.find(R"(sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/drawings/drawing2.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/><Override PartName="/xl/worksheets/sheet3.xml")"),
-            std::string::npos)
+  EXPECT_NE(
+      tipos.find(
+          R"(sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/drawings/drawing2.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/><Override PartName="/xl/worksheets/sheet3.xml")"),
+      std::string::npos)
       << tipos;
   EXPECT_EQ(Ocorrencias(tipos, "/xl/drawings/drawing"), 4u);
 
   const std::string& livro = partes["xl/workbook.xml"];
-  EXPECT_NE(livro.find(R"(<sheets><sheet name="A &amp; &lt;B&gt;" sheetId="1" r:id="rId1"/><sheet name="Folha2" sheetId="2" r:id="rId2"/><sheet name="Sem logo" sheetId="3" r:id="rId3"/>)"),
-            std::string::npos)
+  EXPECT_NE(
+      livro.find(
+          R"(<sheets><sheet name="A &amp; &lt;B&gt;" sheetId="1" r:id="rId1"/><sheet name="Folha2" sheetId="2" r:id="rId2"/><sheet name="Sem logo" sheetId="3" r:id="rId3"/>)"),
+      std::string::npos)
       << livro;
   const std::string& rels_livro = partes["xl/_rels/workbook.xml.rels"];
-  EXPECT_NE(rels_livro.find(R"(<Relationship Id="rId5" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet5.xml"/></Relationships>)"),
-            std::string::npos);
-  EXPECT_EQ(partes["_rels/.rels"],
-            R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-            R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
-            "</Relationships>");
+  EXPECT_NE(
+      rels_livro.find(
+          R"(<Relationship Id="rId5" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet5.xml"/></Relationships>)"),
+      std::string::npos);
+  EXPECT_EQ(
+      partes["_rels/.rels"],
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+      R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+      "</Relationships>");
 }
 
 TEST(Empacotar, FiltroTambemComoNomeDefinidoDaFolha) {
@@ -329,7 +345,8 @@ TEST(Empacotar, FiltroTambemComoNomeDefinidoDaFolha) {
 
   auto sem_filtros = Empacotar(std::vector<Folha>{{.Nome = "A"}});
   ASSERT_TRUE(sem_filtros);
-  EXPECT_EQ(teste::PartesZip(*sem_filtros)["xl/workbook.xml"].find("definedNames"), std::string::npos);
+  EXPECT_EQ(teste::PartesZip(*sem_filtros)["xl/workbook.xml"].find("definedNames"),
+            std::string::npos);
 }
 
 TEST(Empacotar, SemLogosNemFolhas) {
@@ -343,10 +360,11 @@ TEST(Empacotar, SemLogosNemFolhas) {
   auto vazio = Empacotar({});
   ASSERT_TRUE(vazio);
   auto entradas = teste::EntradasZip(*vazio);
-  EXPECT_EQ(teste::NomesZip(entradas), (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels",
-                                                        "xl/workbook.xml",
-                                                        "xl/_rels/workbook.xml.rels"}));
-  EXPECT_NE(teste::PartesZip(*vazio)["xl/workbook.xml"].find("<sheets></sheets>"), std::string::npos);
+  EXPECT_EQ(teste::NomesZip(entradas),
+            (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml",
+                                      "xl/_rels/workbook.xml.rels"}));
+  EXPECT_NE(teste::PartesZip(*vazio)["xl/workbook.xml"].find("<sheets></sheets>"),
+            std::string::npos);
 }
 
 TEST(Empacotar, MesmasFolhasMesmosBytes) {
@@ -386,8 +404,8 @@ TEST_F(EscreverTest, Erros) {
   // Pasta inexistente.
   auto sem_pasta = Escrever(pasta_ / "nao_existe" / "livro.xlsx", folhas);
   ASSERT_FALSE(sem_pasta);
-  EXPECT_EQ(sem_pasta.error().mensagem,
-            "open " + (pasta_ / "nao_existe" / "livro.xlsx").string() + ": No such file or directory");
+  EXPECT_EQ(sem_pasta.error().mensagem, "open " + (pasta_ / "nao_existe" / "livro.xlsx").string() +
+                                            ": No such file or directory");
 
   // Um destino que não pode ser substituído (aqui uma pasta não vazia) fica como estava.
   const fs::path ocupado = pasta_ / "ocupado.xlsx";
