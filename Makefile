@@ -17,8 +17,10 @@ run: build
 	@scripts/preparar-exemplos.sh $(BUILD)
 	$(BUILD)/kaldro-web
 
-test: build
+# Os testes do Linux e, no Wine, os do Windows (rótulo `wine`).
+test: build windows
 	cd $(BUILD) && ctest --output-on-failure -j2 --timeout 900
+	cd $(BUILD_WINDOWS) && ctest --output-on-failure -j2 --timeout 900
 
 # Sem a saída da compilação (mostrada só se falhar): só as medições.
 bench: configure

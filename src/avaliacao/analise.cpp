@@ -8,6 +8,7 @@
 #include "avaliacao/pasta.h"
 #include "avaliacao/sessao.h"
 #include "classify/classificacao.h"
+#include "comum/caminho.h"
 #include "fds/extracao.h"
 
 namespace kaldro::avaliacao {
@@ -23,8 +24,8 @@ std::optional<fds::ResultadoExtracao> RecusarSeNaoForFicheiro(const std::filesys
     return std::nullopt;
   }
   fds::ResultadoExtracao r;
-  r.extracao.Ficheiro = pdf.filename().string();
-  r.erro = Erro("ler \"" + pdf.string() + "\": não é um ficheiro normal");
+  r.extracao.Ficheiro = TextoDoCaminho(pdf.filename());
+  r.erro = Erro("ler \"" + TextoDoCaminho(pdf) + "\": não é um ficheiro normal");
   r.extracao.FalhaLeitura = r.erro->mensagem;
   return r;
 }
@@ -49,7 +50,7 @@ Produto AnalisarFicheiro(const std::filesystem::path& pdf) {
 
 Produto Analisar(const std::string& pasta, std::string_view nome) {
   std::vector<Produto> produtos = {
-      AnalisarFicheiro(std::filesystem::path(pasta) / UltimoElemento(nome))};
+      AnalisarFicheiro(Caminho(pasta) / Caminho(UltimoElemento(nome)))};
   aplicarSessao(pasta, produtos);
   return std::move(produtos[0]);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "anexo1/anexo1.h"
+#include "comum/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/texto.h"
 #include "plataforma/sistema.h"
@@ -49,7 +50,7 @@ std::string ResolverPastaDefault(const std::optional<fs::path>& executavel,
                                  const std::optional<fs::path>& pasta_trabalho) {
   std::error_code ec;
   std::string lembrada = LerUltimaPasta(CaminhoConfig(executavel));
-  if (!lembrada.empty() && fs::is_directory(lembrada, ec)) {
+  if (!lembrada.empty() && fs::is_directory(Caminho(lembrada), ec)) {
     return lembrada;
   }
   std::vector<fs::path> candidatos;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "comum/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 
@@ -10,13 +11,13 @@ namespace kaldro::avaliacao {
 namespace fs = std::filesystem;
 
 fs::path CaminhoEstabelecimento(const std::string& pasta) {
-  return fs::path(pasta) / kFicheiroEstabelecimento;
+  return Caminho(pasta) / kFicheiroEstabelecimento;
 }
 
 std::expected<void, Erro> GuardarEstabelecimento(const std::string& pasta,
                                                  const Identificacao& identificacao) {
   std::error_code ec;
-  if (pasta.empty() || !fs::is_directory(pasta, ec)) {
+  if (pasta.empty() || !fs::is_directory(Caminho(pasta), ec)) {
     return std::unexpected(Erro("Pasta não encontrada: " + pasta));
   }
   auto escrito =

@@ -11,6 +11,7 @@
 #include "avaliacao/pasta.h"
 #include "avaliacao/sessao.h"
 #include "classify/calculo.h"
+#include "comum/caminho.h"
 #include "comum/erro.h"
 #include "comum/numeros.h"
 #include "plataforma/pasta_segura.h"
@@ -48,7 +49,7 @@ Copias CopiarPDFsSeveso(const std::vector<Produto>& produtos, const std::string&
       r.falhas.push_back(p.Extracao.Ficheiro + ": nome de ficheiro inválido");
       continue;
     }
-    auto copia = pasta_fds.Copiar(JuntarCaminho(pasta, nome), nome);
+    auto copia = pasta_fds.Copiar(Caminho(JuntarCaminho(pasta, nome)), nome);
     if (copia) {
       r.copiados.push_back(nome);
     } else {
@@ -146,7 +147,7 @@ Exportacao Exportar(const PedidoCalculo& pedido, std::string_view email) {
     r.aviso_sessao = AvisoSessaoNaoGuardada(guardada.error());
   }
 
-  auto base = plataforma::PastaSegura::Abrir(pasta);
+  auto base = plataforma::PastaSegura::Abrir(Caminho(pasta));
   if (!base) {
     r.erro = base.error().mensagem;
     return r;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "comum/caminho.h"
 #include "comum/texto.h"
 
 namespace kaldro::avaliacao {
@@ -28,12 +29,12 @@ std::expected<std::string, Erro> VerificarPasta(std::string_view texto) {
   }
   // Um caminho relativo seria lido a partir da pasta de trabalho do serviço,
   // que o utilizador não conhece.
-  if (!fs::path(*pasta).is_absolute()) {
+  if (!Caminho(*pasta).is_absolute()) {
     return std::unexpected(
         Erro("Pasta não encontrada: " + *pasta + " (indique o caminho completo da pasta)"));
   }
   std::error_code ec;
-  if (!fs::is_directory(*pasta, ec)) {
+  if (!fs::is_directory(Caminho(*pasta), ec)) {
     return std::unexpected(Erro("Pasta não encontrada: " + *pasta));
   }
   return pasta;
@@ -42,7 +43,7 @@ std::expected<std::string, Erro> VerificarPasta(std::string_view texto) {
 std::expected<std::vector<std::string>, Erro> ListarPDF(const std::string& pasta) {
   std::error_code ec;
   std::vector<std::string> nomes;
-  fs::directory_iterator it(pasta, ec);
+  fs::directory_iterator it(Caminho(pasta), ec);
   if (ec) {
     return std::unexpected(Erro("open " + pasta + ": " + ec.message()));
   }
@@ -51,7 +52,7 @@ std::expected<std::vector<std::string>, Erro> ListarPDF(const std::string& pasta
     if (entrada.is_directory(ec_tipo)) {
       continue;
     }
-    std::string nome = entrada.path().filename().string();
+    std::string nome = TextoDoCaminho(entrada.path().filename());
     if (TemExtensaoPDF(nome)) {
       nomes.push_back(std::move(nome));
     }
@@ -81,7 +82,7 @@ bool TemExtensaoPDF(std::string_view nome) {
 }
 
 std::string JuntarCaminho(std::string_view pasta, std::string_view nome) {
-  std::string s = (fs::path(pasta) / fs::path(nome)).lexically_normal().string();
+  std::string s = TextoDoCaminho((Caminho(pasta) / Caminho(nome)).lexically_normal());
   while (s.size() > 1 && s.back() == '/') {
     s.pop_back();
   }

@@ -3,6 +3,7 @@
 #include <map>
 #include <system_error>
 
+#include "comum/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 
@@ -78,12 +79,12 @@ void Fundir(const Produto& guardado, Produto& p) {
 
 }  // namespace
 
-fs::path CaminhoSessao(const std::string& pasta) { return fs::path(pasta) / kFicheiroSessao; }
+fs::path CaminhoSessao(const std::string& pasta) { return Caminho(pasta) / kFicheiroSessao; }
 
 std::expected<void, Erro> guardarSessao(const std::string& pasta,
                                         const std::vector<Produto>& produtos, FormaLista forma) {
   std::error_code ec;
-  if (pasta.empty() || !fs::is_directory(pasta, ec)) {
+  if (pasta.empty() || !fs::is_directory(Caminho(pasta), ec)) {
     return {};
   }
   Json lista = forma == FormaLista::kLista ? Json(produtos) : ListaOuNull(produtos);

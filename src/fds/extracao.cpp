@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "comum/caminho.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
 #include "fds/campos.h"
@@ -97,7 +98,7 @@ std::string Juntar(const std::vector<std::string>& partes, std::string_view sepa
 }
 
 std::string UltimoElemento(const std::filesystem::path& caminho) {
-  return caminho.filename().string();
+  return TextoDoCaminho(caminho.filename());
 }
 
 }  // namespace

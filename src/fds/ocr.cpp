@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "comum/caminho.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
 #include "fds/agenda_ocr.h"
@@ -52,7 +53,7 @@ std::expected<std::string, Erro> ProcurarOuErro(const std::string& nome) {
   if (!p) {
     return std::unexpected(Erro("exec: \"" + nome + "\": executable file not found in $PATH"));
   }
-  return p->string();
+  return TextoDoCaminho(*p);
 }
 
 // Pasta temporária apagada, com tudo o que tiver, quando sai de âmbito.
@@ -115,7 +116,7 @@ std::pair<int, int> DimensoesPGM(const fs::path& imagem) {
 
 // Um caminho relativo começado por "-" seria lido como opção pelos programas.
 std::string ArgumentoCaminho(const fs::path& p) {
-  std::string s = p.string();
+  std::string s = TextoDoCaminho(p);
   return s.starts_with("-") ? "./" + s : s;
 }
 
@@ -160,11 +161,11 @@ std::expected<std::string, Erro> PdftotextPath() {
   }
   for (const fs::path& c : candidatos) {
     if (Existe(c)) {
-      return c.lexically_normal().string();
+      return TextoDoCaminho(c.lexically_normal());
     }
   }
   if (auto p = plataforma::ProcurarNoPath("pdftotext")) {
-    return p->string();
+    return TextoDoCaminho(*p);
   }
   return std::unexpected(
       Erro("pdftotext não encontrado: defina KALDRO_PDFTOTEXT ou coloque o poppler em "
@@ -176,13 +177,13 @@ std::expected<std::string, Erro> pdftoppmPath() {
   if (!pdftotext) {
     return std::unexpected(pdftotext.error());
   }
-  fs::path pasta = fs::path(*pdftotext).parent_path();
+  fs::path pasta = Caminho(*pdftotext).parent_path();
   if (pasta.empty()) {
     pasta = ".";
   }
   fs::path ao_lado = pasta / Executavel("pdftoppm");
   if (Existe(ao_lado)) {
-    return ao_lado.string();
+    return TextoDoCaminho(ao_lado);
   }
   return ProcurarOuErro("pdftoppm");
 }
@@ -195,13 +196,13 @@ std::expected<std::string, Erro> tesseractPath() {
   if (auto d = PastaExecutavel()) {
     for (const fs::path& c : {*d / relativo, *d / ".." / relativo}) {
       if (Existe(c)) {
-        return c.lexically_normal().string();
+        return TextoDoCaminho(c.lexically_normal());
       }
     }
   }
   for (const fs::path& c : plataforma::TesseractInstalado()) {
     if (Existe(c)) {
-      return c.string();
+      return TextoDoCaminho(c);
     }
   }
   return ProcurarOuErro("tesseract");
@@ -218,7 +219,7 @@ std::string tessdataDir() {
   }
   for (const fs::path& c : candidatos) {
     if (Existe(c / "por.traineddata")) {
-      return c.lexically_normal().string();
+      return TextoDoCaminho(c.lexically_normal());
     }
   }
   return {};

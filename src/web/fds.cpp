@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "avaliacao/pasta.h"
+#include "comum/caminho.h"
 #include "comum/ficheiros.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/sistema.h"
@@ -84,7 +85,7 @@ void handleFDS(const Definicoes&, const httplib::Request& req, httplib::Response
   }
   std::string caminho = avaliacao::JuntarCaminho(*pasta, nome);
   std::error_code ec;
-  fs::file_status estado = fs::status(caminho, ec);
+  fs::file_status estado = fs::status(Caminho(caminho), ec);
   if (ec || !fs::exists(estado) || fs::is_directory(estado)) {
     EscreverErroTexto(res, 404, "FDS não encontrada: " + caminho);
     return;
@@ -95,7 +96,7 @@ void handleFDS(const Definicoes&, const httplib::Request& req, httplib::Response
     EscreverErroTexto(res, 400, "FDS não é um ficheiro normal: " + caminho);
     return;
   }
-  std::time_t mtime = plataforma::DataModificacao(caminho).value_or(0);
+  std::time_t mtime = plataforma::DataModificacao(Caminho(caminho)).value_or(0);
   if (mtime > 0) {
     res.set_header("Last-Modified", DataHTTP(mtime));
     if (auto ims = LerDataHTTP(req.get_header_value("If-Modified-Since")); ims && mtime <= *ims) {
@@ -103,7 +104,7 @@ void handleFDS(const Definicoes&, const httplib::Request& req, httplib::Response
       return;
     }
   }
-  auto conteudo = LerFicheiro(caminho);
+  auto conteudo = LerFicheiro(Caminho(caminho));
   if (!conteudo) {
     EscreverErroTexto(res, 500, conteudo.error().mensagem);
     return;

@@ -1,7 +1,8 @@
 // Programa substituto dos testes do Windows: faz de filho, de ferramenta
 // externa (pdftotext, pdftoppm, tesseract), de powershell, de rundll32 e de
-// serviço. O comportamento vem da variável KALDRO_AJUDANTE, ou do primeiro
-// argumento quando ela não existe:
+// serviço. O comportamento vem da variável KALDRO_AJUDANTE_<NOME> (o nome do
+// próprio .exe em maiúsculas, p. ex. KALDRO_AJUDANTE_PDFTOPPM), senão de
+// KALDRO_AJUDANTE, senão do primeiro argumento:
 //   eco          escreve os argumentos recebidos, um por linha, em UTF-8
 //   falha        escreve "avaria" nos erros e sai com 3
 //   dorme        espera para sempre
@@ -12,6 +13,12 @@
 //   escuta:<p>   aceita ligações TCP em 127.0.0.1:<p> durante 20 s
 //   pasta        escreve a pasta de trabalho
 //   var:<nome>   escreve o valor da variável de ambiente <nome>
+//   ficheiro:<f> escreve o conteúdo do ficheiro <f>
+//   lado:<ext>   escreve o conteúdo de <penúltimo argumento><ext>, se existir
+//                (o pdftotext recebe "... ficha.pdf -")
+//   paginas:<n>  cria <último argumento>-01.png … -<n>.png, como o pdftoppm
+//   segura:<ms>:<f> abre <f> para leitura sem partilhar o apagamento e
+//                espera <ms> ms antes de o fechar (escreve "aberto" ao abrir)
 // Os argumentos chegam pela linha de comandos larga, como a um programa real.
 #include <windows.h>
 #include <winsock2.h>
@@ -68,10 +75,17 @@ int Escutar(int porta) {
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(Utf8(argv[i]));
-  wchar_t modo_l[4096];
-  DWORD n = GetEnvironmentVariableW(L"KALDRO_AJUDANTE", modo_l, 4096);
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring nome(exe);
+  nome = nome.substr(nome.find_last_of(L"\\/") + 1);
+  nome = nome.substr(0, nome.find(L'.'));
+  CharUpperBuffW(nome.data(), (DWORD)nome.size());
+  static wchar_t modo_l[32768];
+  DWORD n = GetEnvironmentVariableW((L"KALDRO_AJUDANTE_" + nome).c_str(), modo_l, 32768);
+  if (n == 0) n = GetEnvironmentVariableW(L"KALDRO_AJUDANTE", modo_l, 32768);
   std::string modo;
-  if (n > 0 && n < 4096) {
+  if (n > 0 && n < 32768) {
     modo = Utf8(modo_l);
   } else if (!args.empty()) {
     modo = args[0];
@@ -101,11 +115,59 @@ int wmain(int argc, wchar_t** argv) {
     Escrever(saida, modo.substr(6));
     return 0;
   }
+  if (modo.starts_with("lado:") && argc >= 3) {
+    std::wstring f = std::wstring(argv[argc - 2]) + (modo_l + 5);
+    HANDLE h =
+        CreateFileW(f.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    char buf[65536];
+    DWORD lidos = 0;
+    while (h != INVALID_HANDLE_VALUE && ReadFile(h, buf, sizeof buf, &lidos, nullptr) &&
+           lidos > 0) {
+      Escrever(saida, std::string(buf, lidos));
+    }
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    return 0;
+  }
+  if (modo.starts_with("ficheiro:")) {
+    HANDLE h =
+        CreateFileW(modo_l + 9, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    char buf[65536];
+    DWORD lidos = 0;
+    while (ReadFile(h, buf, sizeof buf, &lidos, nullptr) && lidos > 0)
+      Escrever(saida, std::string(buf, lidos));
+    CloseHandle(h);
+    return 0;
+  }
+  if (modo.starts_with("paginas:") && !args.empty()) {
+    int paginas = std::atoi(modo.c_str() + 8);
+    for (int i = 1; i <= paginas; ++i) {
+      wchar_t sufixo[16];
+      swprintf(sufixo, 16, L"-%02d.png", i);
+      std::wstring f = std::wstring(argv[argc - 1]) + sufixo;
+      HANDLE h = CreateFileW(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      Escrever(h, "PNG");
+      CloseHandle(h);
+    }
+    return 0;
+  }
+  if (modo.starts_with("segura:")) {
+    int ms = std::atoi(modo.c_str() + 7);
+    const wchar_t* f = std::wcschr(modo_l + 7, L':') + 1;
+    HANDLE h = CreateFileW(f, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 6;
+    Escrever(saida, "aberto\n");
+    Sleep(ms);
+    CloseHandle(h);
+    return 0;
+  }
   if (modo.starts_with("regista:")) {
     std::string linha;
     for (const std::string& a : args) linha += a + "|";
-    linha += "\n";
-    std::wstring f(modo_l + 8);
+    wchar_t pasta[MAX_PATH];
+    DWORD k = GetCurrentDirectoryW(MAX_PATH, pasta);
+    linha += "@" + Utf8(std::wstring(pasta, k)) + "\n";
+    std::wstring f(modo_l + 8);  // o resto de "regista:"
     HANDLE h = CreateFileW(f.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_ALWAYS, 0, nullptr);
     Escrever(h, linha);

@@ -306,7 +306,8 @@ TEST_F(PastaTeste, BrowserPeloRundll32) {
     auto c = LerFicheiro(registo);
     conteudo = c ? *c : "";
   }
-  EXPECT_EQ(conteudo, "url.dll,FileProtocolHandler|http://localhost:9150|\n");
+  EXPECT_TRUE(conteudo.starts_with("url.dll,FileProtocolHandler|http://localhost:9150|@"))
+      << conteudo;
 }
 
 TEST(Sistema, NomesDasFerramentas) {

@@ -1,0 +1,329 @@
+"""O kaldro-web.exe e o kaldro-iniciar.exe reais, no Wine, vistos de fora.
+
+Cobrem o que muda em Windows: nomes com acentos e espaços do pedido ao disco e
+de volta (listagem, /api/fds, análise, sessão, exportação), as ferramentas
+externas procuradas em third_party, o seletor de pastas por um powershell
+substituto, a substituição da sessão com um leitor aberto e o lançador.
+Os programas substitutos são cópias do ajudante.exe (ver ajudante.cpp).
+
+Variáveis: KALDRO_BUILD_WINDOWS (a pasta com os .exe) e KALDRO_FONTE.
+"""
+
+import json
+import os
+import re
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.parse
+import urllib.request
+
+BUILD = os.environ["KALDRO_BUILD_WINDOWS"]
+FONTE = os.environ["KALDRO_FONTE"]
+WINE = os.path.join(FONTE, "scripts", "wine-teste.sh")
+AJUDANTE = os.path.join(BUILD, "ajudante.exe")
+
+PASTA_FDS = os.path.join("João Conceição", "FDS 2026")
+FICHA_TEXTO = "Metanol FDS.pdf"
+FICHA_DIGITALIZADA = "Lixívia 15% (lote 2).pdf"
+
+
+def win(caminho):
+    """O caminho Windows com que o Wine vê um caminho do Linux (disco Z:)."""
+    return "Z:" + os.path.abspath(caminho).replace("/", "\\")
+
+
+def porta_livre():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def pedido(url, corpo=None, cabecalhos=None):
+    dados = None if corpo is None else json.dumps(corpo).encode()
+    req = urllib.request.Request(url, data=dados, headers=cabecalhos or {})
+    try:
+        with urllib.request.urlopen(req, timeout=120) as r:
+            return r.status, r.headers, r.read()
+    except urllib.error.HTTPError as e:
+        return e.code, e.headers, e.read()
+
+
+def esperar(condicao, segundos=30.0):
+    limite = time.monotonic() + segundos
+    while time.monotonic() < limite:
+        valor = condicao()
+        if valor:
+            return valor
+        time.sleep(0.1)
+    return condicao()
+
+
+def aceita(porta):
+    try:
+        with socket.create_connection(("127.0.0.1", porta), timeout=0.5):
+            return True
+    except OSError:
+        return False
+
+
+def texto_de_exemplo(nome):
+    """O texto de uma FDS de exemplo como o pdftotext o daria (sem as marcas do gerador)."""
+    with open(os.path.join(FONTE, "tools", "exemplos", nome), encoding="utf-8") as f:
+        linhas = f.read().splitlines()
+    return "\n".join(re.sub(r"^(@\w+|#)\s*", "", l) for l in linhas) + "\n"
+
+
+def ambiente_wine(prefixo, extra):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("KALDRO_")}
+    env.update(extra)
+    return env
+
+
+def wine(prefixo, argv, extra, **kw):
+    return subprocess.Popen([WINE, prefixo] + argv, env=ambiente_wine(prefixo, extra), **kw)
+
+
+def copiar_ajudante(destino):
+    os.makedirs(os.path.dirname(destino), exist_ok=True)
+    shutil.copyfile(AJUDANTE, destino)
+
+
+class Servico(unittest.TestCase):
+    """Um serviço real com ferramentas substitutas em third_party, partilhado pelos casos."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="kaldro-wine-")
+        cls.prefixo = os.path.join(BUILD, "wine")
+        inst = os.path.join(cls.tmp, "instalacao")
+        os.makedirs(inst)
+        cls.exe = os.path.join(inst, "kaldro-web.exe")
+        shutil.copyfile(os.path.join(BUILD, "kaldro-web.exe"), cls.exe)
+        poppler = os.path.join(inst, "third_party", "windows", "poppler", "Library", "bin")
+        copiar_ajudante(os.path.join(poppler, "pdftotext.exe"))
+        copiar_ajudante(os.path.join(poppler, "pdftoppm.exe"))
+        copiar_ajudante(os.path.join(inst, "third_party", "tesseract", "tesseract.exe"))
+        sistema = os.path.join(cls.tmp, "sistema")
+        copiar_ajudante(os.path.join(sistema, "powershell.exe"))
+
+        cls.pasta = os.path.join(cls.tmp, PASTA_FDS)
+        os.makedirs(cls.pasta)
+        with open(os.path.join(cls.pasta, FICHA_TEXTO), "wb") as f:
+            f.write(b"%PDF-1.4 texto\n")
+        with open(os.path.join(cls.pasta, FICHA_DIGITALIZADA), "wb") as f:
+            f.write(b"%PDF-1.4 imagem\n")
+        with open(os.path.join(cls.pasta, "nota.txt"), "w") as f:
+            f.write("não é PDF")
+        # O pdftotext substituto escreve o texto de "<pdf>.txt" quando existe (a
+        # ficha de texto); sem ele, nada, e a ficha vai para o OCR.
+        with open(os.path.join(cls.pasta, FICHA_TEXTO + ".txt"), "w", encoding="utf-8") as f:
+            f.write(texto_de_exemplo("Metanol_FDS.txt"))
+        with open(os.path.join(cls.tmp, "lixivia.txt"), "w", encoding="utf-8") as f:
+            f.write(texto_de_exemplo("Lixivia_Industrial_15_FDS.txt"))
+        cls.temporaria = os.path.join(cls.tmp, "temp")
+        os.makedirs(cls.temporaria)
+
+        cls.porta = porta_livre()
+        cls.url = "http://127.0.0.1:%d" % cls.porta
+        extra = {
+            "KALDRO_AJUDANTE_PDFTOTEXT": "lado:.txt",
+            "KALDRO_AJUDANTE_PDFTOPPM": "paginas:2",
+            "KALDRO_AJUDANTE_TESSERACT": "ficheiro:" + win(os.path.join(cls.tmp, "lixivia.txt")),
+            "KALDRO_AJUDANTE_POWERSHELL": "texto:C:\\Users\\João Conceição\\FDS 2026",
+            "WINEPATH": win(sistema),
+            "TMP": win(cls.temporaria),
+            "TEMP": win(cls.temporaria),
+        }
+        cls.processo = wine(
+            cls.prefixo,
+            [cls.exe, "-addr", "127.0.0.1:%d" % cls.porta, "-nobrowser", "-pasta", win(cls.pasta)],
+            extra,
+            stderr=subprocess.PIPE,
+        )
+        cls.linha = cls.processo.stderr.readline().decode("utf-8")
+        if not esperar(lambda: aceita(cls.porta)):
+            cls.tearDownClass()
+            raise RuntimeError("o kaldro-web.exe não escuta: " + cls.linha)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.processo.kill()
+        cls.processo.wait()
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def analisar(self, nome):
+        estado, _, corpo = pedido(self.url + "/api/analisar", {"pasta": win(self.pasta), "ficheiro": nome})
+        self.assertEqual(estado, 200, corpo)
+        return json.loads(corpo)["produto"]
+
+    def test_arranque_e_config(self):
+        self.assertRegex(
+            self.linha,
+            r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d KALDRO — avaliação DL 150/2015 em "
+            r"http://localhost:%d \(pasta por omissão: %s\)\r?\n$" % (self.porta, re.escape(win(self.pasta))),
+        )
+        estado, _, corpo = pedido(self.url + "/api/config")
+        self.assertEqual(estado, 200)
+        config = json.loads(corpo)
+        self.assertEqual(config["pastaDefault"], win(self.pasta))
+        self.assertEqual(config["versao"], "1.5.0")
+
+    def test_guarda_de_origem(self):
+        estado, _, _ = pedido(self.url + "/api/config", cabecalhos={"Origin": "http://exemplo.invalid"})
+        self.assertEqual(estado, 403)
+        estado, _, _ = pedido(self.url + "/api/config", cabecalhos={"Host": "exemplo.invalid"})
+        self.assertEqual(estado, 403)
+        estado, _, _ = pedido(self.url + "/api/config", cabecalhos={"Origin": "http://localhost:%d" % self.porta, "Host": "localhost:%d" % self.porta})
+        self.assertEqual(estado, 200)
+
+    def test_listar_com_acentos_e_servir_com_intervalo(self):
+        estado, _, corpo = pedido(self.url + "/api/listar", {"pasta": "  " + win(self.pasta) + " "})
+        self.assertEqual(estado, 200)
+        resposta = json.loads(corpo)
+        self.assertEqual(resposta, {"ficheiros": [FICHA_DIGITALIZADA, FICHA_TEXTO], "pasta": win(self.pasta)})
+        with open(os.path.join(os.path.dirname(self.exe), "kaldro_config.json"), encoding="utf-8") as f:
+            self.assertEqual(json.load(f), {"ultimaPasta": win(self.pasta)})
+
+        consulta = urllib.parse.urlencode({"pasta": win(self.pasta), "ficheiro": FICHA_DIGITALIZADA})
+        estado, cabecalhos, corpo = pedido(self.url + "/api/fds?" + consulta, cabecalhos={"Range": "bytes=0-3"})
+        self.assertEqual(estado, 206)
+        self.assertEqual(corpo, b"%PDF")
+        self.assertEqual(cabecalhos["Content-Type"], "application/pdf")
+        estado, _, corpo = pedido(self.url + "/api/fds?" + consulta)
+        self.assertEqual((estado, corpo), (200, b"%PDF-1.4 imagem\n"))
+
+    def test_escolher_pasta_em_utf8(self):
+        estado, _, corpo = pedido(self.url + "/api/escolher-pasta", {})
+        self.assertEqual(estado, 200)
+        self.assertEqual(json.loads(corpo), {"pasta": "C:\\Users\\João Conceição\\FDS 2026"})
+
+    def test_analise_calculo_exportacao_e_sessao(self):
+        texto = self.analisar(FICHA_TEXTO)
+        self.assertEqual(texto["ficheiro"], FICHA_TEXTO)
+        self.assertEqual(texto["nomeComercial"], "Metanol Puro")
+        self.assertEqual(texto["tipoDocumento"], "FDS")
+        self.assertFalse(any("OCR" in a for a in texto["avisos"] or []), texto["avisos"])
+
+        digitalizada = self.analisar(FICHA_DIGITALIZADA)
+        self.assertEqual(digitalizada["tipoDocumento"], "FDS")
+        self.assertIn("Texto obtido por OCR (PDF digitalizado) — rever todos os valores extraídos.", digitalizada["avisos"])
+        self.assertEqual(os.listdir(self.temporaria), [], "pasta kaldro-ocr- deixada para trás")
+
+        for produto, quantidade in ((texto, 600), (digitalizada, 300)):
+            produto.update({"quantidade": quantidade, "unidade": "t", "incluir": True})
+        produtos = [texto, digitalizada]
+        estado, _, corpo = pedido(self.url + "/api/calcular", {"pasta": win(self.pasta), "produtos": produtos})
+        self.assertEqual(estado, 200, corpo)
+        self.assertIn("nivel", json.loads(corpo)["resultado"])
+        with open(os.path.join(self.pasta, "kaldro_sessao.json"), encoding="utf-8") as f:
+            self.assertIn(FICHA_DIGITALIZADA, f.read())
+
+        # A sessão é substituída com um leitor do Windows que a tem aberta sem
+        # partilhar o apagamento (como o Excel ou um antivírus) durante 1 s.
+        sessao = os.path.join(self.pasta, "kaldro_sessao.json")
+        leitor = wine(self.prefixo, [AJUDANTE], {"KALDRO_AJUDANTE": "segura:1000:" + win(sessao)}, stdout=subprocess.PIPE)
+        self.assertEqual(leitor.stdout.readline(), b"aberto\n")
+        texto["quantidade"] = 700
+        estado, _, corpo = pedido(self.url + "/api/exportar", {"pasta": win(self.pasta), "produtos": produtos})
+        leitor.wait()
+        self.assertEqual(estado, 200, corpo)
+        with open(sessao, encoding="utf-8") as f:
+            self.assertEqual([p["quantidade"] for p in json.load(f)], [700, 300])
+
+        exportado = json.loads(corpo)
+        self.assertNotIn("erro", exportado)
+        saida = os.path.join(self.pasta, "kaldro_output")
+        self.assertEqual(exportado["excel"], win(os.path.join(saida, "Inventario_Seveso.xlsx")))
+        self.assertTrue(os.path.getsize(os.path.join(saida, "Inventario_Seveso.xlsx")) > 1000)
+        copiados = sorted(os.listdir(os.path.join(saida, "fds_seveso")))
+        self.assertEqual(copiados, sorted(exportado["copiados"]))
+        self.assertIn(FICHA_DIGITALIZADA, copiados)
+
+
+class Lancador(unittest.TestCase):
+    """Os quatro casos do lançador, com serviço e browser substitutos, e o serviço real."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="kaldro-wine-iniciar-")
+        # Prefixo próprio: no fim mata-se tudo o que nele ficou a correr
+        # (o serviço arrancado desligado pelo lançador).
+        self.prefixo = os.path.join(BUILD, "wine-iniciar")
+        self.inst = os.path.join(self.tmp, "instalacao")
+        os.makedirs(self.inst)
+        shutil.copyfile(os.path.join(BUILD, "kaldro-iniciar.exe"), os.path.join(self.inst, "kaldro-iniciar.exe"))
+        self.sistema = os.path.join(self.tmp, "sistema")
+        copiar_ajudante(os.path.join(self.sistema, "rundll32.exe"))
+        self.registo_servico = os.path.join(self.tmp, "servico.txt")
+        self.registo_browser = os.path.join(self.tmp, "browser.txt")
+
+    def tearDown(self):
+        subprocess.run(["/usr/lib/wine/wineserver64", "-k"], env=dict(os.environ, WINEPREFIX=self.prefixo), check=False)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def iniciar(self, extra=None):
+        env = {
+            "KALDRO_AJUDANTE_KALDRO-WEB": "regista:" + win(self.registo_servico),
+            "KALDRO_AJUDANTE_RUNDLL32": "regista:" + win(self.registo_browser),
+            "WINEPATH": win(self.sistema),
+        }
+        env.update(extra or {})
+        p = wine(self.prefixo, [os.path.join(self.inst, "kaldro-iniciar.exe")], env)
+        self.assertEqual(p.wait(timeout=60), 0)
+
+    def lido(self, caminho, segundos=15.0):
+        def ler():
+            try:
+                with open(caminho, encoding="utf-8") as f:
+                    return f.read()
+            except FileNotFoundError:
+                return ""
+        return esperar(ler, segundos)
+
+    def test_arranca_o_de_third_party_sem_browser(self):
+        copiar_ajudante(os.path.join(self.inst, "third_party", "kaldro-web.exe"))
+        copiar_ajudante(os.path.join(self.inst, "kaldro-web.exe"))
+        self.iniciar()
+        # Sem argumentos, na pasta do lançador; o substituto regista-se pelo nome
+        # de ficheiro, e por isso só o primeiro candidato pode ter escrito.
+        self.assertEqual(self.lido(self.registo_servico), "@" + win(self.inst) + "\n")
+        time.sleep(1)
+        self.assertFalse(os.path.exists(self.registo_browser))
+
+    def test_arranca_o_do_lado(self):
+        copiar_ajudante(os.path.join(self.inst, "kaldro-web.exe"))
+        self.iniciar()
+        self.assertEqual(self.lido(self.registo_servico), "@" + win(self.inst) + "\n")
+
+    def test_sem_servico_abre_o_browser(self):
+        self.iniciar()
+        self.assertTrue(self.lido(self.registo_browser).startswith("url.dll,FileProtocolHandler|http://localhost:9150|@"))
+
+    def test_porta_ocupada_so_abre_o_browser(self):
+        copiar_ajudante(os.path.join(self.inst, "kaldro-web.exe"))
+        with socket.socket() as s:
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            s.bind(("127.0.0.1", 9150))
+            s.listen(4)
+            self.iniciar()
+            self.assertIn("http://localhost:9150", self.lido(self.registo_browser))
+        time.sleep(1)
+        self.assertFalse(os.path.exists(self.registo_servico))
+
+    def test_servico_real_em_localhost_9150(self):
+        os.makedirs(os.path.join(self.inst, "third_party"))
+        shutil.copyfile(os.path.join(BUILD, "kaldro-web.exe"), os.path.join(self.inst, "third_party", "kaldro-web.exe"))
+        self.iniciar({"KALDRO_NO_BROWSER": "1"})
+        self.assertTrue(esperar(lambda: aceita(9150), 60), "o serviço não arrancou")
+        estado, cabecalhos, corpo = pedido("http://localhost:9150/")
+        self.assertEqual(estado, 200)
+        self.assertEqual(cabecalhos["Content-Type"], "text/html; charset=utf-8")
+        self.assertIn(b"KALDRO", corpo)
+
+
+if __name__ == "__main__":
+    unittest.main()
