@@ -468,7 +468,7 @@ std::expected<TextoPDF, Erro> ExtrairTextoOCR(const fs::path& caminho,
   std::error_code ec;
   const fs::file_status estado = fs::status(caminho, ec);
   if (!ec && fs::exists(estado) && !fs::is_regular_file(estado)) {
-    return std::unexpected(Erro("\"" + caminho.filename().string() +
+    return std::unexpected(Erro("\"" + TextoDoCaminho(caminho.filename()) +
                                 "\" não é um ficheiro regular — só se leem ficheiros PDF"));
   }
   auto corrida =
