@@ -16,7 +16,7 @@
 //   ficheiro:<f> escreve o conteúdo do ficheiro <f>
 //   lado:<ext>   escreve o conteúdo de <penúltimo argumento><ext>, se existir
 //                (o pdftotext recebe "... ficha.pdf -")
-//   paginas:<n>  cria <último argumento>-01.png … -<n>.png, como o pdftoppm
+//   paginas:<n>  cria <último argumento>-01.pgm … -<n>.pgm, como o pdftoppm -gray
 //   segura:<ms>:<f> abre <f> para leitura sem partilhar o apagamento e
 //                espera <ms> ms antes de o fechar (escreve "aberto" ao abrir)
 // Os argumentos chegam pela linha de comandos larga, como a um programa real.
@@ -142,10 +142,10 @@ int wmain(int argc, wchar_t** argv) {
     int paginas = std::atoi(modo.c_str() + 8);
     for (int i = 1; i <= paginas; ++i) {
       wchar_t sufixo[16];
-      swprintf(sufixo, 16, L"-%02d.png", i);
+      swprintf(sufixo, 16, L"-%02d.pgm", i);
       std::wstring f = std::wstring(argv[argc - 1]) + sufixo;
       HANDLE h = CreateFileW(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-      Escrever(h, "PNG");
+      Escrever(h, std::string("P5\n1 1\n255\n\x80", 12));
       CloseHandle(h);
     }
     return 0;
