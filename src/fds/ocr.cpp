@@ -280,7 +280,7 @@ class Reconhecimentos {
       return;
     }
     std::vector<std::string> argv = argv_base_;
-    argv.insert(argv.begin() + 1, imagem.string());
+    argv.insert(argv.begin() + 1, TextoDoCaminho(imagem));
     // Uma thread por página: com várias páginas e análises em paralelo em poucos
     // núcleos, as threads OpenMP do tesseract só competiriam entre si. O prazo
     // conta daqui, do arranque do reconhecimento, não do tempo na fila.
@@ -347,7 +347,7 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
   // páginas cortadas a kLadoMaximoOCR píxeis: um PDF minúsculo com páginas
   // enormes não custa mais do que uma página grande.
   const std::string lado = std::to_string(kLadoMaximoOCR);
-  const std::string prefixo = (pasta.caminho() / "pag").string();
+  const std::string prefixo = TextoDoCaminho(pasta.caminho() / "pag");
   std::expected<plataforma::ResultadoProcesso, Erro> render;
   std::atomic<bool> desenhado{false};
   std::thread desenho([&] {
