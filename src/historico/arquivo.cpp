@@ -6,6 +6,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "comum/caminho.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/pasta_segura.h"
 
@@ -44,7 +45,7 @@ bool ChaveMaisRecente(std::string_view a, std::string_view b) { return Chave(a) 
 // exportação também não as segue, e um registo lido de fora da pasta
 // escolhida não seria desta pasta.
 std::expected<std::optional<fs::path>, Erro> PastaExistente(const std::string& pasta) {
-  fs::path caminho = fs::path(pasta);
+  fs::path caminho = Caminho(pasta);
   for (const char* parte : {kPastaSaida, kPastaHistorico}) {
     caminho /= parte;
     std::error_code ec;
@@ -54,10 +55,10 @@ std::expected<std::optional<fs::path>, Erro> PastaExistente(const std::string& p
     }
     if (fs::is_symlink(estado)) {
       return std::unexpected(
-          Erro(caminho.string() + ": é uma ligação simbólica, que o KALDRO não segue"));
+          Erro(TextoDoCaminho(caminho) + ": é uma ligação simbólica, que o KALDRO não segue"));
     }
     if (!fs::is_directory(estado)) {
-      return std::unexpected(Erro(caminho.string() + ": não é uma pasta"));
+      return std::unexpected(Erro(TextoDoCaminho(caminho) + ": não é uma pasta"));
     }
   }
   return std::optional<fs::path>(caminho);
@@ -111,7 +112,7 @@ std::expected<std::vector<std::string>, Erro> NomesDeRegisto(const fs::path& his
   std::error_code ec;
   fs::directory_iterator it(historico, ec);
   if (ec) {
-    return std::unexpected(Erro("open " + historico.string() + ": " + ec.message()));
+    return std::unexpected(Erro("open " + TextoDoCaminho(historico) + ": " + ec.message()));
   }
   std::vector<std::string> nomes;
   for (const fs::directory_entry& entrada : it) {
