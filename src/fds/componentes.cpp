@@ -270,9 +270,26 @@ double parseNum(std::string_view texto) {
 
 namespace {
 
+// Uma concentração fora de 0–100 % ("≥ 920 %") é um número mal lido, não a
+// percentagem do componente.
+bool Plausivel(const Percentagem& p) {
+  return p.minimo >= 0 && p.minimo <= p.maximo && p.maximo <= 100;
+}
+
+Percentagem ProcurarPercentagemSemVerificar(std::string_view texto, std::size_t* inicio);
+
 // Percentagem e o sítio (em bytes) onde começa no texto; `inicio` fica npos
 // quando não há nenhuma.
 Percentagem ProcurarPercentagem(std::string_view texto, std::size_t* inicio) {
+  Percentagem p = ProcurarPercentagemSemVerificar(texto, inicio);
+  if (p.encontrada && !Plausivel(p)) {
+    *inicio = std::string_view::npos;
+    return {};
+  }
+  return p;
+}
+
+Percentagem ProcurarPercentagemSemVerificar(std::string_view texto, std::size_t* inicio) {
   *inicio = std::string_view::npos;
   const re2::StringPiece entrada(texto.data(), texto.size());
   re2::StringPiece m[3];
@@ -473,7 +490,7 @@ Percentagem ProcurarSemSinal(std::string_view texto, std::size_t* inicio) {
   } else {
     return {};
   }
-  if (p.minimo < 0 || p.minimo > p.maximo || p.maximo > 100) {
+  if (!Plausivel(p)) {
     return {};
   }
   *inicio = static_cast<std::size_t>(m[1].data() - limpo.data());

@@ -129,6 +129,10 @@ TEST(ExtrairPercentagem, Casos) {
       {"≥20 – 5,5 %", true, 5.5, 20},
       {"10-20", false, 0, 0},
       {"CAS 64-17-5  10-20%", true, 10, 20},
+      // Fora de 0–100 %: número mal lido, não uma concentração.
+      {"≥ 920 %", false, 0, 0},
+      {"150 %", false, 0, 0},
+      {"10 - 120 %", false, 0, 0},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.texto);
