@@ -103,7 +103,7 @@ def entradas(pacote):
     horas escritas no texto (os dois serviços podem responder em minutos diferentes)."""
     with zipfile.ZipFile(io.BytesIO(pacote)) as z:
         partes = {n: z.read(n) for n in z.namelist() if not n.startswith("docProps/")}
-    return {n: re.sub(rb"\b\d\d:\d\d\b", b"HH:MM", p) if p.startswith(b"<?xml") else p
+    return {n: re.sub(rb"\b\d\d:\d\d(?::\d\d)?\b", b"HH:MM", p) if p.startswith(b"<?xml") else p
             for n, p in partes.items()}
 
 
