@@ -8,29 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "avaliacao/produtos_relevantes.h"
+
 namespace kaldro::avaliacao {
 namespace {
 
-classify::Atribuicao Categoria(std::string codigo, double qinf, double qsup, bool ativa = true) {
-  return {
-      .Codigo = codigo, .Grupo = codigo.substr(0, 1), .QInf = qinf, .QSup = qsup, .Ativa = ativa};
-}
-
-Produto Relevante(std::string nome, double toneladas, std::vector<classify::Atribuicao> cats) {
-  Produto p;
-  p.Extracao.Ficheiro = nome + ".pdf";
-  p.Extracao.TipoDocumento = "FDS";
-  p.Extracao.NomeComercial = nome;
-  p.Extracao.EstadoFisico = "Líquido";
-  p.Extracao.ClassesPerigo = {"Flam. Liq. 3", "Aquatic Chronic 2"};
-  p.Classificacao.EhSeveso = true;
-  p.Classificacao.Atribuicoes = std::move(cats);
-  p.TipoArmazenagem = "Reservatório atmosférico";
-  p.Incluir = true;
-  p.Quantidade = toneladas;
-  p.Unidade = "ton";
-  return p;
-}
+using teste::Categoria;
+using teste::Relevante;
 
 TEST(MontarFormulario, LinhasENumerosDoServico) {
   Produto h = Relevante("Tóxico", 100, {Categoria("H2", 50, 200), Categoria("H3", 50, 200)});

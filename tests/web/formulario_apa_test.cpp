@@ -10,6 +10,7 @@
 
 #include "apoio/pasta_temporaria.h"
 #include "avaliacao/produto.h"
+#include "avaliacao/produtos_relevantes.h"
 #include "avaliacao/sessao.h"
 #include "comum/ficheiros.h"
 #include "formapa/pacote.h"
@@ -23,26 +24,8 @@ using namespace avaliacao;
 
 namespace fs = std::filesystem;
 
-classify::Atribuicao Categoria(std::string codigo, double qinf, double qsup, bool ativa = true) {
-  return {
-      .Codigo = codigo, .Grupo = codigo.substr(0, 1), .QInf = qinf, .QSup = qsup, .Ativa = ativa};
-}
-
-Produto Relevante(std::string nome, double toneladas, std::vector<classify::Atribuicao> cats) {
-  Produto p;
-  p.Extracao.Ficheiro = nome + ".pdf";
-  p.Extracao.TipoDocumento = "FDS";
-  p.Extracao.NomeComercial = nome;
-  p.Extracao.EstadoFisico = "Líquido";
-  p.Extracao.ClassesPerigo = {"Flam. Liq. 3", "Aquatic Chronic 2"};
-  p.Classificacao.EhSeveso = true;
-  p.Classificacao.Atribuicoes = std::move(cats);
-  p.TipoArmazenagem = "Reservatório atmosférico";
-  p.Incluir = true;
-  p.Quantidade = toneladas;
-  p.Unidade = "ton";
-  return p;
-}
+using teste::Categoria;
+using teste::Relevante;
 
 class FormularioTest : public testing::Test {
  protected:
