@@ -151,6 +151,10 @@ void Configurar(httplib::Server& servidor, const Definicoes& definicoes) {
   servidor.set_read_timeout(definicoes.segundos_leitura, 0);
   servidor.set_write_timeout(kSegundosEscrita, 0);
   servidor.set_payload_max_length(kLimiteCorpoJSON);
+  // O cabeçalho e o corpo de cada resposta saem em escritas separadas: com o
+  // Nagle ligado, o corpo esperava pelo ACK atrasado do cliente (~40 ms) em
+  // cada pedido de uma ligação mantida, como a do browser.
+  servidor.set_tcp_nodelay(true);
 
   servidor.set_pre_routing_handler(
       [definicoes](const httplib::Request& req, httplib::Response& res) {
