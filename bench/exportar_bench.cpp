@@ -8,8 +8,6 @@
 // Razões em tempo de CPU: a máquina pode estar ocupada com outras coisas, e o
 // trabalho medido corre todo numa só thread.
 // Os PDF dos produtos não existem: as cópias falham logo e não entram na conta.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -21,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include "apoio/pasta_temporaria.h"
 #include "avaliacao/exportacao.h"
 #include "avaliacao/inventario.h"
 #include "avaliacao/itens.h"
@@ -101,22 +100,6 @@ std::size_t Deflate(const std::string& dados) {
   return n;
 }
 
-class Pasta {
- public:
-  Pasta() {
-    std::string modelo = (fs::temp_directory_path() / "kaldro-bench-XXXXXX").string();
-    caminho_ = ::mkdtemp(modelo.data());
-  }
-  ~Pasta() {
-    std::error_code ec;
-    fs::remove_all(caminho_, ec);
-  }
-  const fs::path& Caminho() const { return caminho_; }
-
- private:
-  fs::path caminho_;
-};
-
 // O trabalho do livro na exportação: itens e cálculo, as três folhas, o pacote gravado.
 bool ExportarLivro(const std::vector<avaliacao::Produto>& produtos, const fs::path& livro) {
   const auto resultado = classify::Calcular(avaliacao::MontarItens(produtos).itens);
@@ -152,10 +135,10 @@ std::size_t DeflateDasFolhas(const std::vector<std::string>& xml) {
 }
 
 void BM_Exportar2000(benchmark::State& estado) {
-  Pasta pasta;
+  teste::PastaTemporaria pasta;
   const auto produtos = Inventario();
   for (auto _ : estado) {
-    if (!ExportarLivro(produtos, pasta.Caminho() / "Inventario_Seveso.xlsx")) {
+    if (!ExportarLivro(produtos, pasta.caminho() / "Inventario_Seveso.xlsx")) {
       estado.SkipWithError("o livro não foi escrito");
       return;
     }
@@ -163,9 +146,9 @@ void BM_Exportar2000(benchmark::State& estado) {
 }
 
 void BM_PedidoExportar2000(benchmark::State& estado) {
-  Pasta pasta;
+  teste::PastaTemporaria pasta;
   const std::string corpo =
-      Json(avaliacao::PedidoCalculo{.Pasta = pasta.Caminho().string(), .Produtos = Inventario()})
+      Json(avaliacao::PedidoCalculo{.Pasta = pasta.caminho().string(), .Produtos = Inventario()})
           .dump();
   for (auto _ : estado) {
     // O que a rota faz: descodificar o corpo, exportar e serializar a resposta.
@@ -214,7 +197,7 @@ double CpuMs() {
 // Razão com as duas medições intercaladas, corrida a corrida, para que a carga
 // variável da máquina pese o mesmo nas duas parcelas. Mediana de cada uma.
 double RazaoIntercalada(int corridas) {
-  Pasta pasta;
+  teste::PastaTemporaria pasta;
   const auto produtos = Inventario();
   const auto xml = XMLDasFolhas(produtos);
   std::vector<double> referencia, exportacao;
@@ -222,7 +205,7 @@ double RazaoIntercalada(int corridas) {
     const double t0 = CpuMs();
     benchmark::DoNotOptimize(DeflateDasFolhas(xml));
     const double t1 = CpuMs();
-    if (!ExportarLivro(produtos, pasta.Caminho() / "Inventario_Seveso.xlsx")) {
+    if (!ExportarLivro(produtos, pasta.caminho() / "Inventario_Seveso.xlsx")) {
       return 0;
     }
     const double t2 = CpuMs();

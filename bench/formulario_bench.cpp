@@ -2,8 +2,6 @@
 // desempacotar-e-reempacotar do template (descomprimir e voltar a comprimir
 // todas as entradas) medido na mesma corrida; e o pico de memória de um pedido.
 // Alvos: razão ≤ 2,0; pico ≤ 100 MB.
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -12,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
+#include "apoio/sistema.h"
 #include "formapa/preencher.h"
 
 namespace {
@@ -43,12 +42,6 @@ std::vector<Linha> MilECemLinhas() {
     l.Programa = p;
   }
   return linhas;
-}
-
-long PicoKiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
 }
 
 // Referência: todas as entradas descomprimidas e de novo comprimidas com Deflate.
@@ -132,7 +125,7 @@ int main(int argc, char** argv) {
   // As razões aparecem linha a linha mesmo num pipe (make bench | tee).
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   // Pico de memória de um pedido, medido antes de tudo o resto.
-  const long antes = PicoKiB();
+  const long antes = kaldro::teste::MemoriaMaximaKiB();
   {
     const std::vector<Linha> linhas = MilECemLinhas();
     std::string destino;
@@ -142,7 +135,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const long depois = PicoKiB();
+  const long depois = kaldro::teste::MemoriaMaximaKiB();
 
   benchmark::Initialize(&argc, argv);
   Registo registo;

@@ -5,20 +5,14 @@
 //  - uma pasta de mais de 100 FDS de texto, três pedidos em voo (como a
 //    página) ÷ `xargs -P3 pdftotext` na mesma pasta; alvo ≤ 1,05.
 // As fichas são as FDS de exemplo do projeto (geradas na compilação).
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
-#include <sstream>
 #include <thread>
 
 #include "apoio/pasta_temporaria.h"
+#include "apoio/sistema.h"
 #include "comum/json.h"
 #include "medir.h"
 #include "plataforma/processo.h"
@@ -40,48 +34,15 @@ fs::path ExecutavelServico() {
 }
 const std::vector<std::string> kPdftotext = {"pdftotext", "-layout", "-enc", "UTF-8"};
 
-int PortaLivre() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
-
 // O executável do serviço a escutar numa porta livre, terminado no fim.
 class Servico {
  public:
-  Servico() : porta_(PortaLivre()) {
-    const std::string addr = "127.0.0.1:" + std::to_string(porta_);
-    std::vector<std::string> argv = {ExecutavelServico().string(), "-addr", addr, "-nobrowser"};
-    std::vector<char*> args;
-    for (std::string& a : argv) {
-      args.push_back(a.data());
-    }
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
-    if (::posix_spawn(&pid_, args[0], &acoes, nullptr, args.data(), environ) != 0) {
-      pid_ = 0;
-    }
-    posix_spawn_file_actions_destroy(&acoes);
-    for (int i = 0; i < 500 && pid_ != 0 && !Pronto(); ++i) {
+  Servico()
+      : porta_(teste::PortaLivre()),
+        processo_({ExecutavelServico().string(), "-addr", "127.0.0.1:" + std::to_string(porta_),
+                   "-nobrowser"}) {
+    for (int i = 0; i < 500 && processo_.Arrancou() && !Pronto(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  ~Servico() {
-    if (pid_ != 0) {
-      ::kill(pid_, SIGTERM);
-      int estado = 0;
-      while (::waitpid(pid_, &estado, 0) < 0 && errno == EINTR) {
-      }
     }
   }
   Servico(const Servico&) = delete;
@@ -94,21 +55,7 @@ class Servico {
   }
 
   // Segundos de CPU do serviço e dos filhos que ele já recolheu.
-  double SegundosCPU() const {
-    std::ifstream f("/proc/" + std::to_string(pid_) + "/stat");
-    std::string linha;
-    std::getline(f, linha);
-    // Os campos contam-se depois do fim do nome, que pode ter espaços.
-    std::istringstream campos(linha.substr(linha.rfind(')') + 2));
-    std::string campo;
-    double ticks = 0;
-    for (int i = 3; campos >> campo && i <= 17; ++i) {
-      if (i >= 14) {
-        ticks += std::stod(campo);  // utime, stime, cutime, cstime
-      }
-    }
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
-  }
+  double SegundosCPU() const { return processo_.SegundosCPU(); }
 
   // Cliente com a ligação mantida entre pedidos, como o browser.
   httplib::Client Cliente() const {
@@ -122,7 +69,7 @@ class Servico {
 
  private:
   int porta_;
-  pid_t pid_ = 0;
+  teste::ProcessoNu processo_;
 };
 
 // Uma análise; falso se a resposta não for um produto lido sem erro.
@@ -138,14 +85,6 @@ bool Pdftotext(const fs::path& pdf) {
   argv.push_back("-");
   std::string saida;
   return CorrerNu(argv, &saida) == 0 && !saida.empty();
-}
-
-// Segundos de CPU dos filhos já recolhidos por este processo.
-double SegundosCPUFilhos() {
-  rusage u{};
-  ::getrusage(RUSAGE_CHILDREN, &u);
-  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return s(u.ru_utime) + s(u.ru_stime);
 }
 
 // Razão mediana de `pares` pares intercalados (a ordem alterna de par para
@@ -196,7 +135,7 @@ int UmaFicha(const Servico& servico, const fs::path& pasta, const std::string& n
   // O serviço só gasta CPU nos pedidos e este processo só recolhe os pdftotext
   // nus: as duas contas cobrem a corrida inteira, aquecimento incluído.
   const double cpu_servico = servico.SegundosCPU();
-  const double cpu_nu = SegundosCPUFilhos();
+  const double cpu_nu = teste::SegundosCPUFilhos();
   if (!Pares(5, pares, analisar, pdftotext, n, r)) {
     std::printf("análise de %s falhou\n", nome.c_str());
     return 1;
@@ -212,7 +151,7 @@ int UmaFicha(const Servico& servico, const fs::path& pasta, const std::string& n
   std::printf(
       "razão em tempo de CPU (serviço e filhos / pdftotext, com os pares de aquecimento): "
       "%.3f\n",
-      (servico.SegundosCPU() - cpu_servico) / (SegundosCPUFilhos() - cpu_nu));
+      (servico.SegundosCPU() - cpu_servico) / (teste::SegundosCPUFilhos() - cpu_nu));
   return 0;
 }
 
@@ -288,7 +227,7 @@ int main() {
   SaidaPorLinha();
   // Com a saída num pipe fechado cedo (`| head`), o SIGPIPE mataria este
   // processo sem passar pelo fim do Servico, e o serviço ficaria a correr.
-  std::signal(SIGPIPE, SIG_IGN);
+  teste::IgnorarTuboFechado();
   teste::PastaTemporaria raiz;
   const fs::path uma = raiz / "uma";
   const fs::path muitas = raiz / "muitas";

@@ -1,18 +1,19 @@
 #include "apoio/pasta_temporaria.h"
 
-#include <stdlib.h>
 #include <stdexcept>
+
+#include "plataforma/ficheiros.h"
 
 namespace kaldro::teste {
 
 namespace fs = std::filesystem;
 
 PastaTemporaria::PastaTemporaria() {
-  std::string modelo = (fs::temp_directory_path() / "kaldro-teste-XXXXXX").string();
-  if (::mkdtemp(modelo.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp falhou: " + modelo);
+  auto pasta = plataforma::CriarPastaTemporaria("kaldro-teste-");
+  if (!pasta) {
+    throw std::runtime_error(pasta.error().mensagem);
   }
-  caminho_ = modelo;
+  caminho_ = std::move(*pasta);
 }
 
 PastaTemporaria::~PastaTemporaria() {

@@ -1,8 +1,5 @@
 #include "avaliacao/sessao.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -72,9 +69,7 @@ TEST_F(SessaoTest, GuardarECarregar) {
   EXPECT_TRUE(bytes->starts_with("[\n {\n  \"ficheiro\": \"a.pdf\",\n  \"tipoDocumento\": "));
   EXPECT_NE(bytes->back(), '\n');
   EXPECT_NE(bytes->find("\"notas\": \"<armazém & pátio>\""), std::string::npos);
-  struct stat st {};
-  ASSERT_EQ(::stat(CaminhoSessao(pasta_).c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(fs::status(CaminhoSessao(pasta_)).permissions() & fs::perms::all, fs::perms(0644));
 
   auto lidos = carregarSessao(pasta_);
   ASSERT_TRUE(lidos) << lidos.error().erro.mensagem;

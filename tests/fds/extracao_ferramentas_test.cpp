@@ -1,8 +1,5 @@
 // A extração de uma FDS (extracao.h) com os programas externos reais: a camada
 // de texto, o OCR quando ela falta ou é curta, e as notas que a extração deixa.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>

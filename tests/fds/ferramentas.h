@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -75,7 +74,7 @@ inline std::string Juntar(const Lista& linhas) {
 
 inline void EscreverScript(const fs::path& caminho, const std::string& corpo) {
   std::ofstream(caminho) << "#!/bin/sh\n" << corpo << "\n";
-  ::chmod(caminho.c_str(), 0755);
+  fs::permissions(caminho, fs::perms(0755));
 }
 
 class Ferramentas : public ::testing::Test {

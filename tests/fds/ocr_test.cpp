@@ -1,9 +1,6 @@
 // O texto de um PDF pelos programas externos (ocr.h): a camada de texto pelo
 // pdftotext, o OCR página a página pelo pdftoppm e pelo tesseract reais, e
 // substitutos pequenos (scripts) para os prazos e as falhas.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio/pdf.h"
+#include "apoio/sistema.h"
 #include "comum/ficheiros.h"
 #include "fds/agenda_ocr.h"
 #include "fds/extracao.h"
@@ -89,7 +87,7 @@ TEST_F(Ferramentas, OCREmParaleloDaOMesmoTextoQueOPNGSequencial) {
 TEST_F(Ferramentas, SoFicheirosRegularesEPdftotextComPrazo) {
   // Um FIFO com nome de PDF não prende a extração: nem chega ao pdftotext.
   PdftotextReal();
-  ASSERT_EQ(::mkfifo((pasta_ / "pipe.pdf").c_str(), 0600), 0);
+  ASSERT_TRUE(teste::CriarFifo(pasta_ / "pipe.pdf"));
   ASSERT_TRUE(fs::create_directory(pasta_ / "pasta.pdf"));
   for (const std::string nome : {"pipe.pdf", "pasta.pdf"}) {
     ResultadoExtracao r = Extrair(pasta_ / nome);

@@ -1,17 +1,16 @@
 // O lançador real numa pasta temporária, com um serviço e um abridor de browser
 // substitutos que deixam sinal do que lhes foi pedido.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "apoio/pasta_temporaria.h"
+#include "apoio/sistema.h"
 #include "plataforma/processo.h"
 
 namespace {
@@ -27,11 +26,6 @@ class IniciarTest : public testing::Test {
     Script(raiz_ / "bin" / "xdg-open", "echo \"$1\" > " + (raiz_ / "browser").string());
     setenv("PATH", ((raiz_ / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
   }
-  void TearDown() override {
-    if (escuta_ >= 0) {
-      ::close(escuta_);
-    }
-  }
   void Script(const fs::path& p, const std::string& corpo) {
     fs::create_directories(p.parent_path());
     std::ofstream(p) << "#!/bin/sh\n" << corpo << "\n";
@@ -42,26 +36,11 @@ class IniciarTest : public testing::Test {
     Script(p, "echo \"" + nome + " $# $(pwd)\" > " + (raiz_ / "servico").string());
   }
   void OcuparPorta() {
-    escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int sim = 1;
-    ::setsockopt(escuta_, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(9150);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0)
-        << "porta 9150 ocupada";
-    ASSERT_EQ(::listen(escuta_, 4), 0);
+    escuta_ = std::make_unique<kaldro::teste::EscutaTcp>(9150);
+    ASSERT_TRUE(escuta_->Aberta()) << "porta 9150 ocupada";
   }
   void ExigirPortaLivre() {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(9150);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ocupada = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    ASSERT_FALSE(ocupada)
+    ASSERT_FALSE(kaldro::teste::LigacaoTcp(9150).Ligada())
         << "há um serviço em 127.0.0.1:9150; estes testes precisam da porta livre";
   }
   void Lancar() {
@@ -88,7 +67,7 @@ class IniciarTest : public testing::Test {
 
   kaldro::teste::PastaTemporaria pasta_;
   fs::path raiz_ = pasta_.caminho();
-  int escuta_ = -1;
+  std::unique_ptr<kaldro::teste::EscutaTcp> escuta_;
 };
 
 TEST_F(IniciarTest, ServicoJaAEscutarSoAbreOBrowser) {

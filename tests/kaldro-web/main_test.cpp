@@ -1,10 +1,6 @@
 // O executável kaldro-web real: a linha de arranque, o endereço pelas flags e
 // pelo ambiente, o browser, os códigos de saída e a pasta por omissão.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,24 +10,13 @@
 #include <vector>
 
 #include "apoio/pasta_temporaria.h"
+#include "apoio/sistema.h"
 #include "plataforma/processo.h"
 
 namespace kaldro {
 namespace {
 
 namespace fs = std::filesystem;
-
-int PortaLivre() {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
 
 class ExecutavelTest : public testing::Test {
  protected:
@@ -60,7 +45,7 @@ class ExecutavelTest : public testing::Test {
 };
 
 TEST_F(ExecutavelTest, LinhaDeArranqueEPrecedenciaDoEndereco) {
-  int porta = PortaLivre();
+  int porta = teste::PortaLivre();
   std::string addr = "127.0.0.1:" + std::to_string(porta);
   setenv("KALDRO_ADDR", "127.0.0.1:1", 1);
   auto r = Correr({"-addr", addr, "-pasta", "/fds aqui", "-nobrowser"});
@@ -93,7 +78,7 @@ TEST_F(ExecutavelTest, LinhaDeArranqueEPrecedenciaDoEndereco) {
 }
 
 TEST_F(ExecutavelTest, BrowserSoQuandoNaoSuprimido) {
-  std::string addr = "127.0.0.1:" + std::to_string(PortaLivre());
+  std::string addr = "127.0.0.1:" + std::to_string(teste::PortaLivre());
   setenv("KALDRO_NO_BROWSER", "1", 1);
   Correr({"-addr", addr, "-pasta", "/p"}, 1200);
   EXPECT_FALSE(BrowserAberto());
@@ -117,17 +102,10 @@ TEST_F(ExecutavelTest, CodigosDeSaida) {
   EXPECT_NE(errada.erros.find("flag provided but not defined: -porta"), std::string::npos);
 
   // Porta ocupada: regista a falha e sai com 1.
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ::listen(s, 1);
-  socklen_t n = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  std::string addr = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  const teste::EscutaTcp escuta;
+  ASSERT_TRUE(escuta.Aberta());
+  std::string addr = "127.0.0.1:" + std::to_string(escuta.Porta());
   auto ocupada = Correr({"-addr", addr, "-pasta", "/p", "-nobrowser"}, 5000);
-  ::close(s);
   EXPECT_FALSE(ocupada.excedeu_prazo);
   EXPECT_EQ(ocupada.codigo, 1);
   EXPECT_NE(ocupada.erros.find("listen tcp " + addr + ": bind: Address already in use"),
@@ -139,7 +117,7 @@ TEST_F(ExecutavelTest, SemPastaResolveACriaAPastaPorOmissao) {
   // O executável é copiado para uma pasta "bin" própria, para não tocar na do projeto.
   fs::create_directories(raiz_ / "X" / "bin");
   fs::copy_file(std::string(KALDRO_BUILD) + "/kaldro-web", raiz_ / "X" / "bin" / "kaldro-web");
-  std::string addr = "127.0.0.1:" + std::to_string(PortaLivre());
+  std::string addr = "127.0.0.1:" + std::to_string(teste::PortaLivre());
   auto r = plataforma::Executar(
       {(raiz_ / "X" / "bin" / "kaldro-web").string(), "-addr", addr, "-nobrowser"},
       {std::chrono::milliseconds(1000), raiz_});

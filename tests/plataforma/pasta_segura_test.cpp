@@ -1,11 +1,5 @@
 #include "plataforma/pasta_segura.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -16,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "apoio/pasta_temporaria.h"
+#include "apoio/sistema.h"
 #include "plataforma/ficheiros.h"
+#include "plataforma/sistema.h"
 
 namespace kaldro::plataforma {
 namespace {
@@ -46,17 +42,6 @@ class PastaSeguraTest : public testing::Test {
   teste::PastaTemporaria temporaria_;
   fs::path raiz_ = temporaria_.caminho();
 };
-
-// O número de um processo que já terminou (criado e recolhido aqui).
-std::uint64_t ProcessoTerminado() {
-  pid_t filho = ::fork();
-  if (filho == 0) {
-    ::_exit(0);
-  }
-  int estado = 0;
-  ::waitpid(filho, &estado, 0);
-  return static_cast<std::uint64_t>(filho);
-}
 
 TEST_F(PastaSeguraTest, SubpastaNaoSegueLigacoes) {
   const fs::path escolhida = raiz_ / "escolhida";
@@ -92,7 +77,7 @@ TEST_F(PastaSeguraTest, SubpastaNaoSegueLigacoes) {
   ASSERT_TRUE(fds);
   EXPECT_EQ(fds->Caminho(), escolhida / "saida" / "fds");
   EXPECT_EQ(fs::status(escolhida / "saida" / "fds").permissions() & fs::perms::all,
-            fs::perms(0755) & ~fs::perms(::umask(022)));
+            fs::perms(0755) & ~teste::MascaraDeCriacao());
   EXPECT_TRUE(base->Subpasta("saida")) << "já existe: abre-a";
   ASSERT_TRUE(fds->EscreverFicheiro("livro.xlsx", "conteudo", fs::perms(0644)));
   EXPECT_EQ(Ler(escolhida / "saida" / "fds" / "livro.xlsx"), "conteudo");
@@ -131,7 +116,7 @@ TEST_F(PastaSeguraTest, CopiaNuncaTruncaNemSegueODestino) {
 
   // Cópias com 0666 antes da máscara.
   EXPECT_EQ(fs::status(escolhida / "b.pdf").permissions() & fs::perms::all,
-            fs::perms(0666) & ~fs::perms(::umask(022)));
+            fs::perms(0666) & ~teste::MascaraDeCriacao());
 }
 
 TEST_F(PastaSeguraTest, FicheiroNovoNuncaSubstituiNemSegueUmNomeTomado) {
@@ -153,7 +138,7 @@ TEST_F(PastaSeguraTest, FicheiroNovoNuncaSubstituiNemSegueUmNomeTomado) {
 
 TEST_F(PastaSeguraTest, OrigemQueNaoEFicheiroRegularNaoBloqueia) {
   const fs::path escolhida = raiz_ / "escolhida";
-  ASSERT_EQ(::mkfifo((escolhida / "tubo.pdf").c_str(), 0644), 0);
+  ASSERT_TRUE(teste::CriarFifo(escolhida / "tubo.pdf"));
   fs::create_directories(escolhida / "pasta.pdf");
   auto base = PastaSegura::Abrir(escolhida);
   ASSERT_TRUE(base);
@@ -169,23 +154,6 @@ TEST_F(PastaSeguraTest, OrigemQueNaoEFicheiroRegularNaoBloqueia) {
   EXPECT_EQ(Nomes(escolhida), (std::vector<std::string>{"pasta.pdf", "tubo.pdf"}));
 }
 
-// Disco cheio a meio: um limite de tamanho de ficheiro faz a escrita falhar
-// (EFBIG) como faria um ENOSPC, no processo do teste e só nele.
-class LimiteDeTamanho {
- public:
-  explicit LimiteDeTamanho(rlim_t bytes) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &antes_);
-    rlimit novo = antes_;
-    novo.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &novo);
-  }
-  ~LimiteDeTamanho() { ::setrlimit(RLIMIT_FSIZE, &antes_); }
-
- private:
-  rlimit antes_{};
-};
-
 TEST_F(PastaSeguraTest, FalhaAMeioDeixaOAnteriorESemTemporarios) {
   const fs::path escolhida = raiz_ / "escolhida";
   auto base = PastaSegura::Abrir(escolhida);
@@ -198,7 +166,9 @@ TEST_F(PastaSeguraTest, FalhaAMeioDeixaOAnteriorESemTemporarios) {
 
   Escrever(escolhida / "a.pdf", std::string(200000, 'n'));
   {
-    LimiteDeTamanho limite(4096);
+    // Disco cheio a meio: a escrita falha (EFBIG) como faria um ENOSPC, no
+    // processo do teste e só nele.
+    const teste::LimiteDeTamanho limite(4096);
     auto copia = fds->Copiar(escolhida / "a.pdf", "a.pdf");
     ASSERT_FALSE(copia);
     EXPECT_EQ(copia.error().mensagem,
@@ -222,8 +192,8 @@ TEST_F(PastaSeguraTest, FalhaAMeioDeixaOAnteriorESemTemporarios) {
 }
 
 TEST(TemporarioAbandonado, Casos) {
-  const std::string morto = std::to_string(ProcessoTerminado());
-  const std::string eu = std::to_string(::getpid());
+  const std::string morto = std::to_string(teste::ProcessoTerminado());
+  const std::string eu = std::to_string(IdDesteProcesso());
   struct Caso {
     std::string entrada;
     std::string alvo;
@@ -253,7 +223,7 @@ TEST(TemporarioAbandonado, Casos) {
 
 TEST_F(PastaSeguraTest, TemporariosAbandonadosApagadosNaEscritaSeguinte) {
   const fs::path pasta = raiz_ / "escolhida";
-  const std::string morto = std::to_string(ProcessoTerminado());
+  const std::string morto = std::to_string(teste::ProcessoTerminado());
   const std::vector<std::string> abandonados = {".kaldro_sessao.json.tmp" + morto + "-5",
                                                 ".kaldro_sessao.json.tmp42"};
   const std::vector<std::string> vivos = {".kaldro_sessao.json.tmp1-5",

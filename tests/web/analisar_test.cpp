@@ -1,7 +1,5 @@
 // /api/analisar pelo serviço real em processo, com o pdftotext real sobre a FDS
 // de exemplo do metanol gerada na compilação.
-#include <unistd.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>

@@ -1,7 +1,5 @@
 // /api/calcular e /api/simular pelo serviço real em processo, incluindo cálculos
 // e análises da mesma pasta em paralelo sobre o ficheiro de sessão.
-#include <unistd.h>
-
 #include <atomic>
 #include <cmath>
 #include <filesystem>

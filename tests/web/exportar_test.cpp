@@ -1,11 +1,5 @@
 // /api/exportar pelo HTTP, contra o serviço real em processo: a resposta, as
 // pastas e cópias criadas, o ficheiro de sessão e o livro reaberto do disco.
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -16,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "apoio/pacote_zip.h"
+#include "apoio/sistema.h"
 #include "avaliacao/produto.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/zip.h"
+#include "plataforma/sistema.h"
 #include "web/servidor_em_processo.h"
 
 namespace kaldro::web {
@@ -54,7 +50,7 @@ class ExportarTest : public ::testing::Test {
  protected:
   void SetUp() override {
     raiz_ = fs::temp_directory_path() /
-            ("kaldro-exportar-" + std::to_string(::getpid()) + "-" +
+            ("kaldro-exportar-" + std::to_string(plataforma::IdDesteProcesso()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(raiz_);
     pasta_ = raiz_ / "fds";
@@ -144,9 +140,8 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
   EXPECT_EQ(LerFicheiro(saida / "fds_seveso" / "x.pdf").value_or(""), "%PDF-1.4 x de dentro");
   EXPECT_FALSE(fs::exists(saida / "fds_seveso" / "fatura.pdf"));
   EXPECT_EQ(LerFicheiro(raiz_ / "x.pdf").value_or(""), "%PDF-1.4 x de fora");
-  struct stat st;
-  ASSERT_EQ(::stat((saida / "fds_seveso").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777 & ~0022u, 0755u);
+  EXPECT_EQ(fs::status(saida / "fds_seveso").permissions() & fs::perms::all & ~fs::perms(0022),
+            fs::perms(0755));
 
   auto sessao = LerFicheiro(pasta_ / "kaldro_sessao.json");
   ASSERT_TRUE(sessao);
@@ -333,7 +328,7 @@ TEST_F(ExportarTest, DestinoQueEAPropriaFDSNaoETruncado) {
 // de PDF não prende a exportação.
 TEST_F(ExportarTest, FalhasDeCopiaListadas) {
   CriarPDF("a.pdf", "%PDF-1.4 a");
-  ASSERT_EQ(::mkfifo((pasta_ / "tubo.pdf").c_str(), 0644), 0);
+  ASSERT_TRUE(teste::CriarFifo(pasta_ / "tubo.pdf"));
   Produto sem_nome = ProdutoFDS("..", "Sem nome", true);
   const auto inicio = std::chrono::steady_clock::now();
   Json resposta = Exportar(
@@ -351,17 +346,6 @@ TEST_F(ExportarTest, FalhasDeCopiaListadas) {
   EXPECT_EQ(Nomes(pasta_ / "kaldro_output" / "fds_seveso"), std::vector<std::string>{"a.pdf"});
 }
 
-// O número de um processo que já terminou (criado e recolhido aqui).
-std::string ProcessoTerminado() {
-  pid_t filho = ::fork();
-  if (filho == 0) {
-    ::_exit(0);
-  }
-  int estado = 0;
-  ::waitpid(filho, &estado, 0);
-  return std::to_string(filho);
-}
-
 // Disco cheio durante uma nova exportação: a sessão, a cópia e o livro
 // anteriores ficam inteiros, nenhum temporário fica, e a resposta diz o que
 // falhou. Um limite de tamanho de ficheiro do processo faz as escritas falharem
@@ -373,7 +357,7 @@ TEST_F(ExportarTest, DiscoCheioDeixaOAnteriorEDizOQueFalhou) {
   const fs::path saida = pasta_ / "kaldro_output";
   const std::string sessao = LerFicheiro(pasta_ / "kaldro_sessao.json").value();
   const std::string livro = LerFicheiro(saida / "Inventario_Seveso.xlsx").value();
-  const std::string morto = ProcessoTerminado();
+  const std::string morto = std::to_string(teste::ProcessoTerminado());
   ASSERT_TRUE(
       EscreverFicheiroAtomico(saida / "fds_seveso" / (".a.pdf.tmp" + morto + "-1"), "meio"));
   ASSERT_TRUE(
@@ -384,14 +368,8 @@ TEST_F(ExportarTest, DiscoCheioDeixaOAnteriorEDizOQueFalhou) {
   mudado.Quantidade = 99999;
   Json resposta;
   {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit antes{};
-    ::getrlimit(RLIMIT_FSIZE, &antes);
-    rlimit cheio = antes;
-    cheio.rlim_cur = 100;
-    ::setrlimit(RLIMIT_FSIZE, &cheio);
+    const teste::LimiteDeTamanho cheio(100);
     resposta = Exportar(Pedido({mudado}));
-    ::setrlimit(RLIMIT_FSIZE, &antes);
   }
   const std::string sessao_falhou =
       "write " + (pasta_ / "kaldro_sessao.json").string() + ": File too large";

@@ -5,21 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include "apoio/pasta_temporaria.h"
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
+#include "apoio/pasta_temporaria.h"
+#include "apoio/sistema.h"
 #include "avaliacao/pasta.h"
 #include "avaliacao/sessao.h"
 #include "comum/json.h"
@@ -150,7 +145,7 @@ TEST_F(ServidorTest, NULNoNomeDoFicheiroRecusado) {
 TEST_F(ServidorTest, SoFicheirosNormais) {
   const fs::path pasta = raiz_ / "fds";
   fs::create_directories(pasta / "pasta.pdf");
-  ASSERT_EQ(::mkfifo((pasta / "pipe.pdf").c_str(), 0644), 0);
+  ASSERT_TRUE(teste::CriarFifo(pasta / "pipe.pdf"));
   fs::create_symlink("/dev/zero", pasta / "zero.pdf");
   auto c = servidor_.Cliente();
   // Um pedido preso falha aqui em vez de prender o teste.
@@ -260,19 +255,9 @@ TEST_F(ServidorTest, CorpoDescodificadoLimitado) {
 
 // ---- O transporte, por um socket em bruto ----
 
-int LigarEmBruto(int porta) {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(porta));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  return s;
-}
-
-// Lê de `s` até a ligação fechar, passarem `segundos` ou, com `ate_resposta`,
+// Lê da ligação até ela fechar, passarem `segundos` ou, com `ate_resposta`,
 // chegar uma resposta inteira (cabeça e o corpo do seu Content-Length).
-std::string LerEmBruto(int s, int segundos, bool ate_resposta) {
+std::string LerEmBruto(teste::LigacaoTcp& ligacao, int segundos, bool ate_resposta) {
   std::string recebido;
   const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
   while (std::chrono::steady_clock::now() < fim) {
@@ -284,28 +269,24 @@ std::string LerEmBruto(int s, int segundos, bool ate_resposta) {
         break;
       }
     }
-    pollfd p{s, POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) {
+    const std::optional<std::string> bocado = ligacao.Receber(std::chrono::milliseconds(100));
+    if (!bocado) {
       continue;
     }
-    char buf[4096];
-    ssize_t n = ::recv(s, buf, sizeof buf, 0);
-    if (n <= 0) {
+    if (bocado->empty()) {
       break;
     }
-    recebido.append(buf, static_cast<std::size_t>(n));
+    recebido += *bocado;
   }
   return recebido;
 }
 
 // Envia `bytes` numa ligação nova e devolve a resposta.
 std::string TrocarEmBruto(int porta, const std::string& bytes, int segundos) {
-  int s = LigarEmBruto(porta);
-  EXPECT_EQ(::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-            static_cast<ssize_t>(bytes.size()));
-  std::string recebido = LerEmBruto(s, segundos, /*ate_resposta=*/true);
-  ::close(s);
-  return recebido;
+  teste::LigacaoTcp ligacao(porta);
+  EXPECT_TRUE(ligacao.Ligada());
+  EXPECT_TRUE(ligacao.Enviar(bytes));
+  return LerEmBruto(ligacao, segundos, /*ate_resposta=*/true);
 }
 
 TEST_F(ServidorTest, TamanhoAnunciadoAcimaDoLimiteRespondeSemLerOCorpo) {
@@ -362,12 +343,11 @@ TEST(PrazoDeLeitura, ClientesLentosNaoParamOServico) {
   Definicoes d;
   d.segundos_leitura = 1;
   ServidorTeste servidor(d);
-  std::vector<int> lentos;
+  std::vector<teste::LigacaoTcp> lentos;
   for (std::size_t i = 0; i < kTrabalhadores + 8; ++i) {
-    int s = LigarEmBruto(servidor.Porta());
-    const std::string meia = "GET /api/config HTTP/1.1\r\nHost: loc";
-    ::send(s, meia.data(), meia.size(), MSG_NOSIGNAL);
-    lentos.push_back(s);
+    lentos.emplace_back(servidor.Porta());
+    ASSERT_TRUE(lentos.back().Ligada());
+    EXPECT_TRUE(lentos.back().Enviar("GET /api/config HTTP/1.1\r\nHost: loc"));
   }
   auto c = servidor.Cliente();
   c.set_read_timeout(30, 0);
@@ -376,9 +356,6 @@ TEST(PrazoDeLeitura, ClientesLentosNaoParamOServico) {
   EXPECT_EQ(r->status, 200);
   // E as ligações lentas acabam recusadas pelo serviço, sem esperar pelo resto.
   EXPECT_TRUE(LerEmBruto(lentos.front(), 30, /*ate_resposta=*/true).starts_with("HTTP/1.1 400 "));
-  for (int s : lentos) {
-    ::close(s);
-  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ Cobrem o que muda em Windows: nomes com acentos e espaços do pedido ao disco e
 de volta (listagem, /api/fds, análise, sessão, exportação), as ferramentas
 externas procuradas em third_party, o seletor de pastas por um powershell
 substituto, a substituição da sessão com um leitor aberto e o lançador.
-Os programas substitutos são cópias do ajudante.exe (ver ajudante.cpp).
+Os programas substitutos são cópias do ajudante.exe (ver tests/apoio/ajudante_windows.cpp).
 
 Variáveis: KALDRO_BUILD_WINDOWS (a pasta com os .exe) e KALDRO_FONTE.
 """

@@ -1,7 +1,5 @@
 #include "xlsxw/xlsx.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include "comum/ficheiros.h"
 #include "comum/numeros.h"
 #include "comum/zip.h"
+#include "plataforma/sistema.h"
 
 namespace kaldro::xlsxw {
 namespace {
@@ -378,7 +377,8 @@ TEST(Empacotar, MesmasFolhasMesmosBytes) {
 class EscreverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("xlsxw_test_" + std::to_string(::getpid()));
+    pasta_ =
+        fs::temp_directory_path() / ("xlsxw_test_" + std::to_string(plataforma::IdDesteProcesso()));
     fs::remove_all(pasta_);
     fs::create_directories(pasta_);
   }

@@ -20,6 +20,13 @@
 //   segura:<ms>:<f> abre <f> para leitura sem partilhar o apagamento e
 //                espera <ms> ms antes de o fechar (escreve "aberto" ao abrir)
 // Os argumentos chegam pela linha de comandos larga, como a um programa real.
+//
+// Faz de programa alheio ao KALDRO e por isso fala diretamente com o Windows,
+// sem `plataforma`: é o outro lado do que a plataforma do Windows faz (a citação
+// que o C runtime do filho desfaz, o neto que o job object tem de matar, um
+// leitor que abre sem partilhar o apagamento, bytes em bruto nos tubos), e
+// testá-la contra si própria não apanharia os seus erros. Por isso vive com a
+// divisão por sistema dos testes, em tests/apoio, com o sufixo do sistema.
 #include <windows.h>
 #include <winsock2.h>
 
