@@ -27,8 +27,10 @@
 // leitor que abre sem partilhar o apagamento, bytes em bruto nos tubos), e
 // testá-la contra si própria não apanharia os seus erros. Por isso vive com a
 // divisão por sistema dos testes, em tests/apoio, com o sufixo do sistema.
-#include <windows.h>
+// O winsock2.h antes do windows.h, que de outro modo traria o winsock.h antigo.
 #include <winsock2.h>
+
+#include <windows.h>
 
 #include <cstdio>
 #include <cstring>
