@@ -13,12 +13,10 @@
 
 namespace kaldro::anexo1 {
 
-// Letra do grupo de perigo: "H" saúde, "P" físicos, "E" ambiente, "O" outros.
-using Grupo = std::string;
-
 struct Categoria {
   std::string Codigo;
-  std::string Grupo;  // um valor de Grupo
+  // Letra do grupo de perigo: "H" saúde, "P" físicos, "E" ambiente, "O" outros.
+  std::string Grupo;
   std::string Descricao;
   double QInf = 0;
   double QSup = 0;

@@ -1,6 +1,6 @@
-// As duas formas de resposta do serviço: JSON (writeJSON) e erro em texto
-// simples; e a leitura do corpo JSON de um pedido (lerJSON). Só o pacote web
-// conhece HTTP.
+// As formas de resposta do serviço: JSON (EscreverJSON), erro mostrado pela
+// página (EscreverErroJSON) e erro em texto simples (EscreverErroTexto); e a
+// leitura do corpo JSON de um pedido (LerJSON). Só o pacote web conhece HTTP.
 #pragma once
 
 #include <expected>

@@ -7,9 +7,10 @@
 
 #include <httplib.h>
 
+#include "comum/versao.h"
+
 namespace kaldro::web {
 
-inline constexpr const char* kVersao = "1.5.0";
 inline constexpr const char* kEnderecoPadrao = "127.0.0.1:9150";
 
 struct Definicoes {

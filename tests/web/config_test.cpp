@@ -30,7 +30,7 @@ TEST_F(ServidorTest, ConfigPorQualquerMetodo) {
   EXPECT_EQ(chaves,
             (std::vector<std::string>{"emailContacto", "estadosFisicos", "parte1", "parte2",
                                       "pastaDefault", "tiposArmazenagem", "unidades", "versao"}));
-  EXPECT_EQ(j["versao"], "1.5.0");
+  EXPECT_EQ(j["versao"], kVersao);
   EXPECT_EQ(j["pastaDefault"], "/pasta/padrao");
   EXPECT_EQ(j["emailContacto"], "apoio@kaldro.pt");
   EXPECT_EQ(j["parte1"].size(), 21u);

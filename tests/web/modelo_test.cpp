@@ -16,6 +16,7 @@
 #include "avaliacao/sessao.h"
 #include "classify/calculo.h"
 #include "comum/numeros.h"
+#include "comum/versao.h"
 #include "comum/zip.h"
 #include "modelos/leitor_docx.h"
 #include "modelos/modelos.h"
@@ -109,8 +110,8 @@ TEST_F(ModeloTest, SeisModelosDescarregadosDepoisDoCalculo) {
     EXPECT_EQ(b[0].texto, t.titulo);
     EXPECT_TRUE(b[1].texto.starts_with("Estabelecimento: Armazém Norte · Data: 20")) << b[1].texto;
     EXPECT_TRUE(
-        b[2].texto.starts_with("Documento de trabalho pré-preenchido, gerado pelo KALDRO "
-                               "v1.5.0 a partir"));
+        b[2].texto.starts_with("Documento de trabalho pré-preenchido, gerado pelo KALDRO v" +
+                               std::string(kVersao) + " a partir"));
     EXPECT_TRUE(b[2].texto.ends_with("Apoio: apoio@exemplo.pt"));
   }
 }
