@@ -1,6 +1,8 @@
-// Imagens da marca levadas dentro do programa (geradas por tools/gerar_logos.py
-// e embutidas pelo cmake/Embutir.cmake). Os bytes são PNG, só de leitura, e
-// vivem enquanto o programa corre.
+// Ficheiros levados dentro do programa, embutidos pelo cmake/Embutir.cmake: as
+// imagens da marca (geradas por tools/gerar_logos.py), o livro do formulário da
+// APA e a página. Os bytes são só de leitura e vivem enquanto o programa corre.
+// Cada função é definida pelo pacote que embute o ficheiro, e só esse pacote
+// (ou quem liga a ele) a pode chamar.
 #pragma once
 
 #include <cstddef>
@@ -9,14 +11,18 @@
 
 namespace kaldro {
 
-// Logótipo de 987 × 162 px com a marca numa só cor: o do livro Excel.
+// Pacote comum. Logótipo de 987 × 162 px com a marca numa só cor: o do livro Excel.
 std::span<const std::byte> LogoExcel();
 
-// Logótipo de 987 × 162 px com a marca a cores: o do rodapé dos documentos Word.
+// Pacote comum. Logótipo de 987 × 162 px com a marca a cores: o do rodapé dos
+// documentos Word.
 std::span<const std::byte> LogoRodape();
 
-// Ícone da aplicação, quadrado de 256 px, com a marca a cores.
-std::span<const std::byte> IconeAplicacao();
+// Pacote formapa. O livro do formulário de comunicação da APA (assets/formulario_apa.xlsx).
+std::span<const std::byte> FormularioAPA();
+
+// Pacote web. A página do serviço, já com as fontes e os scripts dentro.
+std::span<const std::byte> PaginaHTML();
 
 // Os mesmos bytes vistos como texto, para as interfaces que levam bytes em strings.
 inline std::string_view BytesComoTexto(std::span<const std::byte> bytes) {

@@ -4,16 +4,13 @@
 #include <ctime>
 #include <string>
 
-#include "plataforma/sistema.h"
+#include "comum/datas.h"
 
 namespace kaldro {
 
 void Registar(std::string_view mensagem) {
-  std::time_t agora = std::time(nullptr);
-  std::tm local = plataforma::HoraLocal(agora);
-  char prefixo[32];
-  std::strftime(prefixo, sizeof prefixo, "%Y/%m/%d %H:%M:%S ", &local);
-  std::string linha = prefixo;
+  std::string linha = HoraLocalComo(std::time(nullptr), kFormatoRegisto);
+  linha += ' ';
   linha += mensagem;
   if (linha.empty() || linha.back() != '\n') {
     linha += '\n';

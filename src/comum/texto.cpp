@@ -171,17 +171,18 @@ std::string Aspas(std::string_view s) {
   return r;
 }
 
-std::string ListaV(const std::vector<std::string>& itens) {
-  std::string r = "[";
-  for (std::size_t i = 0; i < itens.size(); ++i) {
+std::string Juntar(const std::vector<std::string>& partes, std::string_view separador) {
+  std::string r;
+  for (std::size_t i = 0; i < partes.size(); ++i) {
     if (i > 0) {
-      r += ' ';
+      r += separador;
     }
-    r += itens[i];
+    r += partes[i];
   }
-  r += ']';
   return r;
 }
+
+std::string ListaV(const std::vector<std::string>& itens) { return "[" + Juntar(itens, " ") + "]"; }
 
 bool EhUTF8Valido(std::string_view s) {
   std::size_t i = 0;

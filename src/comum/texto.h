@@ -19,6 +19,9 @@ std::string MinusculasASCII(std::string_view s);
 // inválidos, \uNNNN para caracteres de controlo e não imprimíveis.
 std::string Aspas(std::string_view s);
 
+// As partes com o separador entre cada duas (uma parte vazia também leva separador).
+std::string Juntar(const std::vector<std::string>& partes, std::string_view separador);
+
 // Lista ao estilo "%v": "[a b c]".
 std::string ListaV(const std::vector<std::string>& itens);
 

@@ -1,8 +1,10 @@
-// Pacotes ZIP montados e lidos em memória sobre a libzip, partilhados pelos
-// escritores de livros (xlsx) e documentos (docx). As entradas ficam pela ordem
+// Pacotes ZIP montados e lidos em memória: o único sítio que fala com a libzip,
+// partilhado pelos escritores de livros (xlsx), de documentos (docx) e pelo
+// formulário (que reescreve um pacote existente). As entradas ficam pela ordem
 // em que são acrescentadas, comprimidas com Deflate e com uma data fixa
 // (1980-01-01 00:00, a mais antiga que o formato admite), para que a mesma
-// entrada dê sempre os mesmos bytes. Gravar o pacote num ficheiro é com quem chama.
+// entrada dê sempre os mesmos bytes. Os erros dizem em português o que se
+// fazia, seguido do texto da libzip. Gravar o pacote num ficheiro é com quem chama.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +28,29 @@ struct EntradaZip {
   std::string conteudo;
 };
 
+// Um pacote aberto para leitura sobre bytes que não são copiados: têm de viver
+// mais do que o PacoteZip. As entradas contam-se pela ordem do diretório central.
+class PacoteZip {
+ public:
+  // Erro da libzip se os bytes não forem um pacote ZIP.
+  static std::expected<PacoteZip, Erro> Abrir(std::string_view bytes);
+  ~PacoteZip();
+  PacoteZip(PacoteZip&&) noexcept;
+  PacoteZip& operator=(PacoteZip&&) noexcept;
+
+  std::size_t Entradas() const;
+  // Nome e conteúdo descomprimido da entrada `indice` (< Entradas()).
+  std::expected<EntradaZip, Erro> Ler(std::size_t indice) const;
+  // Verdadeiro quando a entrada está guardada com Deflate.
+  bool ComprimidaComDeflate(std::size_t indice) const;
+
+ private:
+  friend class EscritorZip;
+  struct Estado;
+  PacoteZip();
+  std::unique_ptr<Estado> estado_;
+};
+
 // Escritor incremental. Invariante: depois de Fechar() (com ou sem êxito) o
 // escritor não aceita mais entradas.
 class EscritorZip {
@@ -41,6 +66,11 @@ class EscritorZip {
 
   // Versão que toma posse do conteúdo, sem cópia.
   std::expected<void, Erro> Acrescentar(std::string_view nome, std::string&& conteudo);
+
+  // Acrescenta a entrada `indice` de `origem` com os bytes comprimidos tal como
+  // estão, sem descomprimir e recomprimir. `origem` tem de viver até Fechar().
+  std::expected<void, Erro> Copiar(std::string_view nome, const PacoteZip& origem,
+                                   std::size_t indice);
 
   // Comprime as entradas e devolve os bytes do pacote completo.
   std::expected<std::string, Erro> Fechar();

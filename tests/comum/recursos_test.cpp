@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "comum/ficheiros.h"
+
 namespace kaldro {
 namespace {
 
@@ -32,19 +34,23 @@ Dimensoes DimensoesPNG(std::string_view png) {
 }
 
 TEST(Recursos, ImagensDaMarcaSaoPNGComAsDimensoesCertas) {
+  // O ícone não vai embutido (os executáveis levam-no como recurso do Windows),
+  // mas sai do mesmo gerador que os logótipos.
+  auto icone = LerFicheiro(std::string(KALDRO_FONTE) + "/assets/icone.png");
+  ASSERT_TRUE(icone) << icone.error().mensagem;
   struct Caso {
     std::string nome;
-    std::span<const std::byte> bytes;
+    std::string_view bytes;
     Dimensoes esperadas;
   };
   const Caso casos[] = {
-      {"LogoExcel", LogoExcel(), {987, 162}},
-      {"LogoRodape", LogoRodape(), {987, 162}},
-      {"IconeAplicacao", IconeAplicacao(), {256, 256}},
+      {"LogoExcel", BytesComoTexto(LogoExcel()), {987, 162}},
+      {"LogoRodape", BytesComoTexto(LogoRodape()), {987, 162}},
+      {"icone.png", *icone, {256, 256}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    EXPECT_EQ(DimensoesPNG(BytesComoTexto(caso.bytes)), caso.esperadas);
+    EXPECT_EQ(DimensoesPNG(caso.bytes), caso.esperadas);
   }
   // As duas variantes são imagens diferentes (uma a cores, outra não).
   EXPECT_NE(BytesComoTexto(LogoExcel()), BytesComoTexto(LogoRodape()));

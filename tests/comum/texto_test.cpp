@@ -32,6 +32,16 @@ TEST(UTF8, ValidarECorrigir) {
   EXPECT_EQ(ListaV({"a", "b"}), "[a b]");
 }
 
+TEST(Juntar, SeparadorEntreCadaDuasPartes) {
+  EXPECT_EQ(Juntar({}, ", "), "");
+  EXPECT_EQ(Juntar({"H225"}, ", "), "H225");
+  EXPECT_EQ(Juntar({"H225", "H319", "H336"}, "; "), "H225; H319; H336");
+  // Uma parte vazia não apaga o separador: a lista continua a ter o mesmo
+  // número de elementos depois de escrita.
+  EXPECT_EQ(Juntar({"", "H319"}, "; "), "; H319");
+  EXPECT_EQ(Juntar({"", ""}, " | "), " | ");
+}
+
 TEST(DescodificarJSON, PrimeiroValorELimites) {
   EXPECT_EQ(DescodificarJSON("").error().mensagem, "EOF");
   EXPECT_EQ(DescodificarJSON(" \n").error().mensagem, "EOF");

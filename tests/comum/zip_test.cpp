@@ -74,6 +74,40 @@ TEST(EscritorZip, Erros) {
   EXPECT_EQ(depois.error().mensagem, "acrescentar b.xml: pacote já fechado");
 }
 
+// Os bytes comprimidos da primeira entrada, lidos do cabeçalho local.
+std::string DadosDaPrimeiraEntrada(std::string_view pacote) {
+  auto le16 = [&](std::size_t i) {
+    return static_cast<unsigned char>(pacote[i]) | static_cast<unsigned char>(pacote[i + 1]) << 8;
+  };
+  const std::size_t comprimido = le16(18) | static_cast<std::size_t>(le16(20)) << 16;
+  return std::string(pacote.substr(30 + le16(26) + le16(28), comprimido));
+}
+
+TEST(EscritorZip, CopiarGuardaOsBytesComprimidosDaOrigem) {
+  const std::string xml = Repetido("<row r=\"1\"><c t=\"s\"><v>12</v></c></row>", 2000);
+  auto origem_bytes = EmpacotarZip(std::vector<EntradaZip>{{"folha.xml", xml}}, 9);
+  ASSERT_TRUE(origem_bytes) << origem_bytes.error().mensagem;
+  auto origem = PacoteZip::Abrir(*origem_bytes);
+  ASSERT_TRUE(origem) << origem.error().mensagem;
+  ASSERT_EQ(origem->Entradas(), 1u);
+  EXPECT_TRUE(origem->ComprimidaComDeflate(0));
+
+  // Nível 1 no escritor: recomprimir daria outros bytes; a cópia guarda os do nível 9.
+  EscritorZip escritor(1);
+  ASSERT_TRUE(escritor.Copiar("folha.xml", *origem, 0));
+  auto copia = escritor.Fechar();
+  ASSERT_TRUE(copia) << copia.error().mensagem;
+  EXPECT_EQ(DadosDaPrimeiraEntrada(*copia), DadosDaPrimeiraEntrada(*origem_bytes));
+  auto lidas = LerZip(*copia);
+  ASSERT_TRUE(lidas) << lidas.error().mensagem;
+  ASSERT_EQ(lidas->size(), 1u);
+  EXPECT_EQ((*lidas)[0].conteudo, xml);
+
+  auto recomprimido = EmpacotarZip(std::vector<EntradaZip>{{"folha.xml", xml}}, 1);
+  ASSERT_TRUE(recomprimido);
+  EXPECT_NE(DadosDaPrimeiraEntrada(*recomprimido), DadosDaPrimeiraEntrada(*origem_bytes));
+}
+
 TEST(LerZip, RecusaBytesQueNaoSaoZip) {
   auto lidas = LerZip("isto não é um zip, é texto comum com algum tamanho");
   ASSERT_FALSE(lidas);

@@ -1,0 +1,20 @@
+// Datas e horas escritas para o utilizador, na hora local do sistema (o
+// registo, o resumo do livro, os modelos). As datas do HTTP, em UTC e com
+// nomes ingleses, ficam no pacote web.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace kaldro {
+
+// Formatos usados: o do registo, o do resumo do livro e o dos modelos.
+inline constexpr const char* kFormatoRegisto = "%Y/%m/%d %H:%M:%S";
+inline constexpr const char* kFormatoDataHora = "%Y-%m-%d %H:%M";
+inline constexpr const char* kFormatoData = "%Y-%m-%d";
+
+// O instante `t` na hora local, escrito com `formato` (o do strftime; o
+// resultado tem no máximo 63 bytes).
+std::string HoraLocalComo(std::time_t t, const char* formato);
+
+}  // namespace kaldro
