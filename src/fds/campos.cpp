@@ -13,6 +13,12 @@ namespace kaldro::fds {
 
 namespace {
 
+// Linha de um valor rotulado: vazia e não encontrada quando nenhuma linha tem o rótulo.
+struct LinhaRotulada {
+  std::string_view linha;
+  bool encontrada = false;
+};
+
 // Os rótulos espanhóis vêm no fim: numa ficha portuguesa nunca aparecem.
 // clang-format off
 constexpr std::array<std::string_view, 13> kRotulosNome = {
@@ -52,8 +58,6 @@ const RE2& PadraoNumero() {
   return kNumero;
 }
 
-}  // namespace
-
 bool pareceRotulo(std::string_view texto) {
   std::string n = Normalizar(texto);
   for (std::string_view prefixo : kPrefixosRotulo) {
@@ -82,8 +86,6 @@ bool temRotuloNome(std::string_view linha) {
   return false;
 }
 
-namespace {
-
 // Texto normalizado de uma linha e, para cada carácter dele, o índice do
 // carácter da linha de onde veio. A normalização muda um carácter num só
 // carácter ou retira-o («, », hífen condicional), por isso a correspondência
@@ -111,38 +113,12 @@ LinhaNormalizada NormalizarComPosicoes(std::string_view linha) {
   return r;
 }
 
-// Pedaços de uma linha separados por intervalos de coluna (dois ou mais
-// espaços), com a coluna (em caracteres) onde cada um começa.
-struct Troco {
-  std::size_t coluna;
-  std::string_view texto;
-};
-
-std::vector<Troco> TrocosDaLinha(std::string_view linha) {
-  std::vector<Troco> trocos;
-  std::size_t i = 0;
-  while (i < linha.size()) {
-    std::size_t inicio = linha.find_first_not_of(" \t", i);
-    if (inicio == std::string_view::npos) {
-      break;
-    }
-    std::size_t fim = linha.find("  ", inicio);
-    if (fim == std::string_view::npos) {
-      fim = linha.size();
-    }
-    std::string_view t = Aparar(linha.substr(inicio, fim - inicio));
-    trocos.push_back({ContarCaracteres(linha.substr(0, inicio)), t});
-    i = fim;
-  }
-  return trocos;
-}
-
 // Verdadeiro quando, na linha de cima, começa na mesma coluna um bloco de texto
 // que não é um rótulo à espera de valor (rótulo de nome, ou terminado em dois
 // pontos): o troço é a continuação desse bloco, de outra coluna da ficha (como
 // "segurança" por baixo de "1.3 Identificação do fornecedor da ficha de dados de").
 bool ContinuaBlocoDeCima(std::string_view acima, std::size_t coluna) {
-  for (const Troco& t : TrocosDaLinha(acima)) {
+  for (const Celula& t : CelulasDaLinha(acima)) {
     if (t.coluna + 1 >= coluna && t.coluna <= coluna + 1) {
       return !temRotuloNome(t.texto) && !t.texto.ends_with(':');
     }
@@ -205,7 +181,7 @@ std::string ValorAbaixoDoRotulo(const std::vector<std::string_view>& linhas, std
     if (std::string v = ValorAposRotulo(linhas[j], linhas[j - 1]); !v.empty()) {
       return v;
     }
-    for (const Troco& t : TrocosDaLinha(linhas[j])) {
+    for (const Celula& t : CelulasDaLinha(linhas[j])) {
       if (pareceRotulo(t.texto) || temRotuloNome(t.texto) ||
           ContinuaBlocoDeCima(linhas[j - 1], t.coluna)) {
         continue;
@@ -250,6 +226,9 @@ std::string extrairNomeComercial(std::string_view seccao1) {
   return {};
 }
 
+namespace {
+
+// Primeira linha (inteira, sem aparar) cuja forma normalizada contém uma das chaves.
 LinhaRotulada valorLinha(std::string_view texto, const std::vector<std::string_view>& chaves) {
   for (std::string_view linha : DividirLinhas(texto)) {
     if (ContemAlguma(Normalizar(linha), chaves)) {
@@ -258,6 +237,8 @@ LinhaRotulada valorLinha(std::string_view texto, const std::vector<std::string_v
   }
   return {};
 }
+
+}  // namespace
 
 const std::vector<std::string_view>& ChavesEbulicao() {
   static const std::vector<std::string_view> kChaves = {"ebulicao", "boiling", "ebullicion"};

@@ -12,18 +12,9 @@
 namespace kaldro::fds {
 
 std::string extrairNomeComercial(std::string_view seccao1);
-bool temRotuloNome(std::string_view linha);
 // Valor que segue um rótulo de nome comercial na mesma linha, ou vazio.
 // Posições contadas em caracteres, não em bytes.
 std::string valorAposRotulo(std::string_view linha);
-bool pareceRotulo(std::string_view texto);
-std::string limparValor(std::string_view texto);
-
-struct LinhaRotulada {
-  std::string_view linha;
-  bool encontrada = false;
-};
-LinhaRotulada valorLinha(std::string_view texto, const std::vector<std::string_view>& chaves);
 
 // Palavras-chave das linhas da secção 9.
 const std::vector<std::string_view>& ChavesEbulicao();

@@ -246,6 +246,15 @@ std::string casCanonico(std::string_view g1, std::string_view g2, std::string_vi
   return cas;
 }
 
+std::string PrimeiroCAS(std::string_view texto) {
+  re2::StringPiece g1, g2, g3;
+  if (!RE2::PartialMatch(re2::StringPiece(texto.data(), texto.size()), PadraoCAS(), &g1, &g2,
+                         &g3)) {
+    return {};
+  }
+  return casCanonico(Vista(g1), Vista(g2), Vista(g3));
+}
+
 bool ValidarCAS(std::string_view texto) {
   re2::StringPiece g1, g2, g3;
   if (!RE2::PartialMatch(re2::StringPiece(texto.data(), texto.size()), PadraoCAS(), &g1, &g2,
@@ -345,6 +354,9 @@ std::string extrairNomeComponente(std::string_view linha, std::string_view cas) 
   return limpo.size() >= 3 ? std::string(limpo) : std::string();
 }
 
+namespace {
+
+// Os códigos de `a` e depois os de `b` ainda não presentes, cada um uma vez.
 std::vector<std::string> uniao(const std::vector<std::string>& a,
                                const std::vector<std::string>& b) {
   std::vector<std::string> r;
@@ -356,8 +368,6 @@ std::vector<std::string> uniao(const std::vector<std::string>& a,
   }
   return r;
 }
-
-namespace {
 
 // Junta `novo` ao registo já guardado com o mesmo CAS, pelas regras de
 // dedupComponentes. Falso quando as frases H juntas passaram o máximo e foram cortadas.
@@ -510,33 +520,6 @@ bool DizResto(std::string_view linha) {
   return false;
 }
 
-// Células de uma linha de tabela: pedaços separados por dois ou mais espaços,
-// com a coluna (em caracteres) onde cada um começa.
-struct Celula {
-  std::size_t coluna;
-  std::size_t inicio;  // em bytes, na linha
-  std::string texto;
-};
-
-std::vector<Celula> CelulasDaLinha(std::string_view linha) {
-  std::vector<Celula> celulas;
-  std::size_t i = 0;
-  while (i < linha.size()) {
-    std::size_t inicio = linha.find_first_not_of(" \t", i);
-    if (inicio == std::string_view::npos) {
-      break;
-    }
-    std::size_t fim = linha.find("  ", inicio);
-    if (fim == std::string_view::npos) {
-      fim = linha.size();
-    }
-    celulas.push_back({ContarCaracteres(linha.substr(0, inicio)), inicio,
-                       std::string(Aparar(linha.substr(inicio, fim - inicio)))});
-    i = fim;
-  }
-  return celulas;
-}
-
 // Percentagem de um componente numa tabela de uma linha por componente: a da
 // própria linha do CAS, ou a de uma célula cujo "%" ou limite superior passou
 // para a linha seguinte numa coluna estreita ("≥ 90 - < 95" / "%"): a célula
@@ -548,16 +531,19 @@ Percentagem PercentagemDaLinha(std::string_view linha, std::string_view seguinte
   if (p.encontrada || DizResto(linha)) {
     return p;
   }
-  std::vector<Celula> celulas = CelulasDaLinha(linha);
-  for (const Celula& baixo : CelulasDaLinha(seguinte)) {
-    for (Celula& cima : celulas) {
+  const std::vector<Celula> celulas = CelulasDaLinha(linha);
+  const std::vector<Celula> abaixo = CelulasDaLinha(seguinte);
+  std::vector<std::string> textos;  // o de cada célula, com o das de baixo
+  for (const Celula& cima : celulas) {
+    std::string& texto = textos.emplace_back(cima.texto);
+    for (const Celula& baixo : abaixo) {
       if (cima.coluna <= baixo.coluna + 1 && baixo.coluna <= cima.coluna + 1) {
-        cima.texto.append(" ").append(baixo.texto);
+        texto.append(" ").append(baixo.texto);
       }
     }
   }
-  for (const Celula& c : celulas) {
-    if (Percentagem q = extrairPercentagem(c.texto); q.encontrada) {
+  for (const std::string& texto : textos) {
+    if (Percentagem q = extrairPercentagem(texto); q.encontrada) {
       return q;
     }
   }
@@ -565,12 +551,12 @@ Percentagem PercentagemDaLinha(std::string_view linha, std::string_view seguinte
     return {};
   }
   // Sem "%": só depois do CAS, porque antes dele está o nome, onde "C10-13" é química.
-  for (const Celula& c : celulas) {
-    if (c.inicio < fim_cas) {
+  for (std::size_t k = 0; k < celulas.size(); ++k) {
+    if (celulas[k].inicio < fim_cas) {
       continue;
     }
     std::size_t inicio = 0;
-    if (Percentagem q = ProcurarSemSinal(c.texto, &inicio); q.encontrada) {
+    if (Percentagem q = ProcurarSemSinal(textos[k], &inicio); q.encontrada) {
       return q;
     }
   }

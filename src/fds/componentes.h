@@ -24,6 +24,8 @@ std::string normalizarClasse(std::string_view classe);
 // algarismo de controlo certo.
 bool ValidarCAS(std::string_view texto);
 std::string casCanonico(std::string_view g1, std::string_view g2, std::string_view g3);
+// Primeiro número com forma de CAS no texto, na forma canónica, ou vazio.
+std::string PrimeiroCAS(std::string_view texto);
 
 // Número decimal com vírgula ou ponto, sinais < > ≤ ≥ nas pontas ignorados; 0 se ilegível.
 double parseNum(std::string_view texto);
@@ -58,8 +60,5 @@ std::vector<Componente> extrairComponentes(std::string_view texto);
 std::string extrairNomeComponente(std::string_view linha, std::string_view cas);
 // Um registo por CAS, pela ordem da primeira ocorrência, completado pelos seguintes.
 std::vector<Componente> dedupComponentes(const std::vector<Componente>& lista);
-// Os códigos de `a` e depois os de `b` ainda não presentes, cada um uma vez.
-std::vector<std::string> uniao(const std::vector<std::string>& a,
-                               const std::vector<std::string>& b);
 
 }  // namespace kaldro::fds

@@ -1,7 +1,5 @@
 #include "fds/extracao.h"
 
-#include <re2/re2.h>
-
 #include <array>
 
 #include "comum/caminho.h"
@@ -74,27 +72,6 @@ std::string SemExtensao(std::string_view nome) {
     return std::string(nome.substr(0, ponto));
   }
   return std::string(nome);
-}
-
-// Primeiro número com forma de CAS, na forma canónica, ou vazio.
-std::string PrimeiroCAS(std::string_view texto) {
-  static const RE2 kCAS(R"(\b(\d{2,7})\s*-\s*(\d{2})\s*-\s*(\d)\b)");
-  re2::StringPiece g1, g2, g3;
-  if (!RE2::PartialMatch(re2::StringPiece(texto.data(), texto.size()), kCAS, &g1, &g2, &g3)) {
-    return {};
-  }
-  return casCanonico(Vista(g1), Vista(g2), Vista(g3));
-}
-
-std::string Juntar(const std::vector<std::string>& partes, std::string_view separador) {
-  std::string r;
-  for (std::size_t i = 0; i < partes.size(); ++i) {
-    if (i > 0) {
-      r.append(separador);
-    }
-    r.append(partes[i]);
-  }
-  return r;
 }
 
 std::string UltimoElemento(const std::filesystem::path& caminho) {
@@ -240,9 +217,15 @@ bool textoLegivel(std::string_view texto) {
   return false;
 }
 
+namespace {
+
+// Segunda tentativa por OCR para um registo de texto que não veio de OCR: um
+// documento que não é ficha, ilegível ou com secções, é talvez uma ficha mal lida.
 bool deveRepescarPorOCR(const Extracao& registo, std::string_view texto) {
   return registo.TipoDocumento != "FDS" && (!textoLegivel(texto) || registo.Seccoes.size() >= 4);
 }
+
+}  // namespace
 
 Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
   // Um documento enorme (ou hostil) não pode custar memória e tempo sem fim.

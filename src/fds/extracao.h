@@ -93,7 +93,4 @@ std::pair<std::string, std::string> classificarDocumento(std::string_view texto,
 // camada de texto com codificação de fontes estragada.
 bool textoLegivel(std::string_view texto);
 
-// Decide a segunda tentativa por OCR para um registo de texto que não veio de OCR.
-bool deveRepescarPorOCR(const Extracao& registo, std::string_view texto);
-
 }  // namespace kaldro::fds

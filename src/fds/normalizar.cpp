@@ -1,7 +1,6 @@
 #include "fds/normalizar.h"
 
-#include <utf8proc.h>
-
+#include "comum/caixa.h"
 #include "comum/texto.h"
 
 namespace kaldro::fds {
@@ -56,8 +55,7 @@ std::string Normalizar(std::string_view texto) {
       continue;
     }
     char32_t c = ProximoCodigo(texto, i);
-    c = static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
-    c = Dobrar(c);
+    c = Dobrar(Minuscula(c));
     if (c != 0) {
       AcrescentarUTF8(saida, c);
     }

@@ -13,6 +13,7 @@
 #include "fds/agenda_ocr.h"
 #include "fds/recorte.h"
 #include "plataforma/ficheiros.h"
+#include "plataforma/processo.h"
 #include "plataforma/sistema.h"
 
 namespace kaldro::fds {
@@ -122,20 +123,6 @@ std::string ArgumentoCaminho(const fs::path& p) {
 
 }  // namespace
 
-std::string textoFalha(const plataforma::ResultadoProcesso& resultado) {
-  if (resultado.excedeu_prazo) {
-    return "signal: killed";
-  }
-  return "exit status " + std::to_string(resultado.codigo);
-}
-
-std::string stderrDe(const plataforma::ResultadoProcesso& resultado) {
-  if (!resultado.excedeu_prazo && resultado.codigo != 0 && !resultado.erros.empty()) {
-    return resultado.erros.substr(0, kLimiteErros);
-  }
-  return textoFalha(resultado);
-}
-
 void sortStrings(std::vector<std::string>& lista) {
   for (std::size_t i = 1; i < lista.size(); ++i) {
     for (std::size_t j = i; j > 0 && lista[j] < lista[j - 1]; --j) {
@@ -170,6 +157,25 @@ std::expected<std::string, Erro> PdftotextPath() {
   return std::unexpected(
       Erro("pdftotext não encontrado: defina KALDRO_PDFTOTEXT ou coloque o poppler em "
            "third_party/windows/poppler"));
+}
+
+namespace {
+
+// Texto de uma falha de saída, como "exit status 1" ou "signal: killed".
+std::string TextoFalha(const plataforma::ResultadoProcesso& resultado) {
+  if (resultado.excedeu_prazo) {
+    return "signal: killed";
+  }
+  return "exit status " + std::to_string(resultado.codigo);
+}
+
+// Os primeiros 200 bytes da saída de erros quando o programa saiu com falha e
+// escreveu lá algo (corte ao byte); senão o texto da própria falha.
+std::string stderrDe(const plataforma::ResultadoProcesso& resultado) {
+  if (!resultado.excedeu_prazo && resultado.codigo != 0 && !resultado.erros.empty()) {
+    return resultado.erros.substr(0, kLimiteErros);
+  }
+  return TextoFalha(resultado);
 }
 
 std::expected<std::string, Erro> pdftoppmPath() {
@@ -208,6 +214,7 @@ std::expected<std::string, Erro> tesseractPath() {
   return ProcurarOuErro("tesseract");
 }
 
+// Pasta com por.traineddata, ou vazio (o tesseract usa então os seus dados).
 std::string tessdataDir() {
   std::vector<fs::path> candidatos;
   if (auto d = PastaExecutavel()) {
@@ -225,11 +232,10 @@ std::string tessdataDir() {
   return {};
 }
 
+// Cópia byte a byte (destino criado ou truncado com 0666 antes da máscara).
 std::expected<void, Erro> copiarPara(const fs::path& origem, const fs::path& destino) {
   return plataforma::CopiarFicheiro(origem, destino);
 }
-
-namespace {
 
 // Resultado do reconhecimento de uma página.
 struct LeituraPagina {
@@ -310,6 +316,92 @@ std::string AvisoPaginaPerdida(const LeituraPagina& p) {
   return "Página " + InteiroPT(p.numero) + " não lida por OCR: " + p.falha;
 }
 
+struct Desenho {
+  std::expected<plataforma::ResultadoProcesso, Erro> corrida;
+  std::size_t lancadas = 0;  // páginas já entregues ao reconhecimento
+};
+
+// Desenha as páginas em PGM na pasta e lança o reconhecimento de cada uma logo
+// que fica inteira: quando a seguinte já existe (o pdftoppm escreve uma de
+// cada vez, por ordem). A última espera pelo fim do desenho.
+Desenho DesenharPaginas(const std::string& pdftoppm, const fs::path& entrada, const fs::path& pasta,
+                        const OpcoesFerramentas& opcoes, Reconhecimentos& paginas) {
+  // PGM sem compressão (o PNG custava mais a codificar do que a desenhar) e
+  // páginas cortadas a kLadoMaximoOCR píxeis: um PDF minúsculo com páginas
+  // enormes não custa mais do que uma página grande.
+  const std::string lado = std::to_string(kLadoMaximoOCR);
+  const std::string prefixo = TextoDoCaminho(pasta / "pag");
+  Desenho d;
+  std::atomic<bool> desenhado{false};
+  std::thread desenho([&] {
+    d.corrida = plataforma::Executar(
+        {pdftoppm, "-r", "300", "-gray", "-W", lado, "-H", lado, "-f", "1", "-l",
+         std::to_string(kPaginasOCR), ArgumentoCaminho(entrada), prefixo},
+        {.prazo = opcoes.prazo_conversao});
+    desenhado = true;
+  });
+  while (!desenhado) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::vector<std::string> nomes = ListarImagens(pasta);
+    for (; d.lancadas + 1 < nomes.size() && d.lancadas < kPaginasOCR; ++d.lancadas) {
+      paginas.Lancar(NumeroPagina(nomes[d.lancadas], static_cast<int>(d.lancadas) + 1),
+                     pasta / nomes[d.lancadas]);
+    }
+  }
+  desenho.join();
+  return d;
+}
+
+// O erro de um desenho que falhou, ou nada.
+std::optional<Erro> ErroDoDesenho(const std::expected<plataforma::ResultadoProcesso, Erro>& r) {
+  if (!r) {
+    return Erro("pdftoppm falhou: " + r.error().mensagem + " ()");
+  }
+  if (r->excedeu_prazo) {
+    return Erro("conversão em imagem excedeu 120 s");
+  }
+  if (r->codigo != 0) {
+    const std::string saida = r->saida + r->erros;
+    return Erro("pdftoppm falhou: " + TextoFalha(*r) + " (" + std::string(Aparar(saida)) + ")");
+  }
+  return std::nullopt;
+}
+
+// O texto das páginas lidas pela ordem das páginas, com os avisos das perdidas
+// e das cortadas. Erro quando nenhuma foi lida.
+std::expected<TextoOCR, Erro> JuntarPaginas(const std::vector<std::string>& imagens,
+                                            const std::deque<LeituraPagina>& leituras,
+                                            const fs::path& pasta) {
+  TextoOCR resultado;
+  if (imagens.size() == static_cast<std::size_t>(kPaginasOCR)) {
+    resultado.nota = "OCR limitado às primeiras " + InteiroPT(kPaginasOCR) + " páginas";
+  }
+  std::size_t lidas = 0;
+  for (std::size_t i = 0; i < leituras.size(); ++i) {
+    const LeituraPagina& p = leituras[i];
+    auto [largura, altura] = DimensoesPGM(pasta / imagens[i]);
+    if (largura >= kLadoMaximoOCR || altura >= kLadoMaximoOCR) {
+      resultado.avisos.push_back("Página " + InteiroPT(p.numero) + " maior do que " +
+                                 InteiroPT(kLadoMaximoOCR) +
+                                 " píxeis a 300 ppp: OCR leu só a parte de cima à esquerda.");
+    }
+    if (!p.lida) {
+      resultado.avisos.push_back(AvisoPaginaPerdida(p));
+      continue;
+    }
+    ++lidas;
+    resultado.texto += p.texto;
+    resultado.texto += '\n';
+  }
+  if (lidas == 0) {
+    return std::unexpected(Erro("nenhuma das " +
+                                InteiroPT(static_cast<long long>(leituras.size())) +
+                                " páginas foi lida (página " + InteiroPT(leituras[0].numero) +
+                                ": " + leituras[0].falha + ")"));
+  }
+  return resultado;
+}
+
 }  // namespace
 
 std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerramentas& opcoes) {
@@ -342,47 +434,10 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
   // Reconhecimentos declarados antes do desenho: em qualquer saída, as threads
   // terminam antes de a pasta temporária ser apagada.
   Reconhecimentos paginas(std::move(argv_ocr), opcoes);
-
-  // PGM sem compressão (o PNG custava mais a codificar do que a desenhar) e
-  // páginas cortadas a kLadoMaximoOCR píxeis: um PDF minúsculo com páginas
-  // enormes não custa mais do que uma página grande.
-  const std::string lado = std::to_string(kLadoMaximoOCR);
-  const std::string prefixo = TextoDoCaminho(pasta.caminho() / "pag");
-  std::expected<plataforma::ResultadoProcesso, Erro> render;
-  std::atomic<bool> desenhado{false};
-  std::thread desenho([&] {
-    render = plataforma::Executar(
-        {*pdftoppm, "-r", "300", "-gray", "-W", lado, "-H", lado, "-f", "1", "-l",
-         std::to_string(kPaginasOCR), ArgumentoCaminho(entrada), prefixo},
-        {.prazo = opcoes.prazo_conversao});
-    desenhado = true;
-  });
-  // Uma página está inteira quando a seguinte já existe (o pdftoppm escreve uma
-  // de cada vez, por ordem) ou o desenho terminou.
-  std::vector<std::string> lancadas;
-  while (!desenhado) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::vector<std::string> nomes = ListarImagens(pasta.caminho());
-    for (std::size_t i = lancadas.size(); i + 1 < nomes.size() && i < kPaginasOCR; ++i) {
-      paginas.Lancar(NumeroPagina(nomes[i], static_cast<int>(i) + 1), pasta.caminho() / nomes[i]);
-      lancadas.push_back(nomes[i]);
-    }
-  }
-  desenho.join();
-
-  if (!render) {
+  const Desenho desenho = DesenharPaginas(*pdftoppm, entrada, pasta.caminho(), opcoes, paginas);
+  if (std::optional<Erro> erro = ErroDoDesenho(desenho.corrida)) {
     paginas.Cancelar();
-    return std::unexpected(Erro("pdftoppm falhou: " + render.error().mensagem + " ()"));
-  }
-  if (render->excedeu_prazo) {
-    paginas.Cancelar();
-    return std::unexpected(Erro("conversão em imagem excedeu 120 s"));
-  }
-  if (render->codigo != 0) {
-    paginas.Cancelar();
-    std::string saida = render->saida + render->erros;
-    return std::unexpected(
-        Erro("pdftoppm falhou: " + textoFalha(*render) + " (" + std::string(Aparar(saida)) + ")"));
+    return std::unexpected(*erro);
   }
   std::vector<std::string> imagens = ListarImagens(pasta.caminho());
   if (imagens.size() > kPaginasOCR) {
@@ -391,39 +446,10 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
   if (imagens.empty()) {
     return std::unexpected(Erro("pdftoppm não gerou imagens"));
   }
-  for (std::size_t i = lancadas.size(); i < imagens.size(); ++i) {
+  for (std::size_t i = desenho.lancadas; i < imagens.size(); ++i) {
     paginas.Lancar(NumeroPagina(imagens[i], static_cast<int>(i) + 1), pasta.caminho() / imagens[i]);
   }
-  const std::deque<LeituraPagina>& leituras = paginas.Juntar();
-
-  TextoOCR resultado;
-  if (imagens.size() == static_cast<std::size_t>(kPaginasOCR)) {
-    resultado.nota = "OCR limitado às primeiras " + InteiroPT(kPaginasOCR) + " páginas";
-  }
-  std::size_t lidas = 0;
-  for (std::size_t i = 0; i < leituras.size(); ++i) {
-    const LeituraPagina& p = leituras[i];
-    auto [largura, altura] = DimensoesPGM(pasta.caminho() / imagens[i]);
-    if (largura >= kLadoMaximoOCR || altura >= kLadoMaximoOCR) {
-      resultado.avisos.push_back("Página " + InteiroPT(p.numero) + " maior do que " +
-                                 InteiroPT(kLadoMaximoOCR) +
-                                 " píxeis a 300 ppp: OCR leu só a parte de cima à esquerda.");
-    }
-    if (!p.lida) {
-      resultado.avisos.push_back(AvisoPaginaPerdida(p));
-      continue;
-    }
-    ++lidas;
-    resultado.texto += p.texto;
-    resultado.texto += '\n';
-  }
-  if (lidas == 0) {
-    return std::unexpected(Erro("nenhuma das " +
-                                InteiroPT(static_cast<long long>(leituras.size())) +
-                                " páginas foi lida (página " + InteiroPT(leituras[0].numero) +
-                                ": " + leituras[0].falha + ")"));
-  }
-  return resultado;
+  return JuntarPaginas(imagens, paginas.Juntar(), pasta.caminho());
 }
 
 namespace {

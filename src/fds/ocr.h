@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "comum/erro.h"
-#include "plataforma/processo.h"
 
 namespace kaldro::fds {
 
@@ -35,13 +34,9 @@ inline constexpr int kLadoMaximoOCR = 5100;
 // Bytes guardados da saída de erros de um programa.
 inline constexpr std::size_t kLimiteErros = 200;
 
-// Localização dos programas. O valor de KALDRO_PDFTOTEXT / KALDRO_TESSERACT é
-// devolvido tal como está, sem verificar que existe.
+// Localização do pdftotext. O valor de KALDRO_PDFTOTEXT é devolvido tal como
+// está, sem verificar que existe.
 std::expected<std::string, Erro> PdftotextPath();
-std::expected<std::string, Erro> pdftoppmPath();
-std::expected<std::string, Erro> tesseractPath();
-// Pasta com por.traineddata, ou vazio (o tesseract usa então os seus dados).
-std::string tessdataDir();
 
 struct TextoPDF {
   std::string texto;
@@ -77,18 +72,6 @@ struct TextoOCR {
 // passa o prazo fica de fora e é nomeada em `avisos`; se nenhuma foi lida, é erro.
 std::expected<TextoOCR, Erro> ocrPDF(const std::filesystem::path& caminho,
                                      const OpcoesFerramentas& opcoes = {});
-
-// Cópia byte a byte (destino criado ou truncado com 0666 antes da máscara).
-std::expected<void, Erro> copiarPara(const std::filesystem::path& origem,
-                                     const std::filesystem::path& destino);
-
-// Texto de uma falha de um programa: os primeiros 200 bytes da sua saída de
-// erros quando saiu com falha e escreveu lá algo (corte ao byte); senão o texto
-// da própria falha ("exit status N").
-std::string stderrDe(const plataforma::ResultadoProcesso& resultado);
-
-// Texto de uma falha de saída, como "exit status 1" ou "signal: killed".
-std::string textoFalha(const plataforma::ResultadoProcesso& resultado);
 
 // Ordenação crescente byte a byte (os nomes das páginas têm zeros à esquerda).
 void sortStrings(std::vector<std::string>& lista);

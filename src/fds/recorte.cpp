@@ -104,4 +104,23 @@ void ParaCadaCorrespondencia(std::string_view texto, const RE2& padrao,
   }
 }
 
+std::vector<Celula> CelulasDaLinha(std::string_view linha) {
+  std::vector<Celula> celulas;
+  std::size_t i = 0;
+  while (i < linha.size()) {
+    std::size_t inicio = linha.find_first_not_of(" \t", i);
+    if (inicio == std::string_view::npos) {
+      break;
+    }
+    std::size_t fim = linha.find("  ", inicio);
+    if (fim == std::string_view::npos) {
+      fim = linha.size();
+    }
+    celulas.push_back({ContarCaracteres(linha.substr(0, inicio)), inicio,
+                       Aparar(linha.substr(inicio, fim - inicio))});
+    i = fim;
+  }
+  return celulas;
+}
+
 }  // namespace kaldro::fds

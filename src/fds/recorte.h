@@ -23,6 +23,15 @@ std::string CompactarEspacos(std::string_view s);
 
 bool Contem(std::string_view texto, std::string_view parte);
 
+// Pedaço de uma linha de colunas fixas (de uma tabela ou de um bloco ao lado
+// de outro): o texto aparado entre intervalos de dois ou mais espaços.
+struct Celula {
+  std::size_t coluna;  // em caracteres, onde o pedaço começa
+  std::size_t inicio;  // em bytes, na linha
+  std::string_view texto;
+};
+std::vector<Celula> CelulasDaLinha(std::string_view linha);
+
 // Chama `fn` com os grupos (o 0 é a correspondência inteira) de cada
 // correspondência, da esquerda para a direita, sem sobreposição. `fn` devolve
 // falso para parar.

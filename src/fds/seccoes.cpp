@@ -65,6 +65,19 @@ const RE2& PadraoSoNumero() {
   return kSoNumero;
 }
 
+// Verdadeiro quando o título normalizado contém uma palavra-chave da secção.
+bool correspondeTitulo(int seccao, std::string_view titulo_normalizado) {
+  if (seccao < 1 || seccao > 16) {
+    return false;
+  }
+  for (std::string_view palavra : PalavrasTitulo()[seccao]) {
+    if (titulo_normalizado.find(palavra) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Linha de um índice: pontos de guia, ou o título seguido de um número de página
 // separado por um intervalo de coluna.
 bool PareceLinhaDeIndice(std::string_view titulo) {
@@ -161,18 +174,6 @@ std::vector<Candidato> RetirarIndice(const std::vector<Candidato>& candidatos) {
 }
 
 }  // namespace
-
-bool correspondeTitulo(int seccao, std::string_view titulo_normalizado) {
-  if (seccao < 1 || seccao > 16) {
-    return false;
-  }
-  for (std::string_view palavra : PalavrasTitulo()[seccao]) {
-    if (titulo_normalizado.find(palavra) != std::string_view::npos) {
-      return true;
-    }
-  }
-  return false;
-}
 
 std::string_view Seccao(const std::map<int, std::string>& seccoes, int numero) {
   auto it = seccoes.find(numero);

@@ -16,9 +16,6 @@ namespace kaldro::fds {
 // primeiro perde-se. Sem cabeçalhos: mapa vazio.
 std::map<int, std::string> DividirSeccoes(std::string_view texto);
 
-// Verdadeiro quando o título normalizado contém uma palavra-chave da secção.
-bool correspondeTitulo(int seccao, std::string_view titulo_normalizado);
-
 // Texto da secção, ou vazio quando ausente.
 std::string_view Seccao(const std::map<int, std::string>& seccoes, int numero);
 

@@ -15,6 +15,7 @@
 #include "fds/extracao.h"
 #include "fds/ferramentas.h"
 #include "fds/ocr.h"
+#include "plataforma/processo.h"
 
 namespace kaldro::fds {
 namespace {

@@ -80,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
       CorrigirUTF8(std::string_view(reinterpret_cast<const char*>(dados), tamanho));
   fds::Extracao e = fds::ExtrairDeTexto("ficha.pdf", texto);
   VerificarExtracao(e);
-  (void)fds::deveRepescarPorOCR(e, texto);
 
   classify::Classificacao c = classify::Classificar(e);
   Exigir(c.EhSeveso == classify::EhSeveso(c), "EhSeveso coerente");
