@@ -1,13 +1,13 @@
 #include "classify/classificacao.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <set>
 
 #include <re2/re2.h>
-#include <utf8proc.h>
-
 #include "anexo1/anexo1.h"
+#include "comum/caixa.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
 #include "fds/normalizar.h"
@@ -15,30 +15,6 @@
 namespace kaldro::classify {
 
 namespace {
-
-using CodigoMap = char32_t (*)(char32_t);
-
-char32_t Minuscula(char32_t c) {
-  return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
-}
-char32_t Maiuscula(char32_t c) {
-  return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
-}
-char32_t Dobrar(char32_t c) { return Minuscula(Maiuscula(c)); }
-
-std::string Mapear(std::string_view s, CodigoMap f) {
-  std::string r;
-  r.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    AcrescentarUTF8(r, f(ProximoCodigo(s, i)));
-  }
-  return r;
-}
-
-bool IguaisSemCaixa(std::string_view a, std::string_view b) {
-  return Mapear(a, Dobrar) == Mapear(b, Dobrar);
-}
 
 bool Tem(const fds::Extracao& e, std::string_view frase) {
   return std::any_of(e.FrasesH.begin(), e.FrasesH.end(),
@@ -57,9 +33,9 @@ std::string SemEspacos(std::string_view s) {
 
 // Só o espaço U+0020 sai: "Acute Tox. 1" reconhece "ACUTE TOX.1", não "Acute Tox 1".
 bool temClasse(const std::vector<std::string>& classes, std::string_view agulha) {
-  const std::string a = Mapear(SemEspacos(agulha), Minuscula);
+  const std::string a = Minusculas(SemEspacos(agulha));
   return std::any_of(classes.begin(), classes.end(), [&](const std::string& c) {
-    return Mapear(SemEspacos(c), Minuscula).find(a) != std::string::npos;
+    return Minusculas(SemEspacos(c)).find(a) != std::string::npos;
   });
 }
 
@@ -89,7 +65,7 @@ void add(std::vector<Atribuicao>& lista, std::string_view codigo, const std::str
 bool aerossolContemInflamaveis(const fds::Extracao& e) {
   for (const fds::Componente& c : e.Componentes) {
     for (const std::string& f : c.FrasesH) {
-      std::string m = Mapear(f, Maiuscula);
+      std::string m = Maiusculas(f);
       if (m == "H220" || m == "H221" || m == "H224") {
         return true;
       }
@@ -98,11 +74,47 @@ bool aerossolContemInflamaveis(const fds::Extracao& e) {
   return false;
 }
 
-std::vector<Atribuicao> AplicarRegras(const fds::Extracao& e) {
-  std::vector<Atribuicao> l;
+// Regra «o produto tem a frase S → categoria, com este motivo», nunca ambígua.
+struct RegraDireta {
+  std::string_view frase;
+  std::string_view categoria;
+  std::string_view motivo;
+};
+
+// As regras sem outra condição além da frase, pela ordem em que se aplicam: a
+// ordem dos motivos de uma mesma categoria é a desta tabela.
+constexpr std::array<RegraDireta, 22> kRegrasDiretas = {{
+    {"H331", "H2", "H331 (toxicidade aguda cat. 3, inalação)"},
+    {"H370", "H3", "H370 (STOT SE 1)"},
+    {"H200", "P1a", "H200 (explosivo instável)"},
+    {"H201", "P1a", "H201 (explosivo)"},
+    {"H202", "P1a", "H202 (explosivo)"},
+    {"H203", "P1a", "H203 (explosivo)"},
+    {"H205", "P1a", "H205 (explosivo)"},
+    {"H204", "P1b",
+     "H204 (explosivo, divisão 1.4) — se não embalado/reembalado passa a P1a (nota 10)"},
+    {"H220", "P2", "H220 (gás inflamável)"},
+    {"H221", "P2", "H221 (gás inflamável)"},
+    {"H270", "P4", "H270 (gás comburente)"},
+    {"H224", "P5a", "H224 (líquido inflamável cat. 1)"},
+    {"H240", "P6a", "H240 (autorreativa/peróxido orgânico tipo A)"},
+    {"H241", "P6a", "H241 (autorreativa/peróxido orgânico tipo B)"},
+    {"H242", "P6b", "H242 (autorreativa/peróxido orgânico tipo C–F)"},
+    {"H250", "P7", "H250 (pirofórico)"},
+    {"H271", "P8", "H271 (comburente cat. 1)"},
+    {"H272", "P8", "H272 (comburente cat. 2/3)"},
+    {"H411", "E2", "H411 (perigoso para o ambiente aquático, crónico 2)"},
+    {"EUH014", "O1", "EUH014 (reage violentamente com a água)"},
+    {"H260", "O2", "H260 (em contacto com a água liberta gases inflamáveis, cat. 1)"},
+    {"EUH029", "O3", "EUH029 (em contacto com a água liberta gases tóxicos)"},
+}};
+
+// Toxicidade aguda cat. 1 ou 2: a classe do produto, vista uma vez para as três
+// vias, decide entre H1 e H2; sem ela assume-se o pior caso.
+void RegraToxicidadeAguda(const fds::Extracao& e, std::vector<Atribuicao>& l) {
   const bool tox1 = temClasse(e.ClassesPerigo, "Acute Tox. 1");
   const bool tox2 = temClasse(e.ClassesPerigo, "Acute Tox. 2");
-  for (const char* s : {"H300", "H310", "H330"}) {
+  for (std::string_view s : {"H300", "H310", "H330"}) {
     if (!Tem(e, s)) {
       continue;
     }
@@ -117,100 +129,71 @@ std::vector<Atribuicao> AplicarRegras(const fds::Extracao& e) {
           true);
     }
   }
-  if (Tem(e, "H331")) {
-    add(l, "H2", "H331 (toxicidade aguda cat. 3, inalação)", false);
-  }
-  // Nota 7: a toxicidade oral de cat. 3 só conta em H2 quando não há classificação
-  // por inalação nem cutânea que a exclua.
+}
+
+// Nota 7: a toxicidade oral de cat. 3 só conta em H2 quando não há classificação
+// por inalação nem cutânea que a exclua.
+void RegraToxicidadeOral(const fds::Extracao& e, std::vector<Atribuicao>& l) {
   if (Tem(e, "H301") && !Tem(e, "H331") && !Tem(e, "H311")) {
     add(l, "H2",
         "H301 (toxicidade aguda cat. 3, oral) — abrangida por H2 apenas nas condições da nota 7",
         true);
   }
-  if (Tem(e, "H370")) {
-    add(l, "H3", "H370 (STOT SE 1)", false);
+}
+
+void RegraAerossol(const fds::Extracao& e, std::vector<Atribuicao>& l) {
+  if (!Tem(e, "H222") && !Tem(e, "H223")) {
+    return;
   }
-  if (Tem(e, "H200")) {
-    add(l, "P1a", "H200 (explosivo instável)", false);
-  }
-  for (const char* s : {"H201", "H202", "H203", "H205"}) {
-    if (Tem(e, s)) {
-      add(l, "P1a", std::string(s) + " (explosivo)", false);
-    }
-  }
-  if (Tem(e, "H204")) {
-    add(l, "P1b",
-        "H204 (explosivo, divisão 1.4) — se não embalado/reembalado passa a P1a (nota 10)", false);
-  }
-  for (const char* s : {"H220", "H221"}) {
-    if (Tem(e, s)) {
-      add(l, "P2", std::string(s) + " (gás inflamável)", false);
-    }
-  }
-  if (Tem(e, "H222") || Tem(e, "H223")) {
-    if (aerossolContemInflamaveis(e)) {
-      add(l, "P3a",
-          "H222/H223 com componentes gases inflamáveis cat. 1/2 ou líquidos inflamáveis cat. 1",
-          false);
-    } else {
-      add(l, "P3a",
-          "H222/H223 — assumido P3a por precaução; passar a P3b se comprovado que não contém "
-          "gases inflamáveis cat. 1/2 nem líquidos inflamáveis cat. 1 (nota 11.2)",
-          true);
-    }
-  }
-  if (Tem(e, "H270")) {
-    add(l, "P4", "H270 (gás comburente)", false);
-  }
-  if (Tem(e, "H224")) {
-    add(l, "P5a", "H224 (líquido inflamável cat. 1)", false);
-  }
-  if (Tem(e, "H225") || Tem(e, "H226")) {
-    std::string s = Tem(e, "H225") ? "H225" : "H226";
-    add(l, "P5c",
-        s + " (líquido inflamável cat. 2/3) — mudar para P5a se mantido acima do ponto de "
-            "ebulição, ou P5b em condições especiais de pressão/temperatura",
+  if (aerossolContemInflamaveis(e)) {
+    add(l, "P3a",
+        "H222/H223 com componentes gases inflamáveis cat. 1/2 ou líquidos inflamáveis cat. 1",
         false);
+  } else {
+    add(l, "P3a",
+        "H222/H223 — assumido P3a por precaução; passar a P3b se comprovado que não contém "
+        "gases inflamáveis cat. 1/2 nem líquidos inflamáveis cat. 1 (nota 11.2)",
+        true);
   }
-  if (Tem(e, "H240")) {
-    add(l, "P6a", "H240 (autorreativa/peróxido orgânico tipo A)", false);
+}
+
+void RegraLiquidoInflamavel(const fds::Extracao& e, std::vector<Atribuicao>& l) {
+  if (!Tem(e, "H225") && !Tem(e, "H226")) {
+    return;
   }
-  if (Tem(e, "H241")) {
-    add(l, "P6a", "H241 (autorreativa/peróxido orgânico tipo B)", false);
-  }
-  if (Tem(e, "H242")) {
-    add(l, "P6b", "H242 (autorreativa/peróxido orgânico tipo C–F)", false);
-  }
-  if (Tem(e, "H250")) {
-    add(l, "P7", "H250 (pirofórico)", false);
-  }
-  if (Tem(e, "H271")) {
-    add(l, "P8", "H271 (comburente cat. 1)", false);
-  }
-  if (Tem(e, "H272")) {
-    add(l, "P8", "H272 (comburente cat. 2/3)", false);
-  }
-  if (Tem(e, "H400") || Tem(e, "H410")) {
-    std::string j;
-    for (const char* s : {"H400", "H410"}) {
-      if (Tem(e, s)) {
-        j += j.empty() ? s : std::string("+") + s;
-      }
+  const std::string s = Tem(e, "H225") ? "H225" : "H226";
+  add(l, "P5c",
+      s + " (líquido inflamável cat. 2/3) — mudar para P5a se mantido acima do ponto de "
+          "ebulição, ou P5b em condições especiais de pressão/temperatura",
+      false);
+}
+
+void RegraAmbienteAquatico(const fds::Extracao& e, std::vector<Atribuicao>& l) {
+  std::string j;
+  for (std::string_view s : {"H400", "H410"}) {
+    if (Tem(e, s)) {
+      j += j.empty() ? std::string(s) : "+" + std::string(s);
     }
+  }
+  if (!j.empty()) {
     add(l, "E1", j + " (perigoso para o ambiente aquático, agudo 1/crónico 1)", false);
   }
-  if (Tem(e, "H411")) {
-    add(l, "E2", "H411 (perigoso para o ambiente aquático, crónico 2)", false);
+}
+
+// As regras diretas vêm depois da toxicidade aguda e antes da oral: os motivos
+// de H2 ficam pela ordem das regras (aguda cat. 2, inalação, oral).
+std::vector<Atribuicao> AplicarRegras(const fds::Extracao& e) {
+  std::vector<Atribuicao> l;
+  RegraToxicidadeAguda(e, l);
+  for (const RegraDireta& r : kRegrasDiretas) {
+    if (Tem(e, r.frase)) {
+      add(l, r.categoria, std::string(r.motivo), false);
+    }
   }
-  if (Tem(e, "EUH014")) {
-    add(l, "O1", "EUH014 (reage violentamente com a água)", false);
-  }
-  if (Tem(e, "H260")) {
-    add(l, "O2", "H260 (em contacto com a água liberta gases inflamáveis, cat. 1)", false);
-  }
-  if (Tem(e, "EUH029")) {
-    add(l, "O3", "EUH029 (em contacto com a água liberta gases tóxicos)", false);
-  }
+  RegraToxicidadeOral(e, l);
+  RegraAerossol(e, l);
+  RegraLiquidoInflamavel(e, l);
+  RegraAmbienteAquatico(e, l);
   return l;
 }
 

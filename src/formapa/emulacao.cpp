@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "comum/caixa.h"
 #include "comum/texto.h"
 #include "comum/xml.h"
 #include "formapa/xml.h"
@@ -62,118 +63,168 @@ double QuantidadeFormulario(double q) { return std::isfinite(q) && q > 0 ? q : 0
 
 std::string ChaveParte2(std::string_view numero) { return MinusculasASCII(Aparar(numero)); }
 
-Calculo Emular(const std::vector<Linha>& linhas, const Tabelas& tabelas) {
-  Calculo c;
-  std::array<int, 4> contagem{};
-  for (std::size_t i = 0; i < linhas.size(); ++i) {
-    const Linha& l = linhas[i];
-    const int r = kPrimeiraLinha + static_cast<int>(i);
-    const double q = QuantidadeFormulario(l.QuantidadeTon);
-    LinhaCalc lc;
-    auto designada = tabelas.designadas.find(ChaveParte2(l.Parte2Numero));
-    for (int s = 0; s < 4; ++s) {
-      const std::string& codigo = CodigoDaSeccao(l, s);
-      if (codigo.empty()) {
-        continue;
-      }
-      Limiares lim;
-      if (designada != tabelas.designadas.end()) {
-        lim = {designada->second.QInf, designada->second.QSup};
-      } else if (auto cat = tabelas.categorias.find(codigo); cat != tabelas.categorias.end()) {
-        lim = cat->second;
-      } else {
-        continue;  // código que o formulário não conhece: " -" e não conta
-      }
-      ++contagem[s];
-      const std::string g = kSeccoes[s].grupo;
-      lc.qInf[g] = lim.QInf;
-      lc.qSup[g] = lim.QSup;
-      if (kSeccoes[s].frac_inf != nullptr) {
-        const double fi = q / lim.QInf;
-        const double fs = q / lim.QSup;
-        lc.fracInf[g] = fi;
-        lc.fracSup[g] = fs;
-        if (fi > 0) {
-          c.somaInf[g] += fi;
-        }
-        if (fs > 0) {
-          c.somaSup[g] += fs;
-        }
-      }
-      lc.ni = lc.ni || q >= lim.QInf;
-      lc.ns = lc.ns || q >= lim.QSup;
-    }
-    c.porLinha[r] = std::move(lc);
-  }
-  c.porLinha.try_emplace(kPrimeiraLinha);
-  c.porLinha.try_emplace(kPrimeiraLinha + 1);
+namespace {
 
-  c.umPorSeccao = contagem[0] < 2 && contagem[1] < 2 && contagem[2] < 2;
-  bool algum_ns = false;
-  int n_ni = 0;
-  for (const auto& [r, lc] : c.porLinha) {
-    algum_ns = algum_ns || lc.ns;
-    n_ni += lc.ni ? 1 : 0;
+// Limiares de uma secção da linha: os da substância designada, senão os da
+// categoria; nada quando o formulário não conhece o código (" -", não conta).
+std::optional<Limiares> LimiaresDaSeccao(const Linha& l, const std::string& codigo,
+                                         const Tabelas& tabelas) {
+  if (auto d = tabelas.designadas.find(ChaveParte2(l.Parte2Numero));
+      d != tabelas.designadas.end()) {
+    return Limiares{d->second.QInf, d->second.QSup};
   }
-  const std::string t6 = algum_ns ? "sim" : "não";
-  const std::string t7 = (n_ni >= 1 && c.umPorSeccao) ? "sim" : "não";
-  const std::string t8 = t6 == "sim"   ? "nível superior"
-                         : t7 == "sim" ? "nível inferior"
-                                       : "não abrangido";
-  auto soma = [](const std::map<std::string, double>& m, const char* g) {
-    return Ler(m, g).value_or(0);
-  };
-  bool sup_atinge = false;
+  if (auto cat = tabelas.categorias.find(codigo); cat != tabelas.categorias.end()) {
+    return cat->second;
+  }
+  return std::nullopt;
+}
+
+// Colunas L a AA de uma linha; as frações somam-se em `c` e as secções
+// conhecidas contam-se em `contagem`.
+LinhaCalc EmularLinha(const Linha& l, const Tabelas& tabelas, std::array<int, 4>& contagem,
+                      Calculo& c) {
+  const double q = QuantidadeFormulario(l.QuantidadeTon);
+  LinhaCalc lc;
+  for (int s = 0; s < 4; ++s) {
+    const std::string& codigo = CodigoDaSeccao(l, s);
+    if (codigo.empty()) {
+      continue;
+    }
+    const std::optional<Limiares> lim = LimiaresDaSeccao(l, codigo, tabelas);
+    if (!lim) {
+      continue;
+    }
+    ++contagem[s];
+    const std::string g = kSeccoes[s].grupo;
+    lc.qInf[g] = lim->QInf;
+    lc.qSup[g] = lim->QSup;
+    if (kSeccoes[s].frac_inf != nullptr) {
+      const double fi = q / lim->QInf;
+      const double fs = q / lim->QSup;
+      lc.fracInf[g] = fi;
+      lc.fracSup[g] = fs;
+      if (fi > 0) {
+        c.somaInf[g] += fi;
+      }
+      if (fs > 0) {
+        c.somaSup[g] += fs;
+      }
+    }
+    lc.ni = lc.ni || q >= lim->QInf;
+    lc.ns = lc.ns || q >= lim->QSup;
+  }
+  return lc;
+}
+
+constexpr std::string_view kNivelSuperior = "nível superior";
+constexpr std::string_view kNivelInferior = "nível inferior";
+constexpr std::string_view kNaoAbrangido = "não abrangido";
+constexpr std::string_view kNaoAplicavel = "não aplicável";
+
+// As células de decisão do Backoffice. As perguntas do formulário são valores
+// de verdade; "sim"/"não" só aparecem ao escrever as células.
+struct Decisao {
+  int linhas_ni = 0;              // U7
+  bool algum_ns = false;          // T6
+  bool ni_um_por_seccao = false;  // T7
+  std::string_view nivel_direto;  // T8 e U8
+  bool soma_sup = false;          // T11
+  bool soma_inf = false;          // T12: só quando a superior não é atingida
+  std::string_view nivel_somas;   // T13
+  std::string_view nivel;         // T15
+};
+
+double Soma(const std::map<std::string, double>& somas, const char* grupo) {
+  return Ler(somas, grupo).value_or(0);
+}
+
+Decisao Decidir(const Calculo& c) {
+  Decisao d;
+  for (const auto& [r, lc] : c.porLinha) {
+    d.algum_ns = d.algum_ns || lc.ns;
+    d.linhas_ni += lc.ni ? 1 : 0;
+  }
+  d.ni_um_por_seccao = d.linhas_ni >= 1 && c.umPorSeccao;
+  const bool direto = d.algum_ns || d.ni_um_por_seccao;
+  d.nivel_direto = d.algum_ns           ? kNivelSuperior
+                   : d.ni_um_por_seccao ? kNivelInferior
+                                        : kNaoAbrangido;
   bool inf_atinge = false;
   for (const char* g : {"H", "P", "E"}) {
-    sup_atinge = sup_atinge || soma(c.somaSup, g) >= kLimiarSoma;
-    inf_atinge = inf_atinge || soma(c.somaInf, g) >= kLimiarSoma;
+    d.soma_sup = d.soma_sup || Soma(c.somaSup, g) >= kLimiarSoma;
+    inf_atinge = inf_atinge || Soma(c.somaInf, g) >= kLimiarSoma;
   }
-  const std::string t11 = sup_atinge ? "sim" : "não";
-  const std::string t12 = t11 == "sim" ? "não" : (inf_atinge ? "sim" : "não");
-  std::string t13;
-  if (t8 != "não abrangido") {
-    t13 = "não aplicável";
-  } else if (t11 == "sim" && !c.umPorSeccao) {
-    t13 = "nível superior";
-  } else if (t12 == "sim" && !c.umPorSeccao) {
-    t13 = "nível inferior";
+  d.soma_inf = !d.soma_sup && inf_atinge;
+  if (direto) {
+    d.nivel_somas = kNaoAplicavel;
+  } else if (d.soma_sup && !c.umPorSeccao) {
+    d.nivel_somas = kNivelSuperior;
+  } else if (d.soma_inf && !c.umPorSeccao) {
+    d.nivel_somas = kNivelInferior;
   } else {
-    t13 = "não abrangido";
+    d.nivel_somas = kNaoAbrangido;
   }
-  const std::string t15 = t8 == "não abrangido" ? t13 : t8;
-  c.nivel = t15;
-  c.mostrarSomas = t13 != "não aplicável" && !c.umPorSeccao;
+  d.nivel = direto ? d.nivel_direto : d.nivel_somas;
+  return d;
+}
 
-  MapaCaches& bo = c.cachesBackoffice;
-  bo["T6"] = t6;
-  bo["T7"] = t7;
-  bo["T8"] = t8;
-  bo["U8"] = t8;
-  bo["T11"] = t11;
-  bo["T12"] = t12;
-  bo["T13"] = t13;
-  bo["T15"] = t15;
-  bo["U7"] = static_cast<double>(n_ni);
+ValorCache SimNao(bool b) { return std::string(b ? "sim" : "não"); }
+
+MapaCaches CachesBackoffice(const Calculo& c, const Decisao& d) {
+  MapaCaches bo;
+  bo["T6"] = SimNao(d.algum_ns);
+  bo["T7"] = SimNao(d.ni_um_por_seccao);
+  bo["T8"] = std::string(d.nivel_direto);
+  bo["U8"] = std::string(d.nivel_direto);
+  bo["T11"] = SimNao(d.soma_sup);
+  bo["T12"] = SimNao(d.soma_inf);
+  bo["T13"] = std::string(d.nivel_somas);
+  bo["T15"] = std::string(d.nivel);
+  bo["U7"] = static_cast<double>(d.linhas_ni);
   bo["X7"] = c.umPorSeccao;
   const char* grupos[] = {"H", "P", "E"};
   for (int k = 0; k < 3; ++k) {
-    bo["X" + std::to_string(11 + k)] = soma(c.somaInf, grupos[k]);
-    bo["Y" + std::to_string(11 + k)] = soma(c.somaSup, grupos[k]);
+    bo["X" + std::to_string(11 + k)] = Soma(c.somaInf, grupos[k]);
+    bo["Y" + std::to_string(11 + k)] = Soma(c.somaSup, grupos[k]);
   }
+  return bo;
+}
 
-  MapaCaches& folha = c.cachesFolha;
+// E12 e as somas de E16:F18, ou "-" quando o formulário não as mostra.
+MapaCaches CachesFolha(const Calculo& c) {
+  MapaCaches folha;
   folha["E12"] = c.nivel;
+  const char* grupos[] = {"H", "P", "E"};
   for (int k = 0; k < 3; ++k) {
     const std::string linha = std::to_string(16 + k);
     if (c.mostrarSomas) {
-      folha["E" + linha] = soma(c.somaInf, grupos[k]);
-      folha["F" + linha] = soma(c.somaSup, grupos[k]);
+      folha["E" + linha] = Soma(c.somaInf, grupos[k]);
+      folha["F" + linha] = Soma(c.somaSup, grupos[k]);
     } else {
       folha["E" + linha] = std::string("-");
       folha["F" + linha] = std::string("-");
     }
   }
+  return folha;
+}
+
+}  // namespace
+
+Calculo Emular(const std::vector<Linha>& linhas, const Tabelas& tabelas) {
+  Calculo c;
+  std::array<int, 4> contagem{};
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    c.porLinha[kPrimeiraLinha + static_cast<int>(i)] = EmularLinha(linhas[i], tabelas, contagem, c);
+  }
+  c.porLinha.try_emplace(kPrimeiraLinha);
+  c.porLinha.try_emplace(kPrimeiraLinha + 1);
+  c.umPorSeccao = contagem[0] < 2 && contagem[1] < 2 && contagem[2] < 2;
+
+  const Decisao d = Decidir(c);
+  c.nivel = d.nivel;
+  c.mostrarSomas = d.nivel_somas != kNaoAplicavel && !c.umPorSeccao;
+  c.cachesBackoffice = CachesBackoffice(c, d);
+  c.cachesFolha = CachesFolha(c);
   return c;
 }
 
@@ -188,8 +239,8 @@ MapaCaches Caches(const LinhaCalc& calc, int linha) {
       m[s.frac_sup + r] = NumeroOuTraco(calc.fracSup, s.grupo);
     }
   }
-  m["Z" + r] = std::string(calc.ni ? "sim" : "não");
-  m["AA" + r] = std::string(calc.ns ? "sim" : "não");
+  m["Z" + r] = SimNao(calc.ni);
+  m["AA" + r] = SimNao(calc.ns);
   return m;
 }
 
@@ -278,6 +329,82 @@ bool DifOpc(std::optional<double> formulario, bool programa_tem, double programa
   return *formulario > 1e-9;
 }
 
+namespace {
+
+// Junta `ref` quando o valor do grupo no formulário difere do do serviço.
+void CompararGrupo(const std::map<std::string, double>& formulario,
+                   const std::map<std::string, double>& programa, const char* grupo,
+                   const std::string& ref, std::vector<std::string>& refs) {
+  auto p = Ler(programa, grupo);
+  if (DifOpc(Ler(formulario, grupo), p.has_value(), p.value_or(0))) {
+    refs.push_back(ref);
+  }
+}
+
+// O menor limiar da linha entre as secções (0 quando nenhuma tem), e a coluna
+// da primeira secção que o tem.
+struct Menor {
+  double valor = 0;
+  std::string coluna;
+};
+Menor MenorLimiar(const std::map<std::string, double>& limiares, bool inf) {
+  Menor m{0, inf ? "L" : "P"};
+  for (const Seccao& s : kSeccoes) {
+    if (auto v = Ler(limiares, s.grupo); v && (m.valor == 0 || *v < m.valor)) {
+      m = {*v, inf ? s.inf : s.sup};
+    }
+  }
+  return m;
+}
+
+void CompararLinha(const LinhaPrograma& p, const LinhaCalc& lc, int numero,
+                   std::vector<std::string>& refs) {
+  const std::string r = std::to_string(numero);
+  for (const Seccao& s : kSeccoes) {
+    CompararGrupo(lc.qInf, p.QInfGrupo, s.grupo, s.inf + r, refs);
+    CompararGrupo(lc.qSup, p.QSupGrupo, s.grupo, s.sup + r, refs);
+    if (s.frac_inf != nullptr) {
+      CompararGrupo(lc.fracInf, p.FracInf, s.grupo, s.frac_inf + r, refs);
+      CompararGrupo(lc.fracSup, p.FracSup, s.grupo, s.frac_sup + r, refs);
+    }
+  }
+  const Menor inf = MenorLimiar(lc.qInf, true);
+  const Menor sup = MenorLimiar(lc.qSup, false);
+  if (p.QInfAplicavel > 0) {
+    if (inf.valor == 0) {
+      // O formulário não encontrou limiar: falta-lhe a substância ou a categoria.
+      refs.push_back("F" + r);
+    } else if (Diferem(inf.valor, p.QInfAplicavel)) {
+      refs.push_back(inf.coluna + r);
+    }
+  }
+  if (p.QSupAplicavel > 0 && sup.valor > 0 && Diferem(sup.valor, p.QSupAplicavel)) {
+    refs.push_back(sup.coluna + r);
+  }
+  if (lc.ni != p.ExcedeInf) {
+    refs.push_back("Z" + r);
+  }
+  if (lc.ns != p.ExcedeSup) {
+    refs.push_back("AA" + r);
+  }
+}
+
+void CompararSomas(const Calculo& calculo, const ResumoPrograma& resumo,
+                   std::vector<std::string>& refs) {
+  const char* grupos[] = {"H", "P", "E"};
+  for (int k = 0; k < 3; ++k) {
+    const std::string linha = std::to_string(16 + k);
+    if (Diferem(Soma(calculo.somaInf, grupos[k]), Soma(resumo.SomaInf, grupos[k]))) {
+      refs.push_back("E" + linha);
+    }
+    if (Diferem(Soma(calculo.somaSup, grupos[k]), Soma(resumo.SomaSup, grupos[k]))) {
+      refs.push_back("F" + linha);
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> CompararComPrograma(const std::vector<Linha>& linhas,
                                              const Calculo& calculo,
                                              const std::optional<ResumoPrograma>& resumo) {
@@ -285,81 +412,18 @@ std::vector<std::string> CompararComPrograma(const std::vector<Linha>& linhas,
   if (!resumo) {
     return refs;
   }
-  auto comparar = [&](const std::map<std::string, double>& formulario,
-                      const std::map<std::string, double>& programa, const char* grupo,
-                      const std::string& ref) {
-    auto p = Ler(programa, grupo);
-    if (DifOpc(Ler(formulario, grupo), p.has_value(), p.value_or(0))) {
-      refs.push_back(ref);
-    }
-  };
   static const LinhaCalc kVazia;
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     if (!linhas[i].Programa) {
       continue;
     }
-    const LinhaPrograma& p = *linhas[i].Programa;
     const int numero = kPrimeiraLinha + static_cast<int>(i);
-    const std::string r = std::to_string(numero);
     auto it = calculo.porLinha.find(numero);
-    const LinhaCalc& lc = it == calculo.porLinha.end() ? kVazia : it->second;
-
-    double menor_inf = 0;
-    double menor_sup = 0;
-    for (const Seccao& s : kSeccoes) {
-      if (auto v = Ler(lc.qInf, s.grupo); v && (menor_inf == 0 || *v < menor_inf)) {
-        menor_inf = *v;
-      }
-      if (auto v = Ler(lc.qSup, s.grupo); v && (menor_sup == 0 || *v < menor_sup)) {
-        menor_sup = *v;
-      }
-      comparar(lc.qInf, p.QInfGrupo, s.grupo, s.inf + r);
-      comparar(lc.qSup, p.QSupGrupo, s.grupo, s.sup + r);
-      if (s.frac_inf != nullptr) {
-        comparar(lc.fracInf, p.FracInf, s.grupo, s.frac_inf + r);
-        comparar(lc.fracSup, p.FracSup, s.grupo, s.frac_sup + r);
-      }
-    }
-    // A coluna da primeira secção cujo limiar é o menor encontrado.
-    auto coluna_do_menor = [&](const std::map<std::string, double>& m, double menor, bool inf) {
-      for (const Seccao& s : kSeccoes) {
-        if (auto v = Ler(m, s.grupo); v && *v == menor) {
-          return std::string(inf ? s.inf : s.sup);
-        }
-      }
-      return std::string(inf ? "L" : "P");
-    };
-    if (p.QInfAplicavel > 0) {
-      if (menor_inf == 0) {
-        // O formulário não encontrou limiar: falta-lhe a substância ou a categoria.
-        refs.push_back("F" + r);
-      } else if (Diferem(menor_inf, p.QInfAplicavel)) {
-        refs.push_back(coluna_do_menor(lc.qInf, menor_inf, true) + r);
-      }
-    }
-    if (p.QSupAplicavel > 0 && menor_sup > 0 && Diferem(menor_sup, p.QSupAplicavel)) {
-      refs.push_back(coluna_do_menor(lc.qSup, menor_sup, false) + r);
-    }
-    if (lc.ni != p.ExcedeInf) {
-      refs.push_back("Z" + r);
-    }
-    if (lc.ns != p.ExcedeSup) {
-      refs.push_back("AA" + r);
-    }
+    CompararLinha(*linhas[i].Programa, it == calculo.porLinha.end() ? kVazia : it->second, numero,
+                  refs);
   }
   if (calculo.mostrarSomas) {
-    const char* grupos[] = {"H", "P", "E"};
-    for (int k = 0; k < 3; ++k) {
-      const std::string linha = std::to_string(16 + k);
-      if (Diferem(Ler(calculo.somaInf, grupos[k]).value_or(0),
-                  Ler(resumo->SomaInf, grupos[k]).value_or(0))) {
-        refs.push_back("E" + linha);
-      }
-      if (Diferem(Ler(calculo.somaSup, grupos[k]).value_or(0),
-                  Ler(resumo->SomaSup, grupos[k]).value_or(0))) {
-        refs.push_back("F" + linha);
-      }
-    }
+    CompararSomas(calculo, *resumo, refs);
   }
   if (DobrarCaixa(calculo.nivel) != DobrarCaixa(resumo->Nivel)) {
     refs.push_back("E12");
