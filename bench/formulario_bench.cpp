@@ -8,9 +8,10 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <zip.h>
 
 #include "apoio/sistema.h"
+#include "comum/recursos.h"
+#include "comum/zip.h"
 #include "formapa/preencher.h"
 
 namespace {
@@ -46,41 +47,11 @@ std::vector<Linha> MilECemLinhas() {
 
 // Referência: todas as entradas descomprimidas e de novo comprimidas com Deflate.
 std::string Reempacotar() {
-  const auto bytes = kaldro::FormularioAPA();
-  zip_error_t erro;
-  zip_error_init(&erro);
-  zip_source_t* fonte = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &erro);
-  zip_t* z = zip_open_from_source(fonte, ZIP_RDONLY, &erro);
-  std::vector<std::pair<std::string, std::string>> entradas;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-    zip_stat_t st;
-    zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st);
-    std::string conteudo(st.size, '\0');
-    zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
-    zip_fread(f, conteudo.data(), st.size);
-    zip_fclose(f);
-    entradas.emplace_back(st.name, std::move(conteudo));
+  auto entradas = kaldro::LerZip(kaldro::BytesComoTexto(kaldro::FormularioAPA()));
+  if (!entradas) {
+    return {};
   }
-  zip_discard(z);
-
-  zip_source_t* memoria = zip_source_buffer_create(nullptr, 0, 0, &erro);
-  zip_t* saida = zip_open_from_source(memoria, ZIP_TRUNCATE, &erro);
-  zip_source_keep(memoria);
-  for (const auto& [nome, conteudo] : entradas) {
-    zip_source_t* s = zip_source_buffer(saida, conteudo.data(), conteudo.size(), 0);
-    const zip_int64_t idx = zip_file_add(saida, nome.c_str(), s, ZIP_FL_ENC_UTF_8);
-    zip_set_file_compression(saida, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0);
-  }
-  zip_close(saida);
-  zip_stat_t st;
-  zip_source_stat(memoria, &st);
-  std::string r(st.size, '\0');
-  zip_source_open(memoria);
-  zip_source_read(memoria, r.data(), st.size);
-  zip_source_close(memoria);
-  zip_source_free(memoria);
-  zip_error_fini(&erro);
-  return r;
+  return kaldro::EmpacotarZip(*entradas).value_or("");
 }
 
 void BM_Preencher1100(benchmark::State& estado) {

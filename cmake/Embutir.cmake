@@ -1,7 +1,7 @@
 # kaldro_embutir(<alvo> <simbolo> <ficheiro>)
 # Junta o ficheiro ao alvo como bytes só de leitura, acessíveis por
 #   std::span<const std::byte> <simbolo>();
-# declarado em "comum/embutido.h" via KALDRO_DECLARAR_EMBUTIDO. O ficheiro entra
+# declarado em "comum/recursos.h". O ficheiro entra
 # por .incbin, pelo que um modelo de vários MB não passa pelo CMake byte a byte;
 # OBJECT_DEPENDS faz a recompilação quando o ficheiro muda.
 function(kaldro_embutir alvo simbolo ficheiro)

@@ -1,43 +1,9 @@
 #include "anexo1/anexo1.h"
 
-#include <utf8proc.h>
-
+#include "comum/caixa.h"
 #include "comum/texto.h"
 
 namespace kaldro::anexo1 {
-
-namespace {
-
-// Dobragem simples de um ponto de código: duas letras são iguais sem distinguir
-// maiúsculas quando as suas formas dobradas coincidem.
-char32_t Dobrar(char32_t c) {
-  return static_cast<char32_t>(
-      utf8proc_tolower(utf8proc_toupper(static_cast<utf8proc_int32_t>(c))));
-}
-
-bool IguaisSemCaixa(std::string_view a, std::string_view b) {
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (Dobrar(ProximoCodigo(a, i)) != Dobrar(ProximoCodigo(b, j))) {
-      return false;
-    }
-  }
-  return i == a.size() && j == b.size();
-}
-
-std::string MinusculasUnicode(std::string_view s) {
-  std::string r;
-  r.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    AcrescentarUTF8(r, static_cast<char32_t>(
-                           utf8proc_tolower(static_cast<utf8proc_int32_t>(ProximoCodigo(s, i)))));
-  }
-  return r;
-}
-
-}  // namespace
 
 const std::vector<Categoria>& TabelaParte1() {
   // Limiares do anexo I, parte 1, colunas 2 e 3 (toneladas).
@@ -296,7 +262,7 @@ std::vector<EntradaParte2> EntradasPorNome(std::string_view nome_normalizado) {
 }
 
 std::optional<Unidade> UnidadePorNome(std::string_view nome) {
-  std::string procurado = MinusculasUnicode(Aparar(nome));
+  std::string procurado = Minusculas(Aparar(nome));
   for (const Unidade& u : Unidades()) {
     if (u.Nome == procurado) {
       return u;

@@ -7,6 +7,7 @@
 #include "comum/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/texto.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/sistema.h"
 
 namespace kaldro::avaliacao {
@@ -72,7 +73,8 @@ std::string ResolverPastaDefault(const std::optional<fs::path>& executavel,
   if (candidatos.empty()) {
     return kPastaPadrao;
   }
-  fs::create_directories(candidatos.front(), ec);
+  // Se não puder ser criada, o utilizador vê-o ao listar a pasta.
+  (void)plataforma::CriarPastas(candidatos.front());
   return candidatos.front().string();
 }
 

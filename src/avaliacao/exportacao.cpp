@@ -12,23 +12,15 @@
 #include "avaliacao/sessao.h"
 #include "classify/calculo.h"
 #include "comum/caminho.h"
+#include "comum/datas.h"
 #include "comum/erro.h"
 #include "comum/numeros.h"
 #include "plataforma/pasta_segura.h"
-#include "plataforma/sistema.h"
 #include "xlsxw/xlsx.h"
 
 namespace kaldro::avaliacao {
 
 namespace {
-
-// "2025-03-07 14:05" na hora local.
-std::string DataHoraLocal() {
-  std::tm local = plataforma::HoraLocal(std::time(nullptr));
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
-  return buf;
-}
 
 struct Copias {
   std::vector<std::string> copiados;  // nomes, pela ordem dos produtos
@@ -105,7 +97,8 @@ std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
   std::vector<xlsxw::Folha> folhas;
   folhas.reserve(4);
   folhas.push_back(ComLogoExcel(FolhaInventario(produtos, resultado, email)));
-  folhas.push_back(ComLogoExcel(FolhaResumo(resultado, email, DataHoraLocal())));
+  folhas.push_back(ComLogoExcel(
+      FolhaResumo(resultado, email, HoraLocalComo(std::time(nullptr), kFormatoDataHora))));
   folhas.push_back(ComLogoExcel(FolhaDocumentos(produtos)));
   if (auto alteracoes = FolhaDeAlteracoes(pasta, produtos, resultado)) {
     folhas.push_back(ComLogoExcel(std::move(*alteracoes)));

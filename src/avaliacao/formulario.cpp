@@ -19,17 +19,6 @@ namespace {
 constexpr const char* kSemProdutos =
     "Nenhum produto Seveso incluído no cálculo — nada para preencher no formulário.";
 
-std::string Juntar(const std::vector<std::string>& textos) {
-  std::string r;
-  for (const std::string& t : textos) {
-    if (!r.empty()) {
-      r += "; ";
-    }
-    r += t;
-  }
-  return r;
-}
-
 // Letra do grupo de cada rótulo das somas; rótulos fora da tabela ficam de fora.
 std::optional<std::string> LetraDoGrupo(const std::string& rotulo) {
   static const std::map<std::string, std::string> kLetras = {
@@ -49,9 +38,9 @@ formapa::Linha MontarLinha(const Produto& p, const classify::ItemEntrada& item,
   l.Armazenagem = p.TipoArmazenagem;
   l.QuantidadeTon = item.QuantidadeTon;
   l.Parte2Numero = item.Parte2Numero;
-  l.Classificacao = Juntar(p.Extracao.ClassesPerigo);
+  l.Classificacao = Juntar(p.Extracao.ClassesPerigo, "; ");
   if (l.Classificacao.empty()) {
-    l.Classificacao = Juntar(p.Extracao.FrasesH);
+    l.Classificacao = Juntar(p.Extracao.FrasesH, "; ");
   }
 
   // Por grupo, a categoria ativa de menor limiar inferior (a primeira entre

@@ -7,6 +7,7 @@
 #include "avaliacao/itens.h"
 #include "classify/obrigacoes.h"
 #include "comum/recursos.h"
+#include "comum/texto.h"
 
 namespace kaldro::avaliacao {
 
@@ -49,17 +50,6 @@ LinhaFolha Celulas(C&&... celulas) {
   linha.reserve(sizeof...(celulas));
   (linha.emplace_back(std::forward<C>(celulas)), ...);
   return linha;
-}
-
-std::string Juntar(const std::vector<std::string>& partes, std::string_view separador) {
-  std::string s;
-  for (std::size_t i = 0; i < partes.size(); ++i) {
-    if (i > 0) {
-      s += separador;
-    }
-    s += partes[i];
-  }
-  return s;
 }
 
 Celula SimNao(bool b) { return Texto(b ? "Sim" : "Não"); }

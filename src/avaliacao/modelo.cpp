@@ -7,47 +7,28 @@
 #include "avaliacao/itens.h"
 #include "avaliacao/sessao.h"
 #include "classify/calculo.h"
+#include "comum/datas.h"
 #include "comum/numeros.h"
+#include "comum/texto.h"
 #include "modelos/modelos.h"
-#include "plataforma/sistema.h"
 
 namespace kaldro::avaliacao {
 
 namespace {
-
-std::string Juntar(const std::vector<std::string>& textos) {
-  std::string r;
-  for (const std::string& t : textos) {
-    if (!r.empty()) {
-      r += ", ";
-    }
-    r += t;
-  }
-  return r;
-}
-
-// Data local aaaa-mm-dd.
-std::string DataDeHoje() {
-  std::time_t agora = std::time(nullptr);
-  std::tm local = plataforma::HoraLocal(agora);
-  char texto[16];
-  std::strftime(texto, sizeof texto, "%Y-%m-%d", &local);
-  return texto;
-}
 
 modelos::ProdutoResumo Resumir(const Produto& p) {
   modelos::ProdutoResumo r;
   r.Nome = p.Extracao.NomeComercial;
   r.Ficheiro = p.Extracao.Ficheiro;
   r.CAS = p.Extracao.CASProduto;
-  r.FrasesH = Juntar(p.Extracao.FrasesH);
+  r.FrasesH = Juntar(p.Extracao.FrasesH, ", ");
   std::vector<std::string> categorias;
   for (const classify::Atribuicao& a : p.Classificacao.Atribuicoes) {
     if (a.Ativa) {
       categorias.push_back(a.Codigo);
     }
   }
-  r.Categorias = Juntar(categorias);
+  r.Categorias = Juntar(categorias, ", ");
   // Todas as entradas ativas, embora o cálculo use só a de menor limiar: o
   // documento mostra o que o utilizador confirmou.
   std::vector<std::string> parte2;
@@ -56,7 +37,7 @@ modelos::ProdutoResumo Resumir(const Produto& p) {
       parte2.push_back(c.Numero);
     }
   }
-  r.Parte2 = Juntar(parte2);
+  r.Parte2 = Juntar(parte2, ", ");
   if (p.Quantidade > 0) {
     r.Quantidade = NumeroPT(p.Quantidade) + " " + p.Unidade;
   }
@@ -74,7 +55,7 @@ modelos::DadosModelo MontarDadosModelo(const std::string& pasta,
       classify::Calcular(MontarItens(produtos).itens);
   modelos::DadosModelo dados;
   dados.Estabelecimento = CarregarEstabelecimento(pasta);
-  dados.Data = DataDeHoje();
+  dados.Data = HoraLocalComo(std::time(nullptr), kFormatoData);
   dados.Versao = assinatura.versao;
   dados.Contacto = assinatura.contacto;
   dados.Nivel = resultado.Nivel;

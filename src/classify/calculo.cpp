@@ -65,17 +65,6 @@ double MenorValor(const std::map<std::string, double>& m) {
   return menor;
 }
 
-std::string Juntar(const std::vector<std::string>& partes, std::string_view sep) {
-  std::string r;
-  for (std::size_t i = 0; i < partes.size(); ++i) {
-    if (i > 0) {
-      r += sep;
-    }
-    r += partes[i];
-  }
-  return r;
-}
-
 // Regra dos 2 % (nota 3). Devolve falso quando o item fica excluído do cálculo.
 bool AplicarRegra2pc(const ItemEntrada& entrada, ItemResultado& item) {
   const double q = item.QuantidadeTon;
@@ -130,86 +119,82 @@ QuantidadeConvertida QuantidadeTon(std::string_view unidade, std::optional<doubl
   return r;
 }
 
-ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens) {
-  ResultadoEstabelecimento r;
-  std::array<double, kGruposSoma.size()> soma_inf{};
-  std::array<double, kGruposSoma.size()> soma_sup{};
+namespace {
 
-  for (const ItemEntrada& entrada : itens) {
-    ItemResultado item;
-    item.Nome = entrada.Nome;
-    const bool quantidade_valida =
-        std::isfinite(entrada.QuantidadeTon) && entrada.QuantidadeTon >= 0;
-    // Uma quantidade negativa descontaria nas somas dos outros produtos.
-    const double q = quantidade_valida ? entrada.QuantidadeTon : 0;
-    item.QuantidadeTon = q;
-    if (!quantidade_valida) {
-      item.Avisos.push_back("quantidade inválida (" +
-                            NumeroSignificativosPT(entrada.QuantidadeTon, 4) +
-                            " t) ignorada — considerado 0 t no cálculo");
-    }
-    const LimiaresPorGrupo limiares = ReunirCategorias(entrada.Categorias);
-    const bool parte2 = !entrada.Parte2Numero.empty();
+// Somas da regra da adição, pela ordem de kGruposSoma.
+struct Somas {
+  std::array<double, kGruposSoma.size()> inf{};
+  std::array<double, kGruposSoma.size()> sup{};
+};
 
-    if (parte2) {
-      item.Origem = "Parte 2 (entrada " + entrada.Parte2Numero + ")";
-      item.QInfAplicavel = entrada.Parte2QInf;
-      item.QSupAplicavel = entrada.Parte2QSup;
-    } else {
-      item.Origem = "Parte 1 (" + Juntar(limiares.codigos, ", ") + ")";
-      item.QInfAplicavel = MenorValor(limiares.inf);
-      item.QSupAplicavel = MenorValor(limiares.sup);
-    }
-
-    if (item.QInfAplicavel == 0 && item.QSupAplicavel == 0) {
-      item.Avisos.push_back("sem categoria ativa — item ignorado no cálculo");
-      r.Itens.push_back(std::move(item));
-      continue;
-    }
-    if (!AplicarRegra2pc(entrada, item)) {
-      r.Itens.push_back(std::move(item));
-      continue;
-    }
-
-    item.ExcedeInf = q >= item.QInfAplicavel;
-    item.ExcedeSup = q >= item.QSupAplicavel;
-    if (item.ExcedeSup) {
-      r.DiretosSup.push_back(entrada.Nome);
-    } else if (item.ExcedeInf) {
-      r.DiretosInf.push_back(entrada.Nome);
-    }
-
-    for (std::size_t g = 0; g < kGruposSoma.size(); ++g) {
-      const std::string letra = kGruposSoma[g].letra;
-      auto inf = limiares.inf.find(letra);
-      if (inf == limiares.inf.end()) {
-        continue;  // sem categoria neste grupo: não entra na soma do grupo
-      }
-      // Uma substância da parte 2 soma com os limiares da sua entrada nos grupos
-      // das suas categorias (nota 4 do anexo I).
-      double lim_inf = parte2 ? entrada.Parte2QInf : inf->second;
-      double lim_sup = parte2 ? entrada.Parte2QSup : limiares.sup.at(letra);
-      if (lim_inf <= 0 || lim_sup <= 0) {
-        continue;
-      }
-      item.FracoesInf[letra] = q / lim_inf;
-      item.FracoesSup[letra] = q / lim_sup;
-      soma_inf[g] += q / lim_inf;
-      soma_sup[g] += q / lim_sup;
-    }
-
-    if (parte2 && limiares.codigos.empty()) {
-      item.Avisos.push_back(
-          "substância da parte 2 sem classificação CLP extraída — não entra na regra da "
-          "adição (verificar secção 2 da FDS)");
-    }
-    r.Itens.push_back(std::move(item));
-  }
-
+// Frações do item em cada grupo em que tem categoria, juntas às somas.
+void SomarFracoes(const ItemEntrada& entrada, const LimiaresPorGrupo& limiares, ItemResultado& item,
+                  Somas& somas) {
+  const bool parte2 = !entrada.Parte2Numero.empty();
+  const double q = item.QuantidadeTon;
   for (std::size_t g = 0; g < kGruposSoma.size(); ++g) {
-    r.Somas.push_back({kGruposSoma[g].rotulo, soma_inf[g], soma_sup[g]});
+    const std::string letra = kGruposSoma[g].letra;
+    auto inf = limiares.inf.find(letra);
+    if (inf == limiares.inf.end()) {
+      continue;  // sem categoria neste grupo: não entra na soma do grupo
+    }
+    // Uma substância da parte 2 soma com os limiares da sua entrada nos grupos
+    // das suas categorias (nota 4 do anexo I).
+    double lim_inf = parte2 ? entrada.Parte2QInf : inf->second;
+    double lim_sup = parte2 ? entrada.Parte2QSup : limiares.sup.at(letra);
+    if (lim_inf <= 0 || lim_sup <= 0) {
+      continue;
+    }
+    item.FracoesInf[letra] = q / lim_inf;
+    item.FracoesSup[letra] = q / lim_sup;
+    somas.inf[g] += q / lim_inf;
+    somas.sup[g] += q / lim_sup;
   }
+  if (parte2 && limiares.codigos.empty()) {
+    item.Avisos.push_back(
+        "substância da parte 2 sem classificação CLP extraída — não entra na regra da "
+        "adição (verificar secção 2 da FDS)");
+  }
+}
 
+// O resultado de um item; as suas frações juntam-se a `somas` quando conta.
+ItemResultado CalcularItem(const ItemEntrada& entrada, Somas& somas) {
+  ItemResultado item;
+  item.Nome = entrada.Nome;
+  const bool quantidade_valida = std::isfinite(entrada.QuantidadeTon) && entrada.QuantidadeTon >= 0;
+  // Uma quantidade negativa descontaria nas somas dos outros produtos.
+  const double q = quantidade_valida ? entrada.QuantidadeTon : 0;
+  item.QuantidadeTon = q;
+  if (!quantidade_valida) {
+    item.Avisos.push_back("quantidade inválida (" +
+                          NumeroSignificativosPT(entrada.QuantidadeTon, 4) +
+                          " t) ignorada — considerado 0 t no cálculo");
+  }
+  const LimiaresPorGrupo limiares = ReunirCategorias(entrada.Categorias);
+  if (!entrada.Parte2Numero.empty()) {
+    item.Origem = "Parte 2 (entrada " + entrada.Parte2Numero + ")";
+    item.QInfAplicavel = entrada.Parte2QInf;
+    item.QSupAplicavel = entrada.Parte2QSup;
+  } else {
+    item.Origem = "Parte 1 (" + Juntar(limiares.codigos, ", ") + ")";
+    item.QInfAplicavel = MenorValor(limiares.inf);
+    item.QSupAplicavel = MenorValor(limiares.sup);
+  }
+  if (item.QInfAplicavel == 0 && item.QSupAplicavel == 0) {
+    item.Avisos.push_back("sem categoria ativa — item ignorado no cálculo");
+    return item;
+  }
+  if (!AplicarRegra2pc(entrada, item)) {
+    return item;
+  }
+  item.ExcedeInf = q >= item.QInfAplicavel;
+  item.ExcedeSup = q >= item.QSupAplicavel;
+  SomarFracoes(entrada, limiares, item, somas);
+  return item;
+}
+
+// Os motivos (excedências diretas, depois a regra da adição por grupo) e o nível.
+void Decidir(ResultadoEstabelecimento& r) {
   if (!r.DiretosSup.empty()) {
     r.Motivos.push_back("Excedência direta do limiar superior: " + Juntar(r.DiretosSup, ", "));
   }
@@ -230,7 +215,6 @@ ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens) {
                           ": Σq/Qinf = " + NumeroFixoPT(s.Inf, 3) + " ≥ 1");
     }
   }
-
   if (!r.DiretosSup.empty() || adicao_sup) {
     r.Nivel = kNivelSuperior;
   } else if (!r.DiretosInf.empty() || adicao_inf) {
@@ -238,7 +222,27 @@ ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens) {
   } else {
     r.Nivel = kNaoAbrangido;
   }
+}
 
+}  // namespace
+
+ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens) {
+  ResultadoEstabelecimento r;
+  Somas somas;
+  for (const ItemEntrada& entrada : itens) {
+    ItemResultado item = CalcularItem(entrada, somas);
+    // Um item fora do cálculo não excede nada.
+    if (item.ExcedeSup) {
+      r.DiretosSup.push_back(entrada.Nome);
+    } else if (item.ExcedeInf) {
+      r.DiretosInf.push_back(entrada.Nome);
+    }
+    r.Itens.push_back(std::move(item));
+  }
+  for (std::size_t g = 0; g < kGruposSoma.size(); ++g) {
+    r.Somas.push_back({kGruposSoma[g].rotulo, somas.inf[g], somas.sup[g]});
+  }
+  Decidir(r);
   r.Notas = {
       "Quantidades a considerar: máximas presentes ou passíveis de estarem presentes (nota 3 "
       "do Anexo I).",

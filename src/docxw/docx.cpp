@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "comum/ooxml.h"
 #include "comum/xml.h"
 #include "comum/zip.h"
 
@@ -9,19 +10,16 @@ namespace kaldro::docxw {
 
 namespace {
 
-constexpr std::string_view kDeclaracao =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+using ooxml::kDeclaracao;
+using ooxml::kNsA;
+using ooxml::kNsR;
+using ooxml::kNsRelacoes;
+using ooxml::kNsTipos;
+
 constexpr std::string_view kNsW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-constexpr std::string_view kNsR =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view kNsWP =
     "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
-constexpr std::string_view kNsA = "http://schemas.openxmlformats.org/drawingml/2006/main";
 constexpr std::string_view kNsPic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
-constexpr std::string_view kNsTipos =
-    "http://schemas.openxmlformats.org/package/2006/content-types";
-constexpr std::string_view kNsRelacoes =
-    "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr std::string_view kTipoRelDocumento =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 constexpr std::string_view kTipoRelRodape =
@@ -197,8 +195,6 @@ void Doc::Instrucao(std::string_view texto) {
   AcrescentarXML(corpo, t);
   corpo += "</w:t></w:r></w:p>";
 }
-
-void Doc::Negrito(std::string_view texto) { AcrescentarParagrafo(corpo, texto, true, 22, 120, ""); }
 
 void Doc::Espaco() { AcrescentarParagrafo(corpo, "", false, 0, 120, ""); }
 

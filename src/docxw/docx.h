@@ -41,8 +41,6 @@ struct Doc {
   void Marcador(std::string_view texto);
   // Parágrafo em itálico, cor de aviso, com o prefixo "[A completar pelo operador] ".
   void Instrucao(std::string_view texto);
-  // Parágrafo a negrito, no corpo normal do texto.
-  void Negrito(std::string_view texto);
   // Parágrafo vazio, só com espaçamento.
   void Espaco();
 

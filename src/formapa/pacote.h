@@ -1,7 +1,7 @@
-// O pacote ZIP do template lido em memória e a escrita do pacote preenchido.
-// As entradas que não mudam são copiadas tal como estão comprimidas (sem
-// descomprimir e recomprimir), o que lhes guarda os bytes exatos; as que mudam
-// são comprimidas com Deflate. Só a libzip é usada.
+// O pacote ZIP do template lido em memória e a escrita do pacote preenchido,
+// sobre comum/zip. As entradas que não mudam são copiadas tal como estão
+// comprimidas (sem descomprimir e recomprimir), o que lhes guarda os bytes
+// exatos; as que mudam são comprimidas com Deflate.
 #pragma once
 
 #include <cstddef>
@@ -30,8 +30,9 @@ class PacoteAberto {
   Pacote& Conteudos() { return conteudos_; }
   const Pacote& Conteudos() const { return conteudos_; }
 
-  // Abre os bytes como pacote (erro da libzip se não forem um ZIP) e lê todas
-  // as entradas para memória (erro da libzip de uma entrada que não se lê).
+  // Abre os bytes como pacote (erro se não forem um ZIP) e lê todas as entradas
+  // para memória (erro de uma entrada que não se lê). Os bytes não são copiados:
+  // têm de viver tanto como o pacote aberto.
   static std::expected<PacoteAberto, Erro> Abrir(std::span<const std::byte> bytes);
 
   // Escreve em `destino` um pacote com as mesmas entradas pela mesma ordem; as

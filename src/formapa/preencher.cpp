@@ -5,7 +5,9 @@
 #include <map>
 #include <set>
 
+#include "comum/caixa.h"
 #include "comum/numeros.h"
+#include "comum/recursos.h"
 #include "comum/texto.h"
 #include "comum/xml.h"
 #include "formapa/destaques.h"

@@ -4,6 +4,7 @@
 
 #include <re2/re2.h>
 
+#include "comum/caixa.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
 #include "formapa/xml.h"

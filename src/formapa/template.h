@@ -8,17 +8,11 @@
 #include <cstddef>
 #include <expected>
 #include <map>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "comum/erro.h"
-
-namespace kaldro {
-// Bytes do livro (assets/formulario_apa.xlsx), só de leitura.
-std::span<const std::byte> FormularioAPA();
-}  // namespace kaldro
 
 namespace kaldro::formapa {
 

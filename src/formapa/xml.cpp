@@ -1,7 +1,6 @@
 #include "formapa/xml.h"
 
 #include <re2/re2.h>
-#include <utf8proc.h>
 
 #include "comum/texto.h"
 
@@ -158,16 +157,6 @@ std::optional<std::string_view> ElementoValor(std::string_view interior) {
     return std::nullopt;
   }
   return std::string_view(v.data(), v.size());
-}
-
-std::string DobrarCaixa(std::string_view s) {
-  std::string r;
-  r.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    char32_t c = ProximoCodigo(s, i);
-    AcrescentarUTF8(r, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))));
-  }
-  return r;
 }
 
 }  // namespace kaldro::formapa

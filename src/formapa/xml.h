@@ -42,8 +42,4 @@ std::string_view ElementoFormula(std::string_view celula);
 // Valor do primeiro elemento (?s)<v[^>]*>(.*?)</v>, se houver.
 std::optional<std::string_view> ElementoValor(std::string_view interior);
 
-// Minúsculas por ponto de código (mapeamento simples de caixa), para comparar
-// textos sem distinguir maiúsculas.
-std::string DobrarCaixa(std::string_view s);
-
 }  // namespace kaldro::formapa

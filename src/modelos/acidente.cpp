@@ -93,15 +93,7 @@ void InformacaoGeral(docxw::Doc& doc, const DadosModelo& dados) {
        "Danos materiais no exterior do estabelecimento ≥ 500 000 EUR", "Danos transfronteiriços"});
 }
 
-void Descricao(docxw::Doc& doc, const DadosModelo& dados) {
-  doc.Cabecalho1("A. Descrição do acidente");
-  doc.Cabecalho2("A.1 Descrição");
-  doc.Instrucao(
-      "Relatar cronologicamente o acidente: o fenómeno perigoso (libertação, incêndio, "
-      "explosão), as circunstâncias em que ocorreu, as operações em curso e as principais "
-      "consequências para as pessoas, os bens e o ambiente, incluindo eventuais efeitos dominó "
-      "ou transfronteiriços.");
-
+void SubstanciasEnvolvidas(docxw::Doc& doc, const DadosModelo& dados) {
   doc.Cabecalho2("A.2 Substâncias perigosas envolvidas no acidente");
   std::vector<std::vector<std::string>> substancias;
   for (const ProdutoResumo& p : dados.Produtos) {
@@ -119,7 +111,9 @@ void Descricao(docxw::Doc& doc, const DadosModelo& dados) {
       "O inventário vem pré-preenchido com as quantidades máximas da análise do KALDRO: "
       "corrigir para as quantidades presentes no momento do acidente e completar o uso e as "
       "quantidades envolvidas (real ou potencialmente).");
+}
 
+void LocalDoAcidente(docxw::Doc& doc, const DadosModelo& dados) {
   doc.Cabecalho2("A.3 Local do acidente");
   doc.Instrucao(
       "A.3.1 — Descrever o estabelecimento e a sua envolvente (com planta a escala adequada) e "
@@ -135,7 +129,9 @@ void Descricao(docxw::Doc& doc, const DadosModelo& dados) {
     doc.Paragrafo("Tipos de armazenagem presentes no estabelecimento (da análise KALDRO): " +
                   JuntarPreenchidos(tipos, ", ") + ".");
   }
+}
 
+void CausasEFenomeno(docxw::Doc& doc) {
   doc.Cabecalho2("A.4 Causas do acidente — evento iniciador");
   Opcoes(doc, "A.4.1 Origem da causa",
          {"Falha da instalação ou do equipamento (reservatório/confinamento, componente, "
@@ -168,7 +164,19 @@ void Descricao(docxw::Doc& doc, const DadosModelo& dados) {
   doc.Instrucao(
       "Descrever os eventos que levaram ao fenómeno perigoso (ex.: em incêndio, ignição imediata "
       "ou retardada).");
+}
 
+void Descricao(docxw::Doc& doc, const DadosModelo& dados) {
+  doc.Cabecalho1("A. Descrição do acidente");
+  doc.Cabecalho2("A.1 Descrição");
+  doc.Instrucao(
+      "Relatar cronologicamente o acidente: o fenómeno perigoso (libertação, incêndio, "
+      "explosão), as circunstâncias em que ocorreu, as operações em curso e as principais "
+      "consequências para as pessoas, os bens e o ambiente, incluindo eventuais efeitos dominó "
+      "ou transfronteiriços.");
+  SubstanciasEnvolvidas(doc, dados);
+  LocalDoAcidente(doc, dados);
+  CausasEFenomeno(doc);
   doc.Cabecalho2("A.7 Condições meteorológicas");
   doc.Tabela({"Parâmetro", "Registo"},
              SoPrimeiraColuna({

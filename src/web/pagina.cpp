@@ -1,5 +1,5 @@
 // /: a página única, levada dentro do executável.
-#include "web/embutidos.h"
+#include "comum/recursos.h"
 #include "web/handlers.h"
 
 namespace kaldro::web {

@@ -10,6 +10,7 @@
 
 #include "comum/ficheiros.h"
 #include "comum/numeros.h"
+#include "comum/ooxml.h"
 #include "comum/texto.h"
 #include "comum/xml.h"
 #include "comum/zip.h"
@@ -18,19 +19,16 @@ namespace kaldro::xlsxw {
 
 namespace {
 
-constexpr std::string_view kDeclaracao =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
-constexpr std::string_view kNsTipos =
-    "http://schemas.openxmlformats.org/package/2006/content-types";
-constexpr std::string_view kNsRelacoes =
-    "http://schemas.openxmlformats.org/package/2006/relationships";
+using ooxml::kDeclaracao;
+using ooxml::kNsA;
+using ooxml::kNsR;
+using ooxml::kNsRelacoes;
+using ooxml::kNsTipos;
+
 constexpr std::string_view kNsPrincipal =
     "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr std::string_view kNsR =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view kNsXdr =
     "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
-constexpr std::string_view kNsA = "http://schemas.openxmlformats.org/drawingml/2006/main";
 
 constexpr std::int64_t kEmuPorPixel = 9525;
 // 8 px de recuo a partir do canto de A1.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "comum/recursos.h"
 #include "formapa/pacote.h"
 #include "formapa/template.h"
 

@@ -195,7 +195,8 @@ TEST(EscolherOpcao, Casos) {
       {"  líquido\t", "Líquido"},
       {"sólido", " Sólido "},  // devolvida como está guardada
       {"SÓLIDO", " Sólido "},
-      {"solido", ""},  // os acentos contam
+      {"ſÓLIDO", " Sólido "},  // dobragem de caixa, não só minúsculas: ſ é s
+      {"solido", ""},          // os acentos contam
       {"", ""},
   };
   for (const Caso& c : casos) {

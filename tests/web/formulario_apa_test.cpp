@@ -13,6 +13,7 @@
 #include "avaliacao/produtos_relevantes.h"
 #include "avaliacao/sessao.h"
 #include "comum/ficheiros.h"
+#include "comum/recursos.h"
 #include "formapa/pacote.h"
 #include "formapa/template.h"
 #include "web/servidor_em_processo.h"
