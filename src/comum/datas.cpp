@@ -4,11 +4,14 @@
 
 namespace kaldro {
 
-std::string HoraLocalComo(std::time_t t, const char* formato) {
-  const std::tm local = plataforma::HoraLocal(t);
+std::string FormatarHora(const std::tm& hora, const char* formato) {
   char texto[64];
-  const std::size_t n = std::strftime(texto, sizeof texto, formato, &local);
+  const std::size_t n = std::strftime(texto, sizeof texto, formato, &hora);
   return std::string(texto, n);
+}
+
+std::string HoraLocalComo(std::time_t t, const char* formato) {
+  return FormatarHora(plataforma::HoraLocal(t), formato);
 }
 
 }  // namespace kaldro

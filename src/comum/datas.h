@@ -13,8 +13,11 @@ inline constexpr const char* kFormatoRegisto = "%Y/%m/%d %H:%M:%S";
 inline constexpr const char* kFormatoDataHora = "%Y-%m-%d %H:%M";
 inline constexpr const char* kFormatoData = "%Y-%m-%d";
 
-// O instante `t` na hora local, escrito com `formato` (o do strftime; o
-// resultado tem no máximo 63 bytes).
+// A hora decomposta escrita com `formato` (o do strftime; o resultado tem no
+// máximo 63 bytes).
+std::string FormatarHora(const std::tm& hora, const char* formato);
+
+// O instante `t` na hora local, escrito com `formato` como em FormatarHora.
 std::string HoraLocalComo(std::time_t t, const char* formato);
 
 }  // namespace kaldro

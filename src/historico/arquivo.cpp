@@ -1,12 +1,12 @@
 #include "historico/arquivo.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <tuple>
 
 #include "comum/caminho.h"
+#include "comum/datas.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/pasta_segura.h"
 
@@ -129,18 +129,10 @@ std::expected<std::vector<std::string>, Erro> NomesDeRegisto(const fs::path& his
 
 std::string PastaRelativa() { return std::string(kPastaSaida) + "/" + kPastaHistorico; }
 
-std::string DataDoRegisto(const std::tm& hora) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", hora.tm_year + 1900,
-                hora.tm_mon + 1, hora.tm_mday, hora.tm_hour, hora.tm_min, hora.tm_sec);
-  return buf;
-}
+std::string DataDoRegisto(const std::tm& hora) { return FormatarHora(hora, "%Y-%m-%d %H:%M:%S"); }
 
 std::string NomeDoRegisto(const std::tm& hora, int numero) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d_%02d%02d%02d", hora.tm_year + 1900,
-                hora.tm_mon + 1, hora.tm_mday, hora.tm_hour, hora.tm_min, hora.tm_sec);
-  std::string nome = buf;
+  std::string nome = FormatarHora(hora, "%Y-%m-%d_%H%M%S");
   if (numero > 1) {
     nome += "-" + std::to_string(numero);
   }

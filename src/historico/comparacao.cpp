@@ -32,17 +32,6 @@ std::string Toneladas(double t) { return NumeroSignificativosPT(t, 4) + " t"; }
 
 std::string Soma(double v) { return NumeroFixoPT(v, 3); }
 
-std::string Juntar(const std::vector<std::string>& partes, std::string_view separador) {
-  std::string r;
-  for (const std::string& p : partes) {
-    if (!r.empty()) {
-      r += separador;
-    }
-    r += p;
-  }
-  return r;
-}
-
 // «Nome» (ficha.pdf): como um produto é apontado em todas as frases.
 std::string Designar(const ProdutoAvaliado& p) {
   std::string nome = Aparar(p.Nome).empty() ? std::string("(sem nome comercial)") : p.Nome;
