@@ -1,6 +1,6 @@
-// Datas e horas escritas para o utilizador, na hora local do sistema (o
-// registo, o resumo do livro, os modelos). As datas do HTTP, em UTC e com
-// nomes ingleses, ficam no pacote web.
+// Datas e horas escritas como texto: a formatação de uma hora decomposta, e a
+// do instante atual na hora local do sistema (o registo, o resumo do livro, os
+// modelos, o histórico). As datas do HTTP decompõem-se em UTC no pacote web.
 #pragma once
 
 #include <ctime>

@@ -9,6 +9,7 @@
 
 #include "avaliacao/pasta.h"
 #include "comum/caminho.h"
+#include "comum/datas.h"
 #include "comum/ficheiros.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/sistema.h"
@@ -21,12 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Data HTTP (RFC 7231) em UTC.
+// Data HTTP (RFC 7231) em UTC. O serviço não muda a língua do C (setlocale),
+// por isso os nomes de dias e meses saem em inglês.
 std::string DataHTTP(std::time_t t) {
-  std::tm utc = plataforma::HoraUTC(t);
-  char buf[64];
-  std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &utc);
-  return buf;
+  return FormatarHora(plataforma::HoraUTC(t), "%a, %d %b %Y %H:%M:%S GMT");
 }
 
 std::optional<std::time_t> LerDataHTTP(const std::string& texto) {
