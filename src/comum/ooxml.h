@@ -1,7 +1,9 @@
 // Textos fixos do formato Office Open XML comuns ao livro (xlsx) e aos
-// documentos (docx): a declaração das partes e os espaços de nomes do pacote.
+// documentos (docx): a declaração das partes, os espaços de nomes do pacote e
+// as partes de relações.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kaldro::ooxml {
@@ -15,5 +17,12 @@ inline constexpr std::string_view kNsRelacoes =
 inline constexpr std::string_view kNsR =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 inline constexpr std::string_view kNsA = "http://schemas.openxmlformats.org/drawingml/2006/main";
+
+// Um elemento <Relationship>; `tipo` é o URI inteiro do tipo de relação. Os
+// argumentos são nomes fixos do programa, escritos sem escape.
+std::string Relacao(std::string_view id, std::string_view tipo, std::string_view alvo);
+
+// Uma parte de relações inteira (_rels/….rels) com estes elementos <Relationship>.
+std::string Relacoes(std::string_view relacoes);
 
 }  // namespace kaldro::ooxml

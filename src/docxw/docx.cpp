@@ -13,7 +13,6 @@ namespace {
 using ooxml::kDeclaracao;
 using ooxml::kNsA;
 using ooxml::kNsR;
-using ooxml::kNsRelacoes;
 using ooxml::kNsTipos;
 
 constexpr std::string_view kNsW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
@@ -70,18 +69,9 @@ void AcrescentarCelula(std::string& corpo, std::string_view texto, bool negrito)
   corpo += "</w:t></w:r></w:p></w:tc>";
 }
 
+// Uma parte de relações com uma só relação.
 std::string Relacao(std::string_view id, std::string_view tipo, std::string_view alvo) {
-  std::string xml(kDeclaracao);
-  xml += "<Relationships xmlns=\"";
-  xml += kNsRelacoes;
-  xml += "\"><Relationship Id=\"";
-  xml += id;
-  xml += "\" Type=\"";
-  xml += tipo;
-  xml += "\" Target=\"";
-  xml += alvo;
-  xml += "\"/></Relationships>";
-  return xml;
+  return ooxml::Relacoes(ooxml::Relacao(id, tipo, alvo));
 }
 
 std::string XMLTiposConteudo(bool com_rodape) {

@@ -22,7 +22,6 @@ namespace {
 using ooxml::kDeclaracao;
 using ooxml::kNsA;
 using ooxml::kNsR;
-using ooxml::kNsRelacoes;
 using ooxml::kNsTipos;
 
 constexpr std::string_view kNsPrincipal =
@@ -46,26 +45,12 @@ std::string Ns(std::string_view prefixo, std::string_view ns) {
   return s;
 }
 
+// Uma relação de um tipo do espaço de nomes das relações do Office ("worksheet", "image", …).
 std::string Relacao(std::string_view id, std::string_view tipo, std::string_view alvo) {
-  std::string s = "<Relationship Id=\"";
-  s += id;
-  s += "\" Type=\"";
-  s += kNsR;
-  s += '/';
-  s += tipo;
-  s += "\" Target=\"";
-  s += alvo;
-  s += "\"/>";
-  return s;
+  return ooxml::Relacao(id, std::string(kNsR) + "/" + std::string(tipo), alvo);
 }
 
-std::string Relacoes(std::string_view conteudo) {
-  std::string s(kDeclaracao);
-  s += "<Relationships" + Ns("", kNsRelacoes) + ">";
-  s += conteudo;
-  s += "</Relationships>";
-  return s;
-}
+using ooxml::Relacoes;
 
 std::string Numerado(std::string_view antes, std::size_t k, std::string_view depois) {
   std::string s(antes);
@@ -358,28 +343,43 @@ struct Disposicao {
   }
 };
 
-Disposicao Dispor(const Folha& folha) {
-  Disposicao d;
-  d.formato = &*folha.Formato;
-  const Apresentacao& f = *folha.Formato;
-  const std::size_t n = folha.Linhas.size();
-  for (const LinhaFolha& linha : folha.Linhas) {
-    d.colunas = std::max(d.colunas, linha.size());
-  }
-  d.tipo.assign(n, kLinhaNormal);
+// O tipo de cada linha: título e cabeçalho pelos números (a partir de 1) da
+// apresentação; números fora da folha não contam.
+std::vector<TipoLinha> TiposDeLinha(const Apresentacao& f, std::size_t n) {
+  std::vector<TipoLinha> tipo(n, kLinhaNormal);
   for (std::int64_t l : f.LinhasTitulo) {
     if (l >= 1 && static_cast<std::size_t>(l) <= n) {
-      d.tipo[static_cast<std::size_t>(l - 1)] = kLinhaTitulo;
+      tipo[static_cast<std::size_t>(l - 1)] = kLinhaTitulo;
     }
   }
   for (std::int64_t l : f.LinhasCabecalho) {
     if (l >= 1 && static_cast<std::size_t>(l) <= n) {
-      d.tipo[static_cast<std::size_t>(l - 1)] = kLinhaCabecalho;
+      tipo[static_cast<std::size_t>(l - 1)] = kLinhaCabecalho;
     }
   }
+  return tipo;
+}
+
+// Linhas que um texto ocupa quebrado numa largura de `disponivel` caracteres.
+double LinhasQuebradas(std::string_view texto, double disponivel) {
+  double linhas = 0;
+  while (true) {
+    const std::size_t fim = std::min(texto.find('\n'), texto.size());
+    // Palavras inteiras por linha deixam alguma folga no fim de cada uma.
+    linhas += std::max(
+        1.0, std::ceil(static_cast<double>(Caracteres(texto.substr(0, fim))) * 1.1 / disponivel));
+    if (fim == texto.size()) {
+      return linhas;
+    }
+    texto.remove_prefix(fim + 1);
+  }
+}
+
+// Largura de conteúdo de cada coluna, e as linhas com um só texto (que não a medem).
+void MedirColunas(const Folha& folha, Disposicao& d) {
+  const Apresentacao& f = *folha.Formato;
+  const std::size_t n = folha.Linhas.size();
   d.sozinha.assign(n, -1);
-  d.altura.assign(n, 0);
-  d.unida.assign(n, false);
   d.conteudo.assign(d.colunas, 0);
   for (std::size_t i = 0; i < n; ++i) {
     const LinhaFolha& linha = folha.Linhas[i];
@@ -407,9 +407,15 @@ Disposicao Dispor(const Folha& folha) {
   for (double& w : d.conteudo) {
     w = std::max(w, kLarguraMinima);
   }
-  // Um texto sozinho passa por cima das células vazias à direita; mais largo do
-  // que a tabela, ocupa-a toda e quebra, com a altura das linhas que leva (a
-  // altura de células unidas não se ajusta sozinha).
+}
+
+// Um texto sozinho passa por cima das células vazias à direita; mais largo do
+// que a tabela, ocupa-a toda e quebra, com a altura das linhas que leva (a
+// altura de células unidas não se ajusta sozinha).
+void UnirTextosSozinhos(const Folha& folha, Disposicao& d) {
+  const std::size_t n = folha.Linhas.size();
+  d.altura.assign(n, 0);
+  d.unida.assign(n, false);
   for (std::size_t i = 0; i < n; ++i) {
     if (d.sozinha[i] < 0) {
       continue;
@@ -429,20 +435,19 @@ Disposicao Dispor(const Folha& folha) {
     d.unioes.push_back(NomeColuna(static_cast<std::int64_t>(j)) + std::to_string(i + 1) + ":" +
                        NomeColuna(static_cast<std::int64_t>(d.colunas) - 1) +
                        std::to_string(i + 1));
-    double linhas = 0;
-    std::string_view resto = std::get<std::string>(c);
-    while (true) {
-      const std::size_t fim = std::min(resto.find('\n'), resto.size());
-      // Palavras inteiras por linha deixam alguma folga no fim de cada uma.
-      linhas += std::max(
-          1.0, std::ceil(static_cast<double>(Caracteres(resto.substr(0, fim))) * 1.1 / disponivel));
-      if (fim == resto.size()) {
-        break;
-      }
-      resto.remove_prefix(fim + 1);
-    }
-    d.altura[i] = linhas * kAlturaLinhaPt;
+    d.altura[i] = LinhasQuebradas(std::get<std::string>(c), disponivel) * kAlturaLinhaPt;
   }
+}
+
+Disposicao Dispor(const Folha& folha) {
+  Disposicao d;
+  d.formato = &*folha.Formato;
+  for (const LinhaFolha& linha : folha.Linhas) {
+    d.colunas = std::max(d.colunas, linha.size());
+  }
+  d.tipo = TiposDeLinha(*folha.Formato, folha.Linhas.size());
+  MedirColunas(folha, d);
+  UnirTextosSozinhos(folha, d);
   return d;
 }
 
@@ -619,37 +624,34 @@ std::string RefTabela(std::int64_t linhas, std::int64_t colunas) {
   return "A1:" + NomeColuna(colunas - 1) + std::to_string(linhas);
 }
 
-std::string FolhaXML(const Folha& folha) {
-  std::optional<Disposicao> d;
-  if (folha.Formato) {
-    d = Dispor(folha);
+// O que vem antes dos dados numa folha com apresentação: ajuste à página,
+// linhas fixas e larguras das colunas.
+void EscreverAntesDosDados(std::string& xml, const Folha& folha, const Disposicao& d) {
+  const Apresentacao& f = *folha.Formato;
+  if (f.Paisagem) {
+    xml += R"(<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>)";
   }
-  std::string xml(kDeclaracao);
-  xml += '\n';
-  xml += "<worksheet" + Ns("", kNsPrincipal) + Ns("r", kNsR) + ">";
-  if (d) {
-    const Apresentacao& f = *folha.Formato;
-    if (f.Paisagem) {
-      xml += R"(<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>)";
-    }
-    if (f.LinhasFixas > 0) {
-      const std::string abaixo = "A" + std::to_string(f.LinhasFixas + 1);
-      xml +=
-          R"(<sheetViews><sheetView workbookViewId="0"><pane ySplit=")" +
-          std::to_string(f.LinhasFixas) + R"(" topLeftCell=")" + abaixo +
-          R"(" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft" activeCell=")" +
-          abaixo + R"(" sqref=")" + abaixo + R"("/></sheetView></sheetViews>)";
-    }
-    if (d->colunas > 0) {
-      xml += "<cols>";
-      for (std::size_t j = 0; j < d->colunas; ++j) {
-        const std::string k = std::to_string(j + 1);
-        xml += "<col min=\"" + k + "\" max=\"" + k + "\" width=\"" +
-               FormatarG(d->conteudo[j] + kMargemColuna, 4) + R"(" customWidth="1"/>)";
-      }
-      xml += "</cols>";
-    }
+  if (f.LinhasFixas > 0) {
+    const std::string abaixo = "A" + std::to_string(f.LinhasFixas + 1);
+    xml +=
+        R"(<sheetViews><sheetView workbookViewId="0"><pane ySplit=")" +
+        std::to_string(f.LinhasFixas) + R"(" topLeftCell=")" + abaixo +
+        R"(" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft" activeCell=")" +
+        abaixo + R"(" sqref=")" + abaixo + R"("/></sheetView></sheetViews>)";
   }
+  if (d.colunas > 0) {
+    xml += "<cols>";
+    for (std::size_t j = 0; j < d.colunas; ++j) {
+      const std::string k = std::to_string(j + 1);
+      xml += "<col min=\"" + k + "\" max=\"" + k + "\" width=\"" +
+             FormatarG(d.conteudo[j] + kMargemColuna, 4) + R"(" customWidth="1"/>)";
+    }
+    xml += "</cols>";
+  }
+}
+
+// As linhas da folha em <sheetData>, com a altura e o estilo da disposição, se houver.
+void EscreverDados(std::string& xml, const Folha& folha, const std::optional<Disposicao>& d) {
   xml += "<sheetData>";
   {
     Escrita e(xml, EstimarTamanho(folha));
@@ -680,6 +682,20 @@ std::string FolhaXML(const Folha& folha) {
     }
   }
   xml += "</sheetData>";
+}
+
+std::string FolhaXML(const Folha& folha) {
+  std::optional<Disposicao> d;
+  if (folha.Formato) {
+    d = Dispor(folha);
+  }
+  std::string xml(kDeclaracao);
+  xml += '\n';
+  xml += "<worksheet" + Ns("", kNsPrincipal) + Ns("r", kNsR) + ">";
+  if (d) {
+    EscreverAntesDosDados(xml, folha, *d);
+  }
+  EscreverDados(xml, folha, d);
   if (!folha.AutoFiltro.empty()) {
     xml += "<autoFilter ref=\"";
     AcrescentarXML(xml, folha.AutoFiltro);
