@@ -224,17 +224,21 @@ std::size_t Caracteres(std::string_view texto) {
   return n;
 }
 
-// Caracteres do pedaço mais longo de `texto` entre separadores.
-std::size_t MaisLongo(std::string_view texto, std::string_view separadores) {
+// Caracteres do pedaço mais longo de `texto` entre quebras de linha (e entre
+// espaços, quando `tambem_espacos`). Uma só passagem pelos bytes: corre para
+// cada texto de folhas com milhares de linhas.
+std::size_t MaisLongo(std::string_view texto, bool tambem_espacos) {
   std::size_t maior = 0;
-  while (true) {
-    const std::size_t fim = std::min(texto.find_first_of(separadores), texto.size());
-    maior = std::max(maior, Caracteres(texto.substr(0, fim)));
-    if (fim == texto.size()) {
-      return maior;
+  std::size_t atual = 0;
+  for (char c : texto) {
+    if (c == '\n' || (tambem_espacos && c == ' ')) {
+      maior = std::max(maior, atual);
+      atual = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++atual;
     }
-    texto.remove_prefix(fim + 1);
   }
+  return std::max(maior, atual);
 }
 
 // Como um real se mostra com a apresentação: as casas decimais, até três, sem
@@ -272,8 +276,7 @@ bool SemConteudo(const Celula& c) {
 double LarguraConteudo(const Celula& c, bool cabecalho, bool negrito) {
   if (const auto* texto = std::get_if<std::string>(&c)) {
     // O negrito é cerca de um décimo mais largo.
-    const double n =
-        static_cast<double>(cabecalho ? MaisLongo(*texto, " \n") : MaisLongo(*texto, "\n"));
+    const double n = static_cast<double>(MaisLongo(*texto, cabecalho));
     return cabecalho || negrito ? n * 1.1 : n;
   }
   if (const auto* real = std::get_if<double>(&c)) {
