@@ -241,16 +241,18 @@ std::size_t MaisLongo(std::string_view texto, bool tambem_espacos) {
   return std::max(maior, atual);
 }
 
-// Como um real se mostra com a apresentação: as casas decimais, até três, sem
-// zeros à direita (2.5 → 1, 0.947830666 → 3, 12.0004 → 0), e a largura em
-// caracteres com os milhares agrupados. Uma só conversão, sem textos
-// intermédios: corre para cada real de folhas com milhares de linhas.
-struct RealVisivel {
+// Como uma célula se mostra com a apresentação: a largura em caracteres e, num
+// real, as casas decimais.
+struct Medida {
   int casas = 0;
   double largura = 0;
 };
 
-RealVisivel VerReal(double v) {
+// Um real com a apresentação: as casas decimais, até três, sem zeros à direita
+// (2.5 → 1, 0.947830666 → 3, 12.0004 → 0), e a largura com os milhares
+// agrupados. Uma só conversão, sem textos intermédios: corre para cada real de
+// folhas com milhares de linhas.
+Medida VerReal(double v) {
   char buf[400];
   auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
   if (ec != std::errc()) {
@@ -272,23 +274,24 @@ bool SemConteudo(const Celula& c) {
   return std::holds_alternative<Vazia>(c) || (texto && texto->empty());
 }
 
-// Largura, em caracteres, do que a célula mostra com o estilo da apresentação.
-double LarguraConteudo(const Celula& c, bool cabecalho, bool negrito) {
+// Largura, em caracteres, do que a célula mostra com o estilo da apresentação,
+// e as casas decimais de um real.
+Medida Medir(const Celula& c, bool cabecalho, bool negrito) {
   if (const auto* texto = std::get_if<std::string>(&c)) {
     // O negrito é cerca de um décimo mais largo.
     const double n = static_cast<double>(MaisLongo(*texto, cabecalho));
-    return cabecalho || negrito ? n * 1.1 : n;
+    return {0, cabecalho || negrito ? n * 1.1 : n};
   }
   if (const auto* real = std::get_if<double>(&c)) {
-    return std::isfinite(*real) ? VerReal(*real).largura : 5;
+    return std::isfinite(*real) ? VerReal(*real) : Medida{0, 5};
   }
   if (const auto* inteiro = std::get_if<std::int64_t>(&c)) {
-    return static_cast<double>(Caracteres(InteiroPT(*inteiro)));
+    return {0, static_cast<double>(Caracteres(InteiroPT(*inteiro)))};
   }
   if (std::holds_alternative<bool>(c)) {
-    return 10;  // "VERDADEIRO"
+    return {0, 10};  // "VERDADEIRO"
   }
-  return 0;
+  return {};
 }
 
 // Espaço de cada lado do conteúdo numa coluna, em caracteres.
@@ -310,6 +313,11 @@ struct Disposicao {
   std::vector<std::string> unioes;
   std::vector<bool> unida;  // a célula sozinha da linha ocupa a largura da tabela
   std::size_t colunas = 0;
+  // Largura de cada texto e casas de cada real, medidas uma só vez ao dispor as
+  // colunas e lidas de novo ao escolher o estilo (a medida conta em folhas de
+  // milhares de linhas); a célula (i, j) está em medidas[inicio[i] + j].
+  std::vector<std::size_t> inicio;
+  std::vector<Medida> medidas;
 
   TipoLinha Tipo(std::size_t i) const { return i < tipo.size() ? tipo[i] : kLinhaNormal; }
 
@@ -330,14 +338,14 @@ struct Disposicao {
           return r.Cor == Realce::Alerta ? kAlerta : kConforme;
         }
       }
-      const bool larga = LarguraConteudo(c, false, t == kLinhaTitulo) > conteudo[j] + 0.5;
+      const bool larga = medidas[inicio[i] + j].largura > conteudo[j] + 0.5;
       if (t == kLinhaTitulo) {
         return larga ? kNegritoQuebra : kNegrito;
       }
       return larga ? kQuebra : kNormal;
     }
-    if (const auto* real = std::get_if<double>(&c)) {
-      return kInteiro + VerReal(*real).casas;
+    if (std::holds_alternative<double>(c)) {
+      return kInteiro + medidas[inicio[i] + j].casas;
     }
     if (std::holds_alternative<std::int64_t>(c)) {
       return kInteiro;
@@ -378,20 +386,24 @@ double LinhasQuebradas(std::string_view texto, double disponivel) {
   }
 }
 
-// Largura de conteúdo de cada coluna, e as linhas com um só texto (que não a medem).
+// A medida de cada célula, a largura de conteúdo de cada coluna, e as linhas
+// com um só texto (que não a medem).
 void MedirColunas(const Folha& folha, Disposicao& d) {
   const Apresentacao& f = *folha.Formato;
   const std::size_t n = folha.Linhas.size();
   d.sozinha.assign(n, -1);
   d.conteudo.assign(d.colunas, 0);
+  d.inicio.assign(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
     const LinhaFolha& linha = folha.Linhas[i];
+    d.inicio[i] = d.medidas.size();
     std::int64_t unica = -1;
     int cheias = 0;
-    for (std::size_t j = 0; j < linha.size(); ++j) {
-      if (!SemConteudo(linha[j])) {
+    for (const Celula& c : linha) {
+      d.medidas.push_back(Medir(c, d.tipo[i] == kLinhaCabecalho, d.tipo[i] == kLinhaTitulo));
+      if (!SemConteudo(c)) {
         ++cheias;
-        unica = static_cast<std::int64_t>(j);
+        unica = static_cast<std::int64_t>(d.medidas.size() - d.inicio[i]) - 1;
       }
     }
     // Na última coluna não há para onde passar: conta como as outras.
@@ -402,9 +414,8 @@ void MedirColunas(const Folha& folha, Disposicao& d) {
       continue;
     }
     for (std::size_t j = 0; j < linha.size(); ++j) {
-      const double w =
-          LarguraConteudo(linha[j], d.tipo[i] == kLinhaCabecalho, d.tipo[i] == kLinhaTitulo);
-      d.conteudo[j] = std::max(d.conteudo[j], std::min(w, f.LarguraMaxima));
+      d.conteudo[j] =
+          std::max(d.conteudo[j], std::min(d.medidas[d.inicio[i] + j].largura, f.LarguraMaxima));
     }
   }
   for (double& w : d.conteudo) {
@@ -430,8 +441,7 @@ void UnirTextosSozinhos(const Folha& folha, Disposicao& d) {
       disponivel += d.conteudo[k] + kMargemColuna;
     }
     disponivel -= kMargemColuna;
-    const double w = LarguraConteudo(c, false, d.tipo[i] == kLinhaTitulo);
-    if (w <= disponivel) {
+    if (d.medidas[d.inicio[i] + j].largura <= disponivel) {
       continue;
     }
     d.unida[i] = true;
