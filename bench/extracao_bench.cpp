@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "apoio/pdf.h"
+#include "apoio/titulos_seccoes.h"
 #include "fds/extracao.h"
 #include "plataforma/processo.h"
 
@@ -58,26 +59,10 @@ using namespace kaldro;
 
 // Ficha de 16 secções; com `vezes` > 1 o corpo de cada secção repete-se.
 std::vector<std::string> LinhasFicha(int vezes) {
-  const char* titulos[] = {"Identificação da substância/mistura e da sociedade/empresa",
-                           "Identificação dos perigos",
-                           "Composição/informação sobre os componentes",
-                           "Primeiros socorros",
-                           "Medidas de combate a incêndios",
-                           "Medidas em caso de fuga acidental",
-                           "Manuseamento e armazenagem",
-                           "Controlo da exposição/proteção individual",
-                           "Propriedades físicas e químicas",
-                           "Estabilidade e reatividade",
-                           "Informação toxicológica",
-                           "Informação ecológica",
-                           "Considerações relativas à eliminação",
-                           "Informações relativas ao transporte",
-                           "Informação sobre regulamentação",
-                           "Outras informações"};
   std::vector<std::string> l = {"FICHA DE DADOS DE SEGURANÇA",
                                 "de acordo com o Regulamento (CE) n.º 1907/2006 (REACH)"};
   for (int s = 1; s <= 16; ++s) {
-    l.push_back("SECÇÃO " + std::to_string(s) + ": " + titulos[s - 1]);
+    l.push_back("SECÇÃO " + std::to_string(s) + ": " + teste::kTitulosSeccoes[s - 1]);
     for (int v = 0; v < vezes; ++v) {
       switch (s) {
         case 1:

@@ -5,6 +5,7 @@
 
 #include "apoio/pasta_temporaria.h"
 #include "apoio/pdf.h"
+#include "apoio/titulos_seccoes.h"
 #include "fds/extracao.h"
 
 namespace kaldro::fds {
@@ -12,24 +13,7 @@ namespace {
 
 using Lista = std::vector<std::string>;
 
-const char* const kTitulos[] = {
-    "Identificação da substância/mistura e da sociedade/empresa",
-    "Identificação dos perigos",
-    "Composição/informação sobre os componentes",
-    "Primeiros socorros",
-    "Medidas de combate a incêndios",
-    "Medidas em caso de fuga acidental",
-    "Manuseamento e armazenagem",
-    "Controlo da exposição/proteção individual",
-    "Propriedades físicas e químicas",
-    "Estabilidade e reatividade",
-    "Informação toxicológica",
-    "Informação ecológica",
-    "Considerações relativas à eliminação",
-    "Informações relativas ao transporte",
-    "Informação sobre regulamentação",
-    "Outras informações",
-};
+using teste::kTitulosSeccoes;
 
 // Gasolina fictícia com um índice na primeira página: antes, o corpo inteiro
 // caía na secção 16 e a ficha ficava sem frases H.
@@ -38,12 +22,12 @@ std::vector<std::vector<std::string>> FichaComIndice() {
                                    "Regulamento (CE) n.º 1907/2006 (REACH)", "Gasolina Exemplo 95",
                                    "", "Índice"};
   for (int n = 1; n <= 16; ++n) {
-    capa.push_back(std::to_string(n) + ". " + kTitulos[n - 1] + " .......... " +
+    capa.push_back(std::to_string(n) + ". " + kTitulosSeccoes[n - 1] + " .......... " +
                    std::to_string(n < 9 ? 2 : 3));
   }
   std::vector<std::string> corpo;
   auto seccao = [&](int n, std::vector<std::string> linhas) {
-    corpo.push_back("SECÇÃO " + std::to_string(n) + ": " + kTitulos[n - 1]);
+    corpo.push_back("SECÇÃO " + std::to_string(n) + ": " + kTitulosSeccoes[n - 1]);
     corpo.insert(corpo.end(), linhas.begin(), linhas.end());
   };
   seccao(1, {"1.1 Identificador do produto", "Nome comercial: Gasolina Exemplo 95"});

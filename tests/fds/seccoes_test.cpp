@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <string>
+
+#include "apoio/titulos_seccoes.h"
+
 namespace kaldro::fds {
 namespace {
 
@@ -119,22 +126,11 @@ TEST(DividirSeccoes, TituloNaLinhaSeguinte) {
 // Um índice na primeira página lista os títulos que o corpo repete: os
 // cabeçalhos são os do corpo, não as linhas do índice.
 TEST(DividirSeccoes, IndiceNaPrimeiraPagina) {
-  const char* titulos[] = {"Identificação",
-                           "Identificação dos perigos",
-                           "Composição/informação sobre os componentes",
-                           "Primeiros socorros",
-                           "Medidas de combate a incêndios",
-                           "Medidas em caso de fuga acidental",
-                           "Manuseamento e armazenagem",
-                           "Controlo da exposição/proteção individual",
-                           "Propriedades físicas e químicas",
-                           "Estabilidade e reatividade",
-                           "Informação toxicológica",
-                           "Informação ecológica",
-                           "Considerações relativas à eliminação",
-                           "Informações relativas ao transporte",
-                           "Informação sobre regulamentação",
-                           "Outras informações"};
+  // A secção 1 com o título curto de muitas fichas, «Identificação», que é
+  // também o começo do título da secção 2.
+  std::array<std::string, 16> titulos;
+  std::copy(std::begin(teste::kTitulosSeccoes), std::end(teste::kTitulosSeccoes), titulos.begin());
+  titulos[0] = "Identificação";
   struct Caso {
     const char* nome;
     std::string linha_indice;  // %d = número, %s = título
