@@ -261,6 +261,92 @@ void Drenar(HANDLE h, std::string& destino) {
   }
 }
 
+// Tarefa própria que mata a árvore inteira: ao exceder o prazo e também se
+// este processo morrer (a pega fecha-se e o sistema termina os que restam).
+std::expected<Pega, Erro> CriarTarefa() {
+  Pega tarefa(::CreateJobObjectW(nullptr, nullptr));
+  if (tarefa.h == nullptr) {
+    return std::unexpected(ErroDoSistema("CreateJobObject", ::GetLastError()));
+  }
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limites{};
+  limites.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!::SetInformationJobObject(tarefa.h, JobObjectExtendedLimitInformation, &limites,
+                                 sizeof limites)) {
+    return std::unexpected(ErroDoSistema("SetInformationJobObject", ::GetLastError()));
+  }
+  return tarefa;
+}
+
+// As pegas que o filho recebe como entrada, saída e erros.
+struct Pontas {
+  HANDLE entrada, saida, erros;
+};
+
+// O processo do filho, já a correr dentro da `tarefa`. Arranca suspenso e só
+// corre depois de entrar na tarefa, para que nenhum neto nasça fora dela; se
+// não entrar, é morto e esperado antes de voltar com o erro.
+std::expected<Pega, Erro> ArrancarNaTarefa(const std::vector<std::string>& argv,
+                                           const OpcoesProcesso& opcoes, HANDLE tarefa,
+                                           const Pontas& pontas) {
+  std::wstring ambiente;
+  if (!opcoes.ambiente.empty()) {
+    ambiente = BlocoDeAmbiente(opcoes.ambiente);
+  }
+  auto pi =
+      Criar({argv, opcoes.pasta_trabalho, pontas.entrada, pontas.saida, pontas.erros,
+             CREATE_SUSPENDED | CREATE_NO_WINDOW, opcoes.ambiente.empty() ? nullptr : &ambiente});
+  if (!pi) {
+    return std::unexpected(pi.error());
+  }
+  Pega processo(pi->hProcess), fio(pi->hThread);
+  if (!::AssignProcessToJobObject(tarefa, processo.h)) {
+    DWORD e = ::GetLastError();
+    ::TerminateProcess(processo.h, 1);
+    ::WaitForSingleObject(processo.h, INFINITE);
+    return std::unexpected(ErroDoSistema("AssignProcessToJobObject", e));
+  }
+  if (::ResumeThread(fio.h) == static_cast<DWORD>(-1)) {
+    DWORD e = ::GetLastError();
+    ::TerminateJobObject(tarefa, 1);
+    ::WaitForSingleObject(processo.h, INFINITE);
+    return std::unexpected(ErroDoSistema("ResumeThread", e));
+  }
+  return processo;
+}
+
+// Verdadeiro quando o filho terminou dentro do prazo; senão a tarefa inteira é
+// morta e o filho esperado.
+bool EsperarAtePrazo(HANDLE processo, HANDLE tarefa,
+                     const std::optional<std::chrono::milliseconds>& prazo) {
+  DWORD espera = INFINITE;
+  if (prazo) {
+    espera = static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(0, prazo->count()));
+  }
+  if (::WaitForSingleObject(processo, espera) == WAIT_OBJECT_0) {
+    return true;
+  }
+  ::TerminateJobObject(tarefa, 1);
+  ::WaitForSingleObject(processo, INFINITE);
+  return false;
+}
+
+// As saídas do filho lidas até ao fim enquanto se espera por ele até ao prazo.
+// Cada tubo tem o seu leitor, para que um filho que encha um deles enquanto
+// escreve no outro nunca fique bloqueado. Fecha a tarefa: os netos que ainda
+// tenham os tubos abertos morrem com ela (sem isto a leitura esperaria por
+// eles, sem prazo); os dados já escritos ficam no tubo.
+ResultadoProcesso LerAteAoFim(HANDLE saida, HANDLE erros, HANDLE processo, Pega tarefa,
+                              const std::optional<std::chrono::milliseconds>& prazo) {
+  ResultadoProcesso resultado;
+  std::thread leitor_saida(Drenar, saida, std::ref(resultado.saida));
+  std::thread leitor_erros(Drenar, erros, std::ref(resultado.erros));
+  resultado.excedeu_prazo = !EsperarAtePrazo(processo, tarefa.h, prazo);
+  tarefa.Fechar();
+  leitor_saida.join();
+  leitor_erros.join();
+  return resultado;
+}
+
 }  // namespace
 
 std::wstring LinhaDeComando(const std::vector<std::string>& argv) {
@@ -337,75 +423,28 @@ std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& 
   if (!nul) {
     return std::unexpected(nul.error());
   }
-  // Tarefa própria que mata a árvore inteira: ao exceder o prazo e também se
-  // este processo morrer (a pega fecha-se e o sistema termina os que restam).
-  Pega tarefa(::CreateJobObjectW(nullptr, nullptr));
-  if (tarefa.h == nullptr) {
-    return std::unexpected(ErroDoSistema("CreateJobObject", ::GetLastError()));
+  auto tarefa = CriarTarefa();
+  if (!tarefa) {
+    return std::unexpected(tarefa.error());
   }
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limites{};
-  limites.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (!::SetInformationJobObject(tarefa.h, JobObjectExtendedLimitInformation, &limites,
-                                 sizeof limites)) {
-    return std::unexpected(ErroDoSistema("SetInformationJobObject", ::GetLastError()));
+  auto processo =
+      ArrancarNaTarefa(argv, opcoes, tarefa->h, {nul->h, saida.escreve.h, erros.escreve.h});
+  if (!processo) {
+    return std::unexpected(processo.error());
   }
-  std::wstring ambiente;
-  if (!opcoes.ambiente.empty()) {
-    ambiente = BlocoDeAmbiente(opcoes.ambiente);
-  }
-  // Suspenso até entrar na tarefa, para que nenhum neto nasça fora dela.
-  auto pi =
-      Criar({argv, opcoes.pasta_trabalho, nul->h, saida.escreve.h, erros.escreve.h,
-             CREATE_SUSPENDED | CREATE_NO_WINDOW, opcoes.ambiente.empty() ? nullptr : &ambiente});
-  if (!pi) {
-    return std::unexpected(pi.error());
-  }
-  Pega processo(pi->hProcess), fio(pi->hThread);
-  if (!::AssignProcessToJobObject(tarefa.h, processo.h)) {
-    DWORD e = ::GetLastError();
-    ::TerminateProcess(processo.h, 1);
-    ::WaitForSingleObject(processo.h, INFINITE);
-    return std::unexpected(ErroDoSistema("AssignProcessToJobObject", e));
-  }
-  if (::ResumeThread(fio.h) == static_cast<DWORD>(-1)) {
-    DWORD e = ::GetLastError();
-    ::TerminateJobObject(tarefa.h, 1);
-    ::WaitForSingleObject(processo.h, INFINITE);
-    return std::unexpected(ErroDoSistema("ResumeThread", e));
-  }
-  fio.Fechar();
   // As pontas de escrita só ficam no filho: o fim da leitura é o fim dele.
   saida.escreve.Fechar();
   erros.escreve.Fechar();
   nul->Fechar();
 
-  ResultadoProcesso resultado;
-  // Cada tubo tem o seu leitor, para que um filho que encha um deles enquanto
-  // escreve no outro nunca fique bloqueado.
-  std::thread leitor_saida(Drenar, saida.le.h, std::ref(resultado.saida));
-  std::thread leitor_erros(Drenar, erros.le.h, std::ref(resultado.erros));
-
-  DWORD espera = INFINITE;
-  if (opcoes.prazo) {
-    espera = static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(0, opcoes.prazo->count()));
-  }
-  DWORD w = ::WaitForSingleObject(processo.h, espera);
-  if (w != WAIT_OBJECT_0) {
-    resultado.excedeu_prazo = true;
-    ::TerminateJobObject(tarefa.h, 1);
-    ::WaitForSingleObject(processo.h, INFINITE);
-  }
-  // Netos que ainda tenham os tubos abertos morrem com a tarefa: sem isto a
-  // leitura esperaria por eles, sem prazo. Os dados já escritos ficam no tubo.
-  tarefa.Fechar();
-  leitor_saida.join();
-  leitor_erros.join();
+  ResultadoProcesso resultado =
+      LerAteAoFim(saida.le.h, erros.le.h, processo->h, std::move(*tarefa), opcoes.prazo);
   if (resultado.excedeu_prazo) {
     resultado.codigo = -1;
     return resultado;
   }
   DWORD codigo = 0;
-  if (!::GetExitCodeProcess(processo.h, &codigo)) {
+  if (!::GetExitCodeProcess(processo->h, &codigo)) {
     return std::unexpected(ErroDoSistema("GetExitCodeProcess", ::GetLastError()));
   }
   resultado.codigo = static_cast<int>(codigo);
