@@ -324,9 +324,9 @@ test("trocar P5c por P5a e desmarcar a única categoria", async () => {
 test("cálculo: nível, somas, detalhe e obrigações agrupadas", async () => {
   await indicarQuantidade("metanol_tecnico.pdf", 600, "ton");
   await indicarQuantidade("diluente_x200.pdf", 20, "ton");
-  await pagina.click("#btnCalcular");
-  await pagina.locator("#passo3").waitFor({ state: "visible" });
-  assert.equal(await pagina.locator("#girador").isHidden(), true);
+  // O passo 3 já está à vista desde a análise da pasta: espera-se pelo resultado
+  // novo com o girador escondido.
+  await a.calcularEEsperar(pagina);
 
   assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL INFERIOR");
   assert.match(await pagina.locator("#veredicto").getAttribute("class"), /v-ambar/);
