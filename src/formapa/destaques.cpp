@@ -66,6 +66,69 @@ std::string Clonar(std::string xf, int fill) {
   return xf;
 }
 
+// O formato (índice em cellXfs, 0 sem atributo s) da primeira célula de cada
+// referência pedida, numa só passagem pela folha. Referências sem célula ficam de fora.
+std::map<std::string_view, int> FormatosDasCelulas(std::string_view folha,
+                                                   const std::vector<std::string>& refs) {
+  static const RE2 kEstilo(R"re(\bs="(\d+)")re");
+  const std::set<std::string_view> pedidas(refs.begin(), refs.end());
+  std::map<std::string_view, int> formatos;
+  PercorrerCelulas(folha, [&](const AberturaCelula& a) {
+    if (pedidas.contains(a.ref) && !formatos.contains(a.ref)) {
+      re2::StringPiece s;
+      formatos[a.ref] = RE2::PartialMatch(Peca(a.atributos), kEstilo, &s) ? Inteiro(s) : 0;
+    }
+  });
+  return formatos;
+}
+
+struct Clones {
+  std::map<std::string, int> de_celula;  // referência → índice do clone
+  std::vector<std::string> novos;        // os clones, pela ordem dos índices
+};
+
+// Um clone com o preenchimento `amarelo` por formato usado pelas células de
+// `refs`; os clones numeram-se a seguir aos `xfs` existentes. Células com um
+// formato fora da lista não mudam.
+Clones ClonarFormatos(const std::map<std::string_view, int>& formatos,
+                      const std::vector<std::string>& refs, const std::vector<std::string>& xfs,
+                      int amarelo) {
+  const int contagem = static_cast<int>(xfs.size());
+  Clones r;
+  std::map<int, int> clone_de;  // formato original → clone
+  for (const std::string& ref : refs) {
+    auto it = formatos.find(ref);
+    if (it == formatos.end() || it->second < 0 || it->second >= contagem) {
+      continue;
+    }
+    auto [c, novo] = clone_de.try_emplace(it->second, contagem + static_cast<int>(r.novos.size()));
+    if (novo) {
+      r.novos.push_back(Clonar(xfs[it->second], amarelo));
+    }
+    r.de_celula[ref] = c->second;
+  }
+  return r;
+}
+
+// Troca a lista cellXfs de `estilos` pelos formatos `xfs` seguidos dos `novos`.
+// REQUIRES: `estilos` tem uma lista cellXfs (quem chama já a leu).
+void SubstituirCellXfs(std::string& estilos, const std::vector<std::string>& xfs,
+                       const std::vector<std::string>& novos) {
+  static const RE2 kCellXfsTodo(R"re((?s)(<cellXfs count="\d+">.*?</cellXfs>))re");
+  std::string lista = "<cellXfs count=\"" + std::to_string(xfs.size() + novos.size()) + "\">";
+  for (const std::string& xf : xfs) {
+    lista += xf;
+  }
+  for (const std::string& xf : novos) {
+    lista += xf;
+  }
+  lista += "</cellXfs>";
+  re2::StringPiece todo;
+  RE2::PartialMatch(Peca(estilos), kCellXfsTodo, &todo);
+  const std::size_t ini = static_cast<std::size_t>(todo.data() - estilos.data());
+  estilos.replace(ini, todo.size(), lista);
+}
+
 }  // namespace
 
 std::vector<std::string> PartirXfs(std::string_view interior) {
@@ -101,7 +164,6 @@ std::expected<EstilosAmarelos, Erro> ClonarEstilosAmarelo(std::string_view estil
                                                           const std::vector<std::string>& refs) {
   static const RE2 kFills(R"re(<fills count="(\d+)">)re");
   static const RE2 kCellXfs(R"re((?s)<cellXfs count="(\d+)">(.*?)</cellXfs>)re");
-  static const RE2 kEstilo(R"re(\bs="(\d+)")re");
   re2::StringPiece n_fills, n_xfs, interior;
   if (!RE2::PartialMatch(Peca(estilos), kFills, &n_fills) ||
       !RE2::PartialMatch(Peca(estilos), kCellXfs, &n_xfs, &interior)) {
@@ -115,6 +177,7 @@ std::expected<EstilosAmarelos, Erro> ClonarEstilosAmarelo(std::string_view estil
                                 " xf, count=" + std::to_string(contagem) + ")"));
   }
 
+  // O preenchimento amarelo fica no fim da lista: o seu índice é a contagem antiga.
   const int amarelo = Inteiro(n_fills);
   EstilosAmarelos r;
   r.estilos = std::string(estilos);
@@ -122,50 +185,11 @@ std::expected<EstilosAmarelos, Erro> ClonarEstilosAmarelo(std::string_view estil
   if (auto p = r.estilos.find("</fills>"); p != std::string::npos) {
     r.estilos.insert(p, kFillAmarelo);
   }
-
-  // Atributos da primeira célula de cada referência pedida, numa só passagem.
-  std::set<std::string_view> pedidas(refs.begin(), refs.end());
-  std::map<std::string_view, std::string_view> atributos;
-  PercorrerCelulas(folha, [&](const AberturaCelula& a) {
-    if (pedidas.contains(a.ref)) {
-      atributos.try_emplace(a.ref, a.atributos);
-    }
-  });
-
-  std::map<int, int> clone_de;  // formato original → clone
-  std::vector<std::string> novos;
-  for (const std::string& ref : refs) {
-    auto it = atributos.find(ref);
-    if (it == atributos.end()) {
-      continue;
-    }
-    re2::StringPiece s;
-    const int formato = RE2::PartialMatch(Peca(it->second), kEstilo, &s) ? Inteiro(s) : 0;
-    if (formato < 0 || formato >= contagem) {
-      continue;
-    }
-    auto [c, novo] = clone_de.try_emplace(formato, contagem + static_cast<int>(novos.size()));
-    if (novo) {
-      novos.push_back(Clonar(xfs[formato], amarelo));
-    }
-    r.clones[ref] = c->second;
+  Clones clones = ClonarFormatos(FormatosDasCelulas(folha, refs), refs, xfs, amarelo);
+  r.clones = std::move(clones.de_celula);
+  if (!clones.novos.empty()) {
+    SubstituirCellXfs(r.estilos, xfs, clones.novos);
   }
-  if (novos.empty()) {
-    return r;
-  }
-  std::string lista = "<cellXfs count=\"" + std::to_string(contagem + novos.size()) + "\">";
-  for (const std::string& xf : xfs) {
-    lista += xf;
-  }
-  for (const std::string& xf : novos) {
-    lista += xf;
-  }
-  lista += "</cellXfs>";
-  re2::StringPiece todo;
-  static const RE2 kCellXfsTodo(R"re((?s)(<cellXfs count="\d+">.*?</cellXfs>))re");
-  RE2::PartialMatch(Peca(r.estilos), kCellXfsTodo, &todo);
-  const std::size_t ini = static_cast<std::size_t>(todo.data() - r.estilos.data());
-  r.estilos.replace(ini, todo.size(), lista);
   return r;
 }
 

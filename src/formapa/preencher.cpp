@@ -63,6 +63,19 @@ std::string RotuloNormalizado(const ElementoCelula& c,
   return DobrarCaixa(Aparar(texto));
 }
 
+// Realça a amarelo, na folha preenchida, as células `diferentes` (em que o
+// formulário difere do serviço), com estilos clonados no xl/styles.xml do pacote.
+std::expected<void, Erro> DestacarDiferencas(Pacote& partes, std::string& folha,
+                                             const std::vector<std::string>& diferentes) {
+  auto estilos = ClonarEstilosAmarelo(partes["xl/styles.xml"], folha, diferentes);
+  if (!estilos) {
+    return std::unexpected(estilos.error());
+  }
+  folha = AplicarDestaques(folha, estilos->clones);
+  partes["xl/styles.xml"] = std::move(estilos->estilos);
+  return {};
+}
+
 }  // namespace
 
 std::string PreencherIdentificacao(std::string_view xml,
@@ -283,12 +296,9 @@ std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linh
   }
   std::set<std::string> alteradas = {*parte_inventario, *parte_backoffice, "xl/workbook.xml"};
   if (!diferentes.empty()) {
-    auto estilos = ClonarEstilosAmarelo(partes["xl/styles.xml"], *nova_folha, diferentes);
-    if (!estilos) {
-      return std::unexpected(estilos.error());
+    if (auto r = DestacarDiferencas(partes, *nova_folha, diferentes); !r) {
+      return std::unexpected(r.error());
     }
-    *nova_folha = AplicarDestaques(*nova_folha, estilos->clones);
-    partes["xl/styles.xml"] = std::move(estilos->estilos);
     alteradas.insert("xl/styles.xml");
   }
   inventario = std::move(*nova_folha);
