@@ -115,6 +115,60 @@ bool LerCorpoLimitado(const httplib::Request& req, httplib::Response& res,
   return true;
 }
 
+// Antes de qualquer rota: a guarda de origem, o limite do tamanho anunciado e
+// os ajustes à leitura do corpo e aos intervalos pedidos.
+void ProtegerEntrada(httplib::Server& servidor, const Definicoes& definicoes) {
+  servidor.set_pre_routing_handler(
+      [definicoes](const httplib::Request& req, httplib::Response& res) {
+        if (!PedidoAutorizado(definicoes, req)) {
+          EscreverErroTexto(res, 403, "pedido recusado: origem não autorizada");
+          return httplib::Server::HandlerResponse::Handled;
+        }
+        // Um tamanho anunciado acima do limite é recusado antes de ler um byte do corpo.
+        if (req.has_header("Content-Length") &&
+            req.get_header_value<std::uint64_t>("Content-Length") > kLimiteCorpoJSON) {
+          FecharLigacao(req);
+          EscreverErroTexto(res, 413, kCorpoGrandeDemais);
+          return httplib::Server::HandlerResponse::Handled;
+        }
+        // O servidor passa o pedido como const, mas é seu e ainda não foi lido:
+        // estes ajustes valem para a leitura do corpo e para a resposta.
+        auto& pedido = const_cast<httplib::Request&>(req);
+        LerCorpoEmBruto(pedido);
+        MarcarCorpoVazio(pedido);
+        LimitarIntervalos(pedido);
+        return httplib::Server::HandlerResponse::Unhandled;
+      });
+}
+
+// As rotas de kRotas em qualquer método, e 404 para os outros caminhos. Os
+// métodos com corpo leem-no aos bocados, com limite; os outros não o leem.
+void RegistarRotas(httplib::Server& servidor, const Definicoes& definicoes) {
+  auto registar = [&servidor](const std::string& padrao, httplib::Server::Handler h) {
+    servidor.Get(padrao, h);
+    servidor.Options(padrao, h);
+    auto com_corpo = [h](const httplib::Request& req, httplib::Response& res,
+                         const httplib::ContentReader& leitor) {
+      if (LerCorpoLimitado(req, res, leitor)) {
+        h(req, res);
+      }
+    };
+    servidor.Post(padrao, com_corpo);
+    servidor.Put(padrao, com_corpo);
+    servidor.Patch(padrao, com_corpo);
+    servidor.Delete(padrao, com_corpo);
+  };
+  for (const Rota& rota : kRotas) {
+    Tratador t = rota.tratador;
+    registar(rota.caminho, [definicoes, t](const httplib::Request& req, httplib::Response& res) {
+      t(definicoes, req, res);
+    });
+  }
+  registar(".*", [](const httplib::Request&, httplib::Response& res) {
+    EscreverErroTexto(res, 404, "404 page not found");
+  });
+}
+
 }  // namespace
 
 std::string UrlDaPagina(const std::string& endereco) {
@@ -155,57 +209,12 @@ void Configurar(httplib::Server& servidor, const Definicoes& definicoes) {
   // Nagle ligado, o corpo esperava pelo ACK atrasado do cliente (~40 ms) em
   // cada pedido de uma ligação mantida, como a do browser.
   servidor.set_tcp_nodelay(true);
-
-  servidor.set_pre_routing_handler(
-      [definicoes](const httplib::Request& req, httplib::Response& res) {
-        if (!PedidoAutorizado(definicoes, req)) {
-          EscreverErroTexto(res, 403, "pedido recusado: origem não autorizada");
-          return httplib::Server::HandlerResponse::Handled;
-        }
-        // Um tamanho anunciado acima do limite é recusado antes de ler um byte do corpo.
-        if (req.has_header("Content-Length") &&
-            req.get_header_value<std::uint64_t>("Content-Length") > kLimiteCorpoJSON) {
-          FecharLigacao(req);
-          EscreverErroTexto(res, 413, kCorpoGrandeDemais);
-          return httplib::Server::HandlerResponse::Handled;
-        }
-        // O servidor passa o pedido como const, mas é seu e ainda não foi lido:
-        // estes ajustes valem para a leitura do corpo e para a resposta.
-        auto& pedido = const_cast<httplib::Request&>(req);
-        LerCorpoEmBruto(pedido);
-        MarcarCorpoVazio(pedido);
-        LimitarIntervalos(pedido);
-        return httplib::Server::HandlerResponse::Unhandled;
-      });
+  ProtegerEntrada(servidor, definicoes);
   servidor.set_exception_handler(
       [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         EscreverErroTexto(res, 500, "erro interno");
       });
-
-  // Os métodos com corpo leem-no aos bocados, com limite; os outros não o leem.
-  auto registar = [&servidor](const std::string& padrao, httplib::Server::Handler h) {
-    servidor.Get(padrao, h);
-    servidor.Options(padrao, h);
-    auto com_corpo = [h](const httplib::Request& req, httplib::Response& res,
-                         const httplib::ContentReader& leitor) {
-      if (LerCorpoLimitado(req, res, leitor)) {
-        h(req, res);
-      }
-    };
-    servidor.Post(padrao, com_corpo);
-    servidor.Put(padrao, com_corpo);
-    servidor.Patch(padrao, com_corpo);
-    servidor.Delete(padrao, com_corpo);
-  };
-  for (const Rota& rota : kRotas) {
-    Tratador t = rota.tratador;
-    registar(rota.caminho, [definicoes, t](const httplib::Request& req, httplib::Response& res) {
-      t(definicoes, req, res);
-    });
-  }
-  registar(".*", [](const httplib::Request&, httplib::Response& res) {
-    EscreverErroTexto(res, 404, "404 page not found");
-  });
+  RegistarRotas(servidor, definicoes);
 }
 
 bool Escutar(const Definicoes& definicoes) {
