@@ -61,6 +61,54 @@ bool EscreverTudo(HANDLE h, const char* dados, std::size_t tamanho) {
   return true;
 }
 
+// O destino pode ser a própria origem (uma ligação física): os bytes já lá estão.
+bool EhOMesmoFicheiro(const fs::path& destino, const BY_HANDLE_FILE_INFORMATION& info_origem) {
+  Pega atual{::CreateFileW(destino.c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)};
+  BY_HANDLE_FILE_INFORMATION info_destino{};
+  return atual.h != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(atual.h, &info_destino) &&
+         MesmoFicheiro(info_origem, info_destino);
+}
+
+// Os bytes de `in` até ao fim, escritos em `out`; o erro nomeia o lado que falhou.
+std::expected<void, Erro> CopiarBytes(HANDLE in, const fs::path& origem, HANDLE out,
+                                      const fs::path& destino) {
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    DWORD lidos = 0;
+    if (!::ReadFile(in, buf.data(), static_cast<DWORD>(buf.size()), &lidos, nullptr)) {
+      return std::unexpected(ErroDeSistema("read", origem, ::GetLastError()));
+    }
+    if (lidos == 0) {
+      return {};
+    }
+    if (!EscreverTudo(out, buf.data(), lidos)) {
+      return std::unexpected(ErroDeSistema("write", destino, ::GetLastError()));
+    }
+  }
+}
+
+// Um `temporario` novo com os bytes de `in`, completo e fechado. Se falhar, o
+// temporário é apagado; os erros nomeiam a `origem` (leitura) ou o `destino`.
+std::expected<void, Erro> EscreverTemporario(HANDLE in, const fs::path& origem,
+                                             const fs::path& temporario, const fs::path& destino) {
+  HANDLE out = ::CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) {
+    return std::unexpected(ErroDeSistema("open", destino, ::GetLastError()));
+  }
+  std::expected<void, Erro> copia = CopiarBytes(in, origem, out, destino);
+  // Em disco cheio o erro pode só aparecer ao fechar.
+  if (!::CloseHandle(out) && copia) {
+    copia = std::unexpected(ErroDeSistema("close", destino, ::GetLastError()));
+  }
+  if (!copia) {
+    ::DeleteFileW(temporario.c_str());
+  }
+  return copia;
+}
+
 }  // namespace
 
 std::expected<PastaSegura, Erro> PastaSegura::Abrir(const fs::path& caminho) {
@@ -189,52 +237,18 @@ std::expected<Copia, Erro> PastaSegura::Copiar(const fs::path& origem,
       ::GetFileType(in.h) != FILE_TYPE_DISK) {
     return std::unexpected(Erro("open " + TextoDoCaminho(origem) + ": não é um ficheiro regular"));
   }
-  // O destino pode ser a própria origem (uma ligação física): os bytes já lá estão.
-  {
-    Pega atual{::CreateFileW(destino.c_str(), FILE_READ_ATTRIBUTES,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)};
-    BY_HANDLE_FILE_INFORMATION info_destino{};
-    if (atual.h != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(atual.h, &info_destino) &&
-        MesmoFicheiro(info_origem, info_destino)) {
-      return Copia::kJaEra;
-    }
+  if (EhOMesmoFicheiro(destino, info_origem)) {
+    return Copia::kJaEra;
   }
-
   const fs::path temporario = caminho_ / Largo(NomeTemporario(nome));
-  HANDLE out = ::CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out == INVALID_HANDLE_VALUE) {
-    return std::unexpected(ErroDeSistema("open", destino, ::GetLastError()));
-  }
-  auto falhar = [&](std::string_view op, const fs::path& p, DWORD e) -> std::expected<Copia, Erro> {
-    if (out != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(out);
-    }
-    ::DeleteFileW(temporario.c_str());
-    return std::unexpected(ErroDeSistema(op, p, e));
-  };
-  std::vector<char> buf(1 << 16);
-  for (;;) {
-    DWORD lidos = 0;
-    if (!::ReadFile(in.h, buf.data(), static_cast<DWORD>(buf.size()), &lidos, nullptr)) {
-      return falhar("read", origem, ::GetLastError());
-    }
-    if (lidos == 0) {
-      break;
-    }
-    if (!EscreverTudo(out, buf.data(), lidos)) {
-      return falhar("write", destino, ::GetLastError());
-    }
-  }
-  HANDLE fechar = out;
-  out = INVALID_HANDLE_VALUE;
-  if (!::CloseHandle(fechar)) {
-    return falhar("close", destino, ::GetLastError());
+  if (auto r = EscreverTemporario(in.h, origem, temporario, destino); !r) {
+    return std::unexpected(r.error());
   }
   if (!::MoveFileExW(temporario.c_str(), destino.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return falhar("rename", destino, ::GetLastError());
+    const DWORD e = ::GetLastError();
+    ::DeleteFileW(temporario.c_str());
+    return std::unexpected(ErroDeSistema("rename", destino, e));
   }
   return Copia::kCopiado;
 }
