@@ -6,6 +6,7 @@
 
 #include "comum/caminho.h"
 #include "comum/texto.h"
+#include "plataforma/ficheiros.h"
 
 namespace kaldro::avaliacao {
 
@@ -87,6 +88,38 @@ std::string JuntarCaminho(std::string_view pasta, std::string_view nome) {
     s.pop_back();
   }
   return s;
+}
+
+std::expected<FDSDaPasta, ErroFDS> ProcurarFDS(std::string_view pasta, std::string_view ficheiro) {
+  using Tipo = ErroFDS::Tipo;
+  auto texto_pasta = LerTextoCaminho(pasta, "pasta");
+  auto texto_ficheiro = LerTextoCaminho(ficheiro, "ficheiro");
+  if (!texto_pasta || !texto_ficheiro) {
+    return std::unexpected(
+        ErroFDS{Tipo::kPedidoInvalido, (!texto_pasta ? texto_pasta : texto_ficheiro).error()});
+  }
+  FDSDaPasta fds;
+  fds.nome = UltimoElemento(*texto_ficheiro);
+  if (texto_pasta->empty() || fds.nome.empty() || !TemExtensaoPDF(fds.nome)) {
+    return std::unexpected(ErroFDS{Tipo::kPedidoInvalido, Erro("pedido inválido")});
+  }
+  auto verificada = VerificarPasta(*texto_pasta);
+  if (!verificada) {
+    return std::unexpected(ErroFDS{Tipo::kPedidoInvalido, verificada.error()});
+  }
+  fds.caminho = JuntarCaminho(*verificada, fds.nome);
+  std::error_code ec;
+  const fs::file_status estado = fs::status(Caminho(fds.caminho), ec);
+  if (ec || !fs::exists(estado) || fs::is_directory(estado)) {
+    return std::unexpected(ErroFDS{Tipo::kAusente, Erro("FDS não encontrada: " + fds.caminho)});
+  }
+  // A leitura volta a recusar o que não é regular, se o ficheiro mudar entretanto.
+  if (!fs::is_regular_file(estado)) {
+    return std::unexpected(
+        ErroFDS{Tipo::kPedidoInvalido, Erro("FDS não é um ficheiro normal: " + fds.caminho)});
+  }
+  fds.modificada = plataforma::DataModificacao(Caminho(fds.caminho)).value_or(0);
+  return fds;
 }
 
 }  // namespace kaldro::avaliacao

@@ -3,6 +3,7 @@
 // se escreva fora dela.
 #pragma once
 
+#include <ctime>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -38,5 +39,25 @@ bool TemExtensaoPDF(std::string_view nome);
 
 // Junta pasta e nome como um caminho limpo (sem "." nem barras repetidas).
 std::string JuntarCaminho(std::string_view pasta, std::string_view nome);
+
+// Uma FDS da pasta de um pedido, pronta a ler para a mostrar.
+struct FDSDaPasta {
+  std::string nome;            // o último elemento do nome pedido
+  std::string caminho;         // na pasta verificada
+  std::time_t modificada = 0;  // 0 quando o sistema não a dá
+};
+
+// Porque não há FDS para mostrar: um pedido que não a pode nomear (pasta ou
+// nome inválidos, um ficheiro que não é regular) ou uma FDS que não existe.
+struct ErroFDS {
+  enum class Tipo { kPedidoInvalido, kAusente };
+  Tipo tipo;
+  Erro erro;
+};
+
+// O PDF `ficheiro` (reduzido ao último elemento) da `pasta` de um pedido, sem
+// o ler. Um FIFO ou um dispositivo com nome de PDF é recusado: prenderia quem o
+// lesse à espera de bytes.
+std::expected<FDSDaPasta, ErroFDS> ProcurarFDS(std::string_view pasta, std::string_view ficheiro);
 
 }  // namespace kaldro::avaliacao

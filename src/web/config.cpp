@@ -1,5 +1,6 @@
 // /api/config: a configuração que a página lê ao abrir.
 #include "avaliacao/configuracao.h"
+#include "comum/versao.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
 

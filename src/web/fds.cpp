@@ -1,8 +1,7 @@
-// /api/fds: um PDF da pasta, servido para o visualizador do browser, com
-// Last-Modified e intervalos.
+// /api/fds: um PDF da pasta (avaliacao::ProcurarFDS), servido para o
+// visualizador do browser, com Last-Modified e intervalos.
 #include <chrono>
 #include <ctime>
-#include <filesystem>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -11,7 +10,6 @@
 #include "comum/caminho.h"
 #include "comum/datas.h"
 #include "comum/ficheiros.h"
-#include "plataforma/ficheiros.h"
 #include "plataforma/sistema.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
@@ -19,8 +17,6 @@
 namespace kaldro::web {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Data HTTP (RFC 7231) em UTC. O serviço não muda a língua do C (setlocale),
 // por isso os nomes de dias e meses saem em inglês.
@@ -66,50 +62,28 @@ std::string NomeParaCabecalho(std::string_view nome) {
 }  // namespace
 
 void handleFDS(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
-  auto texto_pasta = avaliacao::LerTextoCaminho(req.get_param_value("pasta"), "pasta");
-  auto texto_ficheiro = avaliacao::LerTextoCaminho(req.get_param_value("ficheiro"), "ficheiro");
-  if (!texto_pasta || !texto_ficheiro) {
-    EscreverErroTexto(res, 400, (!texto_pasta ? texto_pasta : texto_ficheiro).error().mensagem);
+  auto fds = avaliacao::ProcurarFDS(req.get_param_value("pasta"), req.get_param_value("ficheiro"));
+  if (!fds) {
+    const int status = fds.error().tipo == avaliacao::ErroFDS::Tipo::kAusente ? 404 : 400;
+    EscreverErroTexto(res, status, fds.error().erro.mensagem);
     return;
   }
-  std::string nome = avaliacao::UltimoElemento(*texto_ficheiro);
-  if (texto_pasta->empty() || nome.empty() || !avaliacao::TemExtensaoPDF(nome)) {
-    EscreverErroTexto(res, 400, "pedido inválido");
-    return;
-  }
-  auto pasta = avaliacao::VerificarPasta(*texto_pasta);
-  if (!pasta) {
-    EscreverErroTexto(res, 400, pasta.error().mensagem);
-    return;
-  }
-  std::string caminho = avaliacao::JuntarCaminho(*pasta, nome);
-  std::error_code ec;
-  fs::file_status estado = fs::status(Caminho(caminho), ec);
-  if (ec || !fs::exists(estado) || fs::is_directory(estado)) {
-    EscreverErroTexto(res, 404, "FDS não encontrada: " + caminho);
-    return;
-  }
-  // Um FIFO ou um dispositivo com nome de PDF prenderia o pedido à espera de
-  // bytes; a leitura volta a recusá-los, se o ficheiro mudar entretanto.
-  if (!fs::is_regular_file(estado)) {
-    EscreverErroTexto(res, 400, "FDS não é um ficheiro normal: " + caminho);
-    return;
-  }
-  std::time_t mtime = plataforma::DataModificacao(Caminho(caminho)).value_or(0);
-  if (mtime > 0) {
-    res.set_header("Last-Modified", DataHTTP(mtime));
-    if (auto ims = LerDataHTTP(req.get_header_value("If-Modified-Since")); ims && mtime <= *ims) {
+  if (fds->modificada > 0) {
+    res.set_header("Last-Modified", DataHTTP(fds->modificada));
+    if (auto ims = LerDataHTTP(req.get_header_value("If-Modified-Since"));
+        ims && fds->modificada <= *ims) {
       res.status = 304;
       return;
     }
   }
-  auto conteudo = LerFicheiro(Caminho(caminho));
+  auto conteudo = LerFicheiro(Caminho(fds->caminho));
   if (!conteudo) {
     EscreverErroTexto(res, 500, conteudo.error().mensagem);
     return;
   }
   res.set_header("Accept-Ranges", "bytes");
-  res.set_header("Content-Disposition", "inline; filename=\"" + NomeParaCabecalho(nome) + "\"");
+  res.set_header("Content-Disposition",
+                 "inline; filename=\"" + NomeParaCabecalho(fds->nome) + "\"");
   res.set_content(std::move(*conteudo), "application/pdf");
 }
 

@@ -9,6 +9,7 @@
 #include "avaliacao/modelo.h"
 #include "avaliacao/pasta.h"
 #include "comum/registo.h"
+#include "comum/versao.h"
 #include "modelos/modelos.h"
 #include "web/handlers.h"
 #include "web/respostas.h"

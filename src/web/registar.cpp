@@ -6,6 +6,7 @@
 
 #include "avaliacao/historico.h"
 #include "avaliacao/pasta.h"
+#include "comum/versao.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
 

@@ -7,8 +7,6 @@
 
 #include <httplib.h>
 
-#include "comum/versao.h"
-
 namespace kaldro::web {
 
 inline constexpr const char* kEnderecoPadrao = "127.0.0.1:9150";

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "apoio/pasta_temporaria.h"
+#include "apoio/sistema.h"
+#include "comum/ficheiros.h"
 
 namespace kaldro::avaliacao {
 namespace {
@@ -32,6 +37,51 @@ TEST(TemExtensaoPDF, Casos) {
   EXPECT_FALSE(TemExtensaoPDF("c.pdf.txt"));
   EXPECT_FALSE(TemExtensaoPDF("pdf"));
   EXPECT_FALSE(TemExtensaoPDF("relatorio.docx"));
+}
+
+TEST(ProcurarFDS, SoDentroDaPasta) {
+  teste::PastaTemporaria raiz;
+  const std::filesystem::path fds_dir = raiz / "fds";
+  const std::string pasta = fds_dir.string();
+  std::filesystem::create_directories(fds_dir / "pasta.pdf");
+  ASSERT_TRUE(EscreverFicheiroAtomico(fds_dir / "ficha.pdf", "%PDF-1.4\n"));
+  ASSERT_TRUE(EscreverFicheiroAtomico(raiz / "ficha.pdf", "fora"));
+  ASSERT_TRUE(teste::CriarFifo(fds_dir / "pipe.pdf"));
+
+  auto fds = ProcurarFDS(pasta, "..\\../ficha.pdf");
+  ASSERT_TRUE(fds) << fds.error().erro.mensagem;
+  EXPECT_EQ(fds->nome, "ficha.pdf");
+  EXPECT_EQ(fds->caminho, (fds_dir / "ficha.pdf").string());
+  EXPECT_GT(fds->modificada, 0);
+
+  using Tipo = ErroFDS::Tipo;
+  struct Caso {
+    std::string pasta, ficheiro;
+    Tipo tipo;
+    std::string mensagem;
+  };
+  const Caso erros[] = {
+      {pasta, "relatorio.docx", Tipo::kPedidoInvalido, "pedido inválido"},
+      {"", "ficha.pdf", Tipo::kPedidoInvalido, "pedido inválido"},
+      {pasta, "../", Tipo::kPedidoInvalido, "pedido inválido"},
+      {pasta, std::string("a\0.pdf", 6), Tipo::kPedidoInvalido,
+       "campo \"ficheiro\": o caminho contém o carácter NUL"},
+      {"fds", "ficha.pdf", Tipo::kPedidoInvalido,
+       "Pasta não encontrada: fds (indique o caminho completo da pasta)"},
+      {pasta, "pipe.pdf", Tipo::kPedidoInvalido,
+       "FDS não é um ficheiro normal: " + (fds_dir / "pipe.pdf").string()},
+      {pasta, "outra.pdf", Tipo::kAusente,
+       "FDS não encontrada: " + (fds_dir / "outra.pdf").string()},
+      {pasta, "pasta.pdf", Tipo::kAusente,
+       "FDS não encontrada: " + (fds_dir / "pasta.pdf").string()},
+  };
+  for (const Caso& caso : erros) {
+    SCOPED_TRACE(caso.pasta + " " + caso.ficheiro);
+    auto r = ProcurarFDS(caso.pasta, caso.ficheiro);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().tipo, caso.tipo);
+    EXPECT_EQ(r.error().erro.mensagem, caso.mensagem);
+  }
 }
 
 }  // namespace

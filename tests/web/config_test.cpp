@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comum/json.h"
+#include "comum/versao.h"
 #include "web/servidor_em_processo.h"
 
 namespace kaldro::web {
