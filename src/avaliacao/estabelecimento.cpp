@@ -1,5 +1,6 @@
 #include "avaliacao/estabelecimento.h"
 
+#include <filesystem>
 #include <system_error>
 
 #include "comum/caminho.h"
@@ -10,9 +11,14 @@ namespace kaldro::avaliacao {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Caminho do ficheiro dentro de `pasta`.
 fs::path CaminhoEstabelecimento(const std::string& pasta) {
   return Caminho(pasta) / kFicheiroEstabelecimento;
 }
+
+}  // namespace
 
 std::expected<void, Erro> GuardarEstabelecimento(const std::string& pasta,
                                                  const Identificacao& identificacao) {

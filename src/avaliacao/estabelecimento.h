@@ -5,7 +5,6 @@
 #pragma once
 
 #include <expected>
-#include <filesystem>
 #include <string>
 
 #include "comum/erro.h"
@@ -14,9 +13,6 @@
 namespace kaldro::avaliacao {
 
 inline constexpr const char* kFicheiroEstabelecimento = "kaldro_estabelecimento.json";
-
-// Caminho do ficheiro dentro de `pasta`.
-std::filesystem::path CaminhoEstabelecimento(const std::string& pasta);
 
 // Substitui o ficheiro de `pasta` (JSON indentado com um espaço, sem quebra
 // final, 0644). Falha quando `pasta` não é uma pasta existente ou a escrita

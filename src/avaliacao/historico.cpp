@@ -59,6 +59,10 @@ historico::Situacao SituacaoDe(const std::vector<Produto>& produtos) {
   return {resultado.Nivel, resultado.Somas, ProdutosAvaliados(produtos, resultado)};
 }
 
+namespace {
+
+// O instantâneo dos produtos como o cálculo os deu (resultado com as notas da
+// montagem à frente, como /api/calcular as mostra) e das obrigações do nível.
 historico::Avaliacao NovaAvaliacao(const std::vector<Produto>& produtos,
                                    const Identificacao& estabelecimento, std::string nota,
                                    std::string versao) {
@@ -77,6 +81,8 @@ historico::Avaliacao NovaAvaliacao(const std::vector<Produto>& produtos,
   a.Produtos = Json(produtos);
   return a;
 }
+
+}  // namespace
 
 std::expected<Registo, ErroHistorico> RegistarAvaliacao(const std::string& pasta,
                                                         std::string_view nota_pedida,

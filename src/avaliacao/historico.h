@@ -29,12 +29,6 @@ std::vector<historico::ProdutoAvaliado> ProdutosAvaliados(
 // O nível, as somas e os produtos do cálculo destes produtos.
 historico::Situacao SituacaoDe(const std::vector<Produto>& produtos);
 
-// O instantâneo dos produtos como o cálculo os deu (resultado com as notas da
-// montagem à frente, como /api/calcular as mostra) e das obrigações do nível.
-historico::Avaliacao NovaAvaliacao(const std::vector<Produto>& produtos,
-                                   const Identificacao& estabelecimento, std::string nota,
-                                   std::string versao);
-
 // Porque um pedido ao histórico falhou.
 struct ErroHistorico {
   enum class Tipo {

@@ -46,8 +46,8 @@ modelos::ProdutoResumo Resumir(const Produto& p) {
   return r;
 }
 
-}  // namespace
-
+// Os dados de um modelo: o nível, os motivos e as somas recalculados dos
+// produtos, e um resumo de cada produto que participa no cálculo.
 modelos::DadosModelo MontarDadosModelo(const std::string& pasta,
                                        const std::vector<Produto>& produtos,
                                        const Assinatura& assinatura) {
@@ -68,6 +68,8 @@ modelos::DadosModelo MontarDadosModelo(const std::string& pasta,
   }
   return dados;
 }
+
+}  // namespace
 
 std::expected<docxw::Doc, Erro> GerarModelo(std::string_view tipo, const std::string& pasta,
                                             const Assinatura& assinatura) {

@@ -21,12 +21,6 @@ struct Assinatura {
   std::string contacto;
 };
 
-// Os dados de um modelo: o nível, os motivos e as somas recalculados dos
-// produtos, e um resumo de cada produto que participa no cálculo.
-modelos::DadosModelo MontarDadosModelo(const std::string& pasta,
-                                       const std::vector<Produto>& produtos,
-                                       const Assinatura& assinatura);
-
 // O modelo `tipo` feito da sessão de `pasta` (já verificada). Erro, em
 // português para o utilizador, sem sessão, com a sessão danificada ou com um
 // tipo desconhecido.

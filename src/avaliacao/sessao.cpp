@@ -97,12 +97,18 @@ std::string AvisoSessaoNaoGuardada(const Erro& erro) {
          "nesta pasta, não este cálculo.";
 }
 
+namespace {
+
+// Texto para o utilizador quando a sessão existe mas não descodifica; `gerar`
+// diz o que ia ser gerado ("os modelos", "o formulário").
 std::string MensagemSessaoDanificada(const Erro& erro, std::string_view gerar) {
   return "Sessão danificada — o ficheiro " + std::string(kFicheiroSessao) +
          " desta pasta existe mas não pôde ser lido (" + erro.mensagem +
          "). Calcule de novo a abrangência para o substituir antes de gerar " + std::string(gerar) +
          ".";
 }
+
+}  // namespace
 
 std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string& pasta) {
   using Tipo = ErroSessao::Tipo;

@@ -47,10 +47,6 @@ struct ErroSessao {
   Erro erro;
 };
 
-// Texto para o utilizador quando a sessão existe mas não descodifica; `gerar`
-// diz o que ia ser gerado ("os modelos", "o formulário").
-std::string MensagemSessaoDanificada(const Erro& erro, std::string_view gerar);
-
 // Produtos guardados. Erro de leitura (ficheiro em falta) ou de descodificação;
 // um ficheiro com null dá lista vazia. Pasta vazia: erro, sem ler nada.
 std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string& pasta);

@@ -76,8 +76,12 @@ std::expected<void, Erro> DestacarDiferencas(Pacote& partes, std::string& folha,
   return {};
 }
 
-}  // namespace
-
+// A folha de identificação com o valor de cada campo não vazio na coluna C da
+// linha cujo rótulo (coluna B, texto partilhado) lhe corresponde: designação do
+// estabelecimento, morada, concelho, nome ou denominação social, NIPC, telefone
+// e correio eletrónico. A pessoa de contacto não tem campo seu no formulário (o
+// "Responsável pelo estabelecimento" é outra função) e fica de fora. Rótulos ou
+// células em falta deixam o campo por preencher.
 std::string PreencherIdentificacao(std::string_view xml,
                                    const std::vector<std::string>& partilhados,
                                    const Identificacao& id) {
@@ -121,6 +125,8 @@ std::string PreencherIdentificacao(std::string_view xml,
   r.append(xml.substr(copiado));
   return r;
 }
+
+}  // namespace
 
 ValoresCelulas ValoresLinha(const Linha& linha, const Tabelas& tabelas) {
   ValoresCelulas v;
@@ -204,6 +210,10 @@ std::expected<std::string, Erro> SubstituirCelulas(std::string_view linha_xml, i
   return r;
 }
 
+namespace {
+
+// A folha do inventário com as linhas escritas (linhas 22 e 23 sem produto
+// limpas) e todas as fórmulas da folha com o seu resultado.
 std::expected<std::string, Erro> PreencherFolha(std::string_view xml,
                                                 const std::vector<Linha>& linhas,
                                                 const Tabelas& tabelas, const Calculo& calculo) {
@@ -250,6 +260,8 @@ std::expected<std::string, Erro> PreencherFolha(std::string_view xml,
   r.append(xml.substr(copiado));
   return AplicarCaches(std::move(r), calculo.cachesFolha);
 }
+
+}  // namespace
 
 std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linha>& linhas,
                                     const std::optional<ResumoPrograma>& resumo,

@@ -31,25 +31,9 @@ std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linh
                                     const std::optional<ResumoPrograma>& resumo,
                                     const Identificacao& identificacao = {});
 
-// A folha de identificação com o valor de cada campo não vazio na coluna C da
-// linha cujo rótulo (coluna B, texto partilhado) lhe corresponde: designação do
-// estabelecimento, morada, concelho, nome ou denominação social, NIPC, telefone
-// e correio eletrónico. A pessoa de contacto não tem campo seu no formulário (o
-// "Responsável pelo estabelecimento" é outra função) e fica de fora. Rótulos ou
-// células em falta deixam o campo por preencher.
-std::string PreencherIdentificacao(std::string_view xml,
-                                   const std::vector<std::string>& partilhados,
-                                   const Identificacao& identificacao);
-
 // Valor de uma célula de entrada (B a K): vazia, número ou texto.
 using ValorCelula = std::variant<std::monostate, double, std::string>;
 using ValoresCelulas = std::map<std::string, ValorCelula>;
-
-// A folha do inventário com as linhas escritas (linhas 22 e 23 sem produto
-// limpas) e todas as fórmulas da folha com o seu resultado.
-std::expected<std::string, Erro> PreencherFolha(std::string_view xml,
-                                                const std::vector<Linha>& linhas,
-                                                const Tabelas& tabelas, const Calculo& calculo);
 
 // Coluna → valor de uma linha, com as opções do formulário onde as há.
 ValoresCelulas ValoresLinha(const Linha& linha, const Tabelas& tabelas);

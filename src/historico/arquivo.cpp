@@ -131,6 +131,10 @@ std::string PastaRelativa() { return std::string(kPastaSaida) + "/" + kPastaHist
 
 std::string DataDoRegisto(const std::tm& hora) { return FormatarHora(hora, "%Y-%m-%d %H:%M:%S"); }
 
+namespace {
+
+// Nome do ficheiro do registo feito em `hora`; `numero` 1 não leva sufixo, os
+// seguintes levam "-numero" antes de ".json".
 std::string NomeDoRegisto(const std::tm& hora, int numero) {
   std::string nome = FormatarHora(hora, "%Y-%m-%d_%H%M%S");
   if (numero > 1) {
@@ -138,6 +142,8 @@ std::string NomeDoRegisto(const std::tm& hora, int numero) {
   }
   return nome + std::string(kExtensao);
 }
+
+}  // namespace
 
 bool EhNomeDeRegisto(std::string_view nome) {
   if (nome.size() < kForma.size() + kExtensao.size() || !nome.ends_with(kExtensao)) {

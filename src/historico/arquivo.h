@@ -27,10 +27,6 @@ std::string PastaRelativa();
 // "AAAA-MM-DD HH:MM:SS" da hora local `hora`.
 std::string DataDoRegisto(const std::tm& hora);
 
-// Nome do ficheiro do registo feito em `hora`; `numero` 1 não leva sufixo, os
-// seguintes levam "-numero" antes de ".json".
-std::string NomeDoRegisto(const std::tm& hora, int numero);
-
 // Verdadeiro quando `nome` tem a forma de um nome de registo (e só essa: sem
 // pastas, sem outros caracteres), a única que Abrir aceita.
 bool EhNomeDeRegisto(std::string_view nome);
