@@ -24,6 +24,7 @@ import urllib.request
 
 BUILD = os.environ["KALDRO_BUILD_WINDOWS"]
 FONTE = os.environ["KALDRO_FONTE"]
+VERSAO = os.environ["KALDRO_VERSAO"]  # a do project() do CMake
 WINE = os.path.join(FONTE, "scripts", "wine-teste.sh")
 AJUDANTE = os.path.join(BUILD, "ajudante.exe")
 
@@ -171,7 +172,7 @@ class Servico(unittest.TestCase):
         self.assertEqual(estado, 200)
         config = json.loads(corpo)
         self.assertEqual(config["pastaDefault"], win(self.pasta))
-        self.assertEqual(config["versao"], "1.5.0")
+        self.assertEqual(config["versao"], VERSAO)
 
     def test_guarda_de_origem(self):
         estado, _, _ = pedido(self.url + "/api/config", cabecalhos={"Origin": "http://exemplo.invalid"})
