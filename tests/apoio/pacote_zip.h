@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
@@ -47,6 +49,39 @@ inline std::string ParteZip(std::string_view pacote, std::string_view nome) {
   }
   ADD_FAILURE() << "sem " << nome;
   return {};
+}
+
+// A data de cada entrada ("AAAA-MM-DD HH:MM", hora e data MS-DOS), pela ordem
+// do diretório central; falha o teste quando o diretório não se lê.
+inline std::vector<std::string> DatasZip(std::string_view pacote) {
+  auto numero = [&](std::size_t p, int bytes) {
+    std::uint32_t n = 0;
+    for (int k = bytes - 1; k >= 0; --k) {
+      n = (n << 8) | static_cast<unsigned char>(pacote[p + static_cast<std::size_t>(k)]);
+    }
+    return n;
+  };
+  std::vector<std::string> datas;
+  const std::size_t fim = pacote.rfind(std::string_view("PK\x05\x06", 4));
+  if (fim == std::string_view::npos || fim + 22 > pacote.size()) {
+    ADD_FAILURE() << "sem o fim do diretório central";
+    return datas;
+  }
+  std::size_t p = numero(fim + 16, 4);
+  for (std::uint32_t i = 0; i < numero(fim + 10, 2); ++i) {
+    if (p + 46 > fim || pacote.substr(p, 4) != std::string_view("PK\x01\x02", 4)) {
+      ADD_FAILURE() << "diretório central ilegível na entrada " << i;
+      return datas;
+    }
+    const std::uint32_t hora = numero(p + 12, 2);
+    const std::uint32_t data = numero(p + 14, 2);
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%04u-%02u-%02u %02u:%02u", 1980 + (data >> 9),
+                  (data >> 5) & 15, data & 31, hora >> 11, (hora >> 5) & 63);
+    datas.push_back(texto);
+    p += 46 + numero(p + 28, 2) + numero(p + 30, 2) + numero(p + 32, 2);
+  }
+  return datas;
 }
 
 }  // namespace kaldro::teste

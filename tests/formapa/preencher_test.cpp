@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "apoio/pacote_zip.h"
 #include "formapa/celulas.h"
 #include "formapa/xml.h"
 
@@ -45,6 +46,23 @@ TEST(Preencher, NumeroDeLinhas) {
   EXPECT_EQ(r.error().mensagem,
             "demasiados produtos para o formulário (1\u00A0101; máximo 1\u00A0100)");
   EXPECT_TRUE(destino.empty());
+}
+
+// Todas as entradas do livro preenchido, as reescritas e as copiadas do
+// template, saem com a data fixa dos pacotes do programa: o mesmo pedido dá os
+// mesmos bytes.
+TEST(Preencher, EntradasComADataFixa) {
+  std::string destino;
+  auto r = Preencher(destino, {Exemplo()}, std::nullopt);
+  ASSERT_TRUE(r) << r.error().mensagem;
+  const std::vector<std::string> datas = teste::DatasZip(destino);
+  ASSERT_EQ(datas.size(), Template().size());
+  for (const std::string& data : datas) {
+    EXPECT_EQ(data, "1980-01-01 00:00");
+  }
+  std::string outra;
+  ASSERT_TRUE(Preencher(outra, {Exemplo()}, std::nullopt));
+  EXPECT_EQ(outra, destino);
 }
 
 // Os campos preenchidos vão para a coluna C da linha do seu rótulo, escapados e
