@@ -1,10 +1,13 @@
 #include "comum/zip.h"
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <utility>
 
 #include <zip.h>
+#include <zlib.h>
 
 namespace kaldro {
 
@@ -79,6 +82,97 @@ std::expected<void, Erro> AcrescentarFonte(zip_t* arquivo, int nivel, std::strin
     return std::unexpected(ErroArquivo("acrescentar " + nome_c, arquivo));
   }
   return {};
+}
+
+// Uma entrada já comprimida com Deflate cru, com o CRC e o tamanho do
+// conteúdo: a libzip copia-a tal como está. Comprime-se aqui e não na libzip
+// porque a libzip 1.7 comprime sempre com o nível de memória máximo e lê a
+// entrada aos bocados, o que custa perto de um décimo a mais nas folhas de
+// milhares de linhas, para o mesmo Deflate.
+struct Comprimida {
+  std::string bytes;
+  zip_uint64_t tamanho = 0;
+  zip_uint32_t crc = 0;
+};
+
+std::expected<Comprimida, Erro> Comprimir(std::string_view conteudo, int nivel) {
+  z_stream z{};
+  // Janela de 32 KiB sem cabeçalho zlib (-15), como dentro de um ZIP.
+  if (deflateInit2(&z, nivel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    return std::unexpected(Erro("comprimir: o zlib recusou o nível " + std::to_string(nivel)));
+  }
+  Comprimida c;
+  c.tamanho = conteudo.size();
+  c.bytes.resize(deflateBound(&z, static_cast<uLong>(conteudo.size())));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(conteudo.data()));
+  z.avail_in = static_cast<uInt>(conteudo.size());
+  z.next_out = reinterpret_cast<Bytef*>(c.bytes.data());
+  z.avail_out = static_cast<uInt>(c.bytes.size());
+  const int r = deflate(&z, Z_FINISH);
+  c.bytes.resize(z.total_out);
+  deflateEnd(&z);
+  if (r != Z_STREAM_END) {
+    return std::unexpected(Erro("comprimir: o zlib não terminou (" + std::to_string(r) + ")"));
+  }
+  c.crc = static_cast<zip_uint32_t>(crc32_z(
+      crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(conteudo.data()), conteudo.size()));
+  return c;
+}
+
+// Fonte da libzip sobre uma Comprimida que vive até ao fim do escritor.
+struct LeituraComprimida {
+  const Comprimida* c;
+  std::size_t lido = 0;
+  zip_error_t erro;
+};
+
+zip_int64_t LerComprimida(void* estado, void* dados, zip_uint64_t n, zip_source_cmd_t cmd) {
+  auto* l = static_cast<LeituraComprimida*>(estado);
+  switch (cmd) {
+    case ZIP_SOURCE_OPEN: l->lido = 0; return 0;
+    case ZIP_SOURCE_READ: {
+      const std::size_t k = std::min<std::size_t>(n, l->c->bytes.size() - l->lido);
+      std::memcpy(dados, l->c->bytes.data() + l->lido, k);
+      l->lido += k;
+      return static_cast<zip_int64_t>(k);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, dados, n, &l->erro);
+      if (st == nullptr) {
+        return -1;
+      }
+      zip_stat_init(st);
+      st->size = l->c->tamanho;
+      st->comp_size = l->c->bytes.size();
+      st->comp_method = ZIP_CM_DEFLATE;
+      st->encryption_method = ZIP_EM_NONE;
+      st->crc = l->c->crc;
+      st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
+                  ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&l->erro, dados, n);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&l->erro);
+      delete l;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default: zip_error_set(&l->erro, ZIP_ER_OPNOTSUPP, 0); return -1;
+  }
+}
+
+zip_source_t* FonteComprimida(zip_t* arquivo, const Comprimida& c) {
+  auto* l = new LeituraComprimida{.c = &c};
+  zip_error_init(&l->erro);
+  zip_source_t* fonte = zip_source_function(arquivo, LerComprimida, l);
+  if (fonte == nullptr) {
+    zip_error_fini(&l->erro);
+    delete l;
+  }
+  return fonte;
 }
 
 // O registo de fim de diretório central sozinho: a libzip não escreve
@@ -159,8 +253,8 @@ struct EscritorZip::Estado {
   int nivel = kNivelZipPadrao;
   FonteZip destino;
   ArquivoZip arquivo;
-  // A libzip só lê os conteúdos em zip_close; o deque mantém os endereços.
-  std::deque<std::string> conteudos;
+  // A libzip só lê as entradas comprimidas em zip_close; o deque mantém os endereços.
+  std::deque<Comprimida> comprimidas;
   std::size_t entradas = 0;
   bool fechado = false;
   std::optional<Erro> erro_inicial;
@@ -193,10 +287,6 @@ EscritorZip::~EscritorZip() = default;
 
 std::expected<void, Erro> EscritorZip::Acrescentar(std::string_view nome,
                                                    std::string_view conteudo) {
-  return Acrescentar(nome, std::string(conteudo));
-}
-
-std::expected<void, Erro> EscritorZip::Acrescentar(std::string_view nome, std::string&& conteudo) {
   Estado& s = *estado_;
   if (s.erro_inicial) {
     return std::unexpected(*s.erro_inicial);
@@ -204,10 +294,13 @@ std::expected<void, Erro> EscritorZip::Acrescentar(std::string_view nome, std::s
   if (s.fechado) {
     return std::unexpected(Erro("acrescentar " + std::string(nome) + ": pacote já fechado"));
   }
-  const std::string& guardado = s.conteudos.emplace_back(std::move(conteudo));
+  auto comprimida = Comprimir(conteudo, s.nivel);
+  if (!comprimida) {
+    return std::unexpected(comprimida.error());
+  }
+  const Comprimida& guardada = s.comprimidas.emplace_back(std::move(*comprimida));
   auto r =
-      AcrescentarFonte(s.arquivo.get(), s.nivel, nome,
-                       zip_source_buffer(s.arquivo.get(), guardado.data(), guardado.size(), 0));
+      AcrescentarFonte(s.arquivo.get(), s.nivel, nome, FonteComprimida(s.arquivo.get(), guardada));
   s.entradas += r ? 1 : 0;
   return r;
 }
@@ -247,7 +340,7 @@ std::expected<std::string, Erro> EscritorZip::Fechar() {
     return std::unexpected(e);
   }
   s.arquivo.release();  // zip_close já libertou o arquivo
-  s.conteudos.clear();
+  s.comprimidas.clear();
   return LerFonte(s.destino.get());
 }
 

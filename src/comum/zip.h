@@ -60,12 +60,10 @@ class EscritorZip {
   EscritorZip(const EscritorZip&) = delete;
   EscritorZip& operator=(const EscritorZip&) = delete;
 
-  // Acrescenta uma entrada com o conteúdo dado (copiado). Erro com o texto da
-  // libzip se a entrada não puder ser criada (por exemplo um nome repetido).
+  // Acrescenta uma entrada com o conteúdo dado, comprimido logo (o conteúdo não
+  // tem de viver até Fechar()). Erro com o texto da libzip se a entrada não
+  // puder ser criada (por exemplo um nome repetido).
   std::expected<void, Erro> Acrescentar(std::string_view nome, std::string_view conteudo);
-
-  // Versão que toma posse do conteúdo, sem cópia.
-  std::expected<void, Erro> Acrescentar(std::string_view nome, std::string&& conteudo);
 
   // Acrescenta a entrada `indice` de `origem` com os bytes comprimidos tal como
   // estão, sem descomprimir e recomprimir. `origem` tem de viver até Fechar().
