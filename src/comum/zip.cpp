@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -96,6 +97,10 @@ struct Comprimida {
 };
 
 std::expected<Comprimida, Erro> Comprimir(std::string_view conteudo, int nivel) {
+  // O zlib conta em 32 bits; nenhuma parte de um documento nosso chega perto.
+  if (conteudo.size() > std::numeric_limits<uInt>::max()) {
+    return std::unexpected(Erro("comprimir: entrada com mais de 4 GiB"));
+  }
   z_stream z{};
   // Janela de 32 KiB sem cabeçalho zlib (-15), como dentro de um ZIP.
   if (deflateInit2(&z, nivel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -103,13 +108,18 @@ std::expected<Comprimida, Erro> Comprimir(std::string_view conteudo, int nivel) 
   }
   Comprimida c;
   c.tamanho = conteudo.size();
-  c.bytes.resize(deflateBound(&z, static_cast<uLong>(conteudo.size())));
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(conteudo.data()));
-  z.avail_in = static_cast<uInt>(conteudo.size());
-  z.next_out = reinterpret_cast<Bytef*>(c.bytes.data());
-  z.avail_out = static_cast<uInt>(c.bytes.size());
-  const int r = deflate(&z, Z_FINISH);
-  c.bytes.resize(z.total_out);
+  int r = Z_STREAM_ERROR;
+  // Sem preencher com zeros o espaço que o Deflate vai escrever: são megabytes
+  // numa folha grande.
+  c.bytes.resize_and_overwrite(
+      deflateBound(&z, static_cast<uLong>(conteudo.size())), [&](char* saida, std::size_t n) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(conteudo.data()));
+        z.avail_in = static_cast<uInt>(conteudo.size());
+        z.next_out = reinterpret_cast<Bytef*>(saida);
+        z.avail_out = static_cast<uInt>(n);
+        r = deflate(&z, Z_FINISH);
+        return static_cast<std::size_t>(z.total_out);
+      });
   deflateEnd(&z);
   if (r != Z_STREAM_END) {
     return std::unexpected(Erro("comprimir: o zlib não terminou (" + std::to_string(r) + ")"));

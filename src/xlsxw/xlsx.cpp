@@ -68,7 +68,7 @@ class Escrita {
   // `previsto`: bytes que se espera escrever, reservados já de uma vez.
   explicit Escrita(std::string& destino, std::size_t previsto = 0)
       : s_(destino), n_(destino.size()) {
-    s_.resize(n_ + previsto);
+    Crescer(n_ + previsto);
   }
   ~Escrita() { s_.resize(n_); }
   Escrita(const Escrita&) = delete;
@@ -76,7 +76,7 @@ class Escrita {
 
   void Garantir(std::size_t extra) {
     if (n_ + extra > s_.size()) {
-      s_.resize(std::max(s_.size() * 2, n_ + extra));
+      Crescer(std::max(s_.size() * 2, n_ + extra));
     }
   }
   template <std::size_t N>
@@ -95,6 +95,13 @@ class Escrita {
   }
 
  private:
+  // Aumenta o texto sem preencher com zeros o que vem depois de n_: é espaço
+  // que a escrita vai cobrir (e o destrutor corta o resto), e numa folha grande
+  // são megabytes.
+  void Crescer(std::size_t tamanho) {
+    s_.resize_and_overwrite(tamanho, [](char*, std::size_t n) { return n; });
+  }
+
   std::string& s_;
   std::size_t n_;
 };
