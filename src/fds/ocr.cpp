@@ -495,7 +495,7 @@ std::expected<TextoPDF, Erro> ExtrairTextoOCR(const fs::path& caminho,
   const fs::file_status estado = fs::status(caminho, ec);
   if (!ec && fs::exists(estado) && !fs::is_regular_file(estado)) {
     return std::unexpected(Erro("\"" + TextoDoCaminho(caminho.filename()) +
-                                "\" não é um ficheiro regular — só se leem ficheiros PDF"));
+                                "\" não é um ficheiro normal — só se leem ficheiros PDF"));
   }
   auto corrida =
       plataforma::Executar({*pdftotext, "-layout", "-enc", "UTF-8", ArgumentoCaminho(caminho), "-"},

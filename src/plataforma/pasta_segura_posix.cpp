@@ -189,7 +189,7 @@ std::expected<Copia, Erro> PastaSegura::Copiar(const fs::path& origem,
     return std::unexpected(ErroDeSistema("stat", origem, errno));
   }
   if (!S_ISREG(st_origem.st_mode)) {
-    return std::unexpected(Erro("open " + origem.string() + ": não é um ficheiro regular"));
+    return std::unexpected(Erro("open " + origem.string() + ": não é um ficheiro normal"));
   }
   // O destino pode ser a própria origem (uma ligação física): abri-lo para
   // escrita poderia destruí-la, e os bytes já lá estão.

@@ -235,7 +235,7 @@ std::expected<Copia, Erro> PastaSegura::Copiar(const fs::path& origem,
   }
   if ((info_origem.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
       ::GetFileType(in.h) != FILE_TYPE_DISK) {
-    return std::unexpected(Erro("open " + TextoDoCaminho(origem) + ": não é um ficheiro regular"));
+    return std::unexpected(Erro("open " + TextoDoCaminho(origem) + ": não é um ficheiro normal"));
   }
   if (EhOMesmoFicheiro(destino, info_origem)) {
     return Copia::kJaEra;

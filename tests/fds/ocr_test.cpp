@@ -94,7 +94,7 @@ TEST_F(Ferramentas, SoFicheirosRegularesEPdftotextComPrazo) {
     ResultadoExtracao r = Extrair(pasta_ / nome);
     ASSERT_TRUE(r.erro);
     EXPECT_EQ(r.erro->mensagem,
-              "\"" + nome + "\" não é um ficheiro regular — só se leem ficheiros PDF");
+              "\"" + nome + "\" não é um ficheiro normal — só se leem ficheiros PDF");
     EXPECT_EQ(r.extracao.FalhaLeitura, r.erro->mensagem);
   }
 

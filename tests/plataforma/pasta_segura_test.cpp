@@ -149,7 +149,7 @@ TEST_F(PastaSeguraTest, OrigemQueNaoEFicheiroRegularNaoBloqueia) {
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().mensagem,
-              "open " + (escolhida / nome).string() + ": não é um ficheiro regular");
+              "open " + (escolhida / nome).string() + ": não é um ficheiro normal");
   }
   EXPECT_EQ(Nomes(escolhida), (std::vector<std::string>{"pasta.pdf", "tubo.pdf"}));
 }

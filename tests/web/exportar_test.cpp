@@ -337,12 +337,11 @@ TEST_F(ExportarTest, FalhasDeCopiaListadas) {
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(60));
   EXPECT_TRUE(resposta.contains("excel")) << resposta;
   EXPECT_EQ(resposta["copiados"], Json::parse(R"(["a.pdf"])"));
-  EXPECT_EQ(
-      resposta["falhas"],
-      Json(
-          {"apagado.pdf: open " + (pasta_ / "apagado.pdf").string() + ": No such file or directory",
-           "tubo.pdf: open " + (pasta_ / "tubo.pdf").string() + ": não é um ficheiro regular",
-           "..: nome de ficheiro inválido"}));
+  EXPECT_EQ(resposta["falhas"],
+            Json({"apagado.pdf: open " + (pasta_ / "apagado.pdf").string() +
+                      ": No such file or directory",
+                  "tubo.pdf: open " + (pasta_ / "tubo.pdf").string() + ": não é um ficheiro normal",
+                  "..: nome de ficheiro inválido"}));
   EXPECT_EQ(Nomes(pasta_ / "kaldro_output" / "fds_seveso"), std::vector<std::string>{"a.pdf"});
 }
 
