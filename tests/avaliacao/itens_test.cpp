@@ -7,41 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "anexo1/anexo1.h"
+#include "avaliacao/produtos_relevantes.h"
 
 namespace kaldro::avaliacao {
 namespace {
 
-classify::Atribuicao Atrib(std::string codigo, bool ativa = true) {
-  auto cat = anexo1::CategoriaPorCodigo(codigo);
-  return {cat->Codigo, cat->Grupo, cat->Descricao, cat->QInf, cat->QSup, "m", false, ativa};
-}
+using teste::CategoriaDoAnexo;
+using teste::ProdutoH2;
 
 classify::CandidatoParte2 Cand(std::string numero, double qinf, double qsup, bool ativa = true) {
   return {std::move(numero), "n", qinf, qsup, "m", "", ativa, !ativa};
 }
 
-Produto Prod(std::string nome, double quantidade, std::string unidade = "ton") {
-  Produto p;
-  p.Extracao.Ficheiro = nome + ".pdf";
-  p.Extracao.NomeComercial = std::move(nome);
-  p.Extracao.TipoDocumento = "FDS";
-  p.Quantidade = quantidade;
-  p.Unidade = std::move(unidade);
-  p.Incluir = true;
-  p.Classificacao.Atribuicoes = {Atrib("H2")};
-  p.Classificacao.EhSeveso = true;
-  return p;
-}
-
 TEST(MontarItens, QuemParticipa) {
-  Produto fora = Prod("Fora", 0, "t");
+  Produto fora = ProdutoH2("Fora", 0, "t");
   fora.Incluir = false;
-  Produto irrelevante = Prod("Irrelevante", 0, "t");
+  Produto irrelevante = ProdutoH2("Irrelevante", 0, "t");
   irrelevante.Classificacao.EhSeveso = false;
-  Produto outro = Prod("Fatura", 0, "t");
+  Produto outro = ProdutoH2("Fatura", 0, "t");
   outro.Extracao.TipoDocumento = "Outro";
-  Produto falhado = Prod("Falhado", 5);
+  Produto falhado = ProdutoH2("Falhado", 5);
   falhado.Extracao.TipoDocumento = "";  // extração falhada não é "Outro"
   ItensMontados r = MontarItens({fora, irrelevante, outro, falhado});
   ASSERT_EQ(r.itens.size(), 1u);
@@ -50,12 +35,13 @@ TEST(MontarItens, QuemParticipa) {
 }
 
 TEST(MontarItens, Item) {
-  Produto p = Prod("Solvente", 2000, "l");
+  Produto p = ProdutoH2("Solvente", 2000, "l");
   p.Extracao.Ficheiro = "s.pdf";
   p.Extracao.Densidade = 0.8;
   p.ExcluirNota3 = true;
   p.Notas = "porquê";
-  p.Classificacao.Atribuicoes = {Atrib("P5c"), Atrib("H2", false), Atrib("E2")};
+  p.Classificacao.Atribuicoes = {CategoriaDoAnexo("P5c"), CategoriaDoAnexo("H2", false),
+                                 CategoriaDoAnexo("E2")};
   ItensMontados r = MontarItens({p});
   ASSERT_EQ(r.itens.size(), 1u);
   const classify::ItemEntrada& i = r.itens[0];
@@ -80,7 +66,7 @@ TEST(MontarItens, EscolhaDaParte2) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    Produto p = Prod("X", 1);
+    Produto p = ProdutoH2("X", 1);
     p.Classificacao.Parte2 = c.candidatos;
     classify::ItemEntrada i = MontarItens({p}).itens.at(0);
     EXPECT_EQ(i.Parte2Numero, c.numero);
@@ -125,7 +111,7 @@ TEST(MontarItens, DensidadeEAvisos) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    Produto p = Prod("P", c.quantidade, c.unidade);
+    Produto p = ProdutoH2("P", c.quantidade, c.unidade);
     p.DensidadeManual = c.manual;
     p.Extracao.Densidade = c.extraida;
     EXPECT_EQ(DensidadeEfetiva(p),

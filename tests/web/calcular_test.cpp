@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "anexo1/anexo1.h"
 #include "apoio/pasta_temporaria.h"
+#include "avaliacao/produtos_relevantes.h"
 #include "avaliacao/sessao.h"
 #include "comum/ficheiros.h"
 #include "web/servidor_em_processo.h"
@@ -16,27 +16,12 @@
 namespace kaldro::web {
 namespace {
 
+using teste::CategoriaDoAnexo;
+using teste::ProdutoH2;
+
 using namespace avaliacao;
 
 namespace fs = std::filesystem;
-
-classify::Atribuicao Atrib(std::string codigo, bool ativa = true) {
-  auto cat = anexo1::CategoriaPorCodigo(codigo);
-  return {cat->Codigo, cat->Grupo, cat->Descricao, cat->QInf, cat->QSup, "m", false, ativa};
-}
-
-Produto Prod(std::string nome, double quantidade, std::string unidade = "ton") {
-  Produto p;
-  p.Extracao.Ficheiro = nome + ".pdf";
-  p.Extracao.NomeComercial = std::move(nome);
-  p.Extracao.TipoDocumento = "FDS";
-  p.Quantidade = quantidade;
-  p.Unidade = std::move(unidade);
-  p.Incluir = true;
-  p.Classificacao.Atribuicoes = {Atrib("H2")};
-  p.Classificacao.EhSeveso = true;
-  return p;
-}
 
 class CalcularTest : public testing::Test {
  protected:
@@ -50,10 +35,10 @@ class CalcularTest : public testing::Test {
 };
 
 TEST_F(CalcularTest, ResultadoEObrigacoes) {
-  Json a = Prod("Tóxico <A>", 0, "kg");
+  Json a = ProdutoH2("Tóxico <A>", 0, "kg");
   a["desconhecido"] = "cai";
-  Json b = Prod("Inflamável", 60);
-  b["classificacao"]["atribuicoes"] = {Atrib("P5c"), Atrib("H2")};
+  Json b = ProdutoH2("Inflamável", 60);
+  b["classificacao"]["atribuicoes"] = {CategoriaDoAnexo("P5c"), CategoriaDoAnexo("H2")};
   Json pedido = {{"pasta", pasta_}, {"produtos", {a, b}}, {"outro", 1}};
   auto r = Post("/api/calcular", pedido.dump());
   ASSERT_TRUE(r);
@@ -86,9 +71,10 @@ TEST_F(CalcularTest, ResultadoEObrigacoes) {
 
 // A simulação responde o mesmo que o cálculo e não toca na sessão da pasta.
 TEST_F(CalcularTest, SimularNaoGuardaSessao) {
-  Json b = Prod("Inflamável", 60);
-  b["classificacao"]["atribuicoes"] = {Atrib("P5c"), Atrib("H2")};
-  const std::string corpo = Json({{"pasta", pasta_}, {"produtos", {Prod("Tóxico", 0), b}}}).dump();
+  Json b = ProdutoH2("Inflamável", 60);
+  b["classificacao"]["atribuicoes"] = {CategoriaDoAnexo("P5c"), CategoriaDoAnexo("H2")};
+  const std::string corpo =
+      Json({{"pasta", pasta_}, {"produtos", {ProdutoH2("Tóxico", 0), b}}}).dump();
   auto simulado = Post("/api/simular", corpo);
   ASSERT_TRUE(simulado);
   ASSERT_EQ(simulado->status, 200) << simulado->body;
@@ -151,8 +137,9 @@ TEST_F(CalcularTest, CorpoInvalido) {
 // Uma quantidade negativa não desconta nas somas: dois produtos a 60 % do
 // limiar de H2 dão o nível inferior, com ou sem um terceiro a -5000 t.
 TEST_F(CalcularTest, QuantidadeNegativaContaComoZero) {
-  Json pedido = {{"pasta", pasta_},
-                 {"produtos", {Prod("A", 30), Prod("B", 30), Prod("Negativo", -5000)}}};
+  Json pedido = {
+      {"pasta", pasta_},
+      {"produtos", {ProdutoH2("A", 30), ProdutoH2("B", 30), ProdutoH2("Negativo", -5000)}}};
   auto r = Post("/api/calcular", pedido.dump());
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200) << r->body;
@@ -167,7 +154,7 @@ TEST_F(CalcularTest, QuantidadeNegativaContaComoZero) {
 // Uma sessão que não pôde ser guardada não falha o cálculo, mas a resposta diz-o:
 // os modelos e o formulário seriam feitos da sessão anterior.
 TEST_F(CalcularTest, SessaoNaoGuardadaDitaNaResposta) {
-  const std::string corpo = Json({{"pasta", pasta_}, {"produtos", {Prod("A", 30)}}}).dump();
+  const std::string corpo = Json({{"pasta", pasta_}, {"produtos", {ProdutoH2("A", 30)}}}).dump();
   auto r = Post("/api/calcular", corpo);
   ASSERT_TRUE(r);
   EXPECT_FALSE(Json::parse(r->body).contains("avisoSessao")) << r->body;
@@ -223,7 +210,7 @@ TEST_F(CalcularTest, Concorrencia) {
   for (int e = 0; e < kEscritores; ++e) {
     std::vector<Produto> produtos;
     for (int k = 0; k < kProdutos; ++k) {
-      Produto p = Prod(k == 0 ? "Metanol Puro" : "P" + std::to_string(k), e + 1);
+      Produto p = ProdutoH2(k == 0 ? "Metanol Puro" : "P" + std::to_string(k), e + 1);
       p.Extracao.Ficheiro = k == 0 ? "Metanol_FDS.pdf" : p.Extracao.Ficheiro;
       p.Notas = std::string(2000, static_cast<char>('a' + e));
       produtos.push_back(p);

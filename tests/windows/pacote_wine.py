@@ -22,16 +22,15 @@ import json
 import os
 import re
 import shutil
-import socket
 import struct
 import subprocess
 import tempfile
 import time
 import unittest
-import urllib.error
 import urllib.parse
-import urllib.request
 import zipfile
+
+from apoio_wine import aceita, ambiente, esperar, pedido, porta_livre, win
 
 BUILD = os.environ["KALDRO_BUILD_WINDOWS"]
 BUILD_LINUX = os.environ["KALDRO_BUILD_LINUX"]
@@ -50,52 +49,6 @@ MODELOS = {
     "rs": "Relatorio_Seguranca_art17_estrutura.docx",
     "acidente": "Guia_Relatorio_Acidente_art28_pre-preenchido.docx",
 }
-
-
-def win(caminho):
-    """O caminho Windows com que o Wine vê um caminho do Linux (disco Z:)."""
-    return "Z:" + os.path.abspath(caminho).replace("/", "\\")
-
-
-def porta_livre():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def aceita(porta):
-    try:
-        with socket.create_connection(("127.0.0.1", porta), timeout=0.5):
-            return True
-    except OSError:
-        return False
-
-
-def esperar(condicao, segundos):
-    limite = time.monotonic() + segundos
-    while time.monotonic() < limite:
-        valor = condicao()
-        if valor:
-            return valor
-        time.sleep(0.2)
-    return condicao()
-
-
-def pedido(url, corpo=None):
-    dados = None if corpo is None else json.dumps(corpo).encode()
-    try:
-        with urllib.request.urlopen(urllib.request.Request(url, data=dados), timeout=300) as r:
-            return r.status, r.headers, r.read()
-    except urllib.error.HTTPError as e:
-        return e.code, e.headers, e.read()
-
-
-def ambiente(extra, prefixo=None):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("KALDRO_")}
-    if prefixo:
-        env["WINEPREFIX"] = prefixo
-    env.update(extra)
-    return env
 
 
 def entradas(pacote):

@@ -18,9 +18,9 @@ import subprocess
 import tempfile
 import time
 import unittest
-import urllib.error
 import urllib.parse
-import urllib.request
+
+from apoio_wine import aceita, ambiente, esperar, pedido, porta_livre, win
 
 BUILD = os.environ["KALDRO_BUILD_WINDOWS"]
 FONTE = os.environ["KALDRO_FONTE"]
@@ -33,45 +33,6 @@ FICHA_TEXTO = "Metanol FDS.pdf"
 FICHA_DIGITALIZADA = "Lixívia 15% (lote 2).pdf"
 
 
-def win(caminho):
-    """O caminho Windows com que o Wine vê um caminho do Linux (disco Z:)."""
-    return "Z:" + os.path.abspath(caminho).replace("/", "\\")
-
-
-def porta_livre():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def pedido(url, corpo=None, cabecalhos=None):
-    dados = None if corpo is None else json.dumps(corpo).encode()
-    req = urllib.request.Request(url, data=dados, headers=cabecalhos or {})
-    try:
-        with urllib.request.urlopen(req, timeout=120) as r:
-            return r.status, r.headers, r.read()
-    except urllib.error.HTTPError as e:
-        return e.code, e.headers, e.read()
-
-
-def esperar(condicao, segundos=30.0):
-    limite = time.monotonic() + segundos
-    while time.monotonic() < limite:
-        valor = condicao()
-        if valor:
-            return valor
-        time.sleep(0.1)
-    return condicao()
-
-
-def aceita(porta):
-    try:
-        with socket.create_connection(("127.0.0.1", porta), timeout=0.5):
-            return True
-    except OSError:
-        return False
-
-
 def texto_de_exemplo(nome):
     """O texto de uma FDS de exemplo como o pdftotext o daria (sem as marcas do gerador)."""
     with open(os.path.join(FONTE, "tools", "exemplos", nome), encoding="utf-8") as f:
@@ -79,14 +40,8 @@ def texto_de_exemplo(nome):
     return "\n".join(re.sub(r"^(@\w+|#)\s*", "", l) for l in linhas) + "\n"
 
 
-def ambiente_wine(prefixo, extra):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("KALDRO_")}
-    env.update(extra)
-    return env
-
-
 def wine(prefixo, argv, extra, **kw):
-    return subprocess.Popen([WINE, prefixo] + argv, env=ambiente_wine(prefixo, extra), **kw)
+    return subprocess.Popen([WINE, prefixo] + argv, env=ambiente(extra), **kw)
 
 
 def copiar_ajudante(destino):
