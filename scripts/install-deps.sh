@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 pacotes=(
   # compilação
-  g++ cmake ninja-build pkg-config make
+  g++ cmake ninja-build pkg-config make ccache
   libcpp-httplib-dev nlohmann-json3-dev libre2-dev libzip-dev libutf8proc-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # testes: analisador de XML real para os ficheiros de Office produzidos
