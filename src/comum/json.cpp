@@ -59,17 +59,18 @@ class ConstrutorLimitado {
   }
   bool string(Json::string_t& v) { return Contar() && Medir(v) && dom_.string(v); }
   bool binary(Json::binary_t& v) { return Contar() && dom_.binary(v); }
-  bool start_object(std::size_t n) { return Contar() && dom_.start_object(n); }
+  bool start_object(std::size_t n) { return Contar() && Descer() && dom_.start_object(n); }
   bool key(Json::string_t& v) { return Medir(v) && dom_.key(v); }
-  bool end_object() { return dom_.end_object(); }
-  bool start_array(std::size_t n) { return Contar() && dom_.start_array(n); }
-  bool end_array() { return dom_.end_array(); }
+  bool end_object() { return Subir() && dom_.end_object(); }
+  bool start_array(std::size_t n) { return Contar() && Descer() && dom_.start_array(n); }
+  bool end_array() { return Subir() && dom_.end_array(); }
   bool parse_error(std::size_t posicao, const std::string&, const nlohmann::detail::exception&) {
     posicao_ = posicao;
     return false;
   }
 
   std::optional<std::string> excesso() const { return excesso_; }
+  std::optional<std::string> fundo_demais() const { return fundo_demais_; }
   std::size_t posicao() const { return posicao_; }
 
  private:
@@ -79,6 +80,18 @@ class ConstrutorLimitado {
                  InteiroPT(static_cast<long long>(limites_.valores)) + " valores";
       return false;
     }
+    return true;
+  }
+  bool Descer() {
+    if (++profundidade_ > limites_.profundidade) {
+      fundo_demais_ = "JSON com listas ou objetos encaixados demais: mais de " +
+                      InteiroPT(static_cast<long long>(limites_.profundidade)) + " níveis";
+      return false;
+    }
+    return true;
+  }
+  bool Subir() {
+    --profundidade_;
     return true;
   }
   bool Medir(const Json::string_t& v) {
@@ -93,7 +106,9 @@ class ConstrutorLimitado {
   nlohmann::detail::json_sax_dom_parser<Json> dom_;
   LimitesJSON limites_;
   std::size_t valores_ = 0;
+  std::size_t profundidade_ = 0;
   std::optional<std::string> excesso_;
+  std::optional<std::string> fundo_demais_;
   std::size_t posicao_ = 0;
 };
 
@@ -156,6 +171,9 @@ std::expected<Json, ErroJSON> DescodificarJSON(std::string_view texto, std::size
   }
   if (auto excesso = construtor.excesso()) {
     return std::unexpected(ErroJSON(*excesso, /*excede=*/true));
+  }
+  if (auto fundo = construtor.fundo_demais()) {
+    return std::unexpected(ErroJSON(*fundo));
   }
   return std::unexpected(ErroJSON(DescreverErroSintaxe(texto, construtor.posicao())));
 }

@@ -23,12 +23,19 @@ using Json = nlohmann::ordered_json;
 // Limite de leitura de um corpo de pedido; o que passa daqui é cortado e falha a descodificação.
 inline constexpr std::size_t kLimiteCorpoJSON = 64ull * 1024 * 1024;
 
+// Níveis de listas e objetos uns dentro dos outros. O que o KALDRO escreve não
+// passa de uma dezena; a biblioteca copia, compara e escreve um valor por
+// recursão, e umas dezenas de milhar de níveis esgotam a pilha de um pedido.
+inline constexpr std::size_t kProfundidadeMaximaJSON = 64;
+
 // O que um valor descodificado pode ocupar. Um valor JSON custa em memória
 // dezenas de vezes os bytes que o escrevem ("[]" são 2 bytes e um vector), por
 // isso o número de valores é contado enquanto se lê, antes de ocupar memória.
+// A profundidade é sempre limitada, também para quem não pede outros limites.
 struct LimitesJSON {
   std::size_t valores = SIZE_MAX;      // números, textos, listas, objetos…, chaves excluídas
   std::size_t bytes_texto = SIZE_MAX;  // de cada texto ou chave
+  std::size_t profundidade = kProfundidadeMaximaJSON;
 };
 
 // Os limites de um corpo de pedido: folgados para milhares de produtos reais.
@@ -52,8 +59,10 @@ std::string SerializarFicheiro(const Json& valor);
 
 // Descodifica o primeiro valor JSON do texto (o resto é ignorado), lendo no máximo
 // `limite` bytes. Corpo vazio (ou só espaços) → erro "EOF"; texto inválido →
-// "JSON inválido na linha L, coluna C …"; valor além de `limites` → erro com
-// excede_limite.
+// "JSON inválido na linha L, coluna C …"; valor além de `limites.valores` ou
+// `limites.bytes_texto` → erro com excede_limite; níveis além de
+// `limites.profundidade` → erro sem excede_limite (a forma do valor é que está
+// errada, não o seu tamanho), antes de o nível ser construído.
 std::expected<Json, ErroJSON> DescodificarJSON(std::string_view texto,
                                                std::size_t limite = kLimiteCorpoJSON,
                                                const LimitesJSON& limites = {});

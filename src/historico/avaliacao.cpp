@@ -118,11 +118,16 @@ class LeitorDoResumo {
       dom_.emplace(*resumo_, false);
       inicio_captura_ = profundidade_ + 1;
     }
-    ++profundidade_;
+    if (++profundidade_ > kProfundidadeMaximaJSON) {
+      return false;
+    }
     return !capturando() || dom_->start_object(n);
   }
   bool start_array(std::size_t n) {
-    ++profundidade_;
+    // Fundo demais: para sem o construir; a leitura inteira (Ler) diz porquê.
+    if (++profundidade_ > kProfundidadeMaximaJSON) {
+      return false;
+    }
     return !capturando() || dom_->start_array(n);
   }
   bool end_object() {

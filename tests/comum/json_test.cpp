@@ -90,6 +90,42 @@ TEST(DescodificarJSON, Limites) {
   }
 }
 
+std::string Encaixados(std::size_t niveis) {
+  return std::string(niveis, '[') + std::string(niveis, ']');
+}
+
+// A profundidade é limitada mesmo sem limites pedidos, e recusada antes de a
+// biblioteca construir o nível (100 000 níveis esgotavam a pilha).
+TEST(DescodificarJSON, Profundidade) {
+  const std::string recusa = "JSON com listas ou objetos encaixados demais: mais de 64 níveis";
+  struct Caso {
+    std::string texto;
+    std::optional<std::string> mensagem;  // vazio: aceite
+  };
+  const Caso casos[] = {
+      {Encaixados(kProfundidadeMaximaJSON), std::nullopt},
+      {"[\"" + std::string(1000, '[') + "\"]", std::nullopt},  // dentro de um texto não conta
+      {Encaixados(kProfundidadeMaximaJSON + 1), recusa},
+      {"{\"pasta\":" + Encaixados(100'000) + ",\"produtos\":[]}", recusa},
+      {std::string(100'000, '['), recusa},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto.substr(0, 40));
+    auto j = DescodificarJSON(caso.texto);
+    if (!caso.mensagem) {
+      EXPECT_TRUE(j) << j.error().mensagem;
+      continue;
+    }
+    ASSERT_FALSE(j);
+    EXPECT_EQ(j.error().mensagem, *caso.mensagem);
+    EXPECT_FALSE(j.error().excede_limite);
+  }
+  // Um limite próprio, e objetos contam como listas.
+  auto j = DescodificarJSON(R"({"a":{"b":[1]}})", kLimiteCorpoJSON, {.profundidade = 2});
+  ASSERT_FALSE(j);
+  EXPECT_EQ(j.error().mensagem, "JSON com listas ou objetos encaixados demais: mais de 2 níveis");
+}
+
 TEST(ConverterRegisto, DizQueCampoFalhou) {
   struct Caso {
     std::string texto;

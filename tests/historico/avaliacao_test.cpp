@@ -43,6 +43,11 @@ TEST(Avaliacao, VoltaInteira) {
   EXPECT_EQ(lida->Documento["obrigacoes"][0]["modelo"], "comunicacao");
 }
 
+std::string TrocarResumo(std::string texto, const std::string& por) {
+  const std::string de = "\"resumo\": {";
+  return texto.replace(texto.find(de), de.size(), por);
+}
+
 TEST(Avaliacao, ResumoDoInicioDoFicheiro) {
   std::string texto = Serializar(Exemplo());
   std::size_t fim_resumo = texto.find("\"estabelecimento\"");
@@ -58,6 +63,17 @@ TEST(Avaliacao, ResumoDoInicioDoFicheiro) {
   ASSERT_FALSE(truncado);
   EXPECT_TRUE(truncado.error().mensagem.starts_with("JSON incompleto"))
       << truncado.error().mensagem;
+  // Um resumo encaixado demais não é construído: cabendo no início, o erro é o
+  // da leitura inteira; não cabendo, pede o resto.
+  const std::string fundo = TrocarResumo(
+      texto, "\"resumo\": {\"x\": " + std::string(100, '[') + std::string(100, ']') + ", ");
+  auto completo = LerResumo(fundo, true);
+  ASSERT_FALSE(completo);
+  EXPECT_EQ(completo.error().mensagem,
+            "JSON com listas ou objetos encaixados demais: mais de 64 níveis");
+  auto incompleto = LerResumo(std::string_view(fundo).substr(0, 200), false);
+  ASSERT_TRUE(incompleto);
+  EXPECT_FALSE(*incompleto);
 }
 
 TEST(Avaliacao, Danificadas) {
