@@ -10,22 +10,32 @@
 #include "classify/classificacao.h"
 #include "comum/caminho.h"
 #include "fds/extracao.h"
+#include "plataforma/erros.h"
 
 namespace kaldro::avaliacao {
 
 namespace {
 
 // Um FIFO ou um dispositivo com nome de PDF prenderia a análise à espera de
-// bytes, e uma pasta não se lê: falham como um PDF ilegível, com a razão.
+// bytes, e uma pasta não se lê: falham como um PDF ilegível, com a razão. Um
+// ficheiro que não existe (apagado depois da listagem) também não chega ao
+// pdftotext, cuja falha de abertura pareceria um PDF danificado.
 std::optional<fds::ResultadoExtracao> RecusarSeNaoForFicheiro(const std::filesystem::path& pdf) {
   std::error_code ec;
   const std::filesystem::file_status estado = std::filesystem::status(pdf, ec);
-  if (ec || !std::filesystem::exists(estado) || std::filesystem::is_regular_file(estado)) {
+  std::string razao;
+  if (ec) {
+    razao = plataforma::DescreverErro(ec);
+  } else if (!std::filesystem::exists(estado)) {
+    razao = plataforma::DescreverErro(std::errc::no_such_file_or_directory);
+  } else if (!std::filesystem::is_regular_file(estado)) {
+    razao = "não é um ficheiro normal";
+  } else {
     return std::nullopt;
   }
   fds::ResultadoExtracao r;
   r.extracao.Ficheiro = TextoDoCaminho(pdf.filename());
-  r.erro = Erro("ler \"" + TextoDoCaminho(pdf) + "\": não é um ficheiro normal");
+  r.erro = Erro("ler \"" + TextoDoCaminho(pdf) + "\": " + razao);
   r.extracao.FalhaLeitura = r.erro->mensagem;
   return r;
 }

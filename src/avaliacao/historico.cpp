@@ -102,7 +102,8 @@ std::expected<Registo, ErroHistorico> RegistarAvaliacao(const std::string& pasta
   const std::tm agora = plataforma::HoraLocal(std::time(nullptr));
   auto nome = historico::Registar(pasta, avaliacao, agora);
   if (!nome) {
-    return std::unexpected(ErroHistorico{ErroHistorico::Tipo::kEscrita, nome.error()});
+    return std::unexpected(ErroHistorico{
+        ErroHistorico::Tipo::kEscrita, Erro("avaliação não registada: " + nome.error().mensagem)});
   }
   return Registo{
       *nome,

@@ -6,6 +6,7 @@
 
 #include "comum/caminho.h"
 #include "comum/texto.h"
+#include "plataforma/erros.h"
 #include "plataforma/ficheiros.h"
 
 namespace kaldro::avaliacao {
@@ -46,7 +47,7 @@ std::expected<std::vector<std::string>, Erro> ListarPDF(const std::string& pasta
   std::vector<std::string> nomes;
   fs::directory_iterator it(Caminho(pasta), ec);
   if (ec) {
-    return std::unexpected(Erro("open " + pasta + ": " + ec.message()));
+    return std::unexpected(Erro("open " + pasta + ": " + plataforma::DescreverErro(ec)));
   }
   for (const fs::directory_entry& entrada : it) {
     std::error_code ec_tipo;

@@ -466,6 +466,10 @@ std::string_view RazaoFalhaPdftotext(std::string_view erros) {
   if (Contem(erros, "May not be a PDF file")) {
     return "O ficheiro não é um PDF";
   }
+  // O pdftotext não abriu o ficheiro: não existe (apagado entretanto) ou não se pode ler.
+  if (Contem(erros, "Couldn't open file")) {
+    return "O ficheiro não abriu — não existe ou não há permissão para o ler";
+  }
   if (Contem(erros, "Syntax Error") || Contem(erros, "Couldn't read xref") ||
       Contem(erros, "Couldn't find trailer")) {
     return "PDF danificado — a estrutura do documento não pôde ser lida";

@@ -7,6 +7,7 @@
 
 #include "comum/caminho.h"
 #include "comum/datas.h"
+#include "plataforma/erros.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/pasta_segura.h"
 
@@ -112,7 +113,8 @@ std::expected<std::vector<std::string>, Erro> NomesDeRegisto(const fs::path& his
   std::error_code ec;
   fs::directory_iterator it(historico, ec);
   if (ec) {
-    return std::unexpected(Erro("open " + TextoDoCaminho(historico) + ": " + ec.message()));
+    return std::unexpected(
+        Erro("open " + TextoDoCaminho(historico) + ": " + plataforma::DescreverErro(ec)));
   }
   std::vector<std::string> nomes;
   for (const fs::directory_entry& entrada : it) {

@@ -144,8 +144,8 @@ std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
   }
   std::string modelo = (base / (prefixo + "XXXXXX")).string();
   if (::mkdtemp(modelo.data()) == nullptr) {
-    return std::unexpected(
-        Erro("mkdirtemp " + (base / (prefixo + "*")).string() + ": " + std::strerror(errno)));
+    return std::unexpected(Erro("mkdirtemp " + (base / (prefixo + "*")).string() + ": " +
+                                DescreverCodigoDoSistema(errno)));
   }
   return fs::path(modelo);
 }

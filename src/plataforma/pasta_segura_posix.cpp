@@ -106,8 +106,8 @@ std::expected<PastaSegura, Erro> PastaSegura::Subpasta(const std::string& nome) 
     struct stat st;
     if ((e == ENOTDIR || e == ELOOP) &&
         ::fstatat(dir, nome.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
-      return std::unexpected(Erro("mkdir " + caminho.string() +
-                                  ": é uma ligação simbólica, que a exportação não segue"));
+      return std::unexpected(
+          Erro("mkdir " + caminho.string() + ": é uma ligação simbólica, que o KALDRO não segue"));
     }
     return std::unexpected(ErroDeSistema("mkdir", caminho, e));
   }

@@ -172,7 +172,7 @@ std::expected<PastaSegura, Erro> PastaSegura::Subpasta(const std::string& nome) 
   }
   if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     return std::unexpected(Erro("mkdir " + TextoDoCaminho(caminho) +
-                                ": é uma ligação simbólica, que a exportação não segue"));
+                                ": é uma ligação simbólica, que o KALDRO não segue"));
   }
   if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return std::unexpected(ErroDeSistema("mkdir", caminho, ERROR_DIRECTORY));

@@ -174,7 +174,7 @@ class Arranque {
     pid_t pid = 0;
     if (int r = ::posix_spawn(&pid, programa_.c_str(), &acoes_, &atributos_, args.data(), ambiente);
         r != 0) {
-      return std::unexpected(Erro("fork/exec " + programa_ + ": " + std::strerror(r)));
+      return std::unexpected(Erro("fork/exec " + programa_ + ": " + DescreverCodigoDoSistema(r)));
     }
     return pid;
   }
@@ -198,7 +198,7 @@ class Arranque {
       return;
     }
     if (const int r = chamada(); r != 0) {
-      erro_ = Erro("arrancar " + programa_ + ": " + passo + ": " + std::strerror(r));
+      erro_ = Erro("arrancar " + programa_ + ": " + passo + ": " + DescreverCodigoDoSistema(r));
     }
   }
 

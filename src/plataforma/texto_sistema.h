@@ -19,10 +19,15 @@ inline std::string SemEspacosNasPontas(std::string_view s) {
   return std::string(s.substr(inicio, fim - inicio + 1));
 }
 
+// Um código do sistema (errno em POSIX, GetLastError em Windows) em palavras
+// portuguesas (erros.h).
+std::string DescreverCodigoDoSistema(int codigo);
+
 // Só existem na compilação para Windows (texto_windows.cpp).
 std::wstring Largo(std::string_view utf8);
 std::string Estreito(std::wstring_view utf16);
-// Texto do sistema para um código de GetLastError/WSAGetLastError, sem o ponto final.
+// Um código de GetLastError/WSAGetLastError em palavras portuguesas (erros.h);
+// um código sem palavras próprias dá o texto do sistema, sem o ponto final.
 std::string MensagemDoSistema(unsigned long codigo);
 // O caminho em UTF-8, para mensagens.
 std::string TextoDoCaminho(const std::filesystem::path& p);

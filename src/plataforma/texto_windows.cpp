@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <optional>
+
+#include "plataforma/erros.h"
 #include "plataforma/texto_sistema.h"
 
 namespace kaldro::plataforma {
@@ -36,13 +39,58 @@ std::string Estreito(std::wstring_view utf16) {
 
 std::string TextoDoCaminho(const std::filesystem::path& p) { return Estreito(p.native()); }
 
+namespace {
+
+// Os códigos do Windows que têm a mesma condição que um errno.
+std::optional<std::errc> CondicaoDoCodigo(unsigned long codigo) {
+  switch (codigo) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_DRIVE: return std::errc::no_such_file_or_directory;
+    case ERROR_DIRECTORY: return std::errc::not_a_directory;
+    case ERROR_ACCESS_DENIED: return std::errc::permission_denied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_BUSY: return std::errc::device_or_resource_busy;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return std::errc::no_space_on_device;
+    case ERROR_WRITE_PROTECT: return std::errc::read_only_file_system;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return std::errc::file_exists;
+    case ERROR_DIR_NOT_EMPTY: return std::errc::directory_not_empty;
+    case ERROR_FILENAME_EXCED_RANGE: return std::errc::filename_too_long;
+    case ERROR_NOT_SAME_DEVICE: return std::errc::cross_device_link;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return std::errc::not_enough_memory;
+    case ERROR_TOO_MANY_OPEN_FILES: return std::errc::too_many_files_open;
+    case WAIT_TIMEOUT: return std::errc::timed_out;
+    case WSAEADDRINUSE: return std::errc::address_in_use;
+    case WSAEADDRNOTAVAIL: return std::errc::address_not_available;
+    case WSAECONNREFUSED: return std::errc::connection_refused;
+    case WSAECONNRESET:
+    case ERROR_BROKEN_PIPE: return std::errc::connection_reset;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string DescreverCodigoDoSistema(int codigo) {
+  return MensagemDoSistema(static_cast<unsigned long>(codigo));
+}
+
 std::string MensagemDoSistema(unsigned long codigo) {
+  if (auto condicao = CondicaoDoCodigo(codigo)) {
+    return DescreverErro(*condicao);
+  }
   wchar_t* texto = nullptr;
   DWORD n = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, codigo, 0, reinterpret_cast<wchar_t*>(&texto), 0, nullptr);
   if (n == 0 || texto == nullptr) {
-    return "Windows error " + std::to_string(codigo);
+    return "erro do sistema n.º " + std::to_string(codigo);
   }
   std::string r = SemEspacosNasPontas(Estreito(std::wstring_view(texto, n)));
   ::LocalFree(texto);

@@ -104,8 +104,7 @@ TEST_F(SessaoTest, CarregarErros) {
   auto r = carregarSessao(pasta_);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().tipo, ErroSessao::Tipo::kAusente);
-  EXPECT_EQ(r.error().erro.mensagem,
-            "open " + pasta_ + "/kaldro_sessao.json: No such file or directory");
+  EXPECT_EQ(r.error().erro.mensagem, "open " + pasta_ + "/kaldro_sessao.json: não encontrado");
   const char* invalidos[] = {"[{\"ficheiro\": \"a.pdf\", \"incl", "{\"ficheiro\": 1}",
                              "[{\"quantidade\": \"muito\"}]", ""};
   for (const char* conteudo : invalidos) {

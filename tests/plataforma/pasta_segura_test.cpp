@@ -56,11 +56,11 @@ TEST_F(PastaSeguraTest, SubpastaNaoSegueLigacoes) {
     std::string nome;
     std::string erro;
   };
-  const std::string ligacao = ": é uma ligação simbólica, que a exportação não segue";
+  const std::string ligacao = ": é uma ligação simbólica, que o KALDRO não segue";
   const Caso erros[] = {
       {"ligada", "mkdir " + (escolhida / "ligada").string() + ligacao},
       {"ligado_a_ficheiro", "mkdir " + (escolhida / "ligado_a_ficheiro").string() + ligacao},
-      {"ficheiro", "mkdir " + (escolhida / "ficheiro").string() + ": Not a directory"},
+      {"ficheiro", "mkdir " + (escolhida / "ficheiro").string() + ": não é uma pasta"},
   };
   for (const Caso& caso : erros) {
     SCOPED_TRACE(caso.nome);
@@ -85,7 +85,7 @@ TEST_F(PastaSeguraTest, SubpastaNaoSegueLigacoes) {
   auto inexistente = PastaSegura::Abrir(raiz_ / "nao-existe");
   ASSERT_FALSE(inexistente);
   EXPECT_EQ(inexistente.error().mensagem,
-            "open " + (raiz_ / "nao-existe").string() + ": No such file or directory");
+            "open " + (raiz_ / "nao-existe").string() + ": não encontrado");
 }
 
 TEST_F(PastaSeguraTest, CopiaNuncaTruncaNemSegueODestino) {
@@ -171,12 +171,12 @@ TEST_F(PastaSeguraTest, FalhaAMeioDeixaOAnteriorESemTemporarios) {
     const teste::LimiteDeTamanho limite(4096);
     auto copia = fds->Copiar(escolhida / "a.pdf", "a.pdf");
     ASSERT_FALSE(copia);
-    EXPECT_EQ(copia.error().mensagem,
-              "write " + (fds->Caminho() / "a.pdf").string() + ": File too large");
+    EXPECT_EQ(copia.error().mensagem, "write " + (fds->Caminho() / "a.pdf").string() +
+                                          ": ficheiro grande demais para o disco");
     auto livro = fds->EscreverFicheiro("livro.xlsx", std::string(200000, 'n'), fs::perms(0644));
     ASSERT_FALSE(livro);
-    EXPECT_EQ(livro.error().mensagem,
-              "write " + (fds->Caminho() / "livro.xlsx").string() + ": File too large");
+    EXPECT_EQ(livro.error().mensagem, "write " + (fds->Caminho() / "livro.xlsx").string() +
+                                          ": ficheiro grande demais para o disco");
   }
   EXPECT_EQ(Ler(fds->Caminho() / "a.pdf"), "%PDF boa");
   EXPECT_EQ(Ler(fds->Caminho() / "livro.xlsx"), "livro bom");
@@ -186,7 +186,7 @@ TEST_F(PastaSeguraTest, FalhaAMeioDeixaOAnteriorESemTemporarios) {
   auto ocupado = fds->Copiar(escolhida / "a.pdf", "ocupado.pdf");
   ASSERT_FALSE(ocupado);
   EXPECT_EQ(ocupado.error().mensagem,
-            "rename " + (fds->Caminho() / "ocupado.pdf").string() + ": Is a directory");
+            "rename " + (fds->Caminho() / "ocupado.pdf").string() + ": é uma pasta");
   EXPECT_EQ(Nomes(fds->Caminho()),
             (std::vector<std::string>{"a.pdf", "livro.xlsx", "ocupado.pdf"}));
 }

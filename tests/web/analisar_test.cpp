@@ -115,8 +115,8 @@ TEST_F(AnalisarTest, FicheiroQueNaoExiste) {
   EXPECT_EQ(p["ficheiro"], "nada.pdf");
   EXPECT_EQ(p["incluir"], true);
   EXPECT_EQ(p["unidade"], "ton");
-  ASSERT_TRUE(p.contains("erro"));
-  EXPECT_FALSE(p["erro"].get<std::string>().empty());
+  // Não chega ao pdftotext, que diria em inglês e como um PDF danificado que não o abriu.
+  EXPECT_EQ(p["erro"], "ler \"" + pasta_ + "/nada.pdf\": não encontrado");
   EXPECT_EQ(p["falhaLeitura"], p["erro"]);
   EXPECT_EQ(p["classificacao"],
             Json::parse(R"({"atribuicoes":null,"parte2":null,"ehSeveso":false,"notas":null})"));

@@ -131,7 +131,7 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
                         R"(,"pastaFDS":)" + Json((saida / "fds_seveso").string()).dump() +
                         R"(,"copiados":["acetona.pdf","excluido.pdf","x.pdf"])" + R"(,"falhas":)" +
                         Json({"apagado.pdf: open " + (pasta_ / "apagado.pdf").string() +
-                              ": No such file or directory"})
+                              ": não encontrado"})
                             .dump() +
                         "}"));
 
@@ -242,7 +242,7 @@ TEST_F(ExportarTest, Erros) {
       sem_pasta,
       Json::parse(
           R"({"erro":)" +
-          Json("mkdir " + (pasta_ / "kaldro_output").string() + ": Not a directory").dump() + "}"));
+          Json("mkdir " + (pasta_ / "kaldro_output").string() + ": não é uma pasta").dump() + "}"));
   // A sessão foi escrita antes da falha.
   EXPECT_TRUE(fs::exists(pasta_ / "kaldro_sessao.json"));
 }
@@ -255,7 +255,7 @@ TEST_F(ExportarTest, LivroQueNaoPodeSerSubstituidoFicaComoEstava) {
   Json resposta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
   EXPECT_EQ(resposta, Json::parse(R"({"erro":)" +
                                   Json("falha ao escrever Excel: rename " + livro.string() +
-                                       ": Is a directory. As cópias das FDS (1) ficaram em " +
+                                       ": é uma pasta. As cópias das FDS (1) ficaram em " +
                                        (pasta_ / "kaldro_output" / "fds_seveso").string() +
                                        ". A sessão foi guardada.")
                                       .dump() +
@@ -306,7 +306,7 @@ TEST_F(ExportarTest, PastaDeSaidaLigadaNaoESeguida) {
 
     Json resposta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
     EXPECT_EQ(resposta["erro"], "mkdir " + (pasta_ / caso.ligacao).string() +
-                                    ": é uma ligação simbólica, que a exportação não segue");
+                                    ": é uma ligação simbólica, que o KALDRO não segue");
     EXPECT_TRUE(Nomes(raiz_ / "fora").empty());
     EXPECT_EQ(LerFicheiro(pasta_ / "a.pdf").value_or(""), "%PDF-1.4 a");
   }
@@ -338,8 +338,7 @@ TEST_F(ExportarTest, FalhasDeCopiaListadas) {
   EXPECT_TRUE(resposta.contains("excel")) << resposta;
   EXPECT_EQ(resposta["copiados"], Json::parse(R"(["a.pdf"])"));
   EXPECT_EQ(resposta["falhas"],
-            Json({"apagado.pdf: open " + (pasta_ / "apagado.pdf").string() +
-                      ": No such file or directory",
+            Json({"apagado.pdf: open " + (pasta_ / "apagado.pdf").string() + ": não encontrado",
                   "tubo.pdf: open " + (pasta_ / "tubo.pdf").string() + ": não é um ficheiro normal",
                   "..: nome de ficheiro inválido"}));
   EXPECT_EQ(Nomes(pasta_ / "kaldro_output" / "fds_seveso"), std::vector<std::string>{"a.pdf"});
@@ -371,16 +370,16 @@ TEST_F(ExportarTest, DiscoCheioDeixaOAnteriorEDizOQueFalhou) {
     resposta = Exportar(Pedido({mudado}));
   }
   const std::string sessao_falhou =
-      "write " + (pasta_ / "kaldro_sessao.json").string() + ": File too large";
+      "write " + (pasta_ / "kaldro_sessao.json").string() + ": ficheiro grande demais para o disco";
   EXPECT_EQ(resposta["avisoSessao"],
             "A sessão não foi guardada (" + sessao_falhou +
                 "). Os modelos Word e o formulário da APA continuam a usar a última sessão "
                 "guardada nesta pasta, não este cálculo.");
   EXPECT_EQ(resposta["falhas"], Json({"a.pdf: write " + (saida / "fds_seveso" / "a.pdf").string() +
-                                      ": File too large"}));
+                                      ": ficheiro grande demais para o disco"}));
   EXPECT_EQ(resposta["erro"], "falha ao escrever Excel: write " +
                                   (saida / "Inventario_Seveso.xlsx").string() +
-                                  ": File too large.");
+                                  ": ficheiro grande demais para o disco.");
   EXPECT_FALSE(resposta.contains("copiados"));
 
   EXPECT_EQ(LerFicheiro(pasta_ / "kaldro_sessao.json").value_or(""), sessao);

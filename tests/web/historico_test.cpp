@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,37 @@ TEST_F(HistoricoTest, RegistarPrecisaDeUmaSessaoEUmaNotaCurta) {
     acentos += "é";
   }
   EXPECT_EQ(Registar(acentos)->status, 200);
+}
+
+TEST_F(HistoricoTest, FalhaDeEscritaDitaEmPortuguesEComoRegisto) {
+  struct Caso {
+    const char* descricao;
+    std::function<void()> preparar;
+    std::string erro;
+  };
+  const fs::path saida = pasta_ / "kaldro_output";
+  const Caso casos[] = {
+      {"kaldro_output é um ficheiro", [&] { std::ofstream(saida) << "x"; },
+       "avaliação não registada: mkdir " + saida.string() + ": não é uma pasta"},
+      {"o histórico é uma ligação",
+       [&] {
+         fs::create_directories(pasta_ / "outra");
+         fs::create_directories(saida);
+         fs::create_directory_symlink(pasta_ / "outra", Historico());
+       },
+       "avaliação não registada: mkdir " + Historico().string() +
+           ": é uma ligação simbólica, que o KALDRO não segue"},
+  };
+  Calcular(10);
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.descricao);
+    fs::remove_all(saida);
+    caso.preparar();
+    auto r = Registar("");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, Json({{"erro", caso.erro}}).dump() + "\n");
+  }
 }
 
 // As folhas do livro exportado, pelos nomes em xl/workbook.xml, e o XML da quarta.
