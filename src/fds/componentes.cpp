@@ -1,6 +1,7 @@
 #include "fds/componentes.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -17,19 +18,63 @@ namespace kaldro::fds {
 
 namespace {
 
+// Grupo 1: o que vem colado antes ("605-" de um número índice 605-010-00-4),
+// que faz do resto um pedaço de outro identificador e não um CAS.
 const RE2& PadraoCAS() {
-  static const RE2 kCAS(R"(\b(\d{2,7})\s*-\s*(\d{2})\s*-\s*(\d)\b)");
+  static const RE2 kCAS(R"(\b((?:\d+\s*-\s*)?)(\d{2,7})\s*-\s*(\d{2})\s*-\s*(\d)\b)");
   return kCAS;
 }
 
+// Número com a forma de CAS na forma canónica, sem os zeros à esquerda que
+// algumas bases de dados acrescentam ("0000928-96-1" é o 928-96-1), ou vazio
+// quando é parte de um número índice ou CE, ou sobra menos de dois algarismos.
+std::string CASDaCorrespondencia(const re2::StringPiece* g) {
+  if (!g[1].empty()) {
+    return {};
+  }
+  std::string_view primeiro = Vista(g[2]);
+  primeiro.remove_prefix(std::min(primeiro.find_first_not_of('0'), primeiro.size()));
+  if (primeiro.size() < 2) {
+    return {};
+  }
+  return casCanonico(primeiro, Vista(g[3]), Vista(g[4]));
+}
+
+// Chama `fn` com cada CAS da linha (forma canónica, ainda sem verificar o
+// algarismo de controlo) e onde começa e acaba na linha, em bytes.
+void ParaCadaCAS(
+    std::string_view texto,
+    const std::function<bool(std::string cas, std::size_t inicio, std::size_t fim)>& fn) {
+  ParaCadaCorrespondencia(texto, PadraoCAS(), [&](const re2::StringPiece* g) {
+    std::string cas = CASDaCorrespondencia(g);
+    if (cas.empty()) {
+      return true;
+    }
+    const std::size_t inicio = static_cast<std::size_t>(g[2].data() - texto.data());
+    const std::size_t fim = static_cast<std::size_t>(g[0].data() + g[0].size() - texto.data());
+    return fn(std::move(cas), inicio, fim);
+  });
+}
+
+// Sinal de um limite: "<", "≤", e as formas escritas com dois caracteres
+// (">=", "=<") que muitas fichas usam em vez dos símbolos.
+#define KALDRO_SINAL R"((?:[<>]\s?=|=\s?[<>]|[<>≤≥]))"
+#define KALDRO_NUMERO R"(\d+(?:[.,]\d+)?)"
+
+// Grupos 1 e 2: os limites de baixo (com o sinal) e de cima, com um traço,
+// "a" ou "to" entre os dois; grupos 3 e 4: os mesmos, quando só o sinal do
+// limite de cima os separa (">= 10,0 < 15,0 %"), e então o de baixo também
+// tem sinal, para que o último algarismo de um CAS não passe por limite.
 const RE2& PadraoIntervalo() {
-  static const RE2 kIntervalo(
-      R"(([<>≤≥]?\s*\d+(?:[.,]\d+)?)\s*(?:[-–—]|a|to)\s*[<>≤≥]?\s*(\d+(?:[.,]\d+)?)\s*%)");
+  static const RE2 kIntervalo("(" KALDRO_SINAL "?\\s*" KALDRO_NUMERO
+                              ")\\s*(?:[-–—]|a|to)\\s*" KALDRO_SINAL "?\\s*(" KALDRO_NUMERO
+                              ")\\s*%|(" KALDRO_SINAL "\\s*" KALDRO_NUMERO ")\\s*" KALDRO_SINAL
+                              "\\s*(" KALDRO_NUMERO ")\\s*%");
   return kIntervalo;
 }
 
 const RE2& PadraoPercentagem() {
-  static const RE2 kPercentagem(R"(([<>≤≥]?)\s*(\d+(?:[.,]\d+)?)\s*%)");
+  static const RE2 kPercentagem("(" KALDRO_SINAL "?)\\s*(" KALDRO_NUMERO ")\\s*%");
   return kPercentagem;
 }
 
@@ -247,31 +292,35 @@ std::string casCanonico(std::string_view g1, std::string_view g2, std::string_vi
 }
 
 std::string PrimeiroCAS(std::string_view texto) {
-  re2::StringPiece g1, g2, g3;
-  if (!RE2::PartialMatch(re2::StringPiece(texto.data(), texto.size()), PadraoCAS(), &g1, &g2,
-                         &g3)) {
-    return {};
-  }
-  return casCanonico(Vista(g1), Vista(g2), Vista(g3));
+  std::string primeiro;
+  ParaCadaCAS(texto, [&](std::string cas, std::size_t, std::size_t) {
+    primeiro = std::move(cas);
+    return false;
+  });
+  return primeiro;
 }
 
 bool ValidarCAS(std::string_view texto) {
-  re2::StringPiece g1, g2, g3;
-  if (!RE2::PartialMatch(re2::StringPiece(texto.data(), texto.size()), PadraoCAS(), &g1, &g2,
-                         &g3)) {
+  const std::string cas = PrimeiroCAS(texto);
+  if (cas.empty()) {
     return false;
   }
-  std::string digitos = std::string(Vista(g1)) + std::string(Vista(g2));
+  std::string digitos;
+  for (char c : std::string_view(cas).substr(0, cas.size() - 2)) {
+    if (c != '-') {
+      digitos.push_back(c);
+    }
+  }
   int soma = 0;
   int posicao = 1;
   for (auto it = digitos.rbegin(); it != digitos.rend(); ++it, ++posicao) {
     soma += (*it - '0') * posicao;
   }
-  return soma % 10 == g3[0] - '0';
+  return soma % 10 == cas.back() - '0';
 }
 
 double parseNum(std::string_view texto) {
-  std::string_view s = AparaConjunto(texto, U"<>≤≥ ");
+  std::string_view s = AparaConjunto(texto, U"<>≤≥= ");
   std::string t(Aparar(s));
   std::replace(t.begin(), t.end(), ',', '.');
   return LerDouble(t).value_or(0);
@@ -285,51 +334,69 @@ bool Plausivel(const Percentagem& p) {
   return p.minimo >= 0 && p.minimo <= p.maximo && p.maximo <= 100;
 }
 
-Percentagem ProcurarPercentagemSemVerificar(std::string_view texto, std::size_t* inicio);
-
-// Percentagem e o sítio (em bytes) onde começa no texto; `inicio` fica npos
-// quando não há nenhuma.
-Percentagem ProcurarPercentagem(std::string_view texto, std::size_t* inicio) {
-  Percentagem p = ProcurarPercentagemSemVerificar(texto, inicio);
-  if (p.encontrada && !Plausivel(p)) {
-    *inicio = std::string_view::npos;
-    return {};
-  }
-  return p;
+// Limite escrito por extenso ("less than 1 %", "menos de 5 %"), trocado pelo
+// sinal para que as mesmas regras o leiam.
+std::string SinaisPorExtenso(std::string_view texto) {
+  static const RE2 kMenor(
+      R"((?i)\b(?:less than|lower than|below|up to|menos de|menor que|inferior a|moins de)\s*)");
+  static const RE2 kMaior(
+      R"((?i)\b(?:more than|greater than|above|mais de|más de|mayor que|superior a|plus de)\s*)");
+  std::string r(texto);
+  RE2::GlobalReplace(&r, kMenor, "<");
+  RE2::GlobalReplace(&r, kMaior, ">");
+  return r;
 }
 
-Percentagem ProcurarPercentagemSemVerificar(std::string_view texto, std::size_t* inicio) {
-  *inicio = std::string_view::npos;
-  const re2::StringPiece entrada(texto.data(), texto.size());
-  re2::StringPiece m[3];
-  if (PadraoIntervalo().Match(entrada, 0, texto.size(), RE2::UNANCHORED, m, 3)) {
-    *inicio = static_cast<std::size_t>(m[0].data() - texto.data());
+// Um limite de concentração específico, impresso ao lado da classificação
+// ("Skin Corr. 1B; H314: C ≥ 5 %"), diz a partir de que teor a classificação
+// vale, não quanto há do componente.
+bool LimiteEspecifico(std::string_view antes) {
+  static const RE2 kC(R"((?:^|[^\w.])C\s*$)");
+  return RE2::PartialMatch(antes, kC);
+}
+
+// A primeira percentagem que não é um limite específico: um intervalo, senão
+// um valor com ou sem sinal.
+Percentagem ProcurarPercentagem(std::string_view original) {
+  const std::string texto = SinaisPorExtenso(original);
+  std::optional<Percentagem> achada;
+  ParaCadaCorrespondencia(texto, PadraoIntervalo(), [&](const re2::StringPiece* m) {
+    if (LimiteEspecifico(std::string_view(texto.data(), m[0].data() - texto.data()))) {
+      return true;
+    }
     // Um intervalo escrito ao contrário ("60 - 40 %") é o mesmo intervalo.
-    double minimo = parseNum(Vista(m[1]));
-    double maximo = parseNum(Vista(m[2]));
-    return {true, std::min(minimo, maximo), std::max(minimo, maximo)};
+    const bool traco = !m[1].empty();
+    const double a = parseNum(Vista(m[traco ? 1 : 3]));
+    const double b = parseNum(Vista(m[traco ? 2 : 4]));
+    achada = Percentagem{true, std::min(a, b), std::max(a, b)};
+    return false;
+  });
+  if (!achada) {
+    ParaCadaCorrespondencia(texto, PadraoPercentagem(), [&](const re2::StringPiece* m) {
+      if (LimiteEspecifico(std::string_view(texto.data(), m[0].data() - texto.data()))) {
+        return true;
+      }
+      const double v = parseNum(Vista(m[2]));
+      const std::string_view s = Vista(m[1]);
+      if (Contem(s, "<") || Contem(s, "≤")) {
+        achada = Percentagem{true, 0, v};
+      } else if (Contem(s, ">") || Contem(s, "≥")) {
+        achada = Percentagem{true, v, 100};
+      } else {
+        achada = Percentagem{true, v, v};
+      }
+      return false;
+    });
   }
-  if (PadraoPercentagem().Match(entrada, 0, texto.size(), RE2::UNANCHORED, m, 3)) {
-    *inicio = static_cast<std::size_t>(m[0].data() - texto.data());
-    double v = parseNum(Vista(m[2]));
-    std::string_view s = Aparar(Vista(m[1]));
-    if (s == "<" || s == "≤") {
-      return {true, 0, v};
-    }
-    if (s == ">" || s == "≥") {
-      return {true, v, 100};
-    }
-    return {true, v, v};
+  if (!achada || !Plausivel(*achada)) {
+    return {};
   }
-  return {};
+  return *achada;
 }
 
 }  // namespace
 
-Percentagem extrairPercentagem(std::string_view texto) {
-  std::size_t inicio = 0;
-  return ProcurarPercentagem(texto, &inicio);
-}
+Percentagem extrairPercentagem(std::string_view texto) { return ProcurarPercentagem(texto); }
 
 std::string extrairNomeComponente(std::string_view linha, std::string_view cas) {
   static const RE2 kRotulo(
@@ -338,10 +405,10 @@ std::string extrairNomeComponente(std::string_view linha, std::string_view cas) 
   static const RE2 kParentesesVazios(R"([(\[]\s*[)\]])");
   std::string_view parte = linha;
   if (!cas.empty()) {
-    re2::StringPiece m;
+    re2::StringPiece m[2];
     const re2::StringPiece entrada(linha.data(), linha.size());
-    if (PadraoCAS().Match(entrada, 0, linha.size(), RE2::UNANCHORED, &m, 1)) {
-      parte = linha.substr(0, static_cast<std::size_t>(m.data() - linha.data()));
+    if (PadraoCAS().Match(entrada, 0, linha.size(), RE2::UNANCHORED, m, 2)) {
+      parte = linha.substr(0, static_cast<std::size_t>(m[0].data() - linha.data()));
     }
   }
   std::string nome(parte);
@@ -437,8 +504,8 @@ bool TemCAS(std::string_view linha) {
     return false;
   }
   bool tem = false;
-  ParaCadaCorrespondencia(linha, PadraoCAS(), [&](const re2::StringPiece* g) {
-    tem = ValidarCAS(casCanonico(Vista(g[1]), Vista(g[2]), Vista(g[3])));
+  ParaCadaCAS(linha, [&](std::string cas, std::size_t, std::size_t) {
+    tem = ValidarCAS(cas);
     return !tem;
   });
   return tem;
@@ -613,6 +680,106 @@ std::string NomeContinuado(std::string_view linha, const std::vector<std::string
   return nome;
 }
 
+// Cabeçalho de uma tabela de composição com uma coluna de teor ("%",
+// "Conc. [%]", "Concentración (% w/w)", "Weight %"): as células dos
+// componentes que ficam por baixo dessa coluna são o teor, mesmo sem "%".
+struct CabecalhoTeor {
+  std::size_t linha = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> colunas;  // [início, fim) em caracteres
+  std::size_t teor = 0;                                      // índice da coluna do teor
+};
+
+std::size_t FimDaCelula(const Celula& c) { return c.coluna + ContarCaracteres(c.texto); }
+
+std::optional<CabecalhoTeor> LerCabecalhoTeor(std::string_view linha, std::size_t i) {
+  static const RE2 kTeor(
+      R"((?:^|[\s(\[])%|^(?:conc\b|concentra|teor\b|contenido\b|gehalt\b|teneur\b|percent|porcentaje|percentagem))");
+  const std::vector<Celula> celulas = CelulasDaLinha(linha);
+  if (celulas.size() < 2) {
+    return std::nullopt;
+  }
+  CabecalhoTeor c;
+  c.linha = i;
+  std::optional<std::size_t> teor;
+  for (const Celula& celula : celulas) {
+    // Uma linha "rótulo : valor" não é cabeçalho; um título de coluna é curto.
+    if (celula.texto.ends_with(':') || celula.texto.size() > 40 || TemCAS(celula.texto)) {
+      return std::nullopt;
+    }
+    if (!teor && RE2::PartialMatch(Normalizar(celula.texto), kTeor)) {
+      teor = c.colunas.size();
+    }
+    c.colunas.emplace_back(celula.coluna, FimDaCelula(celula));
+  }
+  if (!teor) {
+    return std::nullopt;
+  }
+  c.teor = *teor;
+  return c;
+}
+
+// Coluna do cabeçalho por baixo da qual a célula está: a que ela sobrepõe
+// mais, ou, sem sobreposição, a mais próxima.
+std::size_t ColunaDaCelula(const CabecalhoTeor& cab, const Celula& celula) {
+  const std::size_t x = celula.coluna;
+  const std::size_t y = std::max(FimDaCelula(celula), x + 1);
+  std::size_t melhor = 0;
+  long melhor_medida = 0;
+  for (std::size_t k = 0; k < cab.colunas.size(); ++k) {
+    const auto [a, b] = cab.colunas[k];
+    // Sobreposição (positiva) ou distância (negativa), em caracteres.
+    const long medida = static_cast<long>(std::min(b, y)) - static_cast<long>(std::max(a, x));
+    if (k == 0 || medida > melhor_medida) {
+      melhor = k;
+      melhor_medida = medida;
+    }
+  }
+  return melhor;
+}
+
+// Texto das células da linha que estão na coluna `coluna` do cabeçalho.
+std::string TextoNaColuna(const CabecalhoTeor& cab, std::string_view linha, std::size_t coluna) {
+  std::string texto;
+  for (const Celula& celula : CelulasDaLinha(linha)) {
+    if (ColunaDaCelula(cab, celula) == coluna) {
+      texto.append(texto.empty() ? "" : " ").append(celula.texto);
+    }
+  }
+  return texto;
+}
+
+// Teor escrito sozinho numa célula da coluna do teor: "20.9", "40-60",
+// ">= 25 - <= 50", "> 10 – < 25", "≥ 99 %", com uma chamada "*" no fim.
+Percentagem LerTeorDaCelula(std::string_view celula) {
+  static const RE2 kTeor("\\s*(" KALDRO_SINAL ")?\\s*(" KALDRO_NUMERO
+                         ")\\s*%?\\s*(?:(?:(?:[-–—]|to|a|bis)\\s*(" KALDRO_SINAL ")?|(" KALDRO_SINAL
+                         "))\\s*(" KALDRO_NUMERO ")\\s*%?)?\\s*\\**\\s*");
+  const std::string texto = SinaisPorExtenso(celula);
+  re2::StringPiece s1, n1, s2, s3, n2;
+  if (!RE2::FullMatch(texto, kTeor, &s1, &n1, &s2, &s3, &n2)) {
+    return {};
+  }
+  const double a = parseNum(Vista(n1));
+  Percentagem p;
+  if (!n2.empty()) {
+    const double b = parseNum(Vista(n2));
+    p = {true, std::min(a, b), std::max(a, b)};
+  } else if (Contem(Vista(s1), "<") || Contem(Vista(s1), "≤")) {
+    p = {true, 0, a};
+  } else if (Contem(Vista(s1), ">") || Contem(Vista(s1), "≥")) {
+    p = {true, a, 100};
+  } else {
+    p = {true, a, a};
+  }
+  return Plausivel(p) ? p : Percentagem{};
+}
+
+// Célula de teor a meio: o resto (o limite de cima) está na linha de baixo.
+bool TeorIncompleto(std::string_view texto) {
+  static const RE2 kAMeio("(?:[-–—]|\\bto|\\ba|" KALDRO_SINAL ")\\s*$");
+  return RE2::PartialMatch(texto, kAMeio);
+}
+
 // Tudo o que os CAS de uma mesma linha partilham: a janela, a percentagem, as
 // frases H e o nome dependem da linha e das vizinhas, não do CAS. Calcular isto
 // uma vez por linha mantém a extração linear numa linha com milhares de CAS.
@@ -621,7 +788,14 @@ class LeitorLinhas {
   explicit LeitorLinhas(std::string_view texto)
       : linhas_(DividirLinhas(texto)),
         tem_cas_(linhas_.size(), -1),
-        coluna_percentagem_(TemColunaPercentagem(linhas_)) {}
+        usadas_(linhas_.size(), false),
+        coluna_percentagem_(TemColunaPercentagem(linhas_)) {
+    for (std::size_t i = 0; i < linhas_.size(); ++i) {
+      if (std::optional<CabecalhoTeor> c = LerCabecalhoTeor(linhas_[i], i)) {
+        cabecalhos_.push_back(std::move(*c));
+      }
+    }
+  }
 
   std::size_t Tamanho() const { return linhas_.size(); }
   std::string_view Linha(std::size_t i) const { return linhas_[i]; }
@@ -640,11 +814,16 @@ class LeitorLinhas {
     c.LinhaBruta = LinhaBrutaDe(linha);
     // O nome acaba no primeiro número com forma de CAS da linha, seja qual for o
     // CAS: é o mesmo para todos os da linha.
-    c.Nome = extrairNomeComponente(linha, cas);
+    c.Nome = extrairNomeComponente(LinhaDoNome(i), cas);
     if (!c.Nome.empty()) {
       LerLinhaDeTabela(i, seguinte, inicio_cas, fim_cas, c);
     } else {
       LerBloco(i, anterior, seguinte, c);
+    }
+    if (std::optional<Percentagem> p = TeorNaColuna(i)) {
+      c.TemPerc = true;
+      c.PercMin = p->minimo;
+      c.PercMax = p->maximo;
     }
     if (c.FrasesH.size() > kMaximoFrasesComponente) {
       c.FrasesH.resize(kMaximoFrasesComponente);
@@ -702,8 +881,76 @@ class LeitorLinhas {
     c.PercMax = p.maximo;
     c.FrasesH = extrairFrasesH(janela);
     if (i > 0) {
-      c.Nome = extrairNomeComponente(linhas_[i - 1], "");
+      c.Nome = extrairNomeComponente(LinhaDoNome(i - 1), "");
     }
+  }
+
+  // A linha j onde procurar o nome: numa tabela com cabeçalho, só as células
+  // da primeira coluna, para que o teor ou o nome comum de outra coluna
+  // ("sodium hydroxide   2.5 - 5   1310-73-2") não entrem no nome.
+  std::string LinhaDoNome(std::size_t j) const {
+    const CabecalhoTeor* cab = CabecalhoDe(j);
+    if (cab == nullptr || cab->teor == 0) {
+      return std::string(linhas_[j]);
+    }
+    std::string so_nome(linhas_[j].size(), ' ');
+    for (const Celula& celula : CelulasDaLinha(linhas_[j])) {
+      if (ColunaDaCelula(*cab, celula) == 0) {
+        so_nome.replace(celula.inicio, celula.texto.size(), celula.texto);
+      }
+    }
+    return TemCAS(so_nome) ? std::string(linhas_[j]) : so_nome;
+  }
+
+  // Cabeçalho com coluna de teor mais próximo acima da linha i, ou nulo.
+  const CabecalhoTeor* CabecalhoDe(std::size_t i) const {
+    const CabecalhoTeor* achado = nullptr;
+    for (const CabecalhoTeor& c : cabecalhos_) {
+      if (c.linha >= i) {
+        break;
+      }
+      achado = &c;
+    }
+    return achado;
+  }
+
+  // Teor do componente da linha i lido na coluna do teor. A célula pode estar
+  // na linha do CAS, continuar na de baixo (">= 40 – <=" / "50"), estar toda
+  // por baixo (o nome ocupa duas linhas e o teor fica a meio), ou, quando o
+  // componente começa na linha de cima (nome e CE numa, CAS na seguinte),
+  // nessa linha. Uma linha lida para um componente não serve ao seguinte.
+  std::optional<Percentagem> TeorNaColuna(std::size_t i) {
+    const CabecalhoTeor* cab = CabecalhoDe(i);
+    if (cab == nullptr) {
+      return std::nullopt;
+    }
+    auto livre = [&](std::size_t j) {
+      return j > cab->linha && j < linhas_.size() && !usadas_[j] && !LinhaTemCAS(j);
+    };
+    bool nome_na_linha = false;
+    for (const Celula& celula : CelulasDaLinha(linhas_[i])) {
+      nome_na_linha = nome_na_linha || (cab->teor != 0 && ColunaDaCelula(*cab, celula) == 0);
+    }
+    std::string texto = TextoNaColuna(*cab, linhas_[i], cab->teor);
+    if (texto.empty() && !nome_na_linha && i > 0 && livre(i - 1)) {
+      const std::string acima = TextoNaColuna(*cab, linhas_[i - 1], cab->teor);
+      if (Percentagem p = LerTeorDaCelula(acima); p.encontrada && !TeorIncompleto(acima)) {
+        usadas_[i - 1] = true;
+        return p;
+      }
+    }
+    for (std::size_t j = i + 1; j <= i + 2 && (texto.empty() || TeorIncompleto(texto)) && livre(j);
+         ++j) {
+      const std::string abaixo = TextoNaColuna(*cab, linhas_[j], cab->teor);
+      if (!abaixo.empty()) {
+        texto.append(texto.empty() ? "" : " ").append(abaixo);
+        usadas_[j] = true;
+      }
+    }
+    if (Percentagem p = LerTeorDaCelula(texto); p.encontrada) {
+      return p;
+    }
+    return std::nullopt;
   }
 
   bool LinhaTemCAS(std::size_t i) {
@@ -715,6 +962,8 @@ class LeitorLinhas {
 
   std::vector<std::string_view> linhas_;
   std::vector<signed char> tem_cas_;
+  std::vector<bool> usadas_;  // linhas cujo teor já foi de um componente
+  std::vector<CabecalhoTeor> cabecalhos_;
   bool coluna_percentagem_ = false;  // a tabela tem uma coluna "%"
   bool frases_cortadas_ = false;
 };
@@ -732,14 +981,12 @@ ComposicaoLida lerComposicao(std::string_view texto) {
       continue;
     }
     std::optional<Componente> modelo;
-    ParaCadaCorrespondencia(linha, PadraoCAS(), [&](const re2::StringPiece* g) {
-      std::string cas = casCanonico(Vista(g[1]), Vista(g[2]), Vista(g[3]));
+    ParaCadaCAS(linha, [&](std::string cas, std::size_t inicio, std::size_t fim) {
       if (!ValidarCAS(cas)) {
         return true;
       }
       if (!modelo) {
-        const std::size_t inicio = static_cast<std::size_t>(g[0].data() - linha.data());
-        modelo = leitor.Modelo(i, cas, inicio, inicio + g[0].size());
+        modelo = leitor.Modelo(i, cas, inicio, fim);
       }
       Componente c = *modelo;
       c.CAS = std::move(cas);
@@ -754,5 +1001,8 @@ ComposicaoLida lerComposicao(std::string_view texto) {
 std::vector<Componente> extrairComponentes(std::string_view texto) {
   return lerComposicao(texto).componentes;
 }
+
+#undef KALDRO_SINAL
+#undef KALDRO_NUMERO
 
 }  // namespace kaldro::fds

@@ -88,16 +88,36 @@ TEST(ValidarCAS, AlgarismoDeControlo) {
     bool valido;
   };
   const Caso casos[] = {
-      {"7732-18-5", true},   {"7732-18-4", false}, {"CAS 64-17-5 e 7732-18-4", true},
-      {"67-56-1", true},     {"67-64-1", true},    {"7681-52-9", true},
-      {"68334-30-5", true},  {"74-98-6", true},    {"106-97-8", true},
-      {"64 - 17 - 5", true}, {"64-17-6", false},   {"sem número", false},
-      {"1-17-5", false},  // o primeiro grupo precisa de dois algarismos
+      {"7732-18-5", true},
+      {"7732-18-4", false},
+      {"CAS 64-17-5 e 7732-18-4", true},
+      {"67-56-1", true},
+      {"67-64-1", true},
+      {"7681-52-9", true},
+      {"68334-30-5", true},
+      {"74-98-6", true},
+      {"106-97-8", true},
+      {"64 - 17 - 5", true},
+      {"64-17-6", false},
+      {"sem número", false},
+      {"1-17-5", false},       // o primeiro grupo precisa de dois algarismos
+      {"0000928-96-1", true},  // zeros à esquerda de uma base de dados
+      // Números índice e CE: um pedaço com a forma de CAS não é um CAS.
+      {"605-010-00-4", false},
+      {"200-001-8", false},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.texto);
     EXPECT_EQ(ValidarCAS(caso.texto), caso.valido);
   }
+}
+
+TEST(PrimeiroCAS, FormaCanonicaSemZerosNemIdentificadoresAlheios) {
+  EXPECT_EQ(PrimeiroCAS("CAS 0000928-96-1"), "928-96-1");
+  EXPECT_EQ(PrimeiroCAS("N.º CAS: 0000064-17-5"), "64-17-5");
+  EXPECT_EQ(PrimeiroCAS("Índice 603-002-00-5  CAS 64-17-5"), "64-17-5");
+  EXPECT_EQ(PrimeiroCAS("Índice 605-010-00-4"), "");
+  EXPECT_EQ(PrimeiroCAS("0000002-00-5"), "");  // sobra um só algarismo
 }
 
 TEST(ParseNum, Casos) {
@@ -130,6 +150,19 @@ TEST(ExtrairPercentagem, Casos) {
       {"10-20", false, 0, 0},
       {"CAS 64-17-5  10-20%", true, 10, 20},
       // Fora de 0–100 %: número mal lido, não uma concentração.
+      // Sinais escritos com dois caracteres e limites por extenso.
+      {">= 99,5%", true, 99.5, 100},
+      {">= 99.0 - <= 100.0%", true, 99, 100},
+      {">= 10.0 < 15.0%", true, 10, 15},
+      {"=> 5 %", true, 5, 100},
+      {"less than 1 %", true, 0, 1},
+      {"menos de 0,5 %", true, 0, 0.5},
+      // O último algarismo do CAS não é o limite de baixo de um intervalo.
+      {"Acetona 67-64-1 ≥ 99 %", true, 99, 100},
+      {"Álcool 68439-50-9 <5%", true, 0, 5},
+      // Limite de concentração específico da classificação, não o teor.
+      {"Skin Corr. 1B; H314: C ≥ 5 %", false, 0, 0},
+      {"Eye Irrit. 2; H319: C >= 10 %   20 - 30 %", true, 20, 30},
       {"≥ 920 %", false, 0, 0},
       {"150 %", false, 0, 0},
       {"10 - 120 %", false, 0, 0},
@@ -358,6 +391,42 @@ TEST(ExtrairComponentes, TabelasReais) {
        {{"64742-48-9", "Hidrocarbonetos, C9-C11, n-alcanos, isoalcanos, cíclicos, aromáticos",
          std::make_pair(30.0, 50.0)},
         {"74-98-6", "Propano", std::make_pair(1.0, 5.0)}}},
+      {"coluna de teor sem \"%\" nas células: número, intervalo com sinais, intervalo partido",
+       "Nome                      N.º CAS /        Classificação              Conc. [%]\n"
+       "                          N.º CE\n"
+       "Pirazol-X                 581809-46-3      Aquatic Acute 1, H400      9.8\n"
+       "                          619-797-7        Aquatic Chronic 1, H410\n"
+       "Nafta solvente            64742-94-5       Asp. Tox. 1, H304          > 10 – < 25\n"
+       "Ácidos gordos, sais de    67701-09-1       Skin Irrit. 2, H315        >= 40 – <=\n"
+       "potássio                                   Eye Irrit. 2, H319         50\n"
+       "Carbonato de propileno    108-32-7         Eye Irrit. 2, H319         >= 1 -<= 2,5\n",
+       {{"581809-46-3", "Pirazol-X", std::make_pair(9.8, 9.8)},
+        {"64742-94-5", "Nafta solvente", std::make_pair(10.0, 25.0)},
+        {"67701-09-1", "Ácidos gordos, sais de potássio", std::make_pair(40.0, 50.0)},
+        {"108-32-7", "Carbonato de propileno", std::make_pair(1.0, 2.5)}}},
+      {"coluna \"%\" antes da coluna do CAS",
+       " Ingredient name                          %                CAS number\n"
+       " sodium hydroxide                         2.5 - 5          1310-73-2\n"
+       " 2-aminoethanol                           1              141-43-5\n",
+       {{"1310-73-2", "sodium hydroxide", std::make_pair(2.5, 5.0)},
+        {"141-43-5", "2-aminoethanol", std::make_pair(1.0, 1.0)}}},
+      {"teor na linha de baixo, a meio do nome em duas linhas, com chamada",
+       "Nom chimique           Nom commun          No. CAS          Concentration (% w/w)\n"
+       "Chlorite de zinc       Chlorite de         7758-19-2\n"
+       "                                                                >= 7 - <= 13 *\n"
+       "                       zinc\n"
+       "Eau                    Eau                 7732-18-5            >= 80 - <= 100 *\n",
+       {{"7758-19-2", "Chlorite de zinc", std::make_pair(7.0, 13.0)},
+        {"7732-18-5", "Eau", std::make_pair(80.0, 100.0)}}},
+      {"CAS na linha de baixo do nome, teor na linha do nome; o número índice não é CAS",
+       "   Product/ingredient name       Identifiers            %            Classification\n"
+       " butanol                      EC : 200-751-6       >= 10 - 25      Flam. Liq. 3, H226\n"
+       "                              CAS : 71-36-3                        Eye Dam. 1, H318\n"
+       "                              Index : 603-004-00-6\n"
+       " water                        EC : 231-791-2       40 - 60\n"
+       "                              CAS : 7732-18-5\n",
+       {{"71-36-3", "butanol", std::make_pair(10.0, 25.0)},
+        {"7732-18-5", "water", std::make_pair(40.0, 60.0)}}},
       {"frase seguinte à tabela não é nome",
        "Butano                         106-97-8   30 - 50 %\n"
        "Os gases propulsores são gases inflamáveis liquefeitos sob pressão.\n",
