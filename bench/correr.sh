@@ -14,6 +14,9 @@ done
 # O histórico: a lista de centenas de registos.
 echo "== historico_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 "$build/historico_bench"
+# A memória ao servir um PDF de 1 GiB por /api/fds.
+echo "== fds_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
+"$build/fds_bench"
 # O serviço real por HTTP e a pasta com três pedidos em voo.
 echo "== servico_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 "$build/servico_bench"

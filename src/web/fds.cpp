@@ -1,15 +1,21 @@
 // /api/fds: um PDF da pasta (avaliacao::ProcurarFDS), servido para o
-// visualizador do browser, com Last-Modified e intervalos.
+// visualizador do browser, com Last-Modified e intervalos. O ficheiro é lido
+// aos bocados enquanto a resposta sai: o visualizador pede muitos intervalos de
+// um PDF digitalizado grande, e cada pedido que o lesse inteiro ocuparia a
+// memória do tamanho do ficheiro.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <iomanip>
 #include <locale>
+#include <memory>
 #include <sstream>
 
 #include "avaliacao/pasta.h"
 #include "comum/caminho.h"
 #include "comum/datas.h"
-#include "comum/ficheiros.h"
+#include "plataforma/ficheiro_aberto.h"
 #include "plataforma/sistema.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
@@ -59,9 +65,67 @@ std::string NomeParaCabecalho(std::string_view nome) {
   return r;
 }
 
+// Quanto se lê do ficheiro de cada vez para a resposta.
+constexpr std::size_t kPedaco = 64 * 1024;
+
+// O intervalo pedido, dentro do ficheiro: o fim para lá do último byte fica no
+// último byte (o cpp-httplib só o corta quando tem o corpo em memória). Falso
+// quando nenhum byte do intervalo existe, que é um 416. Vários intervalos já
+// foram trocados pelo ficheiro inteiro antes de chegar aqui (servidor.cpp).
+bool AjustarIntervalo(httplib::Ranges& intervalos, std::uint64_t tamanho) {
+  if (intervalos.size() != 1) {
+    return true;
+  }
+  auto& [inicio, fim] = intervalos.front();
+  const auto ultimo = static_cast<ssize_t>(tamanho) - 1;
+  if (inicio == -1) {
+    // "bytes=-N": os últimos N bytes.
+    if (fim <= 0 || tamanho == 0) {
+      return false;
+    }
+    inicio = std::max<ssize_t>(0, ultimo + 1 - fim);
+    fim = ultimo;
+    return true;
+  }
+  if (inicio > ultimo) {
+    return false;
+  }
+  if (fim == -1 || fim > ultimo) {
+    fim = ultimo;
+  }
+  return true;
+}
+
+// O corpo da resposta, lido do ficheiro aberto à medida que o cliente o recebe.
+void ServirDoFicheiro(httplib::Response& res, plataforma::FicheiroAberto ficheiro) {
+  const std::uint64_t tamanho = ficheiro.Tamanho();
+  if (tamanho == 0) {
+    res.set_content("", "application/pdf");
+    return;
+  }
+  auto aberto = std::make_shared<plataforma::FicheiroAberto>(std::move(ficheiro));
+  res.set_content_provider(static_cast<std::size_t>(tamanho), "application/pdf",
+                           [aberto](std::size_t posicao, std::size_t n, httplib::DataSink& saida) {
+                             std::string pedaco(std::min(n, kPedaco), '\0');
+                             auto lidos = aberto->Ler(posicao, pedaco.data(), pedaco.size());
+                             // Um ficheiro que encolheu ou deixou de se ler a meio: a resposta é
+                             // cortada (a ligação fecha) em vez de completar o tamanho anunciado.
+                             if (!lidos || *lidos == 0) {
+                               return false;
+                             }
+                             return saida.write(pedaco.data(), *lidos);
+                           });
+}
+
 }  // namespace
 
 void handleFDS(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
+  // O pedido é do servidor, que só aplica o intervalo à resposta depois desta
+  // função: fica de fora até o ficheiro ser servido, para que um erro ou um
+  // 304 saiam inteiros, e entra já ajustado ao tamanho do ficheiro.
+  auto& pedido = const_cast<httplib::Request&>(req);
+  httplib::Ranges intervalos = std::move(pedido.ranges);
+  pedido.ranges.clear();
   auto fds = avaliacao::ProcurarFDS(req.get_param_value("pasta"), req.get_param_value("ficheiro"));
   if (!fds) {
     const int status = fds.error().tipo == avaliacao::ErroFDS::Tipo::kAusente ? 404 : 400;
@@ -76,15 +140,21 @@ void handleFDS(const Definicoes&, const httplib::Request& req, httplib::Response
       return;
     }
   }
-  auto conteudo = LerFicheiro(Caminho(fds->caminho));
-  if (!conteudo) {
-    EscreverErroTexto(res, 500, conteudo.error().mensagem);
+  auto ficheiro = plataforma::FicheiroAberto::Abrir(Caminho(fds->caminho));
+  if (!ficheiro) {
+    EscreverErroTexto(res, 500, ficheiro.error().mensagem);
     return;
   }
   res.set_header("Accept-Ranges", "bytes");
+  if (!AjustarIntervalo(intervalos, ficheiro->Tamanho())) {
+    res.set_header("Content-Range", "bytes */" + std::to_string(ficheiro->Tamanho()));
+    EscreverErroTexto(res, 416, "intervalo fora do ficheiro");
+    return;
+  }
+  pedido.ranges = std::move(intervalos);
   res.set_header("Content-Disposition",
                  "inline; filename=\"" + NomeParaCabecalho(fds->nome) + "\"");
-  res.set_content(std::move(*conteudo), "application/pdf");
+  ServirDoFicheiro(res, std::move(*ficheiro));
 }
 
 }  // namespace kaldro::web
