@@ -109,8 +109,22 @@ constexpr std::array<RegraDireta, 22> kRegrasDiretas = {{
     {"EUH029", "O3", "EUH029 (em contacto com a água liberta gases tóxicos)"},
 }};
 
-// Toxicidade aguda cat. 1 ou 2: a classe do produto, vista uma vez para as três
-// vias, decide entre H1 e H2; sem ela assume-se o pior caso.
+// Via de exposição de uma frase de toxicidade aguda, escrita como a extração a
+// junta à classe ("Acute Tox. 2 (inalação)").
+std::string_view ViaDaFrase(std::string_view frase) {
+  if (frase == "H300" || frase == "H301") {
+    return "(oral)";
+  }
+  if (frase == "H310" || frase == "H311") {
+    return "(cutânea)";
+  }
+  return "(inalação)";
+}
+
+// Toxicidade aguda cat. 1 ou 2: a categoria escrita com a via da frase
+// ("Toxicidade aguda - Inalação Categoria 2 H330") decide essa frase; sem ela,
+// a classe do produto, vista uma vez para as três vias, decide entre H1 e H2;
+// sem classe assume-se o pior caso.
 void RegraToxicidadeAguda(const fds::Extracao& e, std::vector<Atribuicao>& l) {
   const bool tox1 = temClasse(e.ClassesPerigo, "Acute Tox. 1");
   const bool tox2 = temClasse(e.ClassesPerigo, "Acute Tox. 2");
@@ -118,7 +132,12 @@ void RegraToxicidadeAguda(const fds::Extracao& e, std::vector<Atribuicao>& l) {
     if (!Tem(e, s)) {
       continue;
     }
-    if (tox1) {
+    const std::string via(ViaDaFrase(s));
+    if (temClasse(e.ClassesPerigo, "Acute Tox. 1 " + via)) {
+      add(l, "H1", std::string(s) + " (Acute Tox. 1)", false);
+    } else if (temClasse(e.ClassesPerigo, "Acute Tox. 2 " + via)) {
+      add(l, "H2", std::string(s) + " (Acute Tox. 2)", false);
+    } else if (tox1) {
       add(l, "H1", std::string(s) + " (Acute Tox. 1)", false);
     } else if (tox2) {
       add(l, "H2", std::string(s) + " (Acute Tox. 2)", false);
@@ -180,6 +199,196 @@ void RegraAmbienteAquatico(const fds::Extracao& e, std::vector<Atribuicao>& l) {
   }
 }
 
+// Uma classe de perigo lida na secção 2, separada nas suas partes: "Flam. Liq. 2"
+// dá {"flam liq", "2", ""}; "Acute Tox. 3 (inalação)" dá {"acute tox", "3",
+// "inalação"}; "Expl. 1.4" dá {"expl", "1.4", ""}.
+struct ClasseLida {
+  std::string nome;
+  std::string categoria;
+  std::string via;
+};
+
+std::optional<ClasseLida> LerClasse(std::string_view classe) {
+  // Os pontos das abreviaturas saem (os escritores nem sempre os põem), menos
+  // o das divisões dos explosivos.
+  const std::string m = Minusculas(classe);
+  auto algarismo = [&](std::size_t k) { return k < m.size() && m[k] >= '0' && m[k] <= '9'; };
+  std::string t;
+  for (std::size_t k = 0; k < m.size(); ++k) {
+    const bool entre_algarismos = k > 0 && algarismo(k - 1) && algarismo(k + 1);
+    const char c = (m[k] == '.' && !entre_algarismos) ? ' ' : m[k];
+    if (c != ' ' || (!t.empty() && t.back() != ' ')) {
+      t += c;
+    }
+  }
+  static const RE2 kClasse(
+      R"(^(acute ?tox|stot se|unst expl|expl|flam gas|flam aerosol|aerosol|ox gas|flam liq|)"
+      R"(self-react|org perox|pyr liq|pyr sol|ox liq|ox sol|aquatic acute|aquatic chronic|)"
+      R"(water-react) ?(\d(?:\.\d)?|[a-g]+)? ?(?:\((.*)\))? ?$)");
+  ClasseLida lida;
+  if (!RE2::FullMatch(t, kClasse, &lida.nome, &lida.categoria, &lida.via)) {
+    return std::nullopt;
+  }
+  if (lida.nome == "acutetox") {
+    lida.nome = "acute tox";
+  }
+  return lida;
+}
+
+// Categoria do anexo I para uma classe escrita na secção 2 e as frases H que a
+// exprimem: com alguma delas no produto, são as frases que decidem.
+struct CategoriaDaClasse {
+  std::string_view categoria;
+  std::vector<std::string_view> frases;
+  std::string_view descricao;
+};
+
+std::optional<CategoriaDaClasse> CategoriaPelaClasse(const ClasseLida& c) {
+  const std::string& n = c.nome;
+  const std::string& k = c.categoria;
+  if (n == "acute tox" && (k == "1" || k == "2")) {
+    return CategoriaDaClasse{k == "1" ? "H1" : "H2",
+                             {"H300", "H310", "H330"},
+                             k == "1" ? "toxicidade aguda cat. 1" : "toxicidade aguda cat. 2"};
+  }
+  if (n == "acute tox" && k == "3" && c.via == "inalação") {
+    return CategoriaDaClasse{"H2", {"H331"}, "toxicidade aguda cat. 3, inalação"};
+  }
+  if (n == "stot se" && k == "1") {
+    return CategoriaDaClasse{"H3", {"H370"}, "STOT SE 1"};
+  }
+  if (n == "unst expl" || (n == "expl" && k.starts_with("1.") && k != "1.4")) {
+    return CategoriaDaClasse{"P1a", {"H200", "H201", "H202", "H203", "H205"}, "explosivo"};
+  }
+  if (n == "expl" && k == "1.4") {
+    return CategoriaDaClasse{"P1b", {"H204"}, "explosivo, divisão 1.4"};
+  }
+  if (n == "flam gas" && (k == "1" || k == "2")) {
+    return CategoriaDaClasse{"P2", {"H220", "H221"}, "gás inflamável"};
+  }
+  if ((n == "aerosol" || n == "flam aerosol") && (k == "1" || k == "2")) {
+    return CategoriaDaClasse{"P3a", {"H222", "H223"}, "aerossol inflamável"};
+  }
+  if (n == "ox gas" && k == "1") {
+    return CategoriaDaClasse{"P4", {"H270"}, "gás comburente"};
+  }
+  if (n == "flam liq" && k == "1") {
+    return CategoriaDaClasse{"P5a", {"H224", "H225", "H226"}, "líquido inflamável cat. 1"};
+  }
+  if (n == "flam liq" && (k == "2" || k == "3")) {
+    return CategoriaDaClasse{"P5c", {"H224", "H225", "H226"}, "líquido inflamável cat. 2/3"};
+  }
+  if ((n == "self-react" || n == "org perox") && !k.empty() && k.find_first_of("ab") == 0) {
+    return CategoriaDaClasse{
+        "P6a", {"H240", "H241", "H242"}, "autorreativa/peróxido orgânico tipo A/B"};
+  }
+  if ((n == "self-react" || n == "org perox") && !k.empty() && k[0] >= 'c' && k[0] <= 'f') {
+    return CategoriaDaClasse{
+        "P6b", {"H240", "H241", "H242"}, "autorreativa/peróxido orgânico tipo C–F"};
+  }
+  if ((n == "pyr liq" || n == "pyr sol") && k == "1") {
+    return CategoriaDaClasse{"P7", {"H250"}, "pirofórico"};
+  }
+  if ((n == "ox liq" || n == "ox sol") && (k == "1" || k == "2" || k == "3")) {
+    return CategoriaDaClasse{"P8", {"H271", "H272"}, "líquido ou sólido comburente"};
+  }
+  if ((n == "aquatic acute" && k == "1") || (n == "aquatic chronic" && k == "1")) {
+    return CategoriaDaClasse{"E1", {"H400", "H410"}, "perigoso para o ambiente aquático, cat. 1"};
+  }
+  if (n == "aquatic chronic" && k == "2") {
+    return CategoriaDaClasse{"E2", {"H411"}, "perigoso para o ambiente aquático, crónico 2"};
+  }
+  if (n == "water-react" && k == "1") {
+    return CategoriaDaClasse{"O2", {"H260"}, "em contacto com a água liberta gases inflamáveis"};
+  }
+  return std::nullopt;
+}
+
+bool TemCategoria(const std::vector<Atribuicao>& l, std::string_view codigo) {
+  return std::any_of(l.begin(), l.end(), [&](const Atribuicao& a) { return a.Codigo == codigo; });
+}
+
+// Nota 7: a toxicidade oral cat. 3 só conta sem classificação por inalação nem cutânea.
+bool TemToxicidadeInalacaoOuCutanea(const fds::Extracao& e) {
+  return Tem(e, "H331") || Tem(e, "H311") ||
+         temClasse(e.ClassesPerigo, "Acute Tox. 3 (inalação)") ||
+         temClasse(e.ClassesPerigo, "Acute Tox. 3 (cutânea)");
+}
+
+// Uma classe escrita na secção 2 sem a frase H que a exprime (fichas dos EUA
+// com as frases só por extenso, fichas que omitem no rótulo o que a 2.1
+// classifica) dá a sua categoria. Com a frase no produto, ou a categoria já
+// dada por outra frase, nada muda: decidem as frases.
+void RegrasDasClasses(const fds::Extracao& e, std::vector<Atribuicao>& l) {
+  for (const std::string& texto : e.ClassesPerigo) {
+    const std::optional<ClasseLida> classe = LerClasse(texto);
+    if (!classe) {
+      continue;
+    }
+    std::optional<CategoriaDaClasse> cat = CategoriaPelaClasse(*classe);
+    bool ambigua = false;
+    std::string nota;
+    if (!cat && classe->nome == "acute tox" && classe->categoria == "3" && classe->via == "oral" &&
+        !TemToxicidadeInalacaoOuCutanea(e)) {
+      cat = CategoriaDaClasse{"H2", {"H301"}, "toxicidade aguda cat. 3, oral"};
+      ambigua = true;
+      nota = " — abrangida por H2 apenas nas condições da nota 7";
+    }
+    if (!cat || TemCategoria(l, cat->categoria) ||
+        std::any_of(cat->frases.begin(), cat->frases.end(),
+                    [&](std::string_view f) { return Tem(e, f); })) {
+      continue;
+    }
+    if (cat->categoria == "P3a" && !aerossolContemInflamaveis(e)) {
+      ambigua = true;
+      nota =
+          " — assumido P3a por precaução; passar a P3b se comprovado que não contém gases "
+          "inflamáveis cat. 1/2 nem líquidos inflamáveis cat. 1 (nota 11.2)";
+    }
+    add(l, cat->categoria,
+        "classe " + texto + " da secção 2, sem a advertência de perigo (" +
+            std::string(cat->descricao) + ")" + nota,
+        ambigua);
+  }
+}
+
+// Sem frases H nem classe de inflamabilidade, os pontos de inflamação e de
+// ebulição da ficha dizem a categoria de líquido inflamável (CLP, anexo I,
+// 2.6): cat. 1 com inflamação < 23 °C e ebulição ≤ 35 °C, cat. 2 com
+// inflamação < 23 °C, cat. 3 até 60 °C. Proposta a confirmar: a ficha não
+// escreve a classificação.
+void RegraPontosDaFicha(const fds::Extracao& e, std::vector<Atribuicao>& l) {
+  if (!e.FrasesH.empty() || !e.PontoInflamacao || *e.PontoInflamacao > 60) {
+    return;
+  }
+  if (TemCategoria(l, "P5a") || TemCategoria(l, "P5c")) {
+    return;
+  }
+  if (IguaisSemCaixa(e.EstadoFisico, "Sólido") || IguaisSemCaixa(e.EstadoFisico, "Gasoso") ||
+      IguaisSemCaixa(e.EstadoFisico, "Gás Liquefeito")) {
+    return;
+  }
+  const double inflamacao = *e.PontoInflamacao;
+  const std::string lido = "sem advertências de perigo na ficha: ponto de inflamação " +
+                           NumeroFixoPT(inflamacao, 1) + " °C";
+  if (inflamacao >= 23) {
+    add(l, "P5c", lido + " (23–60 °C) → líquido inflamável cat. 3 (confirmar na ficha)", true);
+    return;
+  }
+  if (e.PontoEbulicao && *e.PontoEbulicao <= 35) {
+    add(l, "P5a",
+        lido + " (< 23 °C) e ponto de ebulição " + NumeroFixoPT(*e.PontoEbulicao, 1) +
+            " °C (≤ 35 °C) → líquido inflamável cat. 1 (confirmar na ficha)",
+        true);
+    return;
+  }
+  const std::string ebulicao =
+      e.PontoEbulicao ? "ponto de ebulição " + NumeroFixoPT(*e.PontoEbulicao, 1) + " °C (> 35 °C)"
+                      : "ponto de ebulição não lido; se for ≤ 35 °C passa a cat. 1 (P5a)";
+  add(l, "P5c",
+      lido + " (< 23 °C), " + ebulicao + " → líquido inflamável cat. 2 (confirmar na ficha)", true);
+}
+
 // As regras diretas vêm depois da toxicidade aguda e antes da oral: os motivos
 // de H2 ficam pela ordem das regras (aguda cat. 2, inalação, oral).
 std::vector<Atribuicao> AplicarRegras(const fds::Extracao& e) {
@@ -194,6 +403,8 @@ std::vector<Atribuicao> AplicarRegras(const fds::Extracao& e) {
   RegraAerossol(e, l);
   RegraLiquidoInflamavel(e, l);
   RegraAmbienteAquatico(e, l);
+  RegrasDasClasses(e, l);
+  RegraPontosDaFicha(e, l);
   return l;
 }
 
@@ -222,9 +433,15 @@ void Ordenar(std::vector<Atribuicao>& l) {
 }
 
 // Nota 12: um líquido com ponto de inflamação ≤ 60 °C sem frase de
-// inflamabilidade só releva em P5a/P5b em condições que a FDS não diz.
-void NotaPontoInflamacao(const fds::Extracao& e, std::vector<std::string>& notas) {
+// inflamabilidade só releva em P5a/P5b em condições que a FDS não diz. Com uma
+// categoria P5 já proposta (pela classe ou pelos pontos da ficha) a nota
+// contradizia-a.
+void NotaPontoInflamacao(const fds::Extracao& e, const std::vector<Atribuicao>& l,
+                         std::vector<std::string>& notas) {
   if (!e.PontoInflamacao || *e.PontoInflamacao > 60) {
+    return;
+  }
+  if (TemCategoria(l, "P5a") || TemCategoria(l, "P5b") || TemCategoria(l, "P5c")) {
     return;
   }
   if (Tem(e, "H224") || Tem(e, "H225") || Tem(e, "H226")) {
@@ -397,7 +614,7 @@ bool chaveComFronteira(std::string_view texto, const std::vector<std::string>& c
 Classificacao Classificar(const fds::Extracao& extracao) {
   Classificacao c;
   c.Atribuicoes = AplicarRegras(extracao);
-  NotaPontoInflamacao(extracao, c.Notas);
+  NotaPontoInflamacao(extracao, c.Atribuicoes, c.Notas);
   c.Parte2 = corresponderParte2(extracao);
   Ordenar(c.Atribuicoes);
   c.EhSeveso = EhSeveso(c);

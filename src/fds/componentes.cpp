@@ -181,58 +181,138 @@ std::string normalizarClasse(std::string_view classe) {
 
 namespace {
 
-// Classes de perigo escritas por extenso (português e espanhol) e a abreviatura
-// CLP que lhes corresponde. A categoria (ou tipo, ou divisão) vem depois do
-// nome, na mesma linha, a seguir a "categoria"/"cat."/"categoría"/"tipo".
+// Classes de perigo escritas por extenso (português, espanhol, inglês, francês,
+// alemão e neerlandês) e a abreviatura CLP que lhes corresponde. A categoria
+// (ou tipo, ou divisão) vem depois do nome, na mesma linha, a seguir a
+// "categoria"/"category"/"catégorie"/"Kategorie"/"cat."/"tipo"/"type"; as
+// fichas dos EUA põem-na numa coluna à direita, longe do nome.
 struct ClasseExtenso {
-  const char* padrao;   // sobre o texto normalizado; grupo 1 = categoria, quando há
-  const char* prefixo;  // abreviatura sem a categoria
+  const char* padrao;    // sobre o texto normalizado; grupo 1 = categoria, quando há
+  const char* prefixo;   // abreviatura sem a categoria
+  bool com_via = false;  // a toxicidade aguda diz a via, que decide a categoria do anexo I
 };
 
 const std::vector<ClasseExtenso>& ClassesExtenso() {
-  // Entre o nome e a categoria: qualquer coisa na mesma linha, pouca.
+  // Entre o nome e a categoria: qualquer coisa na mesma linha, até à coluna da categoria.
 #define KALDRO_CAT(alternativas) \
-  R"((?:)" alternativas R"()[^\n]{0,60}?\b(?:categoria|category|cat\.?)\s*)"
+  R"((?:)" alternativas R"()[^\n]{0,120}?\b(?:categoria|category|categorie|kategorie|cat\.?)\s*)"
+#define KALDRO_AQUATICO                                                                \
+  R"((?:perigoso para o ambiente aquatico|peligroso para el medio ambiente acuatico|)" \
+  R"(hazardous to the aquatic environment|dangereux pour le milieu aquatique|)"        \
+  R"(danger pour le milieu aquatique|gewassergefahrdend|gevaarlijk voor het aquatisch milieu))"
   static const std::vector<ClasseExtenso> kClasses = {
-      {KALDRO_CAT(R"(toxicidade aguda|toxicidad aguda)") R"(([1-4])\b)", "Acute Tox. "},
-      {KALDRO_CAT(R"(liquidos? inflamave(?:l|is)|liquidos? inflamables?)") R"(([1-3])\b)",
+      {KALDRO_CAT(R"(toxicidade aguda|toxicidad aguda|acute (?:inhalation |oral |dermal )?)"
+                  R"(toxicity|toxicite aigue|akute toxizitat|acute toxiciteit)") R"(([1-4])\b)",
+       "Acute Tox. ", true},
+      {KALDRO_CAT(
+           R"(liquidos? inflamave(?:l|is)|liquidos? inflamables?|flammable liquids?|)"
+           R"(liquides? inflammables?|entzundbare flussigkeiten|ontvlambare vloeistof)") R"(([1-3])\b)",
        "Flam. Liq. "},
-      {KALDRO_CAT(R"(gas(?:es)? inflamave(?:l|is)|gas(?:es)? inflamables?)") R"(([12])\b)",
+      {KALDRO_CAT(R"(gas(?:es)? inflamave(?:l|is)|gas(?:es)? inflamables?|flammable gas(?:es)?|)"
+                  R"(gaz inflammables?|entzundbare gase|ontvlambare gassen)") R"(([12])\b)",
        "Flam. Gas "},
       {KALDRO_CAT(
-           R"(aerossol(?:is)? inflamave(?:l|is)|aerossois inflamaveis|aerosol(?:es)? inflamables?)") R"(([12])\b)",
+           R"(aerossol(?:is)? inflamave(?:l|is)|aerossois inflamaveis|aerosol(?:es)? inflamables?|)"
+           R"(flammable aerosols?|aerosols? inflammables?|entzundbare aerosole|)"
+           R"(ontvlambare aerosolen)") R"(([12])\b)",
        "Aerosol "},
-      {KALDRO_CAT(R"(gas(?:es)? comburentes?)") R"((1)\b)", "Ox. Gas "},
-      {KALDRO_CAT(R"(liquidos? comburentes?)") R"(([1-3])\b)", "Ox. Liq. "},
-      {KALDRO_CAT(R"(solidos? comburentes?)") R"(([1-3])\b)", "Ox. Sol. "},
-      {KALDRO_CAT(R"(liquidos? piroforicos?)") R"((1)\b)", "Pyr. Liq. "},
-      {KALDRO_CAT(R"(solidos? piroforicos?)") R"((1)\b)", "Pyr. Sol. "},
+      // O nome que o SGH e o CLP dão desde 2019: "Aerosols, Category 1".
+      {R"(\baerosols?\W{0,4}(?:category|categorie|kategorie|categoria)\s*([12])\b)", "Aerosol "},
+      {KALDRO_CAT(R"(gas(?:es)? comburentes?|gases oxidantes|oxidi[sz]ing gas(?:es)?|)"
+                  R"(gaz comburants?|oxidierende gase|oxiderende gassen)") R"((1)\b)",
+       "Ox. Gas "},
       {KALDRO_CAT(
-           R"((?:toxicidade para orgaos-alvo especificos|toxicidad especifica en determinados organos)[^\n]{0,40}?exposi(?:cao|cion) unica)") R"(([1-3])\b)",
+           R"(liquidos? comburentes?|liquidos? oxidantes|oxidi[sz]ing liquids?|)"
+           R"(liquides? comburants?|oxidierende flussigkeiten|oxiderende vloeistoffen)") R"(([1-3])\b)",
+       "Ox. Liq. "},
+      {KALDRO_CAT(R"(solidos? comburentes?|solidos? oxidantes|oxidi[sz]ing solids?|)"
+                  R"(solides? comburants?|matieres solides comburantes|oxidierende feststoffe|)"
+                  R"(oxiderende vaste stoffen)") R"(([1-3])\b)",
+       "Ox. Sol. "},
+      {KALDRO_CAT(R"(liquidos? piroforicos?|pyrophoric liquids?|liquides? pyrophoriques?|)"
+                  R"(pyrophore flussigkeiten|pyrofore vloeistoffen)") R"((1)\b)",
+       "Pyr. Liq. "},
+      {KALDRO_CAT(R"(solidos? piroforicos?|pyrophoric solids?|solides? pyrophoriques?|)"
+                  R"(pyrophore feststoffe|pyrofore vaste stoffen)") R"((1)\b)",
+       "Pyr. Sol. "},
+      {KALDRO_CAT(
+           R"((?:toxicidade para orgaos-alvo especificos|toxicidad especifica en determinados organos|)"
+           R"(specific target organ toxicity|toxicite specifique pour certains organes cibles|)"
+           R"(spezifische zielorgan-toxizitat|specifieke doelorgaantoxiciteit)[^\n]{0,40}?)"
+           R"((?:exposi(?:cao|cion) unica|single exposure|exposition unique|)"
+           R"(einmalige exposition|eenmalige blootstelling))") R"(([1-3])\b)",
        "STOT SE "},
       {KALDRO_CAT(
-           R"((?:perigoso para o ambiente aquatico|peligroso para el medio ambiente acuatico)[^\n]{0,30}?agud[oa])") R"((1)\b)",
+           KALDRO_AQUATICO
+           R"([^\n]{0,30}?(?:agud[oa]|acute|aigu|akut|acuut)|)"
+           R"(acute aquatic toxicity|aquatic acute toxicity|toxicite aquatique aigue)") R"((1)\b)",
        "Aquatic Acute "},
-      {KALDRO_CAT(
-           R"((?:perigoso para o ambiente aquatico|peligroso para el medio ambiente acuatico)[^\n]{0,30}?cronic[oa])") R"(([1-4])\b)",
+      {KALDRO_CAT(KALDRO_AQUATICO
+                  R"([^\n]{0,30}?(?:cronic[oa]|chronic|long-term|chronique|chronisch)|)"
+                  R"(chronic aquatic toxicity|aquatic chronic toxicity|)"
+                  R"(toxicite aquatique chronique)") R"(([1-4])\b)",
        "Aquatic Chronic "},
       {KALDRO_CAT(
-           R"((?:em contacto com a agua,? libertam gases inflamaveis|en contacto con el agua desprenden gases inflamables))") R"(([1-3])\b)",
+           R"((?:em contacto com a agua,? libertam gases inflamaveis|en contacto con el agua desprenden gases inflamables|)"
+           R"(in contact with water,? (?:emit|release)s? flammable gas|)"
+           R"(au contact de l'eau,? degagent des gaz inflammables|)"
+           R"(in beruhrung mit wasser entzundbare gase|in contact met water ontvlambare gassen))") R"(([1-3])\b)",
        "Water-react. "},
-      {R"(\b(?:explosivos? instave(?:l|is)|explosivos? inestables?)\b())", "Unst. Expl."},
-      {R"(\bexplosivos?,?[^\n]{0,20}?\bdivis(?:ao|ion)\s*(1\.[1-6])\b)", "Expl. "},
-      {R"(\b(?:autorreativ|autorreactiv)[^\n]{0,40}?\btipo\s*([a-f])\b)", "Self-react. "},
-      {R"(\bperoxidos? organicos?[^\n]{0,40}?\btipo\s*([a-f])\b)", "Org. Perox. "},
-      {R"(\b(?:gases sob pressao|gas(?:es)? a presion)\b())", "Press. Gas"},
+      {R"(\b(?:explosivos? instave(?:l|is)|explosivos? inestables?|unstable explosives?|)"
+       R"(explosifs? instables?|instabile explosivstoffe)\b())",
+       "Unst. Expl."},
+      {R"(\b(?:explosivos?|explosives?|explosifs?|explosivstoffe),?[^\n]{0,20}?)"
+       R"(\b(?:divis(?:ao|ion)|unterklasse)\s*(1\.[1-6])\b)",
+       "Expl. "},
+      {R"(\b(?:autorreativ|autorreactiv|self-reactive|autoreactiv|selbstzersetzlich)[^\n]{0,40}?)"
+       R"(\b(?:tipo|type|typ)\s*([a-f])\b)",
+       "Self-react. "},
+      {R"(\b(?:peroxidos? organicos?|organic peroxides?|peroxydes? organiques?|)"
+       R"(organische peroxide)[^\n]{0,40}?\b(?:tipo|type|typ)\s*([a-f])\b)",
+       "Org. Perox. "},
+      {R"(\b(?:gases sob pressao|gas(?:es)? a presion|gas(?:es)? under pressure|)"
+       R"(gaz sous pression|gase unter druck|gassen onder druk)\b())",
+       "Press. Gas"},
   };
+#undef KALDRO_AQUATICO
 #undef KALDRO_CAT
   return kClasses;
 }
 
+// A via de exposição escrita com uma toxicidade aguda ("Toxicidade aguda -
+// Inalação Categoria 2", "Acute Inhalation Toxicity - Dusts and Mists
+// Category 3"), como o CLP a nomeia, ou vazio.
+std::string_view ViaDaToxicidade(std::string_view normalizado) {
+  static const RE2 kInalacao(R"(inal|inhal|einatm|inadem)");
+  static const RE2 kCutanea(R"(cutane|derm|\bskin\b|\bpeau\b|\bhaut\b|\bhuid\b)");
+  static const RE2 kOral(R"(\boral|ingest|verschluck|\boraal)");
+  const re2::StringPiece texto(normalizado.data(), normalizado.size());
+  if (RE2::PartialMatch(texto, kInalacao)) {
+    return " (inalação)";
+  }
+  if (RE2::PartialMatch(texto, kCutanea)) {
+    return " (cutânea)";
+  }
+  if (RE2::PartialMatch(texto, kOral)) {
+    return " (oral)";
+  }
+  return {};
+}
+
 struct ClasseNoTexto {
   std::size_t posicao;
+  std::size_t fim;
   std::string classe;
 };
+
+// Verdadeiro quando outra classe achada cobre esta por inteiro: "gases
+// inflamáveis, categoria 1" dentro de "em contacto com a água libertam gases
+// inflamáveis, categoria 1" é a classe maior, não um gás inflamável.
+bool DentroDeOutra(const ClasseNoTexto& c, const std::vector<ClasseNoTexto>& todas) {
+  return std::any_of(todas.begin(), todas.end(), [&](const ClasseNoTexto& o) {
+    return o.posicao <= c.posicao && c.fim <= o.fim && o.fim - o.posicao > c.fim - c.posicao;
+  });
+}
 
 // Classes escritas por extenso, como abreviaturas canónicas, pela ordem no texto.
 std::vector<ClasseNoTexto> ProcurarClassesExtenso(std::string_view texto) {
@@ -246,20 +326,30 @@ std::vector<ClasseNoTexto> ProcurarClassesExtenso(std::string_view texto) {
   const std::string n = Normalizar(texto);
   std::vector<ClasseNoTexto> achadas;
   for (std::size_t k = 0; k < kPadroes.size(); ++k) {
+    const ClasseExtenso& classe = ClassesExtenso()[k];
     ParaCadaCorrespondencia(n, *kPadroes[k], [&](const re2::StringPiece* g) {
       std::string categoria(Vista(g[1]));
       for (char& c : categoria) {
         c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
       }
-      achadas.push_back({static_cast<std::size_t>(g[0].data() - n.data()),
-                         ClassesExtenso()[k].prefixo + categoria});
+      if (classe.com_via) {
+        categoria += ViaDaToxicidade(Vista(g[0]));
+      }
+      const auto inicio = static_cast<std::size_t>(g[0].data() - n.data());
+      achadas.push_back({inicio, inicio + g[0].size(), classe.prefixo + categoria});
       return true;
     });
   }
+  std::vector<ClasseNoTexto> maiores;
+  for (const ClasseNoTexto& c : achadas) {
+    if (!DentroDeOutra(c, achadas)) {
+      maiores.push_back(c);
+    }
+  }
   std::stable_sort(
-      achadas.begin(), achadas.end(),
+      maiores.begin(), maiores.end(),
       [](const ClasseNoTexto& a, const ClasseNoTexto& b) { return a.posicao < b.posicao; });
-  return achadas;
+  return maiores;
 }
 
 }  // namespace

@@ -147,6 +147,181 @@ TEST(Classificar, TabelaDeRegras) {
   }
 }
 
+// A categoria escrita com a via ao lado da frase decide essa frase; sem via,
+// a classe olhada uma vez para as três vias (caso da tabela acima).
+TEST(Classificar, ToxicidadeAgudaPelaVia) {
+  struct Caso {
+    const char* nome;
+    fds::Extracao e;
+    std::vector<std::string> esperado;
+  };
+  const Caso casos[] = {
+      {"inalação cat. 2 com outra classe cat. 1 sem via",
+       ComFrases({"H330"}, {"Acute Tox. 1", "Acute Tox. 2 (inalação)"}),
+       {"H2 H330 (Acute Tox. 2)"}},
+      {"oral cat. 1 e inalação cat. 2",
+       ComFrases({"H330", "H300"}, {"Acute Tox. 1 (oral)", "Acute Tox. 2 (inalação)"}),
+       {"H1 H300 (Acute Tox. 1)", "H2 H330 (Acute Tox. 2)"}},
+      {"via de outra frase: decide a classe sem via",
+       ComFrases({"H310"}, {"Acute Tox. 2 (inalação)", "Acute Tox. 1"}),
+       {"H1 H310 (Acute Tox. 1)"}},
+      {"cutânea cat. 1",
+       ComFrases({"H310"}, {"Acute Tox. 1 (cutânea)"}),
+       {"H1 H310 (Acute Tox. 1)"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(Resumo(Classificar(c.e)), c.esperado);
+  }
+}
+
+// Classes escritas na secção 2 sem a advertência de perigo que as exprime.
+TEST(Classificar, ClassesSemFrases) {
+  auto sem_frase = [](std::string_view classe, std::string_view descricao) {
+    return "classe " + std::string(classe) + " da secção 2, sem a advertência de perigo (" +
+           std::string(descricao) + ")";
+  };
+  const std::string nota_11_2 =
+      " — assumido P3a por precaução; passar a P3b se comprovado que não contém gases "
+      "inflamáveis cat. 1/2 nem líquidos inflamáveis cat. 1 (nota 11.2) (ambígua)";
+  struct Caso {
+    const char* nome;
+    fds::Extracao e;
+    std::vector<std::string> esperado;
+  };
+  const Caso casos[] = {
+      {"ácido dos EUA: comburente e tóxico por inalação",
+       ComFrases({}, {"Ox. Liq. 3", "Corrosive to metals", "Acute Tox. 3 (inalação)"}),
+       {"H2 " + sem_frase("Acute Tox. 3 (inalação)", "toxicidade aguda cat. 3, inalação"),
+        "P8 " + sem_frase("Ox. Liq. 3", "líquido ou sólido comburente")}},
+      {"aerossol sem componentes inflamáveis",
+       ComFrases({}, {"Aerosol 2"}),
+       {"P3a " + sem_frase("Aerosol 2", "aerossol inflamável") + nota_11_2}},
+      {"aerossol com propulsor inflamável",
+       ComFrases({}, {"Flam. Aerosol 1"}, {Comp("butano", "106-97-8", {{10, 20}}, {"H220"})}),
+       {"P3a " + sem_frase("Flam. Aerosol 1", "aerossol inflamável")}},
+      {"o rótulo omite a frase do ambiente",
+       ComFrases({"H227"}, {"Aquatic Chronic 2"}),
+       {"E2 " + sem_frase("Aquatic Chronic 2", "perigoso para o ambiente aquático, crónico 2")}},
+      {"a frase do líquido decide; o ambiente vem da classe",
+       ComFrases({"H226"}, {"Aquatic Acute 1", "Aquatic Chronic 1", "Flam. Liq. 3"}),
+       {"P5c H226 (líquido inflamável cat. 2/3) — mudar para P5a se mantido acima do ponto de "
+        "ebulição, ou P5b em condições especiais de pressão/temperatura",
+        "E1 " + sem_frase("Aquatic Acute 1", "perigoso para o ambiente aquático, cat. 1")}},
+      {"com a frase da classe, decide a frase",
+       ComFrases({"H311"}, {"Acute Tox. 3 (inalação)"}),
+       {"H2 " + sem_frase("Acute Tox. 3 (inalação)", "toxicidade aguda cat. 3, inalação")}},
+      {"frase da mesma classe presente",
+       ComFrases({"H331"}, {"Acute Tox. 3 (inalação)"}),
+       {"H2 H331 (toxicidade aguda cat. 3, inalação)"}},
+      {"oral cat. 3: nota 7",
+       ComFrases({}, {"Acute Tox. 3 (oral)"}),
+       {"H2 " + sem_frase("Acute Tox. 3 (oral)", "toxicidade aguda cat. 3, oral") +
+        " — abrangida por H2 apenas nas condições da nota 7 (ambígua)"}},
+      {"oral cat. 3 com cutânea cat. 3",
+       ComFrases({}, {"Acute Tox. 3 (oral)", "Acute Tox. 3 (cutânea)"}),
+       {}},
+      {"cat. 3 sem via não se adivinha", ComFrases({}, {"Acute Tox. 3"}), {}},
+      {"cat. 2 sem frase, abreviatura sem ponto",
+       ComFrases({}, {"ACUTE TOX.2 (oral)"}),
+       {"H2 " + sem_frase("ACUTE TOX.2 (oral)", "toxicidade aguda cat. 2")}},
+      {"as outras classes",
+       ComFrases({}, {"Expl. 1.4", "STOT SE 1", "Org. Perox. CD", "Pyr. Sol. 1", "Water-react. 1",
+                      "Ox. Gas 1", "Flam. Liq. 1", "flam. gas 2"}),
+       {"H3 " + sem_frase("STOT SE 1", "STOT SE 1"),
+        "P1b " + sem_frase("Expl. 1.4", "explosivo, divisão 1.4"),
+        "P2 " + sem_frase("flam. gas 2", "gás inflamável"),
+        "P4 " + sem_frase("Ox. Gas 1", "gás comburente"),
+        "P5a " + sem_frase("Flam. Liq. 1", "líquido inflamável cat. 1"),
+        "P6b " + sem_frase("Org. Perox. CD", "autorreativa/peróxido orgânico tipo C–F"),
+        "P7 " + sem_frase("Pyr. Sol. 1", "pirofórico"),
+        "O2 " + sem_frase("Water-react. 1", "em contacto com a água liberta gases inflamáveis")}},
+      {"explosivo instável e autorreativa B",
+       ComFrases({}, {"Unst. Expl", "Self-react. B"}),
+       {"P1a " + sem_frase("Unst. Expl", "explosivo"),
+        "P6a " + sem_frase("Self-react. B", "autorreativa/peróxido orgânico tipo A/B")}},
+      {"classes fora do anexo I",
+       ComFrases({}, {"STOT SE 3", "Aquatic Chronic 3", "Press. Gas", "Acute Tox. 4 (oral)",
+                      "Flam. Liq. 4", "Skin Corr. 1A"}),
+       {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Classificacao r = Classificar(c.e);
+    EXPECT_EQ(Resumo(r), c.esperado);
+    EXPECT_EQ(r.EhSeveso, !c.esperado.empty());
+  }
+}
+
+// Sem frases H, os pontos de inflamação e de ebulição propõem a categoria de
+// líquido inflamável, a confirmar, sem inventar frases.
+TEST(Classificar, LiquidoInflamavelPelosPontosDaFicha) {
+  const std::string sem = "sem advertências de perigo na ficha: ponto de inflamação ";
+  struct Caso {
+    const char* nome;
+    std::optional<double> inflamacao;
+    std::optional<double> ebulicao;
+    std::string estado;
+    std::vector<std::string> esperado;
+  };
+  const Caso casos[] = {
+      {"cat. 2, ebulição por ler",
+       8,
+       std::nullopt,
+       "Líquido",
+       {"P5c " + sem +
+        "8,0 °C (< 23 °C), ponto de ebulição não lido; se for ≤ 35 °C passa a cat. 1 (P5a) → "
+        "líquido inflamável cat. 2 (confirmar na ficha) (ambígua)"}},
+      {"cat. 2, ebulição acima de 35",
+       -18,
+       56,
+       "Líquido",
+       {"P5c " + sem +
+        "-18,0 °C (< 23 °C), ponto de ebulição 56,0 °C (> 35 °C) → líquido inflamável cat. 2 "
+        "(confirmar na ficha) (ambígua)"}},
+      {"cat. 1",
+       -40,
+       30,
+       "",
+       {"P5a " + sem +
+        "-40,0 °C (< 23 °C) e ponto de ebulição 30,0 °C (≤ 35 °C) → líquido inflamável cat. 1 "
+        "(confirmar na ficha) (ambígua)"}},
+      {"cat. 3 no limite",
+       60,
+       std::nullopt,
+       "Líquido",
+       {"P5c " + sem +
+        "60,0 °C (23–60 °C) → líquido inflamável cat. 3 (confirmar na ficha) "
+        "(ambígua)"}},
+      {"acima de 60", 64, 210, "Líquido", {}},
+      {"sólido", 20, std::nullopt, "Sólido", {}},
+      {"gás liquefeito", -104, -42, "Gás Liquefeito", {}},
+      {"sem ponto de inflamação", std::nullopt, 30, "Líquido", {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fds::Extracao e = ComFrases({});
+    e.PontoInflamacao = c.inflamacao;
+    e.PontoEbulicao = c.ebulicao;
+    e.EstadoFisico = c.estado;
+    Classificacao r = Classificar(e);
+    EXPECT_EQ(Resumo(r), c.esperado);
+    EXPECT_THAT(r.Notas, IsEmpty());
+    EXPECT_THAT(e.FrasesH, IsEmpty());
+  }
+  // Com frases H (nenhuma de inflamabilidade) fica a nota 12, sem categoria.
+  fds::Extracao e = ComFrases({"H319"});
+  e.PontoInflamacao = 8;
+  e.EstadoFisico = "Líquido";
+  EXPECT_THAT(Resumo(Classificar(e)), IsEmpty());
+  // Uma classe de líquido inflamável já dá P5c: os pontos não juntam outro motivo.
+  fds::Extracao classe = ComFrases({}, {"Flam. Liq. 3"});
+  classe.PontoInflamacao = 40;
+  EXPECT_THAT(Resumo(Classificar(classe)),
+              ElementsAre("P5c classe Flam. Liq. 3 da secção 2, sem a advertência de perigo "
+                          "(líquido inflamável cat. 2/3)"));
+}
+
 TEST(Classificar, AtribuicaoCopiaATabela) {
   Classificacao r = Classificar(ComFrases({"H225"}));
   ASSERT_EQ(r.Atribuicoes.size(), 1u);
@@ -171,24 +346,26 @@ TEST(Classificar, NotaPontoInflamacao) {
     std::vector<std::string> notas;
   };
   const Caso casos[] = {
-      {"líquido a 23", 23, "Líquido", {}, {nota23}},
+      {"líquido a 23", 23, "Líquido", {"H319"}, {nota23}},
       {"estado noutra caixa", 23, "LÍQUIDO", {"H319"}, {nota23}},
       {"exatamente 60, arredondado a uma casa",
        60,
        "líquido",
-       {},
+       {"H319"},
        {"Ponto de inflamação 60,0 °C ≤ 60 °C sem classificação de inflamabilidade: só releva "
         "para P5a/P5b se mantido acima do ponto de ebulição ou em condições especiais (nota 12)."}},
       {"negativo",
        -4.25,
        "Líquido",
-       {},
+       {"H319"},
        {"Ponto de inflamação -4,2 °C ≤ 60 °C sem classificação de inflamabilidade: só releva "
         "para P5a/P5b se mantido acima do ponto de ebulição ou em condições especiais (nota 12)."}},
       {"acima de 60", 60.5, "Líquido", {}, {}},
       {"sólido", 23, "Sólido", {}, {}},
       {"sem ponto", std::nullopt, "Líquido", {}, {}},
       {"já classificado inflamável", 23, "Líquido", {"H226"}, {}},
+      // Sem frases H, a categoria proposta pelos pontos da ficha substitui a nota.
+      {"sem frases H", 23, "Líquido", {}, {}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

@@ -59,17 +59,65 @@ TEST(ExtrairClasses, PorExtenso) {
   };
   const Caso casos[] = {
       {"Toxicidade aguda (cutânea), categoria 1\nToxicidade aguda (oral), categoria 2",
-       {"Acute Tox. 1", "Acute Tox. 2"}},
+       {"Acute Tox. 1 (cutânea)", "Acute Tox. 2 (oral)"}},
       {"Líquido inflamável, categoria 2; Toxicidade para órgãos-alvo específicos — exposição "
        "única, categoria 1",
        {"Flam. Liq. 2", "STOT SE 1"}},
       {"Perigoso para o ambiente aquático — perigo crónico, categoria 2", {"Aquatic Chronic 2"}},
       {"Gases inflamáveis, categoria 1\nGases sob pressão: gás liquefeito",
        {"Flam. Gas 1", "Press. Gas"}},
-      {"Toxicidad aguda (inhalación), categoría 3", {"Acute Tox. 3"}},
+      {"Toxicidad aguda (inhalación), categoría 3", {"Acute Tox. 3 (inalação)"}},
+      {"Toxicidade aguda - Inalação Categoria 2 H330", {"Acute Tox. 2 (inalação)"}},
+      {"Toxicidade aguda, categoria 4", {"Acute Tox. 4"}},
       // Com abreviaturas na ficha, contam só elas.
       {"Acute Tox. 4, H302\nToxicidade aguda, categoria 4", {"Acute Tox. 4"}},
       {"Toxicidade aguda: não classificado", {}},
+      // Uma classe dentro de outra maior é a maior: o carboneto não é um gás inflamável.
+      {"Sustancias que en contacto con el agua desprenden gases inflamables. - Categoría 1 H260",
+       {"Water-react. 1"}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    EXPECT_EQ(extrairClasses(caso.texto), caso.esperado);
+  }
+}
+
+// Fichas dos EUA e da UE em inglês, francês, alemão e neerlandês, com a
+// categoria na coluna da direita, longe do nome da classe.
+TEST(ExtrairClasses, PorExtensoNoutrasLinguas) {
+  const std::string coluna(70, ' ');
+  struct Caso {
+    std::string texto;
+    Lista esperado;
+  };
+  const Caso casos[] = {
+      {"Oxidizing liquids" + coluna + "Category 3\nCorrosive to metals" + coluna +
+           "Category 1\nAcute Inhalation Toxicity - Dusts and Mists" + coluna + "Category 3",
+       {"Ox. Liq. 3", "Acute Tox. 3 (inalação)"}},
+      {"Classification of the          : FLAMMABLE AEROSOLS - Category 2", {"Aerosol 2"}},
+      {"Aerosols, Category 1", {"Aerosol 1"}},
+      {"Acute aquatic toxicity" + coluna + "Category 1\nChronic aquatic toxicity" + coluna +
+           "Category 2\nFlammable liquids" + coluna + "Category 4\nAcute oral toxicity" + coluna +
+           "Category 5",
+       {"Aquatic Acute 1", "Aquatic Chronic 2"}},
+      {"Acute toxicity - Oral Category 3\nHazardous to the aquatic environment, long-term "
+       "hazard Category 1",
+       {"Acute Tox. 3 (oral)", "Aquatic Chronic 1"}},
+      {"Specific target organ toxicity (single exposure) Category 1\nFlammable gases "
+       "Category 1\nGases under pressure: Liquefied gas",
+       {"STOT SE 1", "Flam. Gas 1", "Press. Gas"}},
+      {"Substances and mixtures which, in contact with water, emit flammable gases Category 1",
+       {"Water-react. 1"}},
+      {"Liquides inflammables, catégorie 2\nToxicité aiguë (par inhalation), catégorie 2",
+       {"Flam. Liq. 2", "Acute Tox. 2 (inalação)"}},
+      {"Entzündbare Flüssigkeiten Kategorie 3\nAkute Toxizität (oral) Kategorie 4",
+       {"Flam. Liq. 3", "Acute Tox. 4 (oral)"}},
+      {"Ontvlambare vloeistoffen, categorie 1\nGevaarlijk voor het aquatisch milieu - "
+       "chronisch, categorie 2",
+       {"Flam. Liq. 1", "Aquatic Chronic 2"}},
+      {"Oxidizing solids Category 2\nOrganic peroxides Type D\nPyrophoric solids Category 1",
+       {"Ox. Sol. 2", "Org. Perox. D", "Pyr. Sol. 1"}},
+      {"Non-flammable aerosol Category 3\nSkin corrosion/irritation Category 1 A", {}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.texto);
