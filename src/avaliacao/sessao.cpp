@@ -110,6 +110,38 @@ std::string MensagemSessaoDanificada(const Erro& erro, std::string_view gerar) {
 
 }  // namespace
 
+namespace {
+
+// Uma sessão de 10 000 produtos como os que a análise devolve (o máximo de um
+// pedido) ocupa uns 25 MB e 900 000 valores; um pedido no limite de 64 MiB,
+// reescrito com indentação e com os membros em falta, fica abaixo de 100 MiB.
+// Acima disto o ficheiro não foi escrito pelo KALDRO e não se lê.
+constexpr std::size_t kMaximoBytesSessao = 128ull * 1024 * 1024;
+constexpr LimitesJSON kLimitesSessao{.valores = 2'000'000,
+                                     .bytes_texto = kLimitesPedido.bytes_texto};
+
+// A lista de produtos do ficheiro, ou porque não o é. Os erros dizem o campo
+// como num pedido, a partir da lista ("produtos[3].quantidade").
+std::expected<std::vector<Produto>, Erro> LerProdutos(const Json& j) {
+  if (j.is_null()) {
+    return std::vector<Produto>{};
+  }
+  try {
+    std::vector<Produto> produtos;
+    LerValor(j, produtos);
+    return produtos;
+  } catch (ErroDeCampo& e) {
+    if (j.is_array()) {
+      e.Prefixar("produtos");
+    }
+    return std::unexpected(Erro(e.what()));
+  } catch (const nlohmann::json::exception&) {
+    return std::unexpected(Erro("JSON com um valor que não se converte"));
+  }
+}
+
+}  // namespace
+
 std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string& pasta) {
   using Tipo = ErroSessao::Tipo;
   // Sem pasta não há sessão; ler "kaldro_sessao.json" da pasta de trabalho do
@@ -118,22 +150,20 @@ std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string
     return std::unexpected(
         ErroSessao{Tipo::kAusente, Erro("open " + std::string(kFicheiroSessao) + ": pasta vazia")});
   }
-  auto bytes = LerFicheiro(CaminhoSessao(pasta));
+  auto bytes = LerFicheiroAte(CaminhoSessao(pasta), kMaximoBytesSessao);
   if (!bytes) {
-    return std::unexpected(ErroSessao{Tipo::kAusente, bytes.error()});
+    return std::unexpected(ErroSessao{
+        bytes.error().grande_demais ? Tipo::kDanificada : Tipo::kAusente, bytes.error()});
   }
-  auto j = DescodificarJSON(*bytes);
+  auto j = DescodificarFicheiroJSON(*bytes, kLimitesSessao);
   if (!j) {
     return std::unexpected(ErroSessao{Tipo::kDanificada, j.error()});
   }
-  if (j->is_null()) {
-    return std::vector<Produto>{};
+  auto produtos = LerProdutos(*j);
+  if (!produtos) {
+    return std::unexpected(ErroSessao{Tipo::kDanificada, produtos.error()});
   }
-  try {
-    return j->get<std::vector<Produto>>();
-  } catch (const nlohmann::json::exception& e) {
-    return std::unexpected(ErroSessao{Tipo::kDanificada, Erro(e.what())});
-  }
+  return std::move(*produtos);
 }
 
 std::expected<std::vector<Produto>, Erro> SessaoParaGerar(const std::string& pasta,

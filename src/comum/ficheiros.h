@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "comum/erro.h"
 
@@ -14,6 +15,19 @@ namespace kaldro {
 
 // Conteúdo inteiro do ficheiro. Erro com o texto do sistema se não abrir ou ler.
 std::expected<std::string, Erro> LerFicheiro(const std::filesystem::path& caminho);
+
+// Erro de LerFicheiroAte; `grande_demais` distingue um ficheiro maior do que o
+// máximo (que não foi lido) de um que o sistema não deixou abrir ou ler.
+struct ErroLeitura : Erro {
+  bool grande_demais = false;
+  ErroLeitura() = default;
+  ErroLeitura(Erro erro, bool grande) : Erro(std::move(erro)), grande_demais(grande) {}
+};
+
+// Conteúdo inteiro de um ficheiro de no máximo `maximo` bytes. Um maior é
+// recusado pelo tamanho, sem ser lido: "ficheiro grande demais: N bytes (máximo M)".
+std::expected<std::string, ErroLeitura> LerFicheiroAte(const std::filesystem::path& caminho,
+                                                       std::size_t maximo);
 
 // Substitui o ficheiro por `conteudo` (permissões `modo`, por omissão 0644).
 // Em falha o ficheiro antigo fica intacto e o temporário é apagado.

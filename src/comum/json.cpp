@@ -50,20 +50,24 @@ class ConstrutorLimitado {
   ConstrutorLimitado(Json& destino, const LimitesJSON& limites)
       : dom_(destino, /*allow_exceptions=*/false), limites_(limites) {}
 
-  bool null() { return Contar() && dom_.null(); }
-  bool boolean(bool v) { return Contar() && dom_.boolean(v); }
-  bool number_integer(Json::number_integer_t v) { return Contar() && dom_.number_integer(v); }
-  bool number_unsigned(Json::number_unsigned_t v) { return Contar() && dom_.number_unsigned(v); }
-  bool number_float(Json::number_float_t v, const Json::string_t& s) {
-    return Contar() && dom_.number_float(v, s);
+  bool null() { return Acabar(Contar() && dom_.null()); }
+  bool boolean(bool v) { return Acabar(Contar() && dom_.boolean(v)); }
+  bool number_integer(Json::number_integer_t v) {
+    return Acabar(Contar() && dom_.number_integer(v));
   }
-  bool string(Json::string_t& v) { return Contar() && Medir(v) && dom_.string(v); }
-  bool binary(Json::binary_t& v) { return Contar() && dom_.binary(v); }
+  bool number_unsigned(Json::number_unsigned_t v) {
+    return Acabar(Contar() && dom_.number_unsigned(v));
+  }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) {
+    return Acabar(Contar() && dom_.number_float(v, s));
+  }
+  bool string(Json::string_t& v) { return Acabar(Contar() && Medir(v) && dom_.string(v)); }
+  bool binary(Json::binary_t& v) { return Acabar(Contar() && dom_.binary(v)); }
   bool start_object(std::size_t n) { return Contar() && Descer() && dom_.start_object(n); }
   bool key(Json::string_t& v) { return Medir(v) && dom_.key(v); }
-  bool end_object() { return Subir() && dom_.end_object(); }
+  bool end_object() { return Acabar(Subir() && dom_.end_object()); }
   bool start_array(std::size_t n) { return Contar() && Descer() && dom_.start_array(n); }
-  bool end_array() { return Subir() && dom_.end_array(); }
+  bool end_array() { return Acabar(Subir() && dom_.end_array()); }
   bool parse_error(std::size_t posicao, const std::string&, const nlohmann::detail::exception&) {
     posicao_ = posicao;
     return false;
@@ -72,8 +76,16 @@ class ConstrutorLimitado {
   std::optional<std::string> excesso() const { return excesso_; }
   std::optional<std::string> fundo_demais() const { return fundo_demais_; }
   std::size_t posicao() const { return posicao_; }
+  // O primeiro valor chegou ao fim: um erro depois dele é texto a mais.
+  bool completo() const { return completo_; }
 
  private:
+  bool Acabar(bool ok) {
+    if (ok && profundidade_ == 0) {
+      completo_ = true;
+    }
+    return ok;
+  }
   bool Contar() {
     if (++valores_ > limites_.valores) {
       excesso_ = "JSON grande demais: mais de " +
@@ -109,6 +121,7 @@ class ConstrutorLimitado {
   std::size_t profundidade_ = 0;
   std::optional<std::string> excesso_;
   std::optional<std::string> fundo_demais_;
+  bool completo_ = false;
   std::size_t posicao_ = 0;
 };
 
@@ -116,8 +129,10 @@ constexpr std::size_t kMaximoContexto = 20;
 
 // "JSON inválido na linha 1, coluna 2 (perto de '{p')", com o que a linha tem
 // até ao erro (no máximo 20 bytes), ou, quando o texto acaba antes do valor,
-// "JSON incompleto: …". `posicao` conta bytes desde 1.
-std::string DescreverErroSintaxe(std::string_view texto, std::size_t posicao) {
+// "JSON incompleto: …", ou "JSON com texto a mais …" quando o erro vem
+// `depois_do_valor` completo. `posicao` conta bytes desde 1.
+std::string DescreverErroSintaxe(std::string_view texto, std::size_t posicao,
+                                 bool depois_do_valor) {
   std::size_t ate = std::min(posicao == 0 ? 0 : posicao - 1, texto.size());
   std::size_t linha = 1;
   std::size_t inicio_linha = 0;
@@ -129,6 +144,9 @@ std::string DescreverErroSintaxe(std::string_view texto, std::size_t posicao) {
   }
   std::string onde = "linha " + InteiroPT(static_cast<long long>(linha)) + ", coluna " +
                      InteiroPT(static_cast<long long>(ate - inicio_linha + 1));
+  if (depois_do_valor) {
+    return "JSON com texto a mais depois do valor (" + onde + ")";
+  }
   if (posicao > texto.size()) {
     return "JSON incompleto: o texto acaba antes do fim do valor (" + onde + ")";
   }
@@ -146,23 +164,25 @@ std::string DescreverErroSintaxe(std::string_view texto, std::size_t posicao) {
 
 }  // namespace
 
-std::expected<Json, ErroJSON> DescodificarJSON(std::string_view texto, std::size_t limite,
-                                               const LimitesJSON& limites) {
-  if (texto.size() > limite) {
-    texto = texto.substr(0, limite);
-  }
+namespace {
+
+enum class Resto { kIgnorar, kRecusar };
+
+std::expected<Json, ErroJSON> Descodificar(std::string_view texto, const LimitesJSON& limites,
+                                           Resto resto) {
   std::size_t i = texto.find_first_not_of(" \t\r\n");
   if (i == std::string_view::npos) {
     return std::unexpected(ErroJSON("EOF"));
   }
-  // Análise não estrita: lê só o primeiro valor e deixa o resto, como um
-  // descodificador de fluxo, sem copiar o corpo.
+  // Sem copiar o texto. Na análise não estrita lê-se só o primeiro valor e
+  // deixa-se o resto, como um descodificador de fluxo.
   Json j;
   ConstrutorLimitado construtor(j, limites);
   bool lido = false;
   try {
     lido = Json::sax_parse(texto.begin(), texto.end(), &construtor,
-                           nlohmann::json::input_format_t::json, /*strict=*/false);
+                           nlohmann::json::input_format_t::json,
+                           /*strict=*/resto == Resto::kRecusar);
   } catch (const nlohmann::json::exception&) {
     lido = false;
   }
@@ -175,7 +195,23 @@ std::expected<Json, ErroJSON> DescodificarJSON(std::string_view texto, std::size
   if (auto fundo = construtor.fundo_demais()) {
     return std::unexpected(ErroJSON(*fundo));
   }
-  return std::unexpected(ErroJSON(DescreverErroSintaxe(texto, construtor.posicao())));
+  return std::unexpected(
+      ErroJSON(DescreverErroSintaxe(texto, construtor.posicao(), construtor.completo())));
+}
+
+}  // namespace
+
+std::expected<Json, ErroJSON> DescodificarJSON(std::string_view texto, std::size_t limite,
+                                               const LimitesJSON& limites) {
+  if (texto.size() > limite) {
+    texto = texto.substr(0, limite);
+  }
+  return Descodificar(texto, limites, Resto::kIgnorar);
+}
+
+std::expected<Json, ErroJSON> DescodificarFicheiroJSON(std::string_view texto,
+                                                       const LimitesJSON& limites) {
+  return Descodificar(texto, limites, Resto::kRecusar);
 }
 
 ErroDeCampo::ErroDeCampo(std::string caminho, std::string problema, bool excede_limite)

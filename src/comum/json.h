@@ -67,6 +67,12 @@ std::expected<Json, ErroJSON> DescodificarJSON(std::string_view texto,
                                                std::size_t limite = kLimiteCorpoJSON,
                                                const LimitesJSON& limites = {});
 
+// DescodificarJSON de um ficheiro inteiro: o texto é um só valor, e o que vier
+// depois dele além de espaços é um erro ("JSON com texto a mais depois do valor
+// (linha L, coluna C)"): um ficheiro com restos de outra escrita está danificado.
+std::expected<Json, ErroJSON> DescodificarFicheiroJSON(std::string_view texto,
+                                                       const LimitesJSON& limites = {});
+
 // Um membro que não se converte no tipo do registo. what() dá a mensagem em
 // português com o caminho até ao membro: campo "produtos[2].quantidade":
 // esperado um número, recebido um texto. Deriva da exceção da biblioteca para

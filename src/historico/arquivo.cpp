@@ -7,6 +7,7 @@
 
 #include "comum/caminho.h"
 #include "comum/datas.h"
+#include "comum/ficheiros.h"
 #include "plataforma/erros.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/pasta_segura.h"
@@ -71,8 +72,8 @@ std::string MensagemDanificado(std::string_view nome, const Erro& causa) {
          "). O KALDRO não o altera nem apaga; os outros registos não são afetados.";
 }
 
-// Lê o ficheiro sem seguir uma ligação com o nome do registo.
-std::expected<std::string, Erro> LerRegisto(const fs::path& caminho, std::size_t maximo) {
+// Recusa uma ligação com o nome do registo, que a leitura seguiria.
+std::expected<void, Erro> VerificarRegisto(const fs::path& caminho) {
   std::error_code ec;
   fs::file_status estado = fs::symlink_status(caminho, ec);
   if (!ec && fs::is_symlink(estado)) {
@@ -81,11 +82,31 @@ std::expected<std::string, Erro> LerRegisto(const fs::path& caminho, std::size_t
   if (!ec && fs::exists(estado) && !fs::is_regular_file(estado)) {
     return std::unexpected(Erro("não é um ficheiro normal"));
   }
+  return {};
+}
+
+// Os primeiros `maximo` bytes do registo.
+std::expected<std::string, Erro> LerInicioDoRegisto(const fs::path& caminho, std::size_t maximo) {
+  if (auto verificado = VerificarRegisto(caminho); !verificado) {
+    return std::unexpected(verificado.error());
+  }
   return plataforma::LerFicheiro(caminho, maximo);
 }
 
+// O registo inteiro; um maior do que os que o KALDRO escreve não é lido.
+std::expected<std::string, Erro> LerRegisto(const fs::path& caminho) {
+  if (auto verificado = VerificarRegisto(caminho); !verificado) {
+    return std::unexpected(verificado.error());
+  }
+  auto lido = LerFicheiroAte(caminho, kMaximoBytesRegisto);
+  if (!lido) {
+    return std::unexpected(Erro(lido.error()));
+  }
+  return std::move(*lido);
+}
+
 std::expected<ResumoAvaliacao, Erro> LerResumoDoFicheiro(const fs::path& caminho) {
-  auto inicio = LerRegisto(caminho, kBytesDoInicio);
+  auto inicio = LerInicioDoRegisto(caminho, kBytesDoInicio);
   if (!inicio) {
     return std::unexpected(inicio.error());
   }
@@ -97,7 +118,7 @@ std::expected<ResumoAvaliacao, Erro> LerResumoDoFicheiro(const fs::path& caminho
     return std::move(**resumo);
   }
   // Escrito por outra ferramenta com o resumo mais abaixo: lê-se tudo.
-  auto tudo = LerRegisto(caminho, SIZE_MAX);
+  auto tudo = LerRegisto(caminho);
   if (!tudo) {
     return std::unexpected(tudo.error());
   }
@@ -248,7 +269,7 @@ std::expected<AvaliacaoLida, ErroAbrir> Abrir(const std::string& pasta, std::str
         ErroAbrir{Tipo::kAusente, Erro("Avaliação registada não encontrada: " + PastaRelativa() +
                                        "/" + std::string(nome) + ".")});
   }
-  auto texto = LerRegisto(**historico / nome, SIZE_MAX);
+  auto texto = LerRegisto(**historico / nome);
   if (!texto) {
     return std::unexpected(
         ErroAbrir{Tipo::kDanificado, Erro(MensagemDanificado(nome, texto.error()))});

@@ -3,14 +3,16 @@
 #include <optional>
 #include <utility>
 
+#include "comum/numeros.h"
+
 namespace kaldro::historico {
 
 namespace {
 
-// Um instantâneo tem os produtos de uma pasta real (centenas) com a extração
-// de cada um: os limites só travam um ficheiro que custaria gigabytes em memória.
+// Um instantâneo tem os produtos de uma pasta real com a extração de cada um
+// (10 000 no máximo, uns 900 000 valores): os limites só travam um ficheiro que
+// custaria gigabytes em memória.
 constexpr LimitesJSON kLimitesInstantaneo{.valores = 2'000'000, .bytes_texto = 4 * 1024 * 1024};
-constexpr std::size_t kMaximoBytesInstantaneo = 256ull * 1024 * 1024;
 
 Json SomasJSON(const std::vector<classify::SomaGrupo>& somas) { return ListaOuNull(somas); }
 
@@ -260,7 +262,12 @@ std::string Serializar(const Avaliacao& a) {
 }
 
 std::expected<AvaliacaoLida, Erro> Ler(std::string_view texto) {
-  auto documento = DescodificarJSON(texto, kMaximoBytesInstantaneo, kLimitesInstantaneo);
+  if (texto.size() > kMaximoBytesRegisto) {
+    return std::unexpected(
+        Erro("registo grande demais: " + InteiroPT(static_cast<long long>(texto.size())) +
+             " bytes (máximo " + InteiroPT(static_cast<long long>(kMaximoBytesRegisto)) + ")"));
+  }
+  auto documento = DescodificarFicheiroJSON(texto, kLimitesInstantaneo);
   if (!documento) {
     return std::unexpected(Erro(documento.error().mensagem));
   }

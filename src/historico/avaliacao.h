@@ -26,6 +26,11 @@ namespace kaldro::historico {
 
 inline constexpr int kFormato = 1;
 
+// Bytes de um registo. Um registo de 10 000 produtos como os que a análise
+// devolve (o máximo de um pedido) ocupa uns 26 MB; um maior não foi escrito
+// pelo KALDRO e não se lê.
+inline constexpr std::size_t kMaximoBytesRegisto = 128ull * 1024 * 1024;
+
 // Caracteres de uma nota: uma linha como "comunicada à APA em 3 de março".
 inline constexpr std::size_t kMaximoNota = 1000;
 

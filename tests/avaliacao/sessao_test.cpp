@@ -105,15 +105,49 @@ TEST_F(SessaoTest, CarregarErros) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().tipo, ErroSessao::Tipo::kAusente);
   EXPECT_EQ(r.error().erro.mensagem, "open " + pasta_ + "/kaldro_sessao.json: não encontrado");
-  const char* invalidos[] = {"[{\"ficheiro\": \"a.pdf\", \"incl", "{\"ficheiro\": 1}",
-                             "[{\"quantidade\": \"muito\"}]", ""};
-  for (const char* conteudo : invalidos) {
-    SCOPED_TRACE(conteudo);
-    Escrever(conteudo);
+  // Uma sessão danificada nunca passa por uma lista sem produtos: o erro diz
+  // porquê, com o caminho do campo a partir da lista.
+  struct Caso {
+    std::string conteudo;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"[{\"ficheiro\": \"a.pdf\", \"incl",
+       "JSON incompleto: o texto acaba antes do fim do valor (linha 1, coluna 29)"},
+      {"", "EOF"},
+      {"[1,2]", "campo \"produtos[0]\": esperado um objeto, recebido um número"},
+      {"[null]", "campo \"produtos[0]\": esperado um objeto, recebido null"},
+      {"[{}, {}, {}, {\"quantidade\": \"muito\"}]",
+       "campo \"produtos[3].quantidade\": esperado um número, recebido um texto"},
+      {"[] lixo", "JSON com texto a mais depois do valor (linha 1, coluna 4)"},
+      {"null\n{}", "JSON com texto a mais depois do valor (linha 2, coluna 1)"},
+      {"{\"ficheiro\": 1}", "JSON: esperado uma lista, recebido um objeto"},
+      {"\"texto\"", "JSON: esperado uma lista, recebido um texto"},
+      {"5", "JSON: esperado uma lista, recebido um número"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.conteudo);
+    Escrever(caso.conteudo);
     auto lido = carregarSessao(pasta_);
     ASSERT_FALSE(lido);
     EXPECT_EQ(lido.error().tipo, ErroSessao::Tipo::kDanificada);
+    EXPECT_EQ(lido.error().erro.mensagem, caso.mensagem);
   }
+  // Espaços depois da lista não são texto a mais.
+  Escrever("[{\"ficheiro\": \"a.pdf\"}]\n\t ");
+  ASSERT_TRUE(carregarSessao(pasta_));
+}
+
+// Um ficheiro maior do que qualquer sessão escrita pelo KALDRO (esparso: não
+// ocupa o disco) é dado como danificado sem ser lido.
+TEST_F(SessaoTest, GrandeDemaisDanificada) {
+  Escrever("[]");
+  fs::resize_file(CaminhoSessao(pasta_), 128ull * 1024 * 1024 + 1);
+  auto lido = carregarSessao(pasta_);
+  ASSERT_FALSE(lido);
+  EXPECT_EQ(lido.error().tipo, ErroSessao::Tipo::kDanificada);
+  EXPECT_EQ(lido.error().erro.mensagem,
+            "ficheiro grande demais: 134\u00A0217\u00A0729 bytes (máximo 134\u00A0217\u00A0728)");
 }
 
 TEST_F(SessaoTest, AplicarSessao) {

@@ -13,6 +13,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+TEST(LerFicheiroAte, RecusaPeloTamanho) {
+  teste::PastaTemporaria temporaria;
+  const fs::path f = temporaria / "f.json";
+  ASSERT_TRUE(EscreverFicheiroAtomico(f, "12345"));
+  EXPECT_EQ(LerFicheiroAte(f, 5).value(), "12345");
+  auto grande = LerFicheiroAte(f, 4);
+  ASSERT_FALSE(grande);
+  EXPECT_TRUE(grande.error().grande_demais);
+  EXPECT_EQ(grande.error().mensagem, "ficheiro grande demais: 5 bytes (máximo 4)");
+  // Os erros do sistema não são de tamanho; uma pasta não é lida.
+  for (const fs::path& p : {temporaria / "nao-existe", temporaria.caminho()}) {
+    SCOPED_TRACE(p.string());
+    auto falha = LerFicheiroAte(p, 100);
+    ASSERT_FALSE(falha);
+    EXPECT_FALSE(falha.error().grande_demais);
+  }
+}
+
 TEST(EscreverFicheiroAtomico, SubstituiInteiroSemDeixarTemporarios) {
   teste::PastaTemporaria temporaria;
   const fs::path& pasta = temporaria.caminho();

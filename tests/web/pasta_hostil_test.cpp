@@ -110,5 +110,72 @@ TEST_F(PastaHostilTest, RegistoEncaixadoDemaisDanificado) {
   }
 }
 
+// Uma sessão que não é uma lista de produtos não se regista nem gera
+// documentos como se fosse uma pasta sem produtos.
+TEST_F(PastaHostilTest, SessaoQueNaoEListaDeProdutosDanificada) {
+  struct Caso {
+    std::string conteudo;
+    std::string razao;
+  };
+  const Caso casos[] = {
+      {"[1,2]", "campo \"produtos[0]\": esperado um objeto, recebido um número"},
+      {"[null]", "campo \"produtos[0]\": esperado um objeto, recebido null"},
+      {"[] []", "JSON com texto a mais depois do valor (linha 1, coluna 4)"},
+      {"{}", "JSON: esperado uma lista, recebido um objeto"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.conteudo);
+    Escrever("kaldro_sessao.json", caso.conteudo);
+    const std::string danificada =
+        "Sessão danificada — o ficheiro kaldro_sessao.json desta pasta existe mas não pôde ser "
+        "lido (" +
+        caso.razao + ").";
+    auto r = Enviar("/api/registar", Json{{"pasta", Pasta()}}.dump());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    EXPECT_TRUE(r->body.starts_with(danificada)) << r->body;
+    r = Obter("/api/modelo", {{"tipo", "comunicacao"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    EXPECT_TRUE(r->body.starts_with(danificada)) << r->body;
+  }
+  EXPECT_FALSE(fs::exists(pasta_ / "kaldro_output" / "historico"));
+}
+
+// Ficheiros maiores do que os que o KALDRO escreve (esparsos: não ocupam o
+// disco) são dados como danificados sem serem lidos.
+TEST_F(PastaHostilTest, FicheirosGrandesDemaisDanificados) {
+  const std::uintmax_t bytes = 1ull << 30;
+  const std::string grande = "ficheiro grande demais: 1\u00A0073\u00A0741\u00A0824 bytes (máximo ";
+  Escrever("kaldro_sessao.json", "[]");
+  fs::resize_file(pasta_ / "kaldro_sessao.json", bytes);
+  auto r = Obter("/api/formulario-apa", {});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 400);
+  EXPECT_TRUE(
+      r->body.starts_with("Sessão danificada — o ficheiro kaldro_sessao.json desta pasta "
+                          "existe mas não pôde ser lido (" +
+                          grande))
+      << r->body;
+
+  // O registo passa os 16 KB do início sem o resumo completo: a lista leria o resto.
+  const fs::path registo = fs::path("kaldro_output") / "historico" / "2000-01-01_000000.json";
+  Escrever(registo, R"({"formato":1,"resumo":{"nota":")" + std::string(20'000, 'x'));
+  fs::resize_file(pasta_ / registo, bytes);
+  r = Obter("/api/avaliacoes", {});
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  Json lista = DescodificarJSON(r->body).value()["avaliacoes"];
+  ASSERT_EQ(lista.size(), 1u);
+  EXPECT_TRUE(lista[0]["erro"].get<std::string>().starts_with(
+      "Avaliação registada danificada — o ficheiro kaldro_output/historico/2000-01-01_000000.json "
+      "existe mas não pôde ser lido (" +
+      grande))
+      << lista[0]["erro"];
+  r = Obter("/api/avaliacao", {{"nome", "2000-01-01_000000.json"}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 400);
+}
+
 }  // namespace
 }  // namespace kaldro::web
