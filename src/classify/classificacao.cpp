@@ -460,9 +460,18 @@ CandidatoParte2 Candidato(const anexo1::EntradaParte2& entrada, std::string moti
           std::move(motivo), entrada.Nota, ativa,        !ativa};
 }
 
+bool EhGasLiquefeito(const fds::Extracao& e) {
+  return IguaisSemCaixa(e.EstadoFisico, "Gás Liquefeito");
+}
+
 // Atividade de uma entrada reconhecida por um componente: a concentração tem de
-// chegar ao que a entrada exige (formaldeído ≥ 90 %, cancerígenos > 5 %).
-bool ComponenteAtivo(const anexo1::EntradaParte2& entrada, const fds::Componente& c) {
+// chegar ao que a entrada exige (formaldeído ≥ 90 %, cancerígenos > 5 %, o
+// cloreto de hidrogénio só como gás liquefeito).
+bool ComponenteAtivo(const anexo1::EntradaParte2& entrada, const fds::Componente& c,
+                     const fds::Extracao& e) {
+  if (entrada.Numero == "16") {
+    return c.TemPerc && c.PercMin >= 90 && EhGasLiquefeito(e);
+  }
   if (entrada.Numero == "14") {
     return c.TemPerc && c.PercMin >= 90;
   }
@@ -486,8 +495,74 @@ std::optional<anexo1::EntradaParte2> EntradaPorNumero(std::string_view numero) {
 // que não tem CAS na tabela, chega pelas frases (H220/H221 com H280) e pelo
 // estado físico liquefeito, que é o que a entrada exige.
 bool EhGasInflamavelLiquefeito(const fds::Extracao& e) {
-  return (Tem(e, "H220") || Tem(e, "H221")) && Tem(e, "H280") &&
-         IguaisSemCaixa(e.EstadoFisico, "Gás Liquefeito");
+  return (Tem(e, "H220") || Tem(e, "H221")) && Tem(e, "H280") && EhGasLiquefeito(e);
+}
+
+bool EhGasInflamavel(const fds::Extracao& e) {
+  return Tem(e, "H220") || Tem(e, "H221") || temClasse(e.ClassesPerigo, "Flam. Gas");
+}
+
+bool EhGasComburente(const fds::Extracao& e) {
+  return Tem(e, "H270") || temClasse(e.ClassesPerigo, "Ox. Gas");
+}
+
+// Alguma advertência que só um gás tem (sob pressão, inflamável, comburente).
+bool TemAdvertenciaDeGas(const fds::Extracao& e) {
+  return Tem(e, "H280") || Tem(e, "H281") || EhGasInflamavel(e) || EhGasComburente(e);
+}
+
+// Entradas de substâncias que são gases à temperatura ambiente.
+bool EhEntradaDeGas(std::string_view numero) {
+  static constexpr std::array<std::string_view, 12> kGases = {"10", "13", "15", "16", "18", "25",
+                                                              "27", "28", "29", "35", "36", "37"};
+  return std::find(kGases.begin(), kGases.end(), numero) != kGases.end();
+}
+
+struct Atividade {
+  bool ativa = false;
+  std::string nota;  // junta-se ao motivo
+};
+
+// Atividade de uma entrada que designa o próprio produto (pelo CAS ou pelo
+// nome). O cloreto de hidrogénio só conta como gás liquefeito, e a ficha que o
+// diz tira a dúvida. Um gás lido num produto líquido ou sólido sem advertência
+// nenhuma de gás é uma solução ou uma mistura (amoníaco a 25 % em água), não a
+// substância: fica por confirmar.
+Atividade AtividadeDoProduto(const anexo1::EntradaParte2& entrada, const fds::Extracao& e) {
+  if (entrada.Numero == "16") {
+    if (EhGasLiquefeito(e)) {
+      return {true, " e estado físico gás liquefeito"};
+    }
+    return {false, ""};
+  }
+  const bool condensado =
+      IguaisSemCaixa(e.EstadoFisico, "Líquido") || IguaisSemCaixa(e.EstadoFisico, "Sólido");
+  if (!entrada.Confirmar && EhEntradaDeGas(entrada.Numero) && condensado &&
+      !TemAdvertenciaDeGas(e)) {
+    return {false, " — estado físico lido «" + e.EstadoFisico +
+                       "» sem advertência de gás: confirmar que é a substância e não uma "
+                       "solução ou mistura"};
+  }
+  return {!entrada.Confirmar, ""};
+}
+
+// Hidrogénio, gases inflamáveis e oxigénio reconhecidos só pelo nome precisam
+// da advertência do gás: «peróxido de hidrogénio», «propano-1,2-diol» e «ar
+// com 21 % de oxigénio» têm a chave no nome e não são a substância. Numa ficha
+// sem frase H nenhuma, a entrada fica por confirmar; com outras frases, não é.
+enum class PeloNome { kAceite, kPorConfirmar, kRecusado };
+
+PeloNome AceitarPeloNome(const anexo1::EntradaParte2& entrada, const fds::Extracao& e) {
+  bool com_advertencia = true;
+  if (entrada.Numero == "15" || entrada.Numero == "18") {
+    com_advertencia = EhGasInflamavel(e);
+  } else if (entrada.Numero == "25") {
+    com_advertencia = EhGasComburente(e);
+  }
+  if (com_advertencia) {
+    return PeloNome::kAceite;
+  }
+  return e.FrasesH.empty() ? PeloNome::kPorConfirmar : PeloNome::kRecusado;
 }
 
 bool EhNitratoDeAmonio(std::string_view numero) {
@@ -523,9 +598,80 @@ std::optional<std::string> EntradaNitratoDeAmonio(const std::string& nome) {
   return "1";
 }
 
+bool EhAlfanumericoASCII(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+struct Ocorrencia {
+  std::size_t inicio = 0;
+  std::size_t fim = 0;
+};
+
+// As ocorrências das chaves com fronteira dos dois lados, pela regra de chaveComFronteira.
+std::vector<Ocorrencia> OcorrenciasComFronteira(std::string_view texto,
+                                                const std::vector<std::string>& chaves) {
+  std::vector<Ocorrencia> r;
+  for (const std::string& chave : chaves) {
+    if (chave.empty()) {
+      continue;
+    }
+    std::size_t pos = 0;
+    while (true) {
+      std::size_t s = texto.find(chave, pos);
+      if (s == std::string_view::npos) {
+        break;
+      }
+      std::size_t e = s + chave.size();
+      bool antes = s == 0 || !EhAlfanumericoASCII(static_cast<unsigned char>(texto[s - 1]));
+      bool depois = e == texto.size() || !EhAlfanumericoASCII(static_cast<unsigned char>(texto[e]));
+      if (antes && depois) {
+        r.push_back({s, e});
+      }
+      // Retoma depois da ocorrência, não no byte seguinte ao seu início.
+      pos = e;
+    }
+  }
+  return r;
+}
+
+struct EntradaNoNome {
+  anexo1::EntradaParte2 entrada;
+  std::vector<Ocorrencia> ocorrencias;
+};
+
+// Entradas cujas chaves estão no nome com fronteira. Uma chave dentro de outra
+// maior de outra entrada é a maior: «cloreto de hidrogénio» não é hidrogénio,
+// «óxido de propileno» não é propileno, «zware stookolie» é fuelóleo pesado.
+std::vector<anexo1::EntradaParte2> EntradasDoNome(const std::string& nome) {
+  std::vector<EntradaNoNome> achadas;
+  for (anexo1::EntradaParte2& entrada : anexo1::EntradasPorNome(nome)) {
+    std::vector<Ocorrencia> ocorrencias = OcorrenciasComFronteira(nome, entrada.Chaves);
+    if (!ocorrencias.empty()) {
+      achadas.push_back({std::move(entrada), std::move(ocorrencias)});
+    }
+  }
+  auto dentro_de_outra = [&](const EntradaNoNome& a, const Ocorrencia& o) {
+    return std::any_of(achadas.begin(), achadas.end(), [&](const EntradaNoNome& b) {
+      return &a != &b &&
+             std::any_of(b.ocorrencias.begin(), b.ocorrencias.end(), [&](const Ocorrencia& m) {
+               return m.inicio <= o.inicio && o.fim <= m.fim && m.fim - m.inicio > o.fim - o.inicio;
+             });
+    });
+  };
+  std::vector<anexo1::EntradaParte2> r;
+  for (const EntradaNoNome& a : achadas) {
+    if (!std::all_of(a.ocorrencias.begin(), a.ocorrencias.end(),
+                     [&](const Ocorrencia& o) { return dentro_de_outra(a, o); })) {
+      r.push_back(a.entrada);
+    }
+  }
+  return r;
+}
+
 // Passagens pela ordem: CAS do produto, nome comercial, frases e estado de um
 // gás inflamável liquefeito, componentes; a primeira que encontra uma entrada
-// fica com ela.
+// fica com ela. Uma substância designada conta só na sua entrada: o amoníaco
+// e o óxido de etileno, gases inflamáveis liquefeitos, não contam também na 18.
 std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
   std::vector<CandidatoParte2> r;
   std::set<std::string> tomadas;
@@ -537,16 +683,14 @@ std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
 
   if (!e.CASProduto.empty()) {
     if (auto entrada = anexo1::EntradaPorCAS(e.CASProduto)) {
-      juntar(Candidato(*entrada, "CAS do produto " + e.CASProduto, !entrada->Confirmar));
+      Atividade a = AtividadeDoProduto(*entrada, e);
+      juntar(Candidato(*entrada, "CAS do produto " + e.CASProduto + a.nota, a.ativa));
     }
   }
 
   const std::string nome = fds::Normalizar(e.NomeComercial);
   const std::optional<std::string> nitrato = EntradaNitratoDeAmonio(nome);
-  for (const anexo1::EntradaParte2& entrada : anexo1::EntradasPorNome(nome)) {
-    if (!chaveComFronteira(nome, entrada.Chaves)) {
-      continue;
-    }
+  for (const anexo1::EntradaParte2& entrada : EntradasDoNome(nome)) {
     std::string motivo = "nome do produto corresponde a «" + entrada.Nome + "»";
     if (nitrato && EhNitratoDeAmonio(entrada.Numero)) {
       if (entrada.Numero != *nitrato) {
@@ -554,10 +698,24 @@ std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
       }
       motivo += " (teor de azoto declarado no nome)";
     }
-    juntar(Candidato(entrada, std::move(motivo), !entrada.Confirmar));
+    const PeloNome aceite = AceitarPeloNome(entrada, e);
+    if (aceite == PeloNome::kRecusado) {
+      continue;
+    }
+    Atividade a = AtividadeDoProduto(entrada, e);
+    if (aceite == PeloNome::kPorConfirmar) {
+      a = {false, " — a ficha não traz advertências de perigo: confirmar que é o gás"};
+    }
+    juntar(Candidato(entrada, motivo + a.nota, a.ativa));
   }
 
-  if (EhGasInflamavelLiquefeito(e)) {
+  const bool designada =
+      !r.empty() ||
+      std::any_of(e.Componentes.begin(), e.Componentes.end(), [&](const fds::Componente& c) {
+        auto entrada = anexo1::EntradaPorCAS(c.CAS);
+        return entrada && entrada->Numero != "18" && ComponenteAtivo(*entrada, c, e);
+      });
+  if (!designada && EhGasInflamavelLiquefeito(e)) {
     if (auto entrada = EntradaPorNumero("18")) {
       juntar(Candidato(*entrada,
                        (Tem(e, "H220") ? std::string("H220") : std::string("H221")) +
@@ -576,39 +734,15 @@ std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
       motivo += " (" + NumeroSignificativosPT(c.PercMin, 4) + "–" +
                 NumeroSignificativosPT(c.PercMax, 4) + " %)";
     }
-    juntar(Candidato(*entrada, std::move(motivo), ComponenteAtivo(*entrada, c)));
+    juntar(Candidato(*entrada, std::move(motivo), ComponenteAtivo(*entrada, c, e)));
   }
   return r;
-}
-
-bool EhAlfanumericoASCII(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 }  // namespace
 
 bool chaveComFronteira(std::string_view texto, const std::vector<std::string>& chaves) {
-  for (const std::string& chave : chaves) {
-    if (chave.empty()) {
-      continue;
-    }
-    std::size_t pos = 0;
-    while (true) {
-      std::size_t s = texto.find(chave, pos);
-      if (s == std::string_view::npos) {
-        break;
-      }
-      std::size_t e = s + chave.size();
-      bool antes = s == 0 || !EhAlfanumericoASCII(static_cast<unsigned char>(texto[s - 1]));
-      bool depois = e == texto.size() || !EhAlfanumericoASCII(static_cast<unsigned char>(texto[e]));
-      if (antes && depois) {
-        return true;
-      }
-      // Retoma depois da ocorrência falhada, não no byte seguinte ao seu início.
-      pos = e;
-    }
-  }
-  return false;
+  return !OcorrenciasComFronteira(texto, chaves).empty();
 }
 
 Classificacao Classificar(const fds::Extracao& extracao) {

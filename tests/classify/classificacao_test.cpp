@@ -506,6 +506,126 @@ TEST(Classificar, Parte2) {
   }
 }
 
+// Uma substância designada conta só na sua entrada; o estado físico decide o
+// cloreto de hidrogénio e tira o amoníaco em solução.
+TEST(Classificar, Parte2DaSubstanciaDesignada) {
+  struct Caso {
+    const char* nome;
+    std::string cas;
+    std::string comercial;
+    std::vector<std::string> frases;
+    std::string estado;
+    std::vector<fds::Componente> componentes;
+    std::vector<std::string> esperado;
+  };
+  const Caso casos[] = {
+      {"amoníaco, gás inflamável liquefeito, não também na 18",
+       "7664-41-7",
+       "Amoníaco",
+       {"H221", "H280", "H314", "H331", "H410"},
+       "Gás Liquefeito",
+       {},
+       {"35 ativa CAS do produto 7664-41-7"}},
+      {"óxido de etileno pelo componente, não também na 18",
+       "",
+       "Gás esterilizante EO",
+       {"H220", "H280", "H350"},
+       "Gás Liquefeito",
+       {Comp("óxido de etileno", "75-21-8", std::make_pair(99.9, 100.0))},
+       {"20 ativa componente óxido de etileno CAS 75-21-8 (99,9–100 %)"}},
+      {"cloreto de hidrogénio dito gás liquefeito",
+       "7647-01-0",
+       "Cloreto de hidrogénio",
+       {"H280", "H314", "H331"},
+       "Gás Liquefeito",
+       {},
+       {"16 ativa CAS do produto 7647-01-0 e estado físico gás liquefeito"}},
+      {"ácido clorídrico em solução",
+       "7647-01-0",
+       "Ácido clorídrico 33 %",
+       {"H290", "H314", "H335"},
+       "Líquido",
+       {},
+       {"16 incerta CAS do produto 7647-01-0"}},
+      {"cloreto de hidrogénio pelo componente, gás liquefeito",
+       "",
+       "HCl 2.8",
+       {"H280", "H314", "H331"},
+       "Gás Liquefeito",
+       {Comp("cloreto de hidrogénio", "7647-01-0", std::make_pair(99.8, 100.0))},
+       {"16 ativa componente cloreto de hidrogénio CAS 7647-01-0 (99,8–100 %)"}},
+      {"amoníaco em solução",
+       "",
+       "Solução de amoníaco 25 %",
+       {"H314", "H335", "H400"},
+       "Líquido",
+       {},
+       {"35 incerta nome do produto corresponde a «Amoníaco anidro» — estado físico lido "
+        "«Líquido» sem advertência de gás: confirmar que é a substância e não uma solução ou "
+        "mistura"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fds::Extracao e = ComFrases(c.frases, {}, c.componentes);
+    e.CASProduto = c.cas;
+    e.NomeComercial = c.comercial;
+    e.EstadoFisico = c.estado;
+    EXPECT_EQ(ResumoParte2(Classificar(e)), c.esperado);
+  }
+}
+
+// Os nomes das entradas nas línguas das fichas; a chave dentro de outra maior
+// é a maior; hidrogénio, gases inflamáveis e oxigénio pelo nome só com a
+// advertência do gás.
+TEST(Classificar, Parte2PeloNomeNaLinguaDaFicha) {
+  struct Caso {
+    std::string comercial;
+    std::vector<std::string> frases;
+    std::string estado;
+    std::vector<std::string> numeros;  // ativas; as incertas com " ?"
+  };
+  const std::vector<std::string> gas_liquefeito = {"H220", "H280"};
+  const Caso casos[] = {
+      {"Benzin Super E10", {"H224", "H304", "H411"}, "Líquido", {"34a"}},
+      {"Unleaded Gasoline 95", {"H224", "H304"}, "Líquido", {"34a"}},
+      {"Gasolie EN 590", {"H226", "H304", "H411"}, "Líquido", {"34c"}},
+      {"Dieselkraftstoff B7", {"H226", "H304", "H411"}, "Líquido", {"34c"}},
+      {"Heizöl EL schwefelarm", {"H226", "H304"}, "Líquido", {"34c"}},
+      {"Light fuel oil", {"H226", "H304"}, "Líquido", {"34c"}},
+      {"Zware stookolie", {"H332", "H350", "H410"}, "Líquido", {"34d"}},
+      {"Kerosene Jet A-1", {"H226", "H304"}, "Líquido", {"34b"}},
+      {"Propan", gas_liquefeito, "Gás Liquefeito", {"18"}},
+      {"Propylene", gas_liquefeito, "Gasoso", {"18"}},
+      {"Propano comercial", gas_liquefeito, "Gás Liquefeito", {"18"}},
+      {"Ethylene oxide", gas_liquefeito, "Gás Liquefeito", {"20"}},
+      {"Óxido de propileno", {"H224", "H350"}, "Líquido", {"21"}},
+      {"Sulfuro de hidrógeno", {"H220", "H280", "H330", "H400"}, "Gás Liquefeito", {"37"}},
+      {"Ammoniak, wasserfrei", {"H221", "H280", "H331"}, "Gás Liquefeito", {"35"}},
+      {"Wasserstoff 5.0", gas_liquefeito, "Gasoso", {"15"}},
+      {"Sauerstoff technisch", {"H270", "H280"}, "Gasoso", {"25"}},
+      {"Methanol", {"H225", "H301", "H311", "H331", "H370"}, "Líquido", {"22"}},
+      // A chave no nome não é a substância.
+      {"Peróxido de hidrogénio 35 %", {"H302", "H318"}, "Líquido", {}},
+      {"Hydrogen peroxide 50 %", {"H271", "H302", "H314"}, "Líquido", {}},
+      {"Butan-2-on", {"H225", "H319", "H336"}, "Líquido", {}},
+      {"Ar sintético com 21 % de oxigénio", {"H280"}, "Gasoso", {}},
+      {"Essence de citron", {"H226", "H304"}, "Líquido", {}},
+      // Sem frase H nenhuma, fica a confirmar.
+      {"Propane-1,2-diol", {}, "Líquido", {"18 ?"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.comercial);
+    fds::Extracao e = ComFrases(c.frases);
+    e.NomeComercial = c.comercial;
+    e.EstadoFisico = c.estado;
+    std::vector<std::string> numeros;
+    for (const CandidatoParte2& p : Classificar(e).Parte2) {
+      numeros.push_back(p.Numero + (p.Ativa ? "" : " ?"));
+    }
+    EXPECT_EQ(numeros, c.numeros);
+  }
+}
+
 // Entrada 18 sem nome nem CAS: um gás inflamável liquefeito (isobutano) chega
 // lá pelas frases H220/H221 + H280 e pelo estado físico, como o GPL pelo nome.
 TEST(Classificar, GasInflamavelLiquefeitoPelasFrases) {
