@@ -3,19 +3,52 @@
 // std::filesystem::path a partir de std::string usaria a codificação estreita
 // do sistema, que em Windows não é UTF-8 (e a libstdc++ do MinGW alarga-a byte
 // a byte), e "João" chegaria ao disco como "JoÃ£o". Por isso a passagem faz-se
-// sempre por char8_t. Em Linux as duas funções não mudam nenhum byte.
+// sempre por char8_t. Em Linux as conversões não mudam nenhum byte.
+//
+// Só de cabeçalho: a plataforma recebe os caminhos neste tipo e não depende do
+// resto de `comum`.
 #pragma once
 
+#include <concepts>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace kaldro {
 
-// O caminho escrito em `utf8`.
-std::filesystem::path Caminho(std::string_view utf8);
+// Um caminho do sistema que só nasce de texto UTF-8 (explicitamente) ou de
+// outro caminho do sistema (um elemento de uma listagem, uma junção). Não há
+// conversão a partir de std::string nem de const char*: o tipo não sabe se o
+// texto é UTF-8 ou da página de código ANSI, e é por isso que as funções de
+// plataforma o pedem, para que o compilador recuse quem lhes passe texto. Um
+// Caminho é um std::filesystem::path e usa-se como tal.
+class Caminho : public std::filesystem::path {
+ public:
+  Caminho() = default;
+
+  // O caminho escrito em `utf8`.
+  explicit Caminho(std::string_view utf8)
+      : std::filesystem::path(
+            std::u8string_view(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size())) {}
+
+  // Um caminho que já é do sistema. Só o próprio std::filesystem::path: um
+  // construtor que aceitasse o que o path aceita traria de volta o texto.
+  template <typename P>
+  requires std::same_as<std::remove_cvref_t<P>, std::filesystem::path> Caminho(P&& nativo)
+      : std::filesystem::path(std::forward<P>(nativo)) {}
+
+  // Junta um elemento escrito em UTF-8: sem isto, o operator/ do path
+  // converteria o texto pela página de código.
+  friend Caminho operator/(const Caminho& pasta, std::string_view utf8) {
+    return Caminho(static_cast<const std::filesystem::path&>(pasta) / Caminho(utf8));
+  }
+};
 
 // O caminho em UTF-8.
-std::string TextoDoCaminho(const std::filesystem::path& caminho);
+inline std::string TextoDoCaminho(const std::filesystem::path& caminho) {
+  const std::u8string u = caminho.u8string();
+  return std::string(u.begin(), u.end());
+}
 
 }  // namespace kaldro

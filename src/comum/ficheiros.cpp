@@ -5,12 +5,11 @@
 
 namespace kaldro {
 
-std::expected<std::string, Erro> LerFicheiro(const std::filesystem::path& caminho) {
+std::expected<std::string, Erro> LerFicheiro(const Caminho& caminho) {
   return plataforma::LerFicheiro(caminho);
 }
 
-std::expected<std::string, ErroLeitura> LerFicheiroAte(const std::filesystem::path& caminho,
-                                                       std::size_t maximo) {
+std::expected<std::string, ErroLeitura> LerFicheiroAte(const Caminho& caminho, std::size_t maximo) {
   auto lido = plataforma::LerFicheiroAte(caminho, maximo);
   if (lido) {
     return std::move(*lido);
@@ -25,8 +24,7 @@ std::expected<std::string, ErroLeitura> LerFicheiroAte(const std::filesystem::pa
                   true));
 }
 
-std::expected<void, Erro> EscreverFicheiroAtomico(const std::filesystem::path& caminho,
-                                                  std::string_view conteudo,
+std::expected<void, Erro> EscreverFicheiroAtomico(const Caminho& caminho, std::string_view conteudo,
                                                   std::filesystem::perms modo) {
   return plataforma::EscreverFicheiroAtomico(caminho, conteudo, modo);
 }

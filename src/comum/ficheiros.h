@@ -9,12 +9,13 @@
 #include <string_view>
 #include <utility>
 
+#include "comum/caminho.h"
 #include "comum/erro.h"
 
 namespace kaldro {
 
 // Conteúdo inteiro do ficheiro. Erro com o texto do sistema se não abrir ou ler.
-std::expected<std::string, Erro> LerFicheiro(const std::filesystem::path& caminho);
+std::expected<std::string, Erro> LerFicheiro(const Caminho& caminho);
 
 // Erro de LerFicheiroAte; `grande_demais` distingue um ficheiro maior do que o
 // máximo (que não foi lido) de um que o sistema não deixou abrir ou ler.
@@ -26,13 +27,12 @@ struct ErroLeitura : Erro {
 
 // Conteúdo inteiro de um ficheiro de no máximo `maximo` bytes. Um maior é
 // recusado pelo tamanho, sem ser lido: "ficheiro grande demais: N bytes (máximo M)".
-std::expected<std::string, ErroLeitura> LerFicheiroAte(const std::filesystem::path& caminho,
-                                                       std::size_t maximo);
+std::expected<std::string, ErroLeitura> LerFicheiroAte(const Caminho& caminho, std::size_t maximo);
 
 // Substitui o ficheiro por `conteudo` (permissões `modo`, por omissão 0644).
 // Em falha o ficheiro antigo fica intacto e o temporário é apagado.
 std::expected<void, Erro> EscreverFicheiroAtomico(
-    const std::filesystem::path& caminho, std::string_view conteudo,
+    const Caminho& caminho, std::string_view conteudo,
     std::filesystem::perms modo = std::filesystem::perms(0644));
 
 }  // namespace kaldro

@@ -199,7 +199,7 @@ std::expected<std::string, Erro> Registar(const std::string& pasta, Avaliacao av
                                           const std::tm& hora) {
   avaliacao.Data = DataDoRegisto(hora);
   const std::string conteudo = Serializar(avaliacao);
-  auto raiz = plataforma::PastaSegura::Abrir(pasta);
+  auto raiz = plataforma::PastaSegura::Abrir(Caminho(pasta));
   if (!raiz) {
     return std::unexpected(raiz.error());
   }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "comum/caminho.h"
 #include "comum/erro.h"
 
 namespace kaldro::plataforma {
@@ -19,7 +20,7 @@ class FicheiroAberto {
  public:
   // O ficheiro aberto para leitura, com o tamanho que tinha ao abrir. Erro se
   // não abrir ou não for um ficheiro normal.
-  static std::expected<FicheiroAberto, Erro> Abrir(const std::filesystem::path& caminho);
+  static std::expected<FicheiroAberto, Erro> Abrir(const Caminho& caminho);
 
   FicheiroAberto(FicheiroAberto&& outro) noexcept;
   FicheiroAberto& operator=(FicheiroAberto&&) = delete;

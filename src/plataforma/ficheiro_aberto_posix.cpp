@@ -9,7 +9,7 @@
 
 namespace kaldro::plataforma {
 
-std::expected<FicheiroAberto, Erro> FicheiroAberto::Abrir(const std::filesystem::path& caminho) {
+std::expected<FicheiroAberto, Erro> FicheiroAberto::Abrir(const Caminho& caminho) {
   // O_NONBLOCK: abrir um FIFO para leitura esperaria por quem escrevesse nele.
   Descritor d{::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (d.fd < 0) {

@@ -1,8 +1,8 @@
 // Operações de ficheiros que dependem do sistema: leitura e escrita por
 // inteiro, substituição atómica, cópia segura, criação de pastas, pastas
-// temporárias e data de modificação. Os caminhos são std::filesystem::path (em
-// Windows, UTF-16 por dentro); as mensagens de erro têm a forma "operação
-// caminho: razão do sistema".
+// temporárias e data de modificação. Os caminhos são Caminho (comum/caminho.h:
+// nunca texto, que em Windows seria lido na página de código ANSI); as
+// mensagens de erro têm a forma "operação caminho: razão do sistema".
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "comum/caminho.h"
 #include "comum/erro.h"
 
 namespace kaldro::plataforma {
@@ -20,8 +21,7 @@ namespace kaldro::plataforma {
 // Conteúdo inteiro do ficheiro, ou só os primeiros `maximo` bytes. Em Windows
 // abre-o partilhado para escrita e apagamento, para não impedir a substituição
 // atómica feita por outro pedido.
-std::expected<std::string, Erro> LerFicheiro(const std::filesystem::path& caminho,
-                                             std::size_t maximo = SIZE_MAX);
+std::expected<std::string, Erro> LerFicheiro(const Caminho& caminho, std::size_t maximo = SIZE_MAX);
 
 // Erro de LerFicheiroAte: `tamanho_excessivo` tem os bytes do ficheiro quando
 // ele passa do máximo (a mensagem é então só "grande demais"); vazio nos erros
@@ -35,8 +35,7 @@ struct ErroLeitura : Erro {
 // Conteúdo inteiro de um ficheiro normal que não pode passar de `maximo` bytes.
 // Um maior é recusado pelo tamanho, antes de ler um byte; um que cresça durante a
 // leitura é recusado logo que passa do máximo. A memória nunca passa de `maximo`.
-std::expected<std::string, ErroLeitura> LerFicheiroAte(const std::filesystem::path& caminho,
-                                                       std::size_t maximo);
+std::expected<std::string, ErroLeitura> LerFicheiroAte(const Caminho& caminho, std::size_t maximo);
 
 // Escreve `conteudo` num temporário da mesma pasta e substitui `caminho` por
 // ele, de uma vez: um leitor vê o ficheiro antigo ou o novo, nunca um a meio.
@@ -45,8 +44,7 @@ std::expected<std::string, ErroLeitura> LerFicheiroAte(const std::filesystem::pa
 // Permissões `modo` (em Windows não há modos e é ignorado). Em falha o ficheiro
 // antigo fica intacto e o temporário é apagado. Em Windows a substituição
 // espera um pouco enquanto outro processo tiver o destino aberto sem partilha.
-std::expected<void, Erro> EscreverFicheiroAtomico(const std::filesystem::path& caminho,
-                                                  std::string_view conteudo,
+std::expected<void, Erro> EscreverFicheiroAtomico(const Caminho& caminho, std::string_view conteudo,
                                                   std::filesystem::perms modo);
 
 // Copia os bytes de `origem` (tem de ser um ficheiro regular) para `destino`,
@@ -54,17 +52,16 @@ std::expected<void, Erro> EscreverFicheiroAtomico(const std::filesystem::path& c
 // (PastaSegura::Copiar): o destino anterior nunca é truncado, uma ligação
 // deixada no destino é substituída e não seguida, e um destino que já é a
 // própria origem fica como está.
-std::expected<void, Erro> CopiarFicheiro(const std::filesystem::path& origem,
-                                         const std::filesystem::path& destino);
+std::expected<void, Erro> CopiarFicheiro(const Caminho& origem, const Caminho& destino);
 
 // Cria a pasta e as que lhe faltem acima (0755 antes da máscara). Sucesso se já
 // existe como pasta; erro se existe e não é pasta.
-std::expected<void, Erro> CriarPastas(const std::filesystem::path& caminho);
+std::expected<void, Erro> CriarPastas(const Caminho& caminho);
 
 // Cria uma pasta nova e vazia "<prefixo><aleatório>" na pasta temporária do sistema.
 std::expected<std::filesystem::path, Erro> CriarPastaTemporaria(const std::string& prefixo);
 
 // Data de modificação em segundos desde 1970 (UTC), ou vazio se não se souber.
-std::optional<std::time_t> DataModificacao(const std::filesystem::path& caminho);
+std::optional<std::time_t> DataModificacao(const Caminho& caminho);
 
 }  // namespace kaldro::plataforma

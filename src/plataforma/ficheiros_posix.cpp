@@ -75,7 +75,7 @@ std::expected<void, Erro> LerAte(const Descritor& d, const fs::path& caminho, st
 
 }  // namespace
 
-std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho, std::size_t maximo) {
+std::expected<std::string, Erro> LerFicheiro(const Caminho& caminho, std::size_t maximo) {
   Descritor d;
   if (auto aberto = AbrirParaLer(caminho, d); !aberto) {
     return std::unexpected(aberto.error());
@@ -87,8 +87,7 @@ std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho, std::size_
   return conteudo;
 }
 
-std::expected<std::string, ErroLeitura> LerFicheiroAte(const fs::path& caminho,
-                                                       std::size_t maximo) {
+std::expected<std::string, ErroLeitura> LerFicheiroAte(const Caminho& caminho, std::size_t maximo) {
   Descritor d;
   auto tamanho = AbrirParaLer(caminho, d);
   if (!tamanho) {
@@ -114,8 +113,8 @@ std::expected<std::string, ErroLeitura> LerFicheiroAte(const fs::path& caminho,
   return conteudo;
 }
 
-std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho,
-                                                  std::string_view conteudo, fs::perms modo) {
+std::expected<void, Erro> EscreverFicheiroAtomico(const Caminho& caminho, std::string_view conteudo,
+                                                  fs::perms modo) {
   fs::path pasta = caminho.parent_path();
   if (pasta.empty()) {
     pasta = ".";
@@ -152,7 +151,7 @@ std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho,
   return {};
 }
 
-std::expected<void, Erro> CopiarFicheiro(const fs::path& origem, const fs::path& destino) {
+std::expected<void, Erro> CopiarFicheiro(const Caminho& origem, const Caminho& destino) {
   auto pasta =
       PastaSegura::Abrir(destino.has_parent_path() ? destino.parent_path() : fs::path("."));
   if (!pasta) {
@@ -165,7 +164,7 @@ std::expected<void, Erro> CopiarFicheiro(const fs::path& origem, const fs::path&
   return {};
 }
 
-std::expected<void, Erro> CriarPastas(const fs::path& caminho) {
+std::expected<void, Erro> CriarPastas(const Caminho& caminho) {
   struct stat st;
   if (::stat(caminho.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
@@ -199,7 +198,7 @@ std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
   return fs::path(modelo);
 }
 
-std::optional<std::time_t> DataModificacao(const fs::path& caminho) {
+std::optional<std::time_t> DataModificacao(const Caminho& caminho) {
   struct stat info {};
   if (::stat(caminho.c_str(), &info) != 0) {
     return std::nullopt;

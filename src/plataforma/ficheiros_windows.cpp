@@ -112,7 +112,7 @@ std::expected<void, Erro> LerAte(const Pega& f, const fs::path& caminho, std::si
 
 }  // namespace
 
-std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho, std::size_t maximo) {
+std::expected<std::string, Erro> LerFicheiro(const Caminho& caminho, std::size_t maximo) {
   Pega f;
   if (auto aberto = AbrirParaLer(caminho, f); !aberto) {
     return std::unexpected(aberto.error());
@@ -124,8 +124,7 @@ std::expected<std::string, Erro> LerFicheiro(const fs::path& caminho, std::size_
   return conteudo;
 }
 
-std::expected<std::string, ErroLeitura> LerFicheiroAte(const fs::path& caminho,
-                                                       std::size_t maximo) {
+std::expected<std::string, ErroLeitura> LerFicheiroAte(const Caminho& caminho, std::size_t maximo) {
   Pega f;
   auto tamanho = AbrirParaLer(caminho, f);
   if (!tamanho) {
@@ -151,8 +150,8 @@ std::expected<std::string, ErroLeitura> LerFicheiroAte(const fs::path& caminho,
   return conteudo;
 }
 
-std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho,
-                                                  std::string_view conteudo, fs::perms) {
+std::expected<void, Erro> EscreverFicheiroAtomico(const Caminho& caminho, std::string_view conteudo,
+                                                  fs::perms) {
   fs::path pasta = caminho.parent_path();
   if (pasta.empty()) {
     pasta = L".";
@@ -184,7 +183,7 @@ std::expected<void, Erro> EscreverFicheiroAtomico(const fs::path& caminho,
   return {};
 }
 
-std::expected<void, Erro> CopiarFicheiro(const fs::path& origem, const fs::path& destino) {
+std::expected<void, Erro> CopiarFicheiro(const Caminho& origem, const Caminho& destino) {
   auto pasta =
       PastaSegura::Abrir(destino.has_parent_path() ? destino.parent_path() : fs::path(L"."));
   if (!pasta) {
@@ -197,7 +196,7 @@ std::expected<void, Erro> CopiarFicheiro(const fs::path& origem, const fs::path&
   return {};
 }
 
-std::expected<void, Erro> CriarPastas(const fs::path& caminho) {
+std::expected<void, Erro> CriarPastas(const Caminho& caminho) {
   DWORD atributos = ::GetFileAttributesW(caminho.c_str());
   if (atributos != INVALID_FILE_ATTRIBUTES) {
     if (atributos & FILE_ATTRIBUTE_DIRECTORY) {
@@ -242,7 +241,7 @@ std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
                               MensagemDoSistema(e)));
 }
 
-std::optional<std::time_t> DataModificacao(const fs::path& caminho) {
+std::optional<std::time_t> DataModificacao(const Caminho& caminho) {
   WIN32_FILE_ATTRIBUTE_DATA dados{};
   if (!::GetFileAttributesExW(caminho.c_str(), GetFileExInfoStandard, &dados)) {
     return std::nullopt;

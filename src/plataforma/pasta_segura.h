@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "comum/caminho.h"
 #include "comum/erro.h"
 
 namespace kaldro::plataforma {
@@ -37,7 +38,7 @@ enum class Copia {
 class PastaSegura {
  public:
   // Abre uma pasta existente. Erro se não existir ou não for pasta.
-  static std::expected<PastaSegura, Erro> Abrir(const std::filesystem::path& caminho);
+  static std::expected<PastaSegura, Erro> Abrir(const kaldro::Caminho& caminho);
 
   PastaSegura(PastaSegura&& outra) noexcept;
   PastaSegura& operator=(PastaSegura&& outra) noexcept;
@@ -68,8 +69,7 @@ class PastaSegura {
   // ou outro ficheiro que não seja regular é recusado. Se `nome` já é o próprio
   // ficheiro de origem, nada é aberto para escrita. Em falha o destino anterior
   // fica intacto e o temporário é apagado.
-  std::expected<Copia, Erro> Copiar(const std::filesystem::path& origem,
-                                    const std::string& nome) const;
+  std::expected<Copia, Erro> Copiar(const kaldro::Caminho& origem, const std::string& nome) const;
 
   // Apaga os temporários desta pasta deixados por escritas de processos que já
   // não existem. Falhas são ignoradas: fica o lixo, nunca um ficheiro bom.
@@ -97,6 +97,6 @@ std::string NomeTemporario(std::string_view nome);
 bool TemporarioAbandonado(std::string_view entrada, std::string_view alvo);
 
 // Apaga de `pasta` os temporários abandonados das escritas de `alvo`.
-void RemoverTemporariosAbandonados(const std::filesystem::path& pasta, std::string_view alvo);
+void RemoverTemporariosAbandonados(const Caminho& pasta, std::string_view alvo);
 
 }  // namespace kaldro::plataforma

@@ -61,7 +61,7 @@ std::expected<int, Erro> CriarTemporario(int dir, const std::string& nome, mode_
 
 }  // namespace
 
-std::expected<PastaSegura, Erro> PastaSegura::Abrir(const fs::path& caminho) {
+std::expected<PastaSegura, Erro> PastaSegura::Abrir(const kaldro::Caminho& caminho) {
   int fd = ::open(caminho.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     return std::unexpected(ErroDeSistema("open", caminho, errno));
@@ -175,7 +175,7 @@ std::expected<Criacao, Erro> PastaSegura::CriarFicheiroNovo(const std::string& n
   return Criacao::kCriado;
 }
 
-std::expected<Copia, Erro> PastaSegura::Copiar(const fs::path& origem,
+std::expected<Copia, Erro> PastaSegura::Copiar(const kaldro::Caminho& origem,
                                                const std::string& nome) const {
   const int dir = static_cast<int>(pega_);
   const fs::path destino = caminho_ / nome;

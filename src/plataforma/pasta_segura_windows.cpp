@@ -111,7 +111,7 @@ std::expected<void, Erro> EscreverTemporario(HANDLE in, const fs::path& origem,
 
 }  // namespace
 
-std::expected<PastaSegura, Erro> PastaSegura::Abrir(const fs::path& caminho) {
+std::expected<PastaSegura, Erro> PastaSegura::Abrir(const kaldro::Caminho& caminho) {
   // A pasta escolhida pelo utilizador pode ser alcançada por ligações.
   HANDLE h = ::CreateFileW(caminho.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -220,7 +220,7 @@ std::expected<Criacao, Erro> PastaSegura::CriarFicheiroNovo(const std::string& n
   return Criacao::kCriado;
 }
 
-std::expected<Copia, Erro> PastaSegura::Copiar(const fs::path& origem,
+std::expected<Copia, Erro> PastaSegura::Copiar(const kaldro::Caminho& origem,
                                                const std::string& nome) const {
   const fs::path destino = caminho_ / Largo(nome);
   Pega in{::CreateFileW(origem.c_str(), GENERIC_READ,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "comum/caminho.h"
 #include "comum/erro.h"
 
 namespace kaldro::plataforma {
@@ -18,7 +19,7 @@ struct OpcoesProcesso {
   // Sem valor: espera o tempo que for preciso.
   std::optional<std::chrono::milliseconds> prazo;
   // Vazio: a pasta de trabalho atual.
-  std::filesystem::path pasta_trabalho;
+  Caminho pasta_trabalho;
   // Variáveis acrescentadas (ou substituídas) ao ambiente herdado, "NOME=valor".
   std::vector<std::string> ambiente;
 };
@@ -39,7 +40,7 @@ std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& 
 // Arranca um processo desligado deste (nova sessão, entradas e saídas em
 // /dev/null) e não espera por ele. Erro quando não arranca.
 std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv,
-                                            const std::filesystem::path& pasta_trabalho = {});
+                                            const Caminho& pasta_trabalho = {});
 
 // Caminho absoluto do executável `nome` no PATH, ou vazio.
 std::optional<std::filesystem::path> ProcurarNoPath(const std::string& nome);

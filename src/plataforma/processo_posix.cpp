@@ -444,7 +444,7 @@ std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& 
 }
 
 std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv,
-                                            const fs::path& pasta_trabalho) {
+                                            const Caminho& pasta_trabalho) {
   if (argv.empty()) {
     return std::unexpected(Erro("exec: no command"));
   }

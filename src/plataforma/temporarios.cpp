@@ -68,9 +68,9 @@ bool TemporarioAbandonado(std::string_view entrada, std::string_view alvo) {
   return processo != 0 && processo != IdDesteProcesso() && !ProcessoExiste(processo);
 }
 
-void RemoverTemporariosAbandonados(const fs::path& pasta, std::string_view alvo) {
+void RemoverTemporariosAbandonados(const Caminho& pasta, std::string_view alvo) {
   std::error_code ec;
-  fs::directory_iterator it(pasta.empty() ? fs::path(".") : pasta, ec);
+  fs::directory_iterator it(pasta.empty() ? fs::path(".") : fs::path(pasta), ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const fs::path& p = it->path();
     const std::u8string nome = p.filename().u8string();

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "comum/caminho.h"
+
 namespace kaldro::plataforma {
 
 inline std::string SemEspacosNasPontas(std::string_view s) {
@@ -29,7 +31,8 @@ std::string Estreito(std::wstring_view utf16);
 // Um código de GetLastError/WSAGetLastError em palavras portuguesas (erros.h);
 // um código sem palavras próprias dá o texto do sistema, sem o ponto final.
 std::string MensagemDoSistema(unsigned long codigo);
-// O caminho em UTF-8, para mensagens.
-std::string TextoDoCaminho(const std::filesystem::path& p);
+// O caminho em UTF-8, para mensagens. Recebe Caminho para ser preferida ao
+// kaldro::TextoDoCaminho, que a procura pelo argumento também encontra.
+std::string TextoDoCaminho(const Caminho& p);
 
 }  // namespace kaldro::plataforma

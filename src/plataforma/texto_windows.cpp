@@ -37,7 +37,7 @@ std::string Estreito(std::wstring_view utf16) {
   return r;
 }
 
-std::string TextoDoCaminho(const std::filesystem::path& p) { return Estreito(p.native()); }
+std::string TextoDoCaminho(const Caminho& p) { return Estreito(p.native()); }
 
 namespace {
 

@@ -90,9 +90,9 @@ TEST_F(SessaoTest, ListaVaziaEscritaComoNull) {
 TEST_F(SessaoTest, PastaInvalidaNaoEscreve) {
   guardarSessao(pasta_ + "/nao-existe", {Fresco("a.pdf")});
   EXPECT_FALSE(fs::exists(pasta_ + "/nao-existe"));
-  std::string ficheiro = pasta_ + "/ficheiro";
+  const Caminho ficheiro(pasta_ + "/ficheiro");
   ASSERT_TRUE(EscreverFicheiroAtomico(ficheiro, "x"));
-  guardarSessao(ficheiro, {Fresco("a.pdf")});
+  guardarSessao(TextoDoCaminho(ficheiro), {Fresco("a.pdf")});
   EXPECT_EQ(LerFicheiro(ficheiro).value(), "x");
   // Pasta vazia não é a pasta de trabalho.
   guardarSessao("", {Fresco("a.pdf")});

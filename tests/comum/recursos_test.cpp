@@ -36,7 +36,7 @@ Dimensoes DimensoesPNG(std::string_view png) {
 TEST(Recursos, ImagensDaMarcaSaoPNGComAsDimensoesCertas) {
   // O ícone não vai embutido (os executáveis levam-no como recurso do Windows),
   // mas sai do mesmo gerador que os logótipos.
-  auto icone = LerFicheiro(std::string(KALDRO_FONTE) + "/assets/icone.png");
+  auto icone = LerFicheiro(Caminho(KALDRO_FONTE) / "assets/icone.png");
   ASSERT_TRUE(icone) << icone.error().mensagem;
   struct Caso {
     std::string nome;

@@ -44,9 +44,9 @@ class IniciarTest : public testing::Test {
         << "há um serviço em 127.0.0.1:9150; estes testes precisam da porta livre";
   }
   void Lancar() {
-    auto r =
-        kaldro::plataforma::Executar({(raiz_ / "L" / "kaldro-iniciar").string()},
-                                     {.prazo = std::chrono::seconds(10), .pasta_trabalho = "/"});
+    auto r = kaldro::plataforma::Executar(
+        {(raiz_ / "L" / "kaldro-iniciar").string()},
+        {.prazo = std::chrono::seconds(10), .pasta_trabalho = kaldro::Caminho("/")});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->codigo, 0);
     EXPECT_FALSE(r->excedeu_prazo);

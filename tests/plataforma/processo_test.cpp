@@ -58,7 +58,7 @@ TEST(Executar, AmbienteEPastaDeTrabalho) {
   setenv("KALDRO_TESTE_A", "herdada", 1);
   setenv("KALDRO_TESTE_B", "antiga", 1);
   auto r = Executar({"sh", "-c", "echo $KALDRO_TESTE_A $KALDRO_TESTE_B; pwd"},
-                    {.pasta_trabalho = "/tmp", .ambiente = {"KALDRO_TESTE_B=nova"}});
+                    {.pasta_trabalho = Caminho("/tmp"), .ambiente = {"KALDRO_TESTE_B=nova"}});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->saida, "herdada nova\n/tmp\n");
 }
