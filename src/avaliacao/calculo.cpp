@@ -28,8 +28,10 @@ Calculo Calcular(const std::vector<Produto>& produtos) {
 
 std::expected<void, Erro> GuardarPedido(const PedidoCalculo& pedido) {
   auto guardada = guardarSessao(pedido.Pasta, pedido.Produtos, pedido.FormaProdutos);
+  // Os campos que a página envia são os que mostrou: de um ficheiro danificado,
+  // só o que se leu. Fica o ficheiro, até o utilizador guardar a identificação.
   if (pedido.Estabelecimento) {
-    (void)GuardarEstabelecimento(pedido.Pasta, *pedido.Estabelecimento);
+    (void)GuardarEstabelecimento(pedido.Pasta, *pedido.Estabelecimento, SobreDanificado::kManter);
   }
   return guardada;
 }

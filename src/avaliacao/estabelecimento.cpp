@@ -1,11 +1,17 @@
 #include "avaliacao/estabelecimento.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "comum/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
+#include "comum/numeros.h"
+#include "comum/texto.h"
 
 namespace kaldro::avaliacao {
 
@@ -20,34 +26,150 @@ fs::path CaminhoEstabelecimento(const std::string& pasta) {
 
 }  // namespace
 
-std::expected<void, Erro> GuardarEstabelecimento(const std::string& pasta,
-                                                 const Identificacao& identificacao) {
+namespace {
+
+// Oito campos de umas centenas de caracteres, escapados, cabem em poucos KB.
+constexpr std::size_t kMaximoBytesEstabelecimento = 64 * 1024;
+
+bool Vazia(const Identificacao& id) { return id == Identificacao{}; }
+
+// Tira as vírgulas que ficam antes de "}" ou "]" (fora dos textos), o erro de
+// quem edita o ficheiro à mão; vazio quando não há nenhuma.
+std::optional<std::string> SemVirgulasFinais(std::string_view texto) {
+  std::string limpo;
+  limpo.reserve(texto.size());
+  bool em_texto = false;
+  bool tirou = false;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    char c = texto[i];
+    if (em_texto) {
+      limpo += c;
+      if (c == '\\' && i + 1 < texto.size()) {
+        limpo += texto[++i];
+      } else if (c == '"') {
+        em_texto = false;
+      }
+      continue;
+    }
+    if (c == ',') {
+      std::size_t seguinte = texto.find_first_not_of(" \t\r\n", i + 1);
+      if (seguinte != std::string_view::npos &&
+          (texto[seguinte] == '}' || texto[seguinte] == ']')) {
+        tirou = true;
+        continue;
+      }
+    }
+    em_texto = c == '"';
+    limpo += c;
+  }
+  if (!tirou) {
+    return std::nullopt;
+  }
+  return limpo;
+}
+
+// O primeiro byte que não é UTF-8, para dizer onde está o problema.
+std::size_t PrimeiroByteInvalido(std::string_view texto) {
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    unsigned char c = static_cast<unsigned char>(texto[i]);
+    std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    if (!EhUTF8Valido(texto.substr(i, n))) {
+      return i;
+    }
+    i += n;
+  }
+  return i;
+}
+
+std::string Aviso(const std::vector<std::string>& problemas) {
+  return "Identificação do estabelecimento danificada — o ficheiro " +
+         std::string(kFicheiroEstabelecimento) + " desta pasta existe mas não pôde ser lido (" +
+         Juntar(problemas, "; ") +
+         "). Os campos que não se leram ficam em branco; corrija-os e guarde a identificação "
+         "para o substituir.";
+}
+
+// O conteúdo do ficheiro já lido: a identificação e os problemas que tem.
+Identificacao LerConteudo(std::string_view texto, std::vector<std::string>& problemas) {
+  if (!EhUTF8Valido(texto)) {
+    // Um editor que grava em Windows-1252 ("Fábrica de São João"): não há como
+    // saber, byte a byte, que letras eram.
+    std::size_t i = PrimeiroByteInvalido(texto);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(texto[i]));
+    problemas.push_back("o texto não está em UTF-8: o byte " + std::string(hex) + " na posição " +
+                        InteiroPT(static_cast<long long>(i + 1)) +
+                        " é de outra codificação, como a Windows-1252");
+    return {};
+  }
+  auto json = DescodificarFicheiroJSON(texto);
+  if (!json) {
+    auto limpo = SemVirgulasFinais(texto);
+    auto relido = limpo ? DescodificarFicheiroJSON(*limpo) : json;
+    if (!relido) {
+      problemas.push_back(json.error().mensagem);
+      return {};
+    }
+    problemas.push_back("vírgula a mais antes de \"}\" ou \"]\"");
+    json = std::move(relido);
+  }
+  return LerIdentificacaoTolerante(*json, problemas);
+}
+
+}  // namespace
+
+std::expected<void, ErroGuardar> GuardarEstabelecimento(const std::string& pasta,
+                                                        const Identificacao& identificacao,
+                                                        SobreDanificado danificado) {
   std::error_code ec;
   if (pasta.empty() || !fs::is_directory(Caminho(pasta), ec)) {
-    return std::unexpected(Erro("Pasta não encontrada: " + pasta));
+    return std::unexpected(ErroGuardar{false, Erro("Pasta não encontrada: " + pasta)});
+  }
+  if (auto guardado = LerEstabelecimento(pasta); guardado.aviso) {
+    if (danificado == SobreDanificado::kManter) {
+      return {};
+    }
+    if (Vazia(identificacao)) {
+      return std::unexpected(ErroGuardar{
+          true, Erro(*guardado.aviso + " Uma identificação toda em branco não o substitui.")});
+    }
   }
   auto escrito =
       EscreverFicheiroAtomico(CaminhoEstabelecimento(pasta), SerializarFicheiro(identificacao));
   if (!escrito) {
-    return std::unexpected(Erro::Embrulhar(
-        "não foi possível guardar a identificação do estabelecimento: ", escrito.error()));
+    return std::unexpected(
+        ErroGuardar{false, Erro::Embrulhar("não foi possível guardar a identificação do "
+                                           "estabelecimento: ",
+                                           escrito.error())});
   }
   return {};
 }
 
-Identificacao CarregarEstabelecimento(const std::string& pasta) {
+EstabelecimentoGuardado LerEstabelecimento(const std::string& pasta) {
   if (pasta.empty()) {
     return {};
   }
-  auto texto = LerFicheiro(CaminhoEstabelecimento(pasta));
-  if (!texto) {
+  const fs::path caminho = CaminhoEstabelecimento(pasta);
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(caminho, ec))) {
     return {};
   }
-  auto json = DescodificarJSON(*texto);
-  if (!json) {
-    return {};
+  std::vector<std::string> problemas;
+  EstabelecimentoGuardado lido;
+  if (auto texto = LerFicheiroAte(caminho, kMaximoBytesEstabelecimento); !texto) {
+    problemas.push_back(texto.error().mensagem);
+  } else {
+    lido.identificacao = LerConteudo(*texto, problemas);
   }
-  return LerIdentificacao(*json).value_or(Identificacao{});
+  if (!problemas.empty()) {
+    lido.aviso = Aviso(problemas);
+  }
+  return lido;
+}
+
+Identificacao CarregarEstabelecimento(const std::string& pasta) {
+  return LerEstabelecimento(pasta).identificacao;
 }
 
 }  // namespace kaldro::avaliacao

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 
 #include "comum/erro.h"
@@ -14,14 +15,40 @@ namespace kaldro::avaliacao {
 
 inline constexpr const char* kFicheiroEstabelecimento = "kaldro_estabelecimento.json";
 
+// O que fazer a um ficheiro guardado que está danificado (LerEstabelecimento dá
+// um aviso): o cálculo e a exportação, que enviam os campos que a página
+// mostra, mantêm-no; só a identificação guardada pelo utilizador o substitui.
+enum class SobreDanificado { kManter, kSubstituir };
+
+// Porque a identificação não foi guardada.
+struct ErroGuardar {
+  bool recusado;  // o ficheiro está danificado e a identificação vinha toda em branco
+  Erro erro;
+};
+
 // Substitui o ficheiro de `pasta` (JSON indentado com um espaço, sem quebra
 // final, 0644). Falha quando `pasta` não é uma pasta existente ou a escrita
-// falha (o ficheiro anterior fica intacto); a mensagem diz qual.
-std::expected<void, Erro> GuardarEstabelecimento(const std::string& pasta,
-                                                 const Identificacao& identificacao);
+// falha (o ficheiro anterior fica intacto); a mensagem diz qual. Um ficheiro
+// danificado nunca é substituído por campos todos vazios (recusado, com o
+// aviso), e com kManter não é substituído de todo (sem erro).
+std::expected<void, ErroGuardar> GuardarEstabelecimento(const std::string& pasta,
+                                                        const Identificacao& identificacao,
+                                                        SobreDanificado danificado);
 
-// A identificação guardada; toda vazia quando o ficheiro falta ou não
-// descodifica (os documentos mostram então os seus campos em branco).
+// A identificação guardada numa pasta.
+struct EstabelecimentoGuardado {
+  Identificacao identificacao;  // o que se leu sem ambiguidade; o resto vazio
+  // Ficheiro danificado: o texto para o utilizador, com cada problema.
+  std::optional<std::string> aviso;
+};
+
+// A identificação do ficheiro da pasta: toda vazia e sem aviso quando o ficheiro
+// falta; com aviso quando ele existe mas não se lê por inteiro (não está em
+// UTF-8, JSON mal escrito, um membro que não é texto, grande demais). Uma vírgula
+// antes de "}" e um número onde se espera texto leem-se, com aviso.
+EstabelecimentoGuardado LerEstabelecimento(const std::string& pasta);
+
+// LerEstabelecimento sem o aviso: os documentos mostram os campos em branco.
 Identificacao CarregarEstabelecimento(const std::string& pasta);
 
 }  // namespace kaldro::avaliacao

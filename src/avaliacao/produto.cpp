@@ -48,6 +48,12 @@ void from_json(const Json& j, PedidoCalculo& p) {
   p.FormaProdutos = it != j.end() && it->is_array() ? FormaLista::kLista : FormaLista::kNull;
   if (auto e = j.find("estabelecimento"); e != j.end() && !e->is_null()) {
     p.Estabelecimento = e->get<Identificacao>();
+    try {
+      VerificarComprimentos(*p.Estabelecimento);
+    } catch (ErroDeCampo& erro) {
+      erro.Prefixar("estabelecimento");
+      throw;
+    }
   }
 }
 

@@ -3,8 +3,11 @@
 // registo e o seu JSON; guardá-lo e lê-lo do disco é com o serviço.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "comum/erro.h"
 #include "comum/json.h"
@@ -34,6 +37,19 @@ void to_json(Json& j, const Identificacao& id);
 // de cada texto são aparadas, para que um campo só com espaços conte como vazio.
 // Erro, em português, quando o valor não é um objeto ou um membro não é texto.
 std::expected<Identificacao, Erro> LerIdentificacao(const Json& j);
+
+// Lança ErroDeCampo a nomear o primeiro campo com mais caracteres do que o seu
+// máximo: campo "nome": tem 20 971 520 caracteres (máximo 300). Cada máximo é
+// o mais longo que um nome, uma morada ou um número têm: o que passa daí não é
+// uma identificação e repetir-se-ia em cada registo e documento.
+void VerificarComprimentos(const Identificacao& id);
+
+// Como LerIdentificacao, para um ficheiro que pode estar danificado: lê o que se
+// lê sem ambiguidade (um número onde se espera um texto é esse texto) e deixa
+// vazio o resto. `problemas` recebe, em português, cada membro que não se leu
+// como texto ("o campo \"nipc\" é um número, lido como texto"); vazio quando
+// a identificação se leu por inteiro.
+Identificacao LerIdentificacaoTolerante(const Json& j, std::vector<std::string>& problemas);
 
 // LerIdentificacao que lança nlohmann::json::type_error com a mesma mensagem
 // (para registos que a contêm, descodificados com ConverterRegisto).

@@ -1,7 +1,9 @@
 // /api/estabelecimento: a identificação do estabelecimento de uma pasta. Com um
 // corpo {"pasta": …, "estabelecimento": {…}} guarda-a; só com a pasta (no corpo
 // ou em ?pasta=) devolve a guardada, ou todos os campos vazios. A resposta é
-// sempre {"estabelecimento": {…}} com as oito chaves.
+// {"estabelecimento": {…}} com as oito chaves, e "aviso" quando o ficheiro
+// guardado está danificado (com o que dele se leu). Guardar campos todos em
+// branco sobre um ficheiro danificado é recusado com 409.
 #include <optional>
 #include <string>
 #include <system_error>
@@ -24,28 +26,37 @@ struct PedidoEstabelecimento {
 };
 
 // O corpo, quando o há; a pasta do corpo prevalece sobre a do endereço.
-std::expected<PedidoEstabelecimento, Erro> LerPedido(const httplib::Request& req) {
+std::expected<PedidoEstabelecimento, ErroJSON> LerPedido(const httplib::Request& req) {
   PedidoEstabelecimento pedido{req.get_param_value("pasta"), std::nullopt};
   if (Aparar(req.body).empty()) {
     return pedido;
   }
-  auto json = DescodificarJSON(req.body);
+  // Os limites de todos os pedidos: uma identificação de megabytes repetir-se-ia
+  // em cada registo e documento.
+  auto json = DescodificarJSON(req.body, kLimiteCorpoJSON, kLimitesPedido);
   if (!json) {
-    return std::unexpected(Erro::Embrulhar("pedido inválido: ", json.error()));
+    return std::unexpected(
+        ErroJSON("pedido inválido: " + json.error().mensagem, json.error().excede_limite));
   }
   if (!json->is_object()) {
-    return std::unexpected(Erro("pedido inválido: é esperado um objeto JSON"));
+    return std::unexpected(ErroJSON("pedido inválido: é esperado um objeto JSON"));
   }
   if (auto it = json->find("pasta"); it != json->end() && !it->is_null()) {
     if (!it->is_string()) {
-      return std::unexpected(Erro("pedido inválido: o campo \"pasta\" tem de ser texto"));
+      return std::unexpected(ErroJSON("pedido inválido: o campo \"pasta\" tem de ser texto"));
     }
     pedido.pasta = it->get<std::string>();
   }
   if (auto it = json->find("estabelecimento"); it != json->end() && !it->is_null()) {
     auto lida = LerIdentificacao(*it);
     if (!lida) {
-      return std::unexpected(Erro::Embrulhar("pedido inválido: ", lida.error()));
+      return std::unexpected(ErroJSON("pedido inválido: " + lida.error().mensagem));
+    }
+    try {
+      VerificarComprimentos(*lida);
+    } catch (ErroDeCampo& e) {
+      e.Prefixar("estabelecimento");
+      return std::unexpected(ErroJSON(std::string("pedido inválido: ") + e.what()));
     }
     pedido.identificacao = std::move(*lida);
   }
@@ -57,7 +68,7 @@ std::expected<PedidoEstabelecimento, Erro> LerPedido(const httplib::Request& req
 void handleEstabelecimento(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
   auto pedido = LerPedido(req);
   if (!pedido) {
-    EscreverErroTexto(res, 400, pedido.error().mensagem);
+    EscreverErroTexto(res, pedido.error().excede_limite ? 413 : 400, pedido.error().mensagem);
     return;
   }
   auto verificada = avaliacao::VerificarPasta(pedido->pasta);
@@ -66,16 +77,22 @@ void handleEstabelecimento(const Definicoes&, const httplib::Request& req, httpl
     return;
   }
   const std::string& pasta = *verificada;
+  Json resposta = Json::object();
   if (pedido->identificacao) {
-    if (auto guardado = avaliacao::GuardarEstabelecimento(pasta, *pedido->identificacao);
-        !guardado) {
-      EscreverErroTexto(res, 500, guardado.error().mensagem);
+    auto guardado = avaliacao::GuardarEstabelecimento(pasta, *pedido->identificacao,
+                                                      avaliacao::SobreDanificado::kSubstituir);
+    if (!guardado) {
+      EscreverErroTexto(res, guardado.error().recusado ? 409 : 500, guardado.error().erro.mensagem);
       return;
     }
+    resposta["estabelecimento"] = *pedido->identificacao;
+  } else {
+    avaliacao::EstabelecimentoGuardado guardado = avaliacao::LerEstabelecimento(pasta);
+    resposta["estabelecimento"] = guardado.identificacao;
+    if (guardado.aviso) {
+      resposta["aviso"] = *guardado.aviso;
+    }
   }
-  Json resposta = Json::object();
-  resposta["estabelecimento"] =
-      pedido->identificacao ? *pedido->identificacao : avaliacao::CarregarEstabelecimento(pasta);
   EscreverJSON(res, resposta);
 }
 

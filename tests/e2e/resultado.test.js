@@ -156,6 +156,42 @@ test("identificação do estabelecimento: gravada na pasta, de volta depois de r
   await p.close();
 });
 
+test("identificação danificada: o aviso à vista, os campos legíveis lidos, o ficheiro intacto depois do cálculo", async () => {
+  const ficheiro = path.join(fds, "kaldro_estabelecimento.json");
+  const antes = fs.readFileSync(ficheiro);
+  const s = await a.novaPagina(browser, servico.base);
+  const p = s.pagina;
+  const aviso = p.locator("#avisoIdentificacao");
+  // Gravado em Windows-1252 por outro editor: nada se lê sem adivinhar, e nada se apaga.
+  const cp1252 = Buffer.from('{"nome": "F\xe1brica de S\xe3o Jo\xe3o"}', "latin1");
+  fs.writeFileSync(ficheiro, cp1252);
+  await a.analisarPasta(p, fds);
+  await aviso.waitFor({ state: "visible" });
+  assert.match(await aviso.innerText(), /^⚠ Identificação do estabelecimento danificada — .*não está em UTF-8/);
+  assert.equal(await p.inputValue("#est-nome"), "");
+  await a.calcularEEsperar(p);
+  assert.deepEqual(fs.readFileSync(ficheiro), cp1252);
+
+  // Um número onde se espera texto lê-se como esse texto, com o aviso.
+  fs.writeFileSync(ficheiro, '{"nome": "Armazém Leste", "nipc": 501234567,}');
+  await p.reload();
+  await p.waitForFunction(() => document.getElementById("linhaProduto").textContent !== "KALDRO");
+  await a.analisarPasta(p, fds);
+  await aviso.waitFor({ state: "visible" });
+  assert.match(await aviso.innerText(), /o campo "nipc" é um número, lido como texto/);
+  assert.equal(await p.inputValue("#est-nipc"), "501234567");
+  assert.equal(await p.inputValue("#est-nome"), "Armazém Leste");
+  // Guardar a identificação substitui o ficheiro e o aviso sai.
+  await p.fill("#est-concelho", "Évora");
+  await p.press("#est-concelho", "Tab");
+  await p.waitForFunction(() => document.getElementById("estadoIdentificacao").textContent === "Identificação guardada na pasta.");
+  assert.equal(await aviso.isHidden(), true);
+  assert.equal(JSON.parse(fs.readFileSync(ficheiro, "utf8")).nipc, "501234567");
+  assert.deepEqual(s.errosJS, []);
+  await p.close();
+  fs.writeFileSync(ficheiro, antes);
+});
+
 test("contraste, anel de foco e nomes acessíveis", async () => {
   await quantidade("raticida.pdf").fill("6");
   await a.calcularEEsperar(pagina);

@@ -32,6 +32,16 @@ std::string Corpo(const fs::path& pasta, const std::string& estabelecimento) {
   return j.dump();
 }
 
+// {"x": [0, 0, …]} com `n` zeros: n + 2 valores.
+std::string MuitosValores(std::size_t n) {
+  std::string zeros;
+  zeros.reserve(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    zeros += i == 0 ? "0" : ",0";
+  }
+  return R"({"x": [)" + zeros + "]}";
+}
+
 TEST(Estabelecimento, GuardaELeAPastaCerta) {
   teste::PastaTemporaria a, b;
   ServidorTeste s;
@@ -71,10 +81,98 @@ TEST(Estabelecimento, GuardaELeAPastaCerta) {
   // Cada pasta tem a sua identificação.
   EXPECT_EQ(c.Post("/api/estabelecimento", Corpo(b.caminho(), ""), "application/json")->body,
             kVazia);
+}
 
-  // Um ficheiro estragado lê-se como vazio (os documentos mostram campos em branco).
-  ASSERT_TRUE(EscreverFicheiroAtomico(a / kFicheiroEstabelecimento, "{\"nome\": 3"));
-  EXPECT_EQ(c.Get("/api/estabelecimento?pasta=" + pasta_a)->body, kVazia);
+// Um ficheiro danificado: o que se lê sem ambiguidade, o aviso com cada
+// problema, e nunca substituído pelos campos em branco que a página mostrou.
+TEST(Estabelecimento, FicheiroDanificado) {
+  teste::PastaTemporaria a;
+  ServidorTeste s;
+  httplib::Client c = s.Cliente();
+  const fs::path ficheiro = a / kFicheiroEstabelecimento;
+  const std::string pasta = httplib::detail::encode_query_param(a.caminho().string());
+  struct Caso {
+    std::string conteudo;
+    std::string problemas;
+    Identificacao lida;
+  };
+  const Caso casos[] = {
+      {"{\"nome\": \"F\xE1"
+       "brica de S\xE3o Jo\xE3o\"}",
+       "o texto não está em UTF-8: o byte 0xE1 na posição 12 é de outra codificação, como a "
+       "Windows-1252",
+       {}},
+      {R"({"nome": "Fábrica Sul", "nipc": 501234567})",
+       "o campo \"nipc\" é um número, lido como texto",
+       {.Nome = "Fábrica Sul", .NIPC = "501234567"}},
+      {"{\"nome\": \"Fábrica Sul\",\n \"telefone\": \"265 000 000\",\n}",
+       "vírgula a mais antes de \"}\" ou \"]\"",
+       {.Nome = "Fábrica Sul", .Telefone = "265 000 000"}},
+      {R"({"nome": {"x": 1}, "morada": ["Rua 1"], "concelho": "Maia"})",
+       "o campo \"nome\" não é texto (um objeto), deixado em branco; o campo \"morada\" não é "
+       "texto (uma lista), deixado em branco",
+       {.Concelho = "Maia"}},
+      {R"({"nome": ")" + std::string(301, 'x') + R"(", "email": "a@b.pt"})",
+       "o campo \"nome\" tem 301 caracteres (máximo 300), deixado em branco",
+       {.Email = "a@b.pt"}},
+      {"[]", "esperado um objeto, recebido uma lista", {}},
+      {"{\"nome\": 3",
+       "JSON incompleto: o texto acaba antes do fim do valor (linha 1, coluna 11)",
+       {}},
+      {R"({"nome": "A"} {"nome": "B"})",
+       "JSON com texto a mais depois do valor (linha 1, coluna 15)",
+       {}},
+      {R"({"x":)" + std::string(100, '[') + std::string(100, ']') + "}",
+       "JSON com listas ou objetos encaixados demais: mais de 64 níveis",
+       {}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.conteudo.substr(0, 60));
+    ASSERT_TRUE(EscreverFicheiroAtomico(ficheiro, caso.conteudo));
+    auto r = c.Get("/api/estabelecimento?pasta=" + pasta);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200);
+    Json resposta = DescodificarJSON(r->body).value();
+    EXPECT_EQ(resposta["estabelecimento"], Json(caso.lida));
+    EXPECT_EQ(resposta["aviso"],
+              "Identificação do estabelecimento danificada — o ficheiro "
+              "kaldro_estabelecimento.json desta pasta existe mas não pôde ser lido (" +
+                  caso.problemas +
+                  "). Os campos que não se leram ficam em branco; corrija-os e guarde a "
+                  "identificação para o substituir.");
+    EXPECT_EQ(CarregarEstabelecimento(a.caminho().string()), caso.lida);
+
+    // O cálculo envia os campos que a página mostrou: o ficheiro fica.
+    r = c.Post("/api/calcular", Corpo(a.caminho(), resposta["estabelecimento"].dump()),
+               "application/json");
+    ASSERT_EQ(r->status, 200) << r->body;
+    EXPECT_EQ(LerFicheiro(ficheiro).value(), caso.conteudo);
+    // Guardar tudo em branco por cima é recusado.
+    r = c.Post("/api/estabelecimento", Corpo(a.caminho(), "{}"), "application/json");
+    EXPECT_EQ(r->status, 409);
+    EXPECT_TRUE(r->body.starts_with("Identificação do estabelecimento danificada — ")) << r->body;
+    EXPECT_TRUE(r->body.ends_with(" Uma identificação toda em branco não o substitui.\n"));
+    EXPECT_EQ(LerFicheiro(ficheiro).value(), caso.conteudo);
+  }
+
+  // Grande demais (esparso): não é lido.
+  ASSERT_TRUE(EscreverFicheiroAtomico(ficheiro, "{}"));
+  fs::resize_file(ficheiro, 1ull << 30);
+  Json resposta = DescodificarJSON(c.Get("/api/estabelecimento?pasta=" + pasta)->body).value();
+  EXPECT_EQ(resposta["estabelecimento"], Json(Identificacao{}));
+  EXPECT_NE(
+      resposta["aviso"].get<std::string>().find(
+          "(ficheiro grande demais: 1\u00A0073\u00A0741\u00A0824 bytes (máximo 65\u00A0536))"),
+      std::string::npos)
+      << resposta["aviso"];
+
+  // O utilizador guarda a identificação: o ficheiro é substituído e o aviso sai.
+  auto r = c.Post("/api/estabelecimento", Corpo(a.caminho(), R"({"nome":"Fábrica Sul"})"),
+                  "application/json");
+  ASSERT_EQ(r->status, 200) << r->body;
+  resposta = DescodificarJSON(c.Get("/api/estabelecimento?pasta=" + pasta)->body).value();
+  EXPECT_EQ(resposta["estabelecimento"]["nome"], "Fábrica Sul");
+  EXPECT_FALSE(resposta.contains("aviso"));
 }
 
 TEST(Estabelecimento, PedidosRecusados) {
@@ -99,6 +197,16 @@ TEST(Estabelecimento, PedidosRecusados) {
       {Corpo("", ""), 400, "Pasta não indicada.\n"},
       {Json{{"pasta", pasta + std::string(1, '\0') + "x"}}.dump(), 400,
        "campo \"pasta\": o caminho contém o carácter NUL\n"},
+      // Os limites de todos os pedidos, e os de cada campo.
+      {Corpo(a.caminho(), Json{{"nome", std::string(20 << 20, 'x')}}.dump()), 413,
+       "pedido inválido: JSON com um texto grande demais: 20\u00A0971\u00A0520 bytes (máximo "
+       "1\u00A0048\u00A0576)\n"},
+      {MuitosValores(1'000'000), 413,
+       "pedido inválido: JSON grande demais: mais de 1\u00A0000\u00A0000 valores\n"},
+      {Corpo(a.caminho(), Json{{"nome", std::string(400, 'x')}}.dump()), 400,
+       "pedido inválido: campo \"estabelecimento.nome\": tem 400 caracteres (máximo 300)\n"},
+      {Corpo(a.caminho(), Json{{"nipc", std::string(21, '5')}}.dump()), 400,
+       "pedido inválido: campo \"estabelecimento.nipc\": tem 21 caracteres (máximo 20)\n"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.corpo);
@@ -130,6 +238,11 @@ TEST(Estabelecimento, GuardadaComOCalculo) {
 
   r = c.Post("/api/calcular", Corpo(a.caminho(), R"({"nome":1})"), "application/json");
   EXPECT_EQ(r->status, 400);
+  r = c.Post("/api/calcular", Corpo(a.caminho(), Json{{"morada", std::string(501, 'x')}}.dump()),
+             "application/json");
+  EXPECT_EQ(r->status, 400);
+  EXPECT_EQ(r->body, "campo \"estabelecimento.morada\": tem 501 caracteres (máximo 500)\n");
+  EXPECT_EQ(CarregarEstabelecimento(a.caminho().string()), esperada);
 }
 
 }  // namespace
