@@ -149,6 +149,37 @@ std::string CorrigirCodigoOCR(std::string_view codigo) {
 
 }  // namespace
 
+// Verdadeiro quando o código (em maiúsculas) é uma advertência que existe: o
+// número dentro das séries do CLP e do SGH, e letras no fim só onde as há
+// (H350i, H360FD, H361fd, EUH201A, EUH209A). Um número de catálogo com a
+// forma de código ("Halocarbon 452B H452B" no rodapé de cada página) não é
+// uma frase de perigo.
+bool CodigoExistente(std::string_view codigo) {
+  const bool eu = codigo.starts_with("EU");
+  const std::string_view numero = codigo.substr(eu ? 3 : 1, 3);
+  const std::string_view sufixo = codigo.substr(eu ? 6 : 4);
+  const int n = (numero[0] - '0') * 100 + (numero[1] - '0') * 10 + (numero[2] - '0');
+  if (eu) {
+    return sufixo.empty() || (sufixo == "A" && (n == 201 || n == 209));
+  }
+  if (!sufixo.empty()) {
+    return (n == 350 && sufixo == "I") ||
+           (n == 360 && (sufixo == "F" || sufixo == "D" || sufixo == "FD" || sufixo == "DF")) ||
+           (n == 361 && (sufixo == "F" || sufixo == "D" || sufixo == "FD"));
+  }
+  static constexpr std::pair<int, int> kSeries[] = {
+      {200, 211}, {220, 232}, {240, 242}, {250, 252}, {260, 261}, {270, 272},
+      {280, 284}, {290, 290}, {300, 305}, {310, 320}, {330, 336}, {340, 341},
+      {350, 351}, {360, 362}, {370, 373}, {400, 402}, {410, 413}, {420, 420},
+  };
+  for (const auto& [de, ate] : kSeries) {
+    if (n >= de && n <= ate) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Códigos H e EUH. Além dos escritos direito, lê os que o OCR estragou dentro
 // das três posições de algarismos ("EUHO66", "H3l9", "HZ25"): a correção só se
 // aplica a essas posições, nunca ao prefixo nem ao sufixo de letras.
@@ -157,9 +188,9 @@ std::vector<std::string> extrairFrasesH(std::string_view texto) {
   std::vector<std::string> codigos;
   std::unordered_set<std::string> vistos;
   ParaCadaCorrespondencia(texto, kFraseH, [&](const re2::StringPiece* g) {
-    std::string codigo = CorrigirCodigoOCR(Vista(g[1]));
-    if (!codigo.empty()) {
-      AcrescentarUnico(codigos, vistos, Maiusculas(codigo));
+    std::string codigo = Maiusculas(CorrigirCodigoOCR(Vista(g[1])));
+    if (!codigo.empty() && CodigoExistente(codigo)) {
+      AcrescentarUnico(codigos, vistos, std::move(codigo));
     }
     return true;
   });
@@ -1060,6 +1091,51 @@ class LeitorLinhas {
 
 }  // namespace
 
+namespace {
+
+// A secção 3 declara uma mistura: a resposta a "Substância/mistura", ou uma
+// subsecção "3.2 Misturas" com conteúdo que não diz "não aplicável".
+bool DeclaraMistura(const std::vector<std::string_view>& linhas) {
+  static const RE2 kDeclaracao(
+      R"((?:substancia|substance|sustancia)\s*/\s*(?:mistura|mixture|mezcla|melange)\s*:?\s*(\w+))");
+  static const RE2 kSubseccao(
+      R"(^\s*3\.\s*2\.?\s*(?:misturas?|mixtures?|mezclas?|melanges?)\b(.*)$)");
+  static const RE2 kNaoAplicavel(R"(nao aplicavel|not applicable|no aplicable|non applicable)");
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    const std::string n = Normalizar(linhas[i]);
+    std::string resposta;
+    if (RE2::PartialMatch(n, kDeclaracao, &resposta)) {
+      return resposta.starts_with("mist") || resposta.starts_with("mixt") ||
+             resposta.starts_with("mezc") || resposta.starts_with("melan");
+    }
+    std::string resto;
+    if (!RE2::FullMatch(n, kSubseccao, &resto)) {
+      continue;
+    }
+    std::string_view conteudo = AparaConjunto(resto, U" :.-–");
+    for (std::size_t j = i + 1; conteudo.empty() && j < linhas.size(); ++j) {
+      conteudo = Aparar(linhas[j]);
+      resto = Normalizar(conteudo);
+      conteudo = resto;
+    }
+    return !conteudo.empty() && !RE2::PartialMatch(conteudo, kNaoAplicavel);
+  }
+  return false;
+}
+
+// Uma linha de tabela sem CAS cuja última célula é um teor com "%" ("Segredo
+// industrial   ≤ 3 %"): outro componente, só sem número CAS.
+bool ComponenteSemCAS(std::string_view linha) {
+  if (linha.find('%') == std::string_view::npos || TemCAS(linha)) {
+    return false;
+  }
+  const std::vector<Celula> celulas = CelulasDaLinha(linha);
+  return celulas.size() >= 2 && celulas.back().texto.ends_with("%") &&
+         LerTeorDaCelula(celulas.back().texto).encontrada;
+}
+
+}  // namespace
+
 ComposicaoLida lerComposicao(std::string_view texto) {
   LeitorLinhas leitor(texto);
   ListaPorCAS lista;
@@ -1085,7 +1161,11 @@ ComposicaoLida lerComposicao(std::string_view texto) {
     });
   }
   const bool cortada = cheia || leitor.FrasesCortadas() || lista.FrasesCortadas();
-  return {lista.Tirar(), cortada};
+  ComposicaoLida lida{lista.Tirar(), cortada};
+  const std::vector<std::string_view> linhas = DividirLinhas(texto);
+  lida.mistura =
+      DeclaraMistura(linhas) || std::any_of(linhas.begin(), linhas.end(), ComponenteSemCAS);
+  return lida;
 }
 
 std::vector<Componente> extrairComponentes(std::string_view texto) {

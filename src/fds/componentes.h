@@ -49,6 +49,10 @@ struct ComposicaoLida {
   // Verdadeiro quando um limite cortou: CAS novos depois do máximo de
   // componentes, ou frases H de um componente depois do máximo.
   bool cortada = false;
+  // A secção 3 diz que o produto é uma mistura ("3.2 Mixtures", "Substance/
+  // mixture : Mixture"), ou lista outros componentes sem CAS (segredo
+  // industrial): um só CAS listado não é então o CAS do produto.
+  bool mistura = false;
 };
 
 // Componentes da secção 3, um por número CAS válido, dentro dos limites acima.

@@ -272,7 +272,9 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
   if (std::string cas = PrimeiroCAS(Seccao(r.Seccoes, 1)); !cas.empty() && ValidarCAS(cas)) {
     r.CASProduto = cas;
   }
-  if (r.CASProduto.empty() && r.Componentes.size() == 1) {
+  // Um só componente listado dá o CAS do produto só quando a ficha não diz
+  // que é uma mistura (uma mistura pode listar só o componente perigoso).
+  if (r.CASProduto.empty() && r.Componentes.size() == 1 && !composicao.mistura) {
     const Componente& unico = r.Componentes.front();
     if (!unico.TemPerc || unico.PercMax >= 99) {
       r.CASProduto = unico.CAS;

@@ -23,6 +23,9 @@ TEST(ExtrairFrasesH, Casos) {
       {"HS00 e H22S", {"H225"}},  // S→5 dá H500 (não existe) e H225
       // Palavras e fórmulas não passam por códigos.
       {"HISS HOLD H2O2 H2SO4 HOOK", {}},
+      // Números de catálogo com a forma de código: séries e letras que não existem.
+      {"Refrigerante R-452B H452B", {}},
+      {"H299 H453 H225A H319 EUH209A H360Df H361fd", {"H319", "EUH209A", "H360DF", "H361FD"}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.texto);
@@ -373,10 +376,11 @@ TEST(LerComposicao, LimitesCortamEAvisam) {
   EXPECT_FALSE(um.cortada);
   EXPECT_EQ(um.componentes.size(), 1u);
 
-  // Frases H de um componente além do máximo, numa linha ou juntas de várias.
+  // Frases H de um componente além do máximo, numa linha ou juntas de várias
+  // (códigos EUH, cuja série não se verifica, para passar do máximo).
   std::string frases;
   for (std::size_t k = 0; k < kMaximoFrasesComponente + 10; ++k) {
-    frases += "H" + std::to_string(100 + k) + " ";
+    frases += "EUH" + std::to_string(100 + k) + " ";
   }
   const std::string metade1 = frases.substr(0, frases.size() / 2);
   const std::string metade2 = frases.substr(frases.size() / 2);
@@ -387,7 +391,7 @@ TEST(LerComposicao, LimitesCortamEAvisam) {
     EXPECT_TRUE(muitas.cortada);
     ASSERT_EQ(muitas.componentes.size(), 1u);
     EXPECT_EQ(muitas.componentes[0].FrasesH.size(), kMaximoFrasesComponente);
-    EXPECT_EQ(muitas.componentes[0].FrasesH.front(), "H100");
+    EXPECT_EQ(muitas.componentes[0].FrasesH.front(), "EUH100");
   }
 }
 

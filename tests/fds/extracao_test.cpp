@@ -79,6 +79,18 @@ TEST(ExtrairDeTexto, CASDoProduto) {
       {"", "Acetona 67-64-1\n", "67-64-1"},
       {"", "Acetona 67-64-1 10 - 20 %\n", ""},
       {"", "Acetona 67-64-1\n\n\nEtanol 64-17-5\n", ""},
+      // Uma mistura que só lista o componente perigoso não é essa substância.
+      {"", "3.2 Misturas : Mistura\nEtanol  64-17-5  >= 80 - 100 %\n", ""},
+      {"", "Substância/mistura : Mistura\nEtanol  64-17-5  >= 90 %\n", ""},
+      {"", "3.2 Misturas\nNatureza química: solução\nEtanol  64-17-5  >= 80 - 100 %\n", ""},
+      {"",
+       "Cloreto de polivinilo  9002-86-2          ≥ 94 %\n"
+       "Tensioativo (segredo industrial)         ≤ 3 %\n",
+       ""},
+      // Uma substância declarada, ou a subsecção das misturas «não aplicável».
+      {"", "Substância/mistura : Substância\nEtanol  64-17-5  >= 99 %\n", "64-17-5"},
+      {"", "3.1 Substâncias\nEtanol  64-17-5  >= 99,5 %\n3.2 Misturas : Não aplicável\n",
+       "64-17-5"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(std::string(caso.seccao1) + "|" + std::string(caso.seccao3));
