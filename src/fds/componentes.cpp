@@ -9,6 +9,7 @@
 
 #include <re2/re2.h>
 
+#include "comum/caixa.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
 #include "fds/normalizar.h"
@@ -330,6 +331,22 @@ std::string_view ViaDaToxicidade(std::string_view normalizado) {
   return {};
 }
 
+// A via de uma abreviatura de toxicidade aguda, pelo que a segue na mesma
+// linha até ao ";" seguinte: a frase H ao lado ("Acute Tox. 2 H330": H30x
+// oral, H31x cutânea, H33x inalação) ou a via escrita ("Acute Tox. 4
+// (Inhalation)"). Vazio quando não há nenhuma.
+std::string_view ViaAoLadoDaClasse(std::string_view resto) {
+  resto = resto.substr(0, std::min<std::size_t>(resto.size(), 60));
+  resto = resto.substr(0, std::min(resto.find('\n'), resto.find(';')));
+  const std::string n = Normalizar(resto);
+  static const RE2 kFrase(R"(\bh3([013])[0-2]\b)");
+  std::string via;
+  if (RE2::PartialMatch(n, kFrase, &via)) {
+    return via == "0" ? " (oral)" : via == "1" ? " (cutânea)" : " (inalação)";
+  }
+  return ViaDaToxicidade(n);
+}
+
 struct ClasseNoTexto {
   std::size_t posicao;
   std::size_t fim;
@@ -391,14 +408,26 @@ std::vector<std::string> extrairClasses(std::string_view texto) {
   std::vector<std::string> classes;
   std::unordered_set<std::string> vistas;
   ParaCadaCorrespondencia(texto, kClasse, [&](const re2::StringPiece* g) {
-    AcrescentarUnico(classes, vistas, normalizarClasse(Vista(g[0])));
+    std::string classe = normalizarClasse(Vista(g[0]));
+    if (Normalizar(classe).starts_with("acute")) {
+      const std::size_t fim = static_cast<std::size_t>(g[0].data() - texto.data()) + g[0].size();
+      classe += ViaAoLadoDaClasse(texto.substr(fim));
+    }
+    AcrescentarUnico(classes, vistas, std::move(classe));
     return true;
   });
-  // Uma ficha que escreve as classes só por extenso ("Toxicidade aguda
-  // (cutânea), categoria 1") diz o mesmo que a abreviatura. Quando a ficha
-  // já dá abreviaturas, são essas que contam.
-  if (classes.empty()) {
-    for (ClasseNoTexto& c : ProcurarClassesExtenso(texto)) {
+  // Uma ficha que escreve as classes por extenso ("Toxicidade aguda
+  // (cutânea), categoria 1") diz o mesmo que a abreviatura; muitas misturam
+  // as duas formas na 2.1 ("Press. Gas (Liq.) H280" e "Toxicidade aguda -
+  // Inalação Categoria 2 H330"), e a classe por extenso conta também. A que
+  // repete uma abreviatura já lida (com ou sem a via) não se junta.
+  const std::size_t abreviaturas = classes.size();
+  for (ClasseNoTexto& c : ProcurarClassesExtenso(texto)) {
+    const std::string base = c.classe.substr(0, c.classe.find(" ("));
+    const bool repetida = std::any_of(
+        classes.begin(), classes.begin() + abreviaturas,
+        [&](const std::string& a) { return IguaisSemCaixa(a.substr(0, a.find(" (")), base); });
+    if (!repetida) {
       AcrescentarUnico(classes, vistas, std::move(c.classe));
     }
   }

@@ -690,6 +690,15 @@ TEST(Classificar, DoTextoDaFicha) {
   EXPECT_EQ(tox.Atribuicoes[0].Codigo, "H1");
   EXPECT_FALSE(tox.Atribuicoes[0].Ambigua);
   EXPECT_EQ(tox.Atribuicoes[0].Motivo, "H310 (Acute Tox. 1)");
+  // A categoria ao lado de cada frase decide essa frase, também em abreviatura.
+  Classificacao vias = Classificar(ficha("Nome comercial: Fumigante Z",
+                                         "Acute Tox. 1 H310\nToxicidade aguda - Inalação "
+                                         "Categoria 2 H330: Mortal por inalação.",
+                                         "Estado físico: gás liquefeito"));
+  ASSERT_EQ(vias.Atribuicoes.size(), 2u);
+  EXPECT_EQ(vias.Atribuicoes[0].Motivo, "H310 (Acute Tox. 1)");
+  EXPECT_EQ(vias.Atribuicoes[1].Codigo, "H2");
+  EXPECT_EQ(vias.Atribuicoes[1].Motivo, "H330 (Acute Tox. 2)");
   // Códigos estragados pelo OCR: "HZ25" é H225 e leva a P5c.
   Classificacao ocr = Classificar(
       ficha("Nome comercial: Diluente Y", "Flam. Liq. 2 HZ25; EUHO66", "Estado físico: líquido"));

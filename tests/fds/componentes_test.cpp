@@ -47,6 +47,10 @@ TEST(ExtrairClasses, Casos) {
        {"Flam. Aerosol 1", "Ox. Liq. 2", "Org. Perox. CD", "Self-react. B", "Expl. 1.3",
         "Unst. Expl"}},
       {"Skin Irrit. 2 Eye Dam. 1", {}},
+      // A via da toxicidade aguda: a frase ao lado ou a via escrita, até ao ";" seguinte.
+      {"Acute Tox. 2 (Inhalation) H330; Acute Tox. 1 (Dermal) H310; Acute Tox. 3   H301",
+       {"Acute Tox. 2 (inalação)", "Acute Tox. 1 (cutânea)", "Acute Tox. 3 (oral)"}},
+      {"Acute Tox. 4 (Inhalation)\nH332", {"Acute Tox. 4 (inalação)"}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.texto);
@@ -54,7 +58,7 @@ TEST(ExtrairClasses, Casos) {
   }
 }
 
-// Classes escritas por extenso, só quando a ficha não dá abreviaturas.
+// Classes escritas por extenso, também ao lado de abreviaturas.
 TEST(ExtrairClasses, PorExtenso) {
   struct Caso {
     std::string_view texto;
@@ -72,8 +76,10 @@ TEST(ExtrairClasses, PorExtenso) {
       {"Toxicidad aguda (inhalación), categoría 3", {"Acute Tox. 3 (inalação)"}},
       {"Toxicidade aguda - Inalação Categoria 2 H330", {"Acute Tox. 2 (inalação)"}},
       {"Toxicidade aguda, categoria 4", {"Acute Tox. 4"}},
-      // Com abreviaturas na ficha, contam só elas.
-      {"Acute Tox. 4, H302\nToxicidade aguda, categoria 4", {"Acute Tox. 4"}},
+      // A classe por extenso que repete uma abreviatura não se junta; as outras sim.
+      {"Acute Tox. 4, H302\nToxicidade aguda, categoria 4", {"Acute Tox. 4 (oral)"}},
+      {"Press. Gas (Liq.) H280\nToxicidade aguda - Inalação Categoria 2 H330",
+       {"Press. Gas", "Acute Tox. 2 (inalação)"}},
       {"Toxicidade aguda: não classificado", {}},
       // Uma classe dentro de outra maior é a maior: o carboneto não é um gás inflamável.
       {"Sustancias que en contacto con el agua desprenden gases inflamables. - Categoría 1 H260",
