@@ -1,5 +1,6 @@
 #include "fds/extracao.h"
 
+#include <algorithm>
 #include <array>
 
 #include "comum/caminho.h"
@@ -140,6 +141,76 @@ void from_json(const Json& j, Extracao& e) {
   LerMembro(j, "avisos", e.Avisos);
 }
 
+namespace {
+
+// Cabeçalho numerado de uma ficha: "Section 2.  Composition/…", "II. HAZARDOUS
+// INGREDIENTS", "3 Composição". Grupo 1: a palavra "secção", quando há;
+// grupo 2: o número (árabe ou romano); grupo 3: o título.
+const RE2& PadraoCabecalhoNumerado() {
+  static const RE2 kCabecalho(
+      R"((?i)^\s*((?:section|sec[çc][ãa]o|se[çc][ãa]o|secci[óo]n|rubrique)\s*)?(\d{1,2}|[IVX]{1,5})\s*[.:)\-–]?\s+([^\W\d_].*)$)");
+  return kCabecalho;
+}
+
+// Títulos que só uma ficha de segurança tem, nas línguas das fichas que chegam
+// (também a MSDS americana e a FISPQ brasileira).
+bool TemTituloDeFicha(std::string_view n) {
+  static constexpr std::string_view kTitulos[] = {
+      "ficha de dados de seguranca",
+      "safety data sheet",
+      "fiche de donnees de securite",
+      "ficha de datos de seguridad",
+      "hoja de datos de seguridad",
+      "hoja de seguridad",
+      "ficha de informacoes de seguranca",
+      "fispq",
+      "msds",
+      "fiche signaletique",
+      "sicherheitsdatenblatt",
+      "veiligheidsinformatieblad",
+      "scheda di dati di sicurezza",
+      "scheda dati di sicurezza",
+  };
+  for (std::string_view t : kTitulos) {
+    if (Contem(n, t)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Títulos das secções do formulário americano de MSDS (OSHA 174 e as suas
+// variantes), que não seguem a ordem nem os nomes das 16 secções do REACH:
+// quantos aparecem como cabeçalhos numerados ("II. HAZARDOUS INGREDIENTS",
+// "Section 3. First-Aid Measures"), não soltos no texto.
+int SeccoesDeMSDS(std::string_view texto) {
+  static constexpr std::string_view kTitulos[][2] = {
+      {"hazardous ingredients", "composition"},
+      {"physical data", "physical and chemical"},
+      {"fire and explosion", "fire fighting"},
+      {"reactivity", "stability"},
+      {"health hazard", "toxicolog"},
+      {"spill", "accidental release"},
+      {"special protection", "personal protection"},
+      {"special precautions", "handling and storage"},
+      {"first aid", "first-aid"},
+  };
+  std::array<bool, std::size(kTitulos)> vistos{};
+  for (std::string_view linha : DividirLinhas(texto)) {
+    re2::StringPiece palavra, numero, titulo;
+    if (!RE2::FullMatch(linha, PadraoCabecalhoNumerado(), &palavra, &numero, &titulo)) {
+      continue;
+    }
+    const std::string t = Normalizar(Vista(titulo));
+    for (std::size_t k = 0; k < std::size(kTitulos); ++k) {
+      vistos[k] = vistos[k] || Contem(t, kTitulos[k][0]) || Contem(t, kTitulos[k][1]);
+    }
+  }
+  return static_cast<int>(std::count(vistos.begin(), vistos.end(), true));
+}
+
+}  // namespace
+
 std::pair<std::string, std::string> classificarDocumento(std::string_view texto,
                                                          const std::map<int, std::string>& seccoes,
                                                          const std::vector<std::string>& frases_h,
@@ -147,8 +218,7 @@ std::pair<std::string, std::string> classificarDocumento(std::string_view texto,
   const std::string n = Normalizar(texto);
   int pontos = 0;
   std::vector<std::string> indicios;
-  if (Contem(n, "ficha de dados de seguranca") || Contem(n, "safety data sheet") ||
-      Contem(n, "fiche de donnees de securite") || Contem(n, "ficha de datos de seguridad")) {
+  if (TemTituloDeFicha(n)) {
     indicios.push_back("título de FDS");
     pontos += 3;
   }
@@ -158,6 +228,10 @@ std::pair<std::string, std::string> classificarDocumento(std::string_view texto,
   } else if (Contem(n, "67/548") || Contem(n, "1999/45") || Contem(n, "91/155")) {
     indicios.push_back("referência à legislação de FDS anterior ao REACH");
     pontos += 2;
+  } else if (Contem(n, "1910.1200") || Contem(n, "hazard communication") || Contem(n, "whmis") ||
+             Contem(n, "hazardous products regulations") || Contem(n, "ansi z400")) {
+    indicios.push_back("referência à legislação de FDS dos EUA ou do Canadá");
+    pontos += 2;
   }
   const int contagem = static_cast<int>(seccoes.size());
   if (contagem >= 6) {
@@ -166,6 +240,10 @@ std::pair<std::string, std::string> classificarDocumento(std::string_view texto,
   } else if (contagem >= 4) {
     indicios.push_back(InteiroPT(contagem) + " secções regulamentares");
     pontos += 2;
+  } else if (const int msds = SeccoesDeMSDS(texto); msds >= 4) {
+    // Uma MSDS antiga, com as secções do formulário americano.
+    indicios.push_back(InteiroPT(msds) + " secções de MSDS");
+    pontos += 3;
   } else if (contagem >= 2) {
     indicios.push_back(InteiroPT(contagem) + " secções");
     pontos += 1;
@@ -227,6 +305,44 @@ bool deveRepescarPorOCR(const Extracao& registo, std::string_view texto) {
 
 }  // namespace
 
+namespace {
+
+// A composição procurada pelo título, quando a secção 3 não a tem: as MSDS
+// americanas antigas põem-na na secção 2 ("Section 2. Composition/Information
+// of Ingredients", "II. HAZARDOUS INGREDIENTS"). Vai do título até ao
+// cabeçalho seguinte do mesmo feitio (com ou sem a palavra "secção", número
+// árabe ou romano), para que uma lista numerada dentro do bloco não o corte.
+std::string_view BlocoDaComposicao(std::string_view texto) {
+  const std::vector<std::string_view> linhas = DividirLinhas(texto);
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    re2::StringPiece palavra, numero, titulo;
+    if (!RE2::FullMatch(linhas[i], PadraoCabecalhoNumerado(), &palavra, &numero, &titulo)) {
+      continue;
+    }
+    const std::string t = Normalizar(Vista(titulo));
+    if (!Contem(t, "composi") && !Contem(t, "ingredient")) {
+      continue;
+    }
+    const bool com_palavra = !palavra.empty();
+    const bool romano = !(numero[0] >= '0' && numero[0] <= '9');
+    const char* inicio = linhas[i].data() + linhas[i].size();
+    const char* fim = texto.data() + texto.size();
+    for (std::size_t j = i + 1; j < linhas.size(); ++j) {
+      re2::StringPiece p, n, tt;
+      if (RE2::FullMatch(linhas[j], PadraoCabecalhoNumerado(), &p, &n, &tt) &&
+          p.empty() == !com_palavra && (n[0] >= '0' && n[0] <= '9') == !romano &&
+          Vista(n) != Vista(numero)) {
+        fim = linhas[j].data();
+        break;
+      }
+    }
+    return std::string_view(inicio, static_cast<std::size_t>(fim - inicio));
+  }
+  return {};
+}
+
+}  // namespace
+
 Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
   // Um documento enorme (ou hostil) não pode custar memória e tempo sem fim.
   const std::string_view texto = CortarTexto(texto_inteiro);
@@ -261,7 +377,16 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
     r.Avisos.emplace_back(kAvisoSemSeccao2);
   }
 
-  ComposicaoLida composicao = lerComposicao(Seccao(r.Seccoes, 3));
+  // Sem uma secção 3 que traga componentes, a composição é procurada pelo
+  // título; e é esse bloco, e não o texto inteiro, que se lê quando a ficha
+  // não se dividiu em secções (uma lista da SARA mais abaixo não é composição).
+  const bool tem_seccao3 = divididas.contains(3);
+  std::string_view bloco = tem_seccao3 ? std::string_view() : BlocoDaComposicao(texto);
+  ComposicaoLida composicao = lerComposicao(bloco.empty() ? Seccao(r.Seccoes, 3) : bloco);
+  if (composicao.componentes.empty()) {
+    bloco = tem_seccao3 ? BlocoDaComposicao(texto) : std::string_view();
+    composicao = lerComposicao(bloco.empty() ? Seccao(r.Seccoes, 3) : bloco);
+  }
   r.Componentes = std::move(composicao.componentes);
   if (composicao.cortada) {
     r.Avisos.push_back(AvisoComposicaoCortada());

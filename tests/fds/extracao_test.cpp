@@ -99,6 +99,47 @@ TEST(ExtrairDeTexto, CASDoProduto) {
   }
 }
 
+// MSDS americanas antigas: a composição vem na secção 2 (ou numa secção de
+// numeração romana) e é procurada pelo título quando a secção 3 não a tem.
+TEST(ExtrairDeTexto, ComposicaoDaMSDSAntigaPeloTitulo) {
+  const std::string comum =
+      "MATERIAL SAFETY DATA SHEET\n"
+      "Section 1.   Chemical Identification\n"
+      "             LIMONENE FLAVOR 95%\n";
+  const std::string arabe = comum +
+                            "Section 2.   Composition/Information of Ingredients\n"
+                            " CAS#:        5989-27-5\n"
+                            " Chemical Name: d-Limonene\n"
+                            "Section 3.   First-Aid Measures\n"
+                            " Eye Contact: flush with water. Call 1-800-555-0100.\n"
+                            "Section 8.   Physical and Chemical Properties\n"
+                            " Flash Point: 48 C\n";
+  Extracao a = ExtrairDeTexto("msds.pdf", arabe);
+  ASSERT_EQ(a.Componentes.size(), 1u);
+  EXPECT_EQ(a.Componentes[0].CAS, "5989-27-5");
+  EXPECT_FALSE(a.Componentes[0].TemPerc);  // o "95%" do nome é da secção 1
+  EXPECT_EQ(a.TipoDocumento, "FDS");
+
+  const std::string romano =
+      "MATERIAL SAFETY DATA SHEET\n"
+      "I. PRODUCT IDENTIFICATION\n"
+      "Trade name: CLEANER X\n"
+      "II. HAZARDOUS INGREDIENTS\n"
+      "Ingredient              CAS No.       %\n"
+      "1. Ethyl alcohol        64-17-5       40-60\n"
+      "2. Water                7732-18-5     40-60\n"
+      "III. PHYSICAL DATA\n"
+      "Boiling point: 80 C\n"
+      "X. SARA TITLE III\n"
+      "Methanol 67-56-1 0.1 %\n";
+  Extracao r = ExtrairDeTexto("msds.pdf", romano);
+  ASSERT_EQ(r.Componentes.size(), 2u);
+  EXPECT_EQ(r.Componentes[0].CAS, "64-17-5");
+  EXPECT_EQ(r.Componentes[0].PercMin, 40);
+  EXPECT_EQ(r.Componentes[0].PercMax, 60);
+  EXPECT_EQ(r.Componentes[1].CAS, "7732-18-5");
+}
+
 TEST(ExtrairDeTexto, SemSeccoesNemNome) {
   const std::string fatura =
       "FATURA N.º 2024/118\n"
@@ -209,6 +250,16 @@ TEST(ClassificarDocumento, Pontuacao) {
        "indícios insuficientes: 5 secções regulamentares + números CAS"},
       {"FICHE DE DONNÉES DE SÉCURITÉ", 1, false, true, "FDS", "título de FDS + números CAS"},
       {"texto", 1, false, false, "Outro", "sem indícios de FDS (título, secções, frases H ou CAS)"},
+      // A MSDS americana antiga: título, a norma da OSHA e as secções do seu
+      // formulário, sem frases H e sem as 16 secções do REACH.
+      {"MSDS\nprepared to U.S. OSHA Hazard Communication Standard 29 CFR 1910.1200\n"
+       "I. IDENTIFICATION\nII. HAZARDOUS INGREDIENTS\nIII. PHYSICAL DATA\n"
+       "IV. FIRE AND EXPLOSION HAZARD DATA\nV. HEALTH HAZARD DATA\nVI. SPILL OR LEAK PROCEDURES",
+       1, false, false, "FDS",
+       "título de FDS + referência à legislação de FDS dos EUA ou do Canadá + 5 secções de MSDS"},
+      {"HOJA DE DATOS DE SEGURIDAD", 2, false, true, "FDS",
+       "título de FDS + 2 secções + números CAS"},
+      {"Sicherheitsdatenblatt", 0, true, false, "FDS", "título de FDS + frases H"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.texto);
