@@ -157,7 +157,7 @@ Fixtures& F() {
 
 void Pdftotext(benchmark::State& estado, const std::filesystem::path& pdf) {
   for (auto _ : estado) {
-    auto r = plataforma::Executar({"pdftotext", "-layout", "-enc", "UTF-8", pdf.string(), "-"});
+    auto r = plataforma::Executar({"pdftotext", "-tsv", "-enc", "UTF-8", pdf.string(), "-"});
     if (!r || r->codigo != 0) {
       estado.SkipWithError("pdftotext falhou");
       return;
@@ -252,7 +252,7 @@ double RazaoIntercalada(const std::filesystem::path& pdf, int corridas) {
   std::vector<double> conversor, extracao;
   for (int i = 0; i < corridas; ++i) {
     auto t0 = Relogio::now();
-    auto r = plataforma::Executar({"pdftotext", "-layout", "-enc", "UTF-8", pdf.string(), "-"});
+    auto r = plataforma::Executar({"pdftotext", "-tsv", "-enc", "UTF-8", pdf.string(), "-"});
     auto t1 = Relogio::now();
     fds::ResultadoExtracao e = fds::Extrair(pdf);
     auto t2 = Relogio::now();

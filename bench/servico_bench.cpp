@@ -32,7 +32,7 @@ fs::path ExecutavelServico() {
   return outro != nullptr && *outro != '\0' ? fs::path(outro)
                                             : fs::path(KALDRO_BUILD) / "kaldro-web";
 }
-const std::vector<std::string> kPdftotext = {"pdftotext", "-layout", "-enc", "UTF-8"};
+const std::vector<std::string> kPdftotext = {"pdftotext", "-tsv", "-enc", "UTF-8"};
 
 // O executável do serviço a escutar numa porta livre, terminado no fim.
 class Servico {
@@ -202,8 +202,8 @@ int Pasta(const Servico& servico, const fs::path& pasta, const std::vector<std::
       f << nome << '\0';
     }
   }
-  std::vector<std::string> xargs = {
-      "sh", "-c", "xargs -0 -P3 -I{} pdftotext -layout -enc UTF-8 {} - <" + lista};
+  std::vector<std::string> xargs = {"sh", "-c",
+                                    "xargs -0 -P3 -I{} pdftotext -tsv -enc UTF-8 {} - <" + lista};
   if (!Pares(
           1, pares, [&] { return PastaPeloServico(servico, pasta, nomes, 3); },
           [&] { return CorrerNu(xargs, nullptr, pasta) == 0; }, n, r)) {

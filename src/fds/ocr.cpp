@@ -11,6 +11,7 @@
 #include "comum/numeros.h"
 #include "comum/texto.h"
 #include "fds/agenda_ocr.h"
+#include "fds/disposicao.h"
 #include "fds/recorte.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/processo.h"
@@ -502,7 +503,7 @@ std::expected<TextoPDF, Erro> ExtrairTextoOCR(const fs::path& caminho,
                                 "\" não é um ficheiro normal — só se leem ficheiros PDF"));
   }
   auto corrida =
-      plataforma::Executar({*pdftotext, "-layout", "-enc", "UTF-8", ArgumentoCaminho(caminho), "-"},
+      plataforma::Executar({*pdftotext, "-tsv", "-enc", "UTF-8", ArgumentoCaminho(caminho), "-"},
                            {.prazo = opcoes.prazo_texto});
   if (!corrida) {
     return std::unexpected(Erro("pdftotext falhou (" +
@@ -516,7 +517,9 @@ std::expected<TextoPDF, Erro> ExtrairTextoOCR(const fs::path& caminho,
     return std::unexpected(ErroPdftotext(*corrida));
   }
   TextoPDF r;
-  r.texto = CorrigirUTF8(corrida->saida);
+  int paginas = 0;
+  const std::vector<Palavra> palavras = LerPalavrasTSV(CorrigirUTF8(corrida->saida), &paginas);
+  r.texto = DisporTexto(palavras, paginas);
   if (Aparar(r.texto).size() >= kMinimoCamadaTexto) {
     return r;
   }

@@ -1,5 +1,6 @@
 // Texto de um PDF através de programas externos: a camada de texto pelo
-// pdftotext e, quando falta ou quase falta, OCR das primeiras páginas
+// pdftotext (as palavras com posição, dispostas em linhas por DisporTexto)
+// e, quando falta ou quase falta, OCR das primeiras páginas
 // (pdftoppm para imagens, tesseract para texto). Os programas são procurados
 // por uma ordem fixa; o sistema não traz código deles. Problemas do OCR nunca
 // são erro: viram uma nota para o utilizador.

@@ -78,13 +78,15 @@ void AcrescentarByte(std::string& s, unsigned char b) {
 }
 
 // Operadores de texto de uma linha: troços de Helvetica e de Symbol.
-std::string OperadoresLinha(std::string_view linha) {
+std::string OperadoresLinha(std::string_view linha, double tamanho = 10) {
   std::string ops;
   std::string troco;
   int fonte = 1;
   auto fechar = [&] {
     if (!troco.empty()) {
-      ops += "/F" + std::to_string(fonte) + " 10 Tf (" + troco + ") Tj ";
+      char letra[32];
+      std::snprintf(letra, sizeof letra, " %.2f Tf (", tamanho);
+      ops += "/F" + std::to_string(fonte) + letra + troco + ") Tj ";
       troco.clear();
     }
   };
@@ -166,11 +168,14 @@ std::string ListaKids(std::size_t primeira, std::size_t n, std::size_t passo) {
 
 }  // namespace
 
-std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas,
-                          TamanhoPagina tamanho) {
+namespace {
+
+// Um PDF com uma página por conteúdo (operadores já escritos), nas fontes F1
+// (Helvetica) e F2 (Symbol).
+std::string MontarPaginas(const std::vector<std::string>& conteudos, TamanhoPagina tamanho) {
   // Objetos: 1 catálogo, 2 árvore de páginas, 3 Helvetica, 4 Symbol, depois
   // para cada página o objeto página e o seu conteúdo.
-  const std::size_t n = std::max<std::size_t>(paginas.size(), 1);
+  const std::size_t n = conteudos.size();
   std::vector<std::string> objetos;
   objetos.push_back("<< /Type /Catalog /Pages 2 0 R >>");
   objetos.push_back("<< /Type /Pages /Kids [" + ListaKids(5, n, 2) + "] /Count " +
@@ -179,17 +184,6 @@ std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas,
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   objetos.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>");
   for (std::size_t p = 0; p < n; ++p) {
-    char inicio[64];
-    std::snprintf(inicio, sizeof inicio, "BT\n12 TL\n%.2f %.2f Td\n",
-                  std::min(50.0, tamanho.largura / 10),
-                  tamanho.altura - std::min(50.0, tamanho.altura / 5));
-    std::string conteudo = inicio;
-    if (p < paginas.size()) {
-      for (const std::string& linha : paginas[p]) {
-        conteudo += OperadoresLinha(linha) + "T*\n";
-      }
-    }
-    conteudo += "ET";
     const std::size_t numero_conteudo = 5 + p * 2 + 1;
     char caixa[64];
     std::snprintf(caixa, sizeof caixa, "[0 0 %.2f %.2f]", tamanho.largura, tamanho.altura);
@@ -197,9 +191,52 @@ std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas,
                       " /Resources "
                       "<< /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents " +
                       std::to_string(numero_conteudo) + " 0 R >>");
-    objetos.push_back(Fluxo("", conteudo));
+    objetos.push_back(Fluxo("", conteudos[p]));
   }
   return MontarPDF(objetos);
+}
+
+}  // namespace
+
+std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas,
+                          TamanhoPagina tamanho) {
+  std::vector<std::string> conteudos(std::max<std::size_t>(paginas.size(), 1));
+  for (std::size_t p = 0; p < conteudos.size(); ++p) {
+    char inicio[64];
+    std::snprintf(inicio, sizeof inicio, "BT\n12 TL\n%.2f %.2f Td\n",
+                  std::min(50.0, tamanho.largura / 10),
+                  tamanho.altura - std::min(50.0, tamanho.altura / 5));
+    std::string& conteudo = conteudos[p];
+    conteudo = inicio;
+    if (p < paginas.size()) {
+      for (const std::string& linha : paginas[p]) {
+        conteudo += OperadoresLinha(linha) + "T*\n";
+      }
+    }
+    conteudo += "ET";
+  }
+  return MontarPaginas(conteudos, tamanho);
+}
+
+std::string GerarPDFPosicionado(const std::vector<std::vector<TextoEm>>& paginas,
+                                TamanhoPagina tamanho) {
+  std::vector<std::string> conteudos(std::max<std::size_t>(paginas.size(), 1));
+  for (std::size_t p = 0; p < paginas.size(); ++p) {
+    for (const TextoEm& t : paginas[p]) {
+      // A linha de base fica abaixo do topo da letra: 0,75 do tamanho na Helvetica.
+      char lugar[64];
+      std::snprintf(lugar, sizeof lugar, "BT\n%.2f %.2f Td\n", t.x,
+                    tamanho.altura - t.y - 0.75 * t.tamanho);
+      conteudos[p] += lugar + OperadoresLinha(t.texto, t.tamanho) + "\nET\n";
+    }
+  }
+  return MontarPaginas(conteudos, tamanho);
+}
+
+std::expected<void, Erro> EscreverPDFPosicionado(const fs::path& destino,
+                                                 const std::vector<std::vector<TextoEm>>& paginas,
+                                                 TamanhoPagina tamanho) {
+  return EscreverFicheiroAtomico(destino, GerarPDFPosicionado(paginas, tamanho));
 }
 
 std::expected<void, Erro> EscreverPDFPaginas(const fs::path& destino,

@@ -27,6 +27,23 @@ struct TamanhoPagina {
 std::string GerarPDFTexto(const std::vector<std::vector<std::string>>& paginas,
                           TamanhoPagina tamanho = {});
 
+// Um texto num lugar da página: `x` a contar da esquerda e `y` do cimo até ao
+// topo da letra, em pontos, em Helvetica de `tamanho` pontos.
+struct TextoEm {
+  double x = 0;
+  double y = 0;
+  std::string texto;
+  double tamanho = 10;
+};
+
+// Bytes de um PDF com cada texto no seu lugar (as fichas em colunas, os
+// rótulos que quebram ao lado do valor); cada elemento de `paginas` é uma página.
+std::string GerarPDFPosicionado(const std::vector<std::vector<TextoEm>>& paginas,
+                                TamanhoPagina tamanho = {});
+std::expected<void, Erro> EscreverPDFPosicionado(const std::filesystem::path& destino,
+                                                 const std::vector<std::vector<TextoEm>>& paginas,
+                                                 TamanhoPagina tamanho = {});
+
 // Escreve o PDF de GerarPDFTexto, partindo `linhas` em páginas de 60 linhas.
 std::expected<void, Erro> EscreverPDFTexto(const std::filesystem::path& destino,
                                            const std::vector<std::string>& linhas);

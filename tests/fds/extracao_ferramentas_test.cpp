@@ -162,7 +162,7 @@ TEST_F(Ferramentas, FalhasHabituaisDoPdftotextEmPortugues) {
 TEST_F(Ferramentas, OCRUmaSoVezPorAnalise) {
   // Camada curta e ilegível, OCR sem texto: a regra da camada danificada pediria
   // outro OCR do mesmo ficheiro, que daria o mesmo nada.
-  SubstituirPdftotext("echo '#$%&'");
+  PdftotextComTexto("#$%&\n");
   SubstituirPdftoppm(std::string(kUltimoArgumento) + "touch \"$ultimo-1.pgm\"");
   const fs::path contagem = pasta_ / "ocr-contagem";
   SubstituirTesseract("echo x >> '" + contagem.string() + "'");
@@ -225,7 +225,9 @@ TEST_F(Ferramentas, SegundaTentativaPorOCR) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.camada + " / " + caso.ocr);
     fs::remove(pasta_ / "ocr-correu");
-    SubstituirPdftotext(cat(caso.camada));
+    auto camada = LerFicheiro(pasta_ / caso.camada);
+    ASSERT_TRUE(camada);
+    PdftotextComTexto(*camada);
     SubstituirTesseract(Marca("ocr-correu") + "; " + cat(caso.ocr));
     ResultadoExtracao r = Extrair(pasta_ / "x.pdf");
     ASSERT_FALSE(r.erro);

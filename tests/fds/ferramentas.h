@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,48 @@ inline std::string Juntar(const Lista& linhas) {
   return t;
 }
 
+// As palavras de `texto` como as dá o "pdftotext -tsv": cada carácter com 5
+// pontos de largura, cada linha 12 pontos abaixo da anterior, "\f" a mudar de página.
+inline std::string TSVDeTexto(std::string_view texto) {
+  std::string tsv =
+      "level\tpage_num\tpar_num\tblock_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext\n";
+  int pagina = 1;
+  int linha = 0;
+  std::size_t coluna = 0;
+  std::string palavra;
+  auto fechar = [&] {
+    if (!palavra.empty()) {
+      const std::size_t inicio = coluna - palavra.size();
+      tsv += "5\t" + std::to_string(pagina) + "\t0\t0\t" + std::to_string(linha) + "\t0\t" +
+             std::to_string(inicio * 5) + "\t" + std::to_string(20 + linha * 12) + "\t" +
+             std::to_string(palavra.size() * 5) + "\t10\t100\t" + palavra + "\n";
+      palavra.clear();
+    }
+  };
+  tsv += "1\t1\t0\t0\t0\t0\t0\t0\t600\t800\t-1\t###PAGE###\n";
+  for (char c : texto) {
+    if (c == ' ' || c == '\n' || c == '\f') {
+      fechar();
+    }
+    if (c == '\n') {
+      ++linha;
+      coluna = 0;
+    } else if (c == '\f') {
+      ++pagina;
+      linha = 0;
+      coluna = 0;
+      tsv += "1\t" + std::to_string(pagina) + "\t0\t0\t0\t0\t0\t0\t600\t800\t-1\t###PAGE###\n";
+    } else {
+      ++coluna;
+      if (c != ' ') {
+        palavra += c;
+      }
+    }
+  }
+  fechar();
+  return tsv;
+}
+
 inline void EscreverScript(const fs::path& caminho, const std::string& corpo) {
   std::ofstream(caminho) << "#!/bin/sh\n" << corpo << "\n";
   fs::permissions(caminho, fs::perms(0755));
@@ -113,6 +156,12 @@ class Ferramentas : public ::testing::Test {
     EscreverScript(substitutos_ / "pdftotext", corpo);
     ::setenv("KALDRO_PDFTOTEXT", (substitutos_ / "pdftotext").c_str(), 1);
   }
+  // pdftotext substituto que dá `texto` em palavras com posição (TSVDeTexto).
+  void PdftotextComTexto(const std::string& texto) {
+    const fs::path tsv = pasta_ / ("camada-" + std::to_string(++camadas_) + ".tsv");
+    std::ofstream(tsv) << TSVDeTexto(texto);
+    SubstituirPdftotext("/bin/cat '" + tsv.string() + "'");
+  }
   void PdftotextReal() { SubstituirPdftotext("exec /usr/bin/pdftotext \"$@\""); }
   void SubstituirPdftoppm(const std::string& corpo) {
     EscreverScript(substitutos_ / "pdftoppm", corpo);
@@ -126,6 +175,7 @@ class Ferramentas : public ::testing::Test {
   std::string Marca(const std::string& nome) { return "touch '" + (pasta_ / nome).string() + "'"; }
 
   teste::PastaTemporaria pasta_;
+  int camadas_ = 0;
   fs::path tmp_;
   fs::path substitutos_;
   std::vector<std::pair<std::string, std::optional<std::string>>> guardadas_;

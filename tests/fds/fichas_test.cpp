@@ -84,6 +84,66 @@ std::vector<std::string> FichaEspanhola() {
           "Ninguna."};
 }
 
+// Ficha de gás no modelo em que o rótulo quebra dentro da sua coluna e o
+// valor, precedido de ":", fica ao lado da primeira linha do rótulo: o nome
+// comercial não é "produto" nem o ponto de ebulição fica por ler.
+std::vector<std::vector<teste::TextoEm>> FichaRotulosQuebrados() {
+  std::vector<teste::TextoEm> p;
+  double y = 50;
+  auto linha = [&](double x, std::string texto, double passo = 11) {
+    p.push_back({x, y, std::move(texto), 9});
+    y += passo;
+  };
+  // Um rótulo à esquerda (em linhas de `passo`) e o valor ao lado da primeira.
+  auto campo = [&](std::vector<std::string> rotulo, std::string valor) {
+    p.push_back({210, y, ": " + valor, 9});
+    for (std::string& r : rotulo) {
+      linha(70, std::move(r));
+    }
+    y += 8;
+  };
+  linha(55, "FICHA DE DADOS DE SEGURANÇA", 16);
+  p.push_back({420, y, "Número na FDS 300000000999", 8});
+  linha(55, "Versão 1.2", 11);
+  linha(55, "Regulamento (CE) n.º 1907/2006 (REACH)", 20);
+  linha(55, std::string("SECÇÃO 1: ") + kTitulosSeccoes[0], 16);
+  campo({"1.1. Identificador do", "produto"}, "Butano Exemplo");
+  campo({"N.º CAS"}, "106-97-8");
+  campo({"1.3. Identificação do", "fornecedor da ficha de", "dados de segurança"},
+        "Gases Exemplo, Lda");
+  linha(55, std::string("SECÇÃO 2: ") + kTitulosSeccoes[1], 16);
+  campo({"Gases inflamáveis"}, "Categoria 1A H220");
+  campo({"Gases sob pressão"}, "Gás liquefeito H280");
+  linha(55, std::string("SECÇÃO 3: ") + kTitulosSeccoes[2], 16);
+  campo({"Substância"}, "Butano  CAS 106-97-8  100 %");
+  for (int n = 4; n <= 8; ++n) {
+    linha(55, "SECÇÃO " + std::to_string(n) + ": " + std::string(kTitulosSeccoes[n - 1]), 12);
+    linha(70, "Ver rótulo.", 14);
+  }
+  linha(55, std::string("SECÇÃO 9: ") + kTitulosSeccoes[8], 16);
+  campo({"(a) Estado físico"}, "Gás liquefeito");
+  campo({"(g) Temperatura de", "ebulição/intervalo"}, "31 °F (-0,5 °C)");
+  campo({"(h) Pressão de vapor"}, "2,1 bar a 20 °C");
+  campo({"(i) Ponto de", "inflamação"}, "-60 °C");
+  return {p};
+}
+
+TEST(Fichas, RotulosQuebradosAoLadoDoValor) {
+  teste::PastaTemporaria pasta;
+  ASSERT_TRUE(teste::EscreverPDFPosicionado(pasta / "butano.pdf", FichaRotulosQuebrados()));
+  ResultadoExtracao r = Extrair(pasta / "butano.pdf");
+  ASSERT_FALSE(r.erro) << r.erro->mensagem;
+  const Extracao& e = r.extracao;
+  EXPECT_EQ(e.TipoDocumento, "FDS") << e.TipoMotivo;
+  EXPECT_EQ(e.NomeComercial, "Butano Exemplo");
+  EXPECT_EQ(e.CASProduto, "106-97-8");
+  EXPECT_EQ(e.FrasesH, (Lista{"H220", "H280"}));
+  EXPECT_EQ(e.EstadoFisico, "Gás Liquefeito");
+  EXPECT_EQ(e.PontoEbulicao, -0.5);
+  EXPECT_EQ(e.PontoInflamacao, -60);
+  EXPECT_TRUE(e.Avisos.empty()) << e.Avisos.front();
+}
+
 TEST(Fichas, IndiceNaPrimeiraPagina) {
   teste::PastaTemporaria pasta;
   ASSERT_TRUE(teste::EscreverPDFPaginas(pasta / "gasolina.pdf", FichaComIndice()));

@@ -144,23 +144,23 @@ TEST_F(Ferramentas, LimiarDaCamadaDeTexto) {
   SubstituirPdftoppm(Marca("pdftoppm-correu") + "; echo avaria; exit 1");
   SubstituirTesseract("exit 1");
   // 200 bytes depois de aparar: aceite sem OCR; 199: tenta OCR.
-  SubstituirPdftotext("printf '  %0200d \\n' 0");
+  PdftotextComTexto("  " + std::string(200, '0') + " \n");
   auto r = ExtrairTextoOCR(pasta_ / "x.pdf");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->nota, "");
   EXPECT_FALSE(Marcado("pdftoppm-correu"));
 
-  SubstituirPdftotext("printf '  %0199d \\n' 0");
+  PdftotextComTexto("  " + std::string(199, '0') + " \n");
   r = ExtrairTextoOCR(pasta_ / "x.pdf");
   ASSERT_TRUE(r);
   EXPECT_TRUE(Marcado("pdftoppm-correu"));
   EXPECT_FALSE(r->de_ocr);
-  EXPECT_EQ(r->texto, "  " + std::string(199, '0') + " \n");
+  EXPECT_EQ(r->texto, std::string(199, '0') + "\n\f");
   EXPECT_EQ(r->nota, "OCR falhou: pdftoppm falhou: exit status 1 (avaria)");
 }
 
 TEST_F(Ferramentas, FalhasDoOCRViramNotas) {
-  SubstituirPdftotext("echo curto");
+  PdftotextComTexto("curto\n");
   const std::string gera_imagens =
       std::string(kUltimoArgumento) + "touch \"$ultimo-2.pgm\" \"$ultimo-1.pgm\" \"$ultimo-x.txt\"";
   struct Caso {
@@ -183,7 +183,7 @@ TEST_F(Ferramentas, FalhasDoOCRViramNotas) {
     auto r = ExtrairTextoOCR(pasta_ / "x.pdf");
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->de_ocr);
-    EXPECT_EQ(r->texto, "curto\n");
+    EXPECT_EQ(r->texto, "curto\n\f");
     EXPECT_EQ(r->nota, caso.nota);
   }
 
@@ -198,7 +198,7 @@ TEST_F(Ferramentas, FalhasDoOCRViramNotas) {
 }
 
 TEST_F(Ferramentas, PrazosMatamOsProgramasParados) {
-  SubstituirPdftotext("echo curto");
+  PdftotextComTexto("curto\n");
   SubstituirTesseract("exit 0");
   SubstituirPdftoppm("sleep 30");
   OpcoesFerramentas curtas{.prazo_conversao = std::chrono::milliseconds(300),
@@ -214,7 +214,7 @@ TEST_F(Ferramentas, PrazosMatamOsProgramasParados) {
 TEST_F(Ferramentas, PaginasPerdidasSaoNomeadasEAOrdemMantem) {
   // Páginas que param ou falham ficam de fora com o seu número; as outras
   // juntam-se pela ordem das páginas, mesmo acabando por outra ordem.
-  SubstituirPdftotext("echo curto");
+  PdftotextComTexto("curto\n");
   SubstituirPdftoppm(std::string(kUltimoArgumento) +
                      "for p in 01 02 03 04 05; do touch \"$ultimo-$p.pgm\"; done");
   SubstituirTesseract(
@@ -244,7 +244,7 @@ TEST_F(Ferramentas, AgendaLimitaOsReconhecimentosDoProcesso) {
   const fs::path correr = pasta_ / "a-correr";
   const fs::path contagens = pasta_ / "contagens";
   fs::create_directories(correr);
-  SubstituirPdftotext("echo curto");
+  PdftotextComTexto("curto\n");
   SubstituirPdftoppm(std::string(kUltimoArgumento) +
                      "for p in 1 2 3 4; do touch \"$ultimo-$p.pgm\"; done");
   SubstituirTesseract("m='" + correr.string() + "'/$$; touch \"$m\"; ls '" + correr.string() +

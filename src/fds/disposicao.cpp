@@ -1,0 +1,367 @@
+#include "fds/disposicao.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "comum/texto.h"
+#include "fds/recorte.h"
+
+namespace kaldro::fds {
+
+namespace {
+
+// Campos de uma linha do tsv, separados por tabulações (o texto é o último).
+std::vector<std::string_view> Campos(std::string_view linha) {
+  std::vector<std::string_view> campos;
+  std::size_t inicio = 0;
+  while (campos.size() < 11) {
+    std::size_t tab = linha.find('\t', inicio);
+    if (tab == std::string_view::npos) {
+      break;
+    }
+    campos.push_back(linha.substr(inicio, tab - inicio));
+    inicio = tab + 1;
+  }
+  campos.push_back(linha.substr(inicio));
+  return campos;
+}
+
+template <typename T>
+bool LerNumero(std::string_view s, T& valor) {
+  auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), valor);
+  return erro == std::errc() && fim == s.data() + s.size();
+}
+
+// Palavras seguidas de uma linha do conversor, sem intervalo de coluna entre
+// elas: um pedaço de texto que a disposição não parte.
+struct Troco {
+  double x0 = 0;
+  double x1 = 0;
+  double topo = 0;
+  double fundo = 0;
+  std::string texto;
+
+  double altura() const { return fundo - topo; }
+  double centro() const { return (topo + fundo) / 2; }
+};
+
+// Os pedaços de uma linha da página, da esquerda para a direita.
+struct Fila {
+  std::vector<Troco> trocos;
+  double topo = 0;
+  double fundo = 0;
+
+  double altura() const {
+    double a = 0;
+    for (const Troco& t : trocos) {
+      a = std::max(a, t.altura());
+    }
+    return a;
+  }
+};
+
+// Largura mediana de um carácter nas palavras da página: a unidade das colunas
+// do texto e a medida do que é um espaço entre palavras e o que é um intervalo
+// de coluna, sejam as coordenadas pontos ou píxeis.
+double LarguraCaracter(const std::vector<const Palavra*>& palavras) {
+  std::vector<double> larguras;
+  larguras.reserve(palavras.size());
+  for (const Palavra* p : palavras) {
+    const std::size_t n = ContarCaracteres(p->texto);
+    if (n > 0 && p->largura > 0) {
+      larguras.push_back(p->largura / static_cast<double>(n));
+    }
+  }
+  if (larguras.empty()) {
+    return 1;
+  }
+  auto meio = larguras.begin() + static_cast<std::ptrdiff_t>(larguras.size() / 2);
+  std::nth_element(larguras.begin(), meio, larguras.end());
+  return std::max(*meio, 1e-3);
+}
+
+double LarguraMedia(const Palavra& p) {
+  const std::size_t n = ContarCaracteres(p.texto);
+  return n == 0 ? 0 : p.largura / static_cast<double>(n);
+}
+
+// Pedaços das palavras de uma página: uma linha do conversor parte-se onde o
+// intervalo entre duas palavras é maior do que um espaço (uma tabela que o
+// conversor juntou numa só linha).
+std::vector<Troco> FormarTrocos(const std::vector<const Palavra*>& palavras, double caracter) {
+  std::vector<Troco> trocos;
+  const Palavra* anterior = nullptr;
+  for (const Palavra* p : palavras) {
+    const double x1 = p->esquerda + p->largura;
+    const double fundo = p->topo + p->altura;
+    // O espaço entre palavras mede-se pela letra das duas (um título em letra
+    // grande tem espaços largos) e nunca abaixo do carácter médio da página.
+    // Os dois pontos sozinhos de um rótulo ficam com o valor que os segue.
+    if (anterior == nullptr || anterior->linha != p->linha) {
+      trocos.push_back({p->esquerda, x1, p->topo, fundo, p->texto});
+      anterior = p;
+      continue;
+    }
+    const double espaco = anterior->texto == ":"
+                              ? 3 * caracter
+                              : std::max({caracter, LarguraMedia(*anterior), LarguraMedia(*p)});
+    const bool continua =
+        p->esquerda >= trocos.back().x1 - caracter / 2 && p->esquerda - trocos.back().x1 < espaco;
+    if (continua) {
+      Troco& t = trocos.back();
+      t.texto += ' ';
+      t.texto += p->texto;
+      t.x1 = std::max(t.x1, x1);
+      t.topo = std::min(t.topo, p->topo);
+      t.fundo = std::max(t.fundo, fundo);
+    } else {
+      trocos.push_back({p->esquerda, x1, p->topo, fundo, p->texto});
+    }
+    anterior = p;
+  }
+  return trocos;
+}
+
+bool Sobrepoe(const Fila& f, const Troco& t) {
+  for (const Troco& o : f.trocos) {
+    if (t.x0 < o.x1 && o.x0 < t.x1) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Pedaços à mesma altura formam uma linha: o centro de cada um cai na faixa
+// do primeiro da linha. Um pedaço que se sobreporia a outro da linha abre outra.
+std::vector<Fila> FormarFilas(std::vector<Troco> trocos) {
+  std::stable_sort(trocos.begin(), trocos.end(),
+                   [](const Troco& a, const Troco& b) { return a.centro() < b.centro(); });
+  std::vector<Fila> filas;
+  for (Troco& t : trocos) {
+    Fila* destino = nullptr;
+    for (auto it = filas.rbegin(); it != filas.rend() && it->fundo > t.topo; ++it) {
+      if (t.centro() >= it->topo && t.centro() <= it->fundo && !Sobrepoe(*it, t)) {
+        destino = &*it;
+        break;
+      }
+    }
+    if (destino == nullptr) {
+      filas.push_back({{}, t.topo, t.fundo});
+      destino = &filas.back();
+    }
+    destino->trocos.push_back(std::move(t));
+  }
+  for (Fila& f : filas) {
+    std::stable_sort(f.trocos.begin(), f.trocos.end(),
+                     [](const Troco& a, const Troco& b) { return a.x0 < b.x0; });
+  }
+  std::stable_sort(filas.begin(), filas.end(),
+                   [](const Fila& a, const Fila& b) { return a.topo < b.topo; });
+  return filas;
+}
+
+// Um pedaço que abre um item novo da ficha ("(h) Pressão de vapor", "1.2. Utilizações",
+// "a) …", "• …") nunca é a continuação de um rótulo.
+bool AbreItem(std::string_view texto) {
+  if (texto.empty()) {
+    return true;
+  }
+  const unsigned char c = static_cast<unsigned char>(texto[0]);
+  if (c >= '0' && c <= '9') {
+    return true;
+  }
+  if (texto.starts_with("\xE2\x80\xA2") || texto.starts_with("- ") || texto.starts_with("*")) {
+    return true;
+  }
+  // "(a)", "(iv)", "b)": uma letra ou um numeral romano curto fechado por parêntese.
+  std::size_t i = texto[0] == '(' ? 1 : 0;
+  std::size_t letras = 0;
+  while (i < texto.size() && letras < 4 &&
+         ((texto[i] >= 'a' && texto[i] <= 'z') || (texto[i] >= 'A' && texto[i] <= 'Z'))) {
+    ++i;
+    ++letras;
+  }
+  return letras > 0 && i < texto.size() && texto[i] == ')';
+}
+
+bool AbreValor(const Troco& t) { return t.texto.starts_with(':'); }
+
+// A primeira linha de um rótulo com o valor ao lado: o pedaço da esquerda e,
+// depois dele, um pedaço que começa por ":".
+bool TemRotuloComValor(const Fila& f) { return f.trocos.size() >= 2 && AbreValor(f.trocos[1]); }
+
+// Verdadeiro quando o primeiro pedaço de `baixo` continua o rótulo `rotulo` da
+// linha `cima`: a linha seguinte, com a mesma letra, a começar dentro da
+// coluna do rótulo e a acabar antes do valor, sem valor próprio e sem abrir
+// um item novo.
+bool ContinuaRotulo(const Fila& cima, const Troco& rotulo, const Troco& valor, const Fila& baixo,
+                    double caracter) {
+  if (baixo.trocos.empty()) {
+    return false;
+  }
+  const Troco& c = baixo.trocos.front();
+  const double altura = rotulo.altura();
+  if (baixo.topo - cima.topo > 1.8 * altura || baixo.topo < cima.fundo - altura / 2) {
+    return false;
+  }
+  if (std::abs(c.altura() - altura) > 0.25 * altura) {
+    return false;
+  }
+  if (c.x0 < rotulo.x0 - caracter || c.x0 >= rotulo.x1 || c.x1 > valor.x0) {
+    return false;
+  }
+  if (AbreItem(c.texto)) {
+    return false;
+  }
+  return std::none_of(baixo.trocos.begin(), baixo.trocos.end(), AbreValor);
+}
+
+// Junta ao rótulo da esquerda as linhas em que ele quebrou dentro da sua
+// coluna, enquanto o valor está ao lado da primeira.
+void JuntarRotulosQuebrados(std::vector<Fila>& filas, double caracter) {
+  for (std::size_t i = 0; i < filas.size(); ++i) {
+    if (!TemRotuloComValor(filas[i])) {
+      continue;
+    }
+    Troco& rotulo = filas[i].trocos[0];
+    const Troco valor = filas[i].trocos[1];
+    std::size_t ultima = i;
+    for (std::size_t j = i + 1; j < filas.size(); ++j) {
+      // As linhas só com a continuação do valor (uma morada em várias linhas)
+      // ficam entre as do rótulo, que tem a letra maior ou mais espaçada.
+      if (filas[j].trocos.empty() ||
+          (filas[j].trocos.front().x0 >= valor.x0 - caracter &&
+           filas[j].topo - filas[ultima].topo <= 1.8 * rotulo.altura())) {
+        continue;
+      }
+      if (!ContinuaRotulo(filas[ultima], rotulo, valor, filas[j], caracter)) {
+        break;
+      }
+      Troco& c = filas[j].trocos.front();
+      rotulo.texto += ' ';
+      rotulo.texto += c.texto;
+      rotulo.x1 = std::max(rotulo.x1, std::min(c.x1, valor.x0));
+      // Uma linha que fica vazia continua a contar para o espaço entre as outras.
+      filas[j].trocos.erase(filas[j].trocos.begin());
+      ultima = j;
+    }
+  }
+}
+
+// Linhas em branco entre duas linhas da página, como na disposição física:
+// uma por cada altura de linha de espaço entre elas, até cinco.
+int LinhasEmBranco(const Fila& anterior, const Fila& seguinte) {
+  const double altura = std::max(anterior.fundo - anterior.topo, 1e-3);
+  const double vazio = (seguinte.topo - anterior.fundo) / altura;
+  // Um pouco mais de uma altura de linha conta como uma: a entrelinha normal
+  // de um parágrafo não abre linhas em branco.
+  return std::clamp(static_cast<int>(std::floor(vazio - 0.2)), 0, 5);
+}
+
+void AcrescentarFila(std::string& saida, const Fila& fila, double margem, double coluna) {
+  std::size_t atual = 0;
+  bool primeiro = true;
+  for (const Troco& t : fila.trocos) {
+    const double alvo = std::max(0.0, std::round((t.x0 - margem) / coluna));
+    std::size_t inicio = static_cast<std::size_t>(std::min(alvo, 1e4));
+    if (!primeiro) {
+      inicio = std::max(inicio, atual + 2);
+    }
+    saida.append(inicio - atual, ' ');
+    saida += t.texto;
+    atual = inicio + ContarCaracteres(t.texto);
+    primeiro = false;
+  }
+  saida += '\n';
+}
+
+void DisporPagina(std::string& saida, const std::vector<const Palavra*>& palavras) {
+  if (palavras.empty()) {
+    return;
+  }
+  const double caracter = LarguraCaracter(palavras);
+  std::vector<Fila> filas = FormarFilas(FormarTrocos(palavras, caracter));
+  JuntarRotulosQuebrados(filas, caracter);
+  double margem = filas.front().trocos.front().x0;
+  for (const Fila& f : filas) {
+    if (!f.trocos.empty()) {
+      margem = std::min(margem, f.trocos.front().x0);
+    }
+  }
+  // Colunas um pouco mais estreitas do que um carácter médio: um texto que
+  // ocupa mais carateres do que a sua largura não empurra o que está à direita.
+  const double coluna = 0.9 * caracter;
+  for (std::size_t i = 0; i < filas.size(); ++i) {
+    if (filas[i].trocos.empty()) {
+      continue;
+    }
+    if (i > 0) {
+      saida.append(static_cast<std::size_t>(LinhasEmBranco(filas[i - 1], filas[i])), '\n');
+    }
+    AcrescentarFila(saida, filas[i], margem, coluna);
+  }
+}
+
+}  // namespace
+
+std::vector<Palavra> LerPalavrasTSV(std::string_view tsv, int* paginas) {
+  std::vector<Palavra> palavras;
+  int maior_pagina = 0;
+  for (std::string_view linha : DividirLinhas(tsv)) {
+    if (!linha.empty() && linha.back() == '\r') {
+      linha.remove_suffix(1);
+    }
+    const std::vector<std::string_view> c = Campos(linha);
+    int nivel = 0;
+    int pagina = 0;
+    if (c.size() < 12 || !LerNumero(c[0], nivel) || !LerNumero(c[1], pagina) || pagina < 0) {
+      continue;
+    }
+    maior_pagina = std::max(maior_pagina, pagina);
+    long long bloco = 0, paragrafo = 0, numero_linha = 0;
+    Palavra p;
+    p.pagina = pagina;
+    if (nivel != 5 || c[11].empty() || !LerNumero(c[2], bloco) || !LerNumero(c[3], paragrafo) ||
+        !LerNumero(c[4], numero_linha) || !LerNumero(c[6], p.esquerda) ||
+        !LerNumero(c[7], p.topo) || !LerNumero(c[8], p.largura) || !LerNumero(c[9], p.altura)) {
+      continue;
+    }
+    if (Aparar(c[11]).empty() || !std::isfinite(p.esquerda) || !std::isfinite(p.topo) ||
+        !std::isfinite(p.largura) || !std::isfinite(p.altura)) {
+      continue;
+    }
+    constexpr long long kLimite = 999'999;
+    p.linha =
+        (std::clamp(bloco, 0LL, kLimite) * (kLimite + 1) + std::clamp(paragrafo, 0LL, kLimite)) *
+            (kLimite + 1) +
+        std::clamp(numero_linha, 0LL, kLimite);
+    p.texto = std::string(Aparar(c[11]));
+    palavras.push_back(std::move(p));
+  }
+  if (paginas != nullptr) {
+    *paginas = maior_pagina;
+  }
+  return palavras;
+}
+
+std::string DisporTexto(const std::vector<Palavra>& palavras, int paginas) {
+  std::map<int, std::vector<const Palavra*>> por_pagina;
+  for (const Palavra& p : palavras) {
+    por_pagina[p.pagina].push_back(&p);
+  }
+  if (!por_pagina.empty()) {
+    paginas = std::max(paginas, por_pagina.rbegin()->first);
+  }
+  std::string saida;
+  for (int n = 1; n <= paginas; ++n) {
+    if (auto it = por_pagina.find(n); it != por_pagina.end()) {
+      DisporPagina(saida, it->second);
+    }
+    saida += '\f';
+  }
+  return saida;
+}
+
+}  // namespace kaldro::fds

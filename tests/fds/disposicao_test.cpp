@@ -1,0 +1,211 @@
+#include "fds/disposicao.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fds/recorte.h"
+
+namespace kaldro::fds {
+namespace {
+
+using Lista = std::vector<std::string>;
+
+// Palavras de uma linha de texto em Helvetica de `tamanho` pontos, como o
+// conversor as daria: cada carácter com meia letra de largura, um espaço
+// com 0,28. `linha` é a linha do conversor a que pertencem.
+std::vector<Palavra> Linha(long long linha, double x, double y, std::string_view texto,
+                           double tamanho = 10, int pagina = 1) {
+  std::vector<Palavra> palavras;
+  double esquerda = x;
+  std::size_t inicio = 0;
+  while (inicio <= texto.size()) {
+    std::size_t fim = texto.find(' ', inicio);
+    if (fim == std::string_view::npos) {
+      fim = texto.size();
+    }
+    const std::string_view palavra = texto.substr(inicio, fim - inicio);
+    const double largura = 0.5 * tamanho * static_cast<double>(palavra.size());
+    if (!palavra.empty()) {
+      palavras.push_back(
+          {pagina, linha, esquerda, y, largura, 1.1 * tamanho, std::string(palavra)});
+    }
+    esquerda += largura + 0.28 * tamanho;
+    inicio = fim + 1;
+  }
+  return palavras;
+}
+
+std::vector<Palavra> Juntar(std::initializer_list<std::vector<Palavra>> linhas) {
+  std::vector<Palavra> todas;
+  for (const auto& l : linhas) {
+    todas.insert(todas.end(), l.begin(), l.end());
+  }
+  return todas;
+}
+
+// As linhas não vazias do texto, com as células separadas por " | " e sem a
+// margem: a forma que as regras de linha leem, sem as colunas exatas.
+Lista Celulas(std::string_view texto) {
+  Lista linhas;
+  for (std::string_view l : DividirLinhas(texto)) {
+    std::string linha;
+    for (const Celula& c : CelulasDaLinha(l)) {
+      linha += (linha.empty() ? "" : " | ") + std::string(c.texto);
+    }
+    if (!linha.empty()) {
+      linhas.push_back(linha);
+    }
+  }
+  return linhas;
+}
+
+TEST(LerPalavrasTSV, PdftotextETesseract) {
+  // pdftotext -tsv: marcas de página, de bloco e de linha (níveis 1 a 4) e as
+  // palavras (nível 5); a página 2 não tem palavras mas conta.
+  const std::string pdftotext =
+      "level\tpage_num\tpar_num\tblock_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\t"
+      "text\n"
+      "1\t1\t0\t0\t0\t0\t0.000000\t0.000000\t612.000000\t792.000000\t-1\t###PAGE###\n"
+      "4\t1\t3\t0\t0\t0\t74.038900\t186.415680\t99.031670\t10.591920\t-1\t###LINE###\n"
+      "5\t1\t3\t0\t0\t0\t74.04\t186.42\t18.74\t10.59\t100\t1.1.\n"
+      "5\t1\t3\t0\t0\t1\t95.88\t186.42\t61.48\t10.59\t100\tIdentificador\n"
+      "5\t1\t3\t0\t1\t0\t74.04\t199.38\t38.19\t10.59\t100\tproduto\n"
+      "5\t1\t3\t0\t1\t1\t74.04\t199.38\tlargo\t10.59\t100\tilegível\n"
+      "5\t1\t3\t0\t1\n"
+      "1\t2\t0\t0\t0\t0\t0.000000\t0.000000\t612.000000\t792.000000\t-1\t###PAGE###\n";
+  int paginas = 0;
+  std::vector<Palavra> p = LerPalavrasTSV(pdftotext, &paginas);
+  EXPECT_EQ(paginas, 2);
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0].texto, "1.1.");
+  EXPECT_EQ(p[1].texto, "Identificador");
+  EXPECT_EQ(p[0].pagina, 1);
+  EXPECT_DOUBLE_EQ(p[1].esquerda, 95.88);
+  EXPECT_DOUBLE_EQ(p[1].topo, 186.42);
+  EXPECT_DOUBLE_EQ(p[1].largura, 61.48);
+  EXPECT_DOUBLE_EQ(p[1].altura, 10.59);
+  EXPECT_EQ(p[0].linha, p[1].linha);
+  EXPECT_NE(p[1].linha, p[2].linha);
+
+  // tesseract … tsv: píxeis, confiança, linhas de nível 5 sem texto, CRLF.
+  const std::string tesseract =
+      "level\tpage_num\tblock_num\tpar_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\t"
+      "text\r\n"
+      "1\t1\t0\t0\t0\t0\t0\t0\t2480\t3508\t-1\t\r\n"
+      "5\t1\t1\t1\t1\t1\t310\t776\t78\t44\t96.5\t1.1.\r\n"
+      "5\t1\t1\t1\t1\t2\t400\t776\t256\t44\t91.0\tIdentificador\r\n"
+      "5\t1\t1\t1\t1\t3\t700\t776\t10\t44\t-1\t \r\n"
+      "5\t1\t2\t1\t1\t1\t888\t775\t10\t44\t95.1\t:\r\n";
+  p = LerPalavrasTSV(tesseract, &paginas);
+  EXPECT_EQ(paginas, 1);
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[1].texto, "Identificador");
+  EXPECT_EQ(p[2].texto, ":");
+  EXPECT_EQ(p[0].linha, p[1].linha);
+  EXPECT_NE(p[1].linha, p[2].linha);  // outro bloco
+
+  EXPECT_TRUE(LerPalavrasTSV("").empty());
+  EXPECT_TRUE(LerPalavrasTSV("texto que não é tsv\n\f").empty());
+}
+
+// Um rótulo que quebra dentro da sua coluna volta a uma linha com o valor que
+// está ao lado da primeira; o que abre outro item, tem valor próprio ou está
+// longe fica na sua linha.
+TEST(DisporTexto, RotulosQuebradosAoLadoDoValor) {
+  struct Caso {
+    std::string nome;
+    std::vector<Palavra> palavras;
+    Lista esperado;
+  };
+  const Caso casos[] = {
+      {"rótulo em duas linhas",
+       Juntar({Linha(1, 70, 180, "1.1. Identificador do"), Linha(2, 210, 180, ": Butano Exemplo"),
+               Linha(1, 70, 192, "produto"), Linha(3, 85, 215, "N.º CAS"),
+               Linha(4, 210, 215, ": 106-97-8")}),
+       {"1.1. Identificador do produto | : Butano Exemplo", "N.º CAS | : 106-97-8"}},
+      {"o valor continua em linhas entre as do rótulo",
+       Juntar({Linha(1, 70, 100, "1.3. Identificação do"), Linha(2, 210, 100, ": Gases Lda"),
+               Linha(1, 70, 113, "fornecedor da ficha de"), Linha(2, 220, 111, "Rua A, 5"),
+               Linha(2, 220, 122, "Apartado 9"), Linha(1, 70, 126, "dados de segurança"),
+               Linha(2, 220, 133, "4000-001 Porto")}),
+       {"1.3. Identificação do fornecedor da ficha de dados de segurança | : Gases Lda", "Rua A, 5",
+        "Apartado 9", "4000-001 Porto"}},
+      {"o item seguinte não é continuação",
+       Juntar({Linha(1, 70, 400, "(g) Temperatura de"), Linha(2, 210, 400, ": -0,5 °C"),
+               Linha(1, 70, 411, "ebulição/intervalo"), Linha(1, 70, 422, "(h) Pressão de vapor"),
+               Linha(3, 210, 422, ": 2,1 bar")}),
+       {"(g) Temperatura de ebulição/intervalo | : -0,5 °C", "(h) Pressão de vapor | : 2,1 bar"}},
+      {"linha seguinte com valor próprio",
+       Juntar({Linha(1, 70, 100, "Sinónimos"), Linha(2, 210, 100, ": R600a"),
+               Linha(3, 70, 111, "Fórmula"), Linha(4, 210, 111, ": C4H10")}),
+       {"Sinónimos | : R600a", "Fórmula | : C4H10"}},
+      {"sem dois pontos não há rótulo com valor",
+       Juntar({Linha(1, 57, 96, "Versão 1.4"), Linha(2, 420, 96, "Número na FDS 300"),
+               Linha(1, 57, 107, "Data de revisão")}),
+       {"Versão 1.4 | Número na FDS 300", "Data de revisão"}},
+      {"longe de mais para ser a mesma frase",
+       Juntar({Linha(1, 70, 100, "Telefone"), Linha(2, 210, 100, ": 229 998 300"),
+               Linha(3, 70, 130, "urgente")}),
+       {"Telefone | : 229 998 300", "urgente"}},
+      {"mais comprido do que a coluna do rótulo",
+       Juntar({Linha(1, 70, 100, "Uso"), Linha(2, 210, 100, ": industrial"),
+               Linha(3, 70, 111, "utilizações desaconselhadas e outras restrições")}),
+       {"Uso | : industrial", "utilizações desaconselhadas e outras restrições"}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    EXPECT_EQ(Celulas(DisporTexto(caso.palavras)), caso.esperado);
+  }
+}
+
+TEST(DisporTexto, ColunasEspacosEPaginas) {
+  // Fora de ordem no tsv: a disposição segue as coordenadas.
+  const std::vector<Palavra> palavras = Juntar(
+      {Linha(5, 300, 140, "67-64-1"), Linha(4, 60, 140, "Acetona"), Linha(2, 60, 100, "Componente"),
+       Linha(3, 300, 100, "N.º CAS"), Linha(6, 60, 151, "Água destilada"),
+       Linha(7, 300, 151, "7732-18-5"), Linha(8, 75, 20, "Página dois", 10, 3)});
+  const std::string texto = DisporTexto(palavras, 4);
+  const std::vector<std::string_view> linhas = DividirLinhas(texto);
+  ASSERT_EQ(linhas.size(), 7u) << texto;
+  // O espaço da letra dá um espaço; o intervalo entre colunas, dois ou mais, e
+  // o que começa no mesmo x começa na mesma coluna do texto.
+  const Lista celulas[] = {
+      {"Componente", "N.º CAS"}, {}, {}, {"Acetona", "67-64-1"}, {"Água destilada", "7732-18-5"}};
+  for (std::size_t i = 0; i < std::size(celulas); ++i) {
+    SCOPED_TRACE(linhas[i]);
+    const std::vector<Celula> c = CelulasDaLinha(linhas[i]);
+    ASSERT_EQ(c.size(), celulas[i].size());
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      EXPECT_EQ(c[k].texto, celulas[i][k]);
+      EXPECT_EQ(c[k].coluna, CelulasDaLinha(linhas[0])[k].coluna);
+    }
+  }
+  EXPECT_EQ(CelulasDaLinha(linhas[0])[0].coluna, 0u);  // sem a margem da página
+  // Cada página acaba em "\f", também as que não têm palavras; a margem é a
+  // de cada página.
+  EXPECT_EQ(linhas[5], "\f\fPágina dois");
+  EXPECT_EQ(linhas[6], "\f\f");
+}
+
+TEST(DisporTexto, MesmoTextoEmPontosOuEmPixeis) {
+  // O tesseract dá píxeis a 300 ppp; o pdftotext, pontos. A disposição mede
+  // tudo pela letra da página: o texto é o mesmo.
+  std::vector<Palavra> pontos =
+      Juntar({Linha(1, 70, 180, "1.1. Identificador do"), Linha(2, 210, 180, ": Butano"),
+              Linha(1, 70, 192, "produto"), Linha(3, 70, 230, "Estado físico"),
+              Linha(4, 210, 230, ": Gás liquefeito")});
+  std::vector<Palavra> pixeis = pontos;
+  for (Palavra& p : pixeis) {
+    for (double* v : {&p.esquerda, &p.topo, &p.largura, &p.altura}) {
+      *v *= 300.0 / 72.0;
+    }
+  }
+  EXPECT_EQ(DisporTexto(pixeis), DisporTexto(pontos));
+  EXPECT_EQ(Celulas(DisporTexto(pontos)), (Lista{"1.1. Identificador do produto | : Butano",
+                                                 "Estado físico | : Gás liquefeito"}));
+}
+
+}  // namespace
+}  // namespace kaldro::fds
