@@ -133,8 +133,15 @@ bool Sobrepoe(const Fila& f, const Troco& t) {
   return false;
 }
 
-// Pedaços à mesma altura formam uma linha: o centro de cada um cai na faixa
-// do primeiro da linha. Um pedaço que se sobreporia a outro da linha abre outra.
+// Um pedaço está à altura de uma linha quando o topo de cada um fica acima dos
+// últimos 20 % da altura do outro: as células de um cabeçalho de tabela centradas
+// na vertical, com letras de tamanhos diferentes, ficam na mesma linha.
+bool MesmaAltura(const Fila& f, const Troco& t) {
+  return t.topo < f.topo + 0.8 * (f.fundo - f.topo) && f.topo < t.topo + 0.8 * t.altura();
+}
+
+// Pedaços à mesma altura formam uma linha. Um pedaço que se sobreporia a outro
+// da linha abre outra.
 std::vector<Fila> FormarFilas(std::vector<Troco> trocos) {
   std::stable_sort(trocos.begin(), trocos.end(),
                    [](const Troco& a, const Troco& b) { return a.centro() < b.centro(); });
@@ -142,7 +149,7 @@ std::vector<Fila> FormarFilas(std::vector<Troco> trocos) {
   for (Troco& t : trocos) {
     Fila* destino = nullptr;
     for (auto it = filas.rbegin(); it != filas.rend() && it->fundo > t.topo; ++it) {
-      if (t.centro() >= it->topo && t.centro() <= it->fundo && !Sobrepoe(*it, t)) {
+      if (MesmaAltura(*it, t) && !Sobrepoe(*it, t)) {
         destino = &*it;
         break;
       }
@@ -215,7 +222,11 @@ bool ContinuaRotulo(const Fila& cima, const Troco& rotulo, const Troco& valor, c
   if (AbreItem(c.texto)) {
     return false;
   }
-  return std::none_of(baixo.trocos.begin(), baixo.trocos.end(), AbreValor);
+  // O resto da linha só pode continuar o valor: começa dentro da coluna dele
+  // (o cabeçalho de uma tabela logo abaixo tem as colunas noutros sítios).
+  return std::all_of(baixo.trocos.begin() + 1, baixo.trocos.end(), [&](const Troco& t) {
+    return !AbreValor(t) && t.x0 >= valor.x0 - caracter && t.x0 <= valor.x1;
+  });
 }
 
 // Junta ao rótulo da esquerda as linhas em que ele quebrou dentro da sua

@@ -149,6 +149,12 @@ TEST(DisporTexto, RotulosQuebradosAoLadoDoValor) {
        Juntar({Linha(1, 70, 100, "Telefone"), Linha(2, 210, 100, ": 229 998 300"),
                Linha(3, 70, 130, "urgente")}),
        {"Telefone | : 229 998 300", "urgente"}},
+      {"uma tabela logo abaixo tem as colunas noutros sítios",
+       Juntar({Linha(1, 60, 100, "Mistura"), Linha(2, 200, 100, ": Sim"), Linha(3, 60, 111, "Nome"),
+               Linha(4, 380, 111, "%"), Linha(5, 470, 111, "N.º CAS"),
+               Linha(6, 60, 122, "hidróxido de sódio"), Linha(7, 380, 122, "2,5 - 5"),
+               Linha(8, 470, 122, "1310-73-2")}),
+       {"Mistura | : Sim", "Nome | % | N.º CAS", "hidróxido de sódio | 2,5 - 5 | 1310-73-2"}},
       {"mais comprido do que a coluna do rótulo",
        Juntar({Linha(1, 70, 100, "Uso"), Linha(2, 210, 100, ": industrial"),
                Linha(3, 70, 111, "utilizações desaconselhadas e outras restrições")}),
@@ -187,6 +193,18 @@ TEST(DisporTexto, ColunasEspacosEPaginas) {
   // de cada página.
   EXPECT_EQ(linhas[5], "\f\fPágina dois");
   EXPECT_EQ(linhas[6], "\f\f");
+}
+
+TEST(DisporTexto, CabecalhoComCelulasDesalinhadas) {
+  // Células de um cabeçalho centradas na vertical, em letra mais pequena: a
+  // mesma linha, enquanto a linha de baixo, mesmo próxima, é outra.
+  const std::vector<Palavra> palavras = Juntar(
+      {Linha(1, 78, 573, "Nome do componente", 9), Linha(2, 213, 573.6, "Identificadores", 7.2),
+       Linha(3, 299, 573, "%", 9), Linha(4, 360, 578.5, "Classificação", 7.2),
+       Linha(5, 78, 584, "etanol", 9), Linha(6, 213, 584, "CAS 64-17-5", 9)});
+  EXPECT_EQ(
+      Celulas(DisporTexto(palavras)),
+      (Lista{"Nome do componente | Identificadores | % | Classificação", "etanol | CAS 64-17-5"}));
 }
 
 TEST(DisporTexto, MesmoTextoEmPontosOuEmPixeis) {
