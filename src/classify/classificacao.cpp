@@ -460,8 +460,13 @@ CandidatoParte2 Candidato(const anexo1::EntradaParte2& entrada, std::string moti
           std::move(motivo), entrada.Nota, ativa,        !ativa};
 }
 
+// Gás liquefeito pelo estado físico ou pela classe da secção 2 ("Gases sob
+// pressão - Gás liquefeito", "Press. Gas (Liq.)", também refrigerado): a
+// linha do estado de muitas fichas de gases diz só "Gás".
 bool EhGasLiquefeito(const fds::Extracao& e) {
-  return IguaisSemCaixa(e.EstadoFisico, "Gás Liquefeito");
+  return IguaisSemCaixa(e.EstadoFisico, "Gás Liquefeito") ||
+         temClasse(e.ClassesPerigo, "Press. Gas (Liq.)") ||
+         temClasse(e.ClassesPerigo, "Press. Gas (Ref. Liq.)");
 }
 
 // Atividade de uma entrada reconhecida por um componente: a concentração tem de
@@ -531,7 +536,9 @@ struct Atividade {
 Atividade AtividadeDoProduto(const anexo1::EntradaParte2& entrada, const fds::Extracao& e) {
   if (entrada.Numero == "16") {
     if (EhGasLiquefeito(e)) {
-      return {true, " e estado físico gás liquefeito"};
+      return {true, IguaisSemCaixa(e.EstadoFisico, "Gás Liquefeito")
+                        ? " e estado físico gás liquefeito"
+                        : " e classe gás liquefeito na secção 2"};
     }
     return {false, ""};
   }
@@ -717,9 +724,12 @@ std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
       });
   if (!designada && EhGasInflamavelLiquefeito(e)) {
     if (auto entrada = EntradaPorNumero("18")) {
+      const std::string liquefeito = IguaisSemCaixa(e.EstadoFisico, "Gás Liquefeito")
+                                         ? " e estado físico gás liquefeito"
+                                         : " e classe gás liquefeito na secção 2";
       juntar(Candidato(*entrada,
-                       (Tem(e, "H220") ? std::string("H220") : std::string("H221")) +
-                           " + H280 e estado físico gás liquefeito (gás inflamável liquefeito)",
+                       (Tem(e, "H220") ? std::string("H220") : std::string("H221")) + " + H280" +
+                           liquefeito + " (gás inflamável liquefeito)",
                        !entrada->Confirmar));
     }
   }

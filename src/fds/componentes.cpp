@@ -232,6 +232,9 @@ const std::vector<ClasseExtenso>& ClassesExtenso() {
   R"((?:perigoso para o ambiente aquatico|peligroso para el medio ambiente acuatico|)" \
   R"(hazardous to the aquatic environment|dangereux pour le milieu aquatique|)"        \
   R"(danger pour le milieu aquatique|gewassergefahrdend|gevaarlijk voor het aquatisch milieu))"
+#define KALDRO_PRESSAO                                                        \
+  R"(\b(?:gases sob pressao|gas(?:es)? a presion|gas(?:es)? under pressure|)" \
+  R"(gaz sous pression|gase unter druck|gassen onder druk))"
   static const std::vector<ClasseExtenso> kClasses = {
       {KALDRO_CAT(R"(toxicidade aguda|toxicidad aguda|acute (?:inhalation |oral |dermal )?)"
                   R"(toxicity|toxicite aigue|akute toxizitat|acute toxiciteit)") R"(([1-4])\b)",
@@ -302,10 +305,18 @@ const std::vector<ClasseExtenso>& ClassesExtenso() {
       {R"(\b(?:peroxidos? organicos?|organic peroxides?|peroxydes? organiques?|)"
        R"(organische peroxide)[^\n]{0,40}?\b(?:tipo|type|typ)\s*([a-f])\b)",
        "Org. Perox. "},
-      {R"(\b(?:gases sob pressao|gas(?:es)? a presion|gas(?:es)? under pressure|)"
-       R"(gaz sous pression|gase unter druck|gassen onder druk)\b())",
-       "Press. Gas"},
+      // Gases sob pressão com a forma escrita: a liquefeita decide as entradas dos gases
+      // liquefeitos mesmo quando a linha do estado físico só diz "gás".
+      {KALDRO_PRESSAO R"([^\n]{0,30}?\b(?:liquefeito refrigerado|licuado refrigerado|)"
+                      R"(refrigerated liquefied|liquefie refrigere|tiefgekuhlt verflussigt|)"
+                      R"(gekoeld vloeibaar gemaakt)\b())",
+       "Press. Gas (Ref. Liq.)"},
+      {KALDRO_PRESSAO R"([^\n]{0,30}?\b(?:liquefeito|licuado|liquefied|liquefie|verflussigt|)"
+                      R"(vloeibaar gemaakt)\b())",
+       "Press. Gas (Liq.)"},
+      {KALDRO_PRESSAO R"(\b())", "Press. Gas"},
   };
+#undef KALDRO_PRESSAO
 #undef KALDRO_AQUATICO
 #undef KALDRO_CAT
   return kClasses;
@@ -345,6 +356,21 @@ std::string_view ViaAoLadoDaClasse(std::string_view resto) {
     return via == "0" ? " (oral)" : via == "1" ? " (cutânea)" : " (inalação)";
   }
   return ViaDaToxicidade(n);
+}
+
+// A forma de um gás sob pressão escrita logo a seguir à abreviatura ("Press.
+// Gas (Liq.)", "Press. Gas (Ref. liq.)", "(Comp.)", "(Diss.)"), ou vazio.
+std::string_view FormaDoGasSobPressao(std::string_view resto) {
+  static const RE2 kForma(R"(^\s*\(\s*(ref\.?\s*liq|liq|comp|diss))");
+  const std::string n = Normalizar(resto.substr(0, std::min<std::size_t>(resto.size(), 20)));
+  std::string forma;
+  if (!RE2::PartialMatch(n, kForma, &forma)) {
+    return {};
+  }
+  if (forma.starts_with("ref")) {
+    return " (Ref. Liq.)";
+  }
+  return forma == "liq" ? " (Liq.)" : forma == "comp" ? " (Comp.)" : " (Diss.)";
 }
 
 struct ClasseNoTexto {
@@ -409,9 +435,11 @@ std::vector<std::string> extrairClasses(std::string_view texto) {
   std::unordered_set<std::string> vistas;
   ParaCadaCorrespondencia(texto, kClasse, [&](const re2::StringPiece* g) {
     std::string classe = normalizarClasse(Vista(g[0]));
+    const std::size_t fim = static_cast<std::size_t>(g[0].data() - texto.data()) + g[0].size();
     if (Normalizar(classe).starts_with("acute")) {
-      const std::size_t fim = static_cast<std::size_t>(g[0].data() - texto.data()) + g[0].size();
       classe += ViaAoLadoDaClasse(texto.substr(fim));
+    } else if (Normalizar(classe).starts_with("press")) {
+      classe += FormaDoGasSobPressao(texto.substr(fim));
     }
     AcrescentarUnico(classes, vistas, std::move(classe));
     return true;
@@ -430,6 +458,13 @@ std::vector<std::string> extrairClasses(std::string_view texto) {
     if (!repetida) {
       AcrescentarUnico(classes, vistas, std::move(c.classe));
     }
+  }
+  // "Gases sob pressão" sem forma, ao lado da mesma classe com a forma, não diz mais nada.
+  const bool com_forma = std::any_of(classes.begin(), classes.end(), [](const std::string& c) {
+    return c.starts_with("Press. Gas (");
+  });
+  if (com_forma) {
+    std::erase(classes, std::string("Press. Gas"));
   }
   return classes;
 }

@@ -634,6 +634,7 @@ TEST(Classificar, GasInflamavelLiquefeitoPelasFrases) {
     std::vector<std::string> frases;
     std::string estado;
     std::vector<std::string> esperado;
+    std::vector<std::string> classes = {};
   };
   const std::string entrada18 =
       "18 ativa H220 + H280 e estado físico gás liquefeito (gás inflamável liquefeito)";
@@ -646,6 +647,13 @@ TEST(Classificar, GasInflamavelLiquefeitoPelasFrases) {
       {"gás comprimido", {"H220", "H280"}, "Gasoso", {}},
       {"sem H280", {"H220"}, "Gás Liquefeito", {}},
       {"aerossol", {"H222", "H229"}, "Gasoso", {}},
+      // A linha do estado diz só "Gás"; a 2.1 diz que é liquefeito.
+      {"liquefeito pela classe",
+       {"H220", "H280"},
+       "Gasoso",
+       {"18 ativa H220 + H280 e classe gás liquefeito na secção 2 (gás inflamável liquefeito)"},
+       {"Flam. Gas 1", "Press. Gas (Liq.)"}},
+      {"comprimido pela classe", {"H220", "H280"}, "Gasoso", {}, {"Press. Gas (Comp.)"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -653,6 +661,7 @@ TEST(Classificar, GasInflamavelLiquefeitoPelasFrases) {
     e.NomeComercial = "Gás propelente A-108";
     e.FrasesH = c.frases;
     e.EstadoFisico = c.estado;
+    e.ClassesPerigo = c.classes;
     EXPECT_EQ(ResumoParte2(Classificar(e)), c.esperado);
   }
   // Pelo nome (GPL) a entrada já está tomada e não se repete.

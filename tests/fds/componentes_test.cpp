@@ -43,6 +43,9 @@ TEST(ExtrairClasses, Casos) {
       {"Acute Tox 4; flam. liq. 2; Flam. Liq. 2", {"Acute Tox 4", "flam. liq. 2", "Flam. Liq. 2"}},
       {"Aquatic Acute 1 Aquatic Chronic 1 STOT SE 3 Press. Gas Aerosol 1",
        {"Aquatic Acute 1", "Aquatic Chronic 1", "STOT SE 3", "Press. Gas", "Aerosol 1"}},
+      // A forma do gás sob pressão escrita a seguir.
+      {"Press. Gas (Ref. liq.) H281; Press. Gas (Comp.) H280",
+       {"Press. Gas (Ref. Liq.)", "Press. Gas (Comp.)"}},
       {"Flam. Aerosol 1 Ox. Liq. 2 Org. Perox. CD Self-react. B Expl. 1.3 Unst. Expl.",
        {"Flam. Aerosol 1", "Ox. Liq. 2", "Org. Perox. CD", "Self-react. B", "Expl. 1.3",
         "Unst. Expl"}},
@@ -72,14 +75,17 @@ TEST(ExtrairClasses, PorExtenso) {
        {"Flam. Liq. 2", "STOT SE 1"}},
       {"Perigoso para o ambiente aquático — perigo crónico, categoria 2", {"Aquatic Chronic 2"}},
       {"Gases inflamáveis, categoria 1\nGases sob pressão: gás liquefeito",
-       {"Flam. Gas 1", "Press. Gas"}},
+       {"Flam. Gas 1", "Press. Gas (Liq.)"}},
+      {"Gases a presión -   Gas licuado refrigerado. H281\nGases a presión",
+       {"Press. Gas (Ref. Liq.)"}},
+      {"Gases sob pressão - Gás comprimido.", {"Press. Gas"}},
       {"Toxicidad aguda (inhalación), categoría 3", {"Acute Tox. 3 (inalação)"}},
       {"Toxicidade aguda - Inalação Categoria 2 H330", {"Acute Tox. 2 (inalação)"}},
       {"Toxicidade aguda, categoria 4", {"Acute Tox. 4"}},
       // A classe por extenso que repete uma abreviatura não se junta; as outras sim.
       {"Acute Tox. 4, H302\nToxicidade aguda, categoria 4", {"Acute Tox. 4 (oral)"}},
       {"Press. Gas (Liq.) H280\nToxicidade aguda - Inalação Categoria 2 H330",
-       {"Press. Gas", "Acute Tox. 2 (inalação)"}},
+       {"Press. Gas (Liq.)", "Acute Tox. 2 (inalação)"}},
       {"Toxicidade aguda: não classificado", {}},
       // Uma classe dentro de outra maior é a maior: o carboneto não é um gás inflamável.
       {"Sustancias que en contacto con el agua desprenden gases inflamables. - Categoría 1 H260",
@@ -114,7 +120,7 @@ TEST(ExtrairClasses, PorExtensoNoutrasLinguas) {
        {"Acute Tox. 3 (oral)", "Aquatic Chronic 1"}},
       {"Specific target organ toxicity (single exposure) Category 1\nFlammable gases "
        "Category 1\nGases under pressure: Liquefied gas",
-       {"STOT SE 1", "Flam. Gas 1", "Press. Gas"}},
+       {"STOT SE 1", "Flam. Gas 1", "Press. Gas (Liq.)"}},
       {"Substances and mixtures which, in contact with water, emit flammable gases Category 1",
        {"Water-react. 1"}},
       {"Liquides inflammables, catégorie 2\nToxicité aiguë (par inhalation), catégorie 2",
