@@ -36,6 +36,69 @@ TEST_F(Ferramentas, FichaNormalPelaCamadaDeTextoSemOCR) {
   EXPECT_FALSE(Marcado("pdftoppm-correu"));
 }
 
+// Uma tabela de composição impressa em colunas, lida pelo pdftotext real: o
+// teor na coluna "Conc. [%]" sem "%" nas células (um número sozinho, um
+// intervalo partido em duas linhas), o número CE por baixo do CAS, uma mistura
+// que lista um só componente perigoso, e o código de catálogo do rodapé.
+TEST_F(Ferramentas, TabelaDeComposicaoEmColunas) {
+  PdftotextReal();
+  // As linhas da ficha comum uma por baixo da outra; a composição como tabela,
+  // cada célula na sua coluna.
+  const std::vector<std::vector<std::string>> tabela = {
+      {"Nome", "N.º CAS /", "Classificação", "Conc. [%]"},
+      {"", "N.º CE"},
+      {"Acetona", "67-64-1", "Flam. Liq. 2, H225", "9,8"},
+      {"", "200-662-2", "Eye Irrit. 2, H319"},
+      {"Ácidos gordos, sais de", "67701-09-1", "Skin Irrit. 2, H315", ">= 40 – <="},
+      {"potássio", "", "Eye Irrit. 2, H319", "50"},
+  };
+  const double colunas[] = {50, 190, 280, 440};
+  std::vector<std::vector<teste::TextoEm>> paginas(1);
+  double y = 40;
+  auto escrever = [&](std::vector<std::string> celulas) {
+    if (y > 800) {
+      paginas.emplace_back();
+      y = 40;
+    }
+    for (std::size_t k = 0; k < celulas.size(); ++k) {
+      if (!celulas[k].empty()) {
+        paginas.back().push_back({colunas[k], y, celulas[k]});
+      }
+    }
+    y += 12;
+  };
+  for (const std::string& linha : LinhasFicha()) {
+    if (linha.starts_with("Acetona     N.º CAS")) {  // a composição da ficha comum
+      escrever({"3.2 Misturas"});
+      escrever({"Componentes perigosos"});
+      for (const auto& fila : tabela) {
+        escrever(fila);
+      }
+      continue;
+    }
+    escrever({linha});
+    if (linha.starts_with("SECÇÃO 2:")) {
+      escrever({"Solvente Aromático R-452B H452B"});  // o rodapé de cada página
+    }
+  }
+  ASSERT_TRUE(teste::EscreverPDFPosicionado(pasta_ / "colunas.pdf", paginas));
+  ResultadoExtracao r = Extrair(pasta_ / "colunas.pdf");
+  ASSERT_FALSE(r.erro);
+  const Extracao& e = r.extracao;
+  ASSERT_EQ(e.Componentes.size(), 2u);
+  EXPECT_EQ(e.Componentes[0].CAS, "67-64-1");
+  EXPECT_EQ(e.Componentes[0].Nome, "Acetona");
+  EXPECT_TRUE(e.Componentes[0].TemPerc);
+  EXPECT_DOUBLE_EQ(e.Componentes[0].PercMin, 9.8);
+  EXPECT_DOUBLE_EQ(e.Componentes[0].PercMax, 9.8);
+  EXPECT_EQ(e.Componentes[1].CAS, "67701-09-1");
+  EXPECT_EQ(e.Componentes[1].Nome, "Ácidos gordos, sais de potássio");
+  EXPECT_DOUBLE_EQ(e.Componentes[1].PercMin, 40);
+  EXPECT_DOUBLE_EQ(e.Componentes[1].PercMax, 50);
+  EXPECT_EQ(e.CASProduto, "");
+  EXPECT_EQ(e.FrasesH, (Lista{"H225", "H319", "H336"}));
+}
+
 TEST_F(Ferramentas, FaturaNaoEFichaESemOCR) {
   PdftotextReal();
   SubstituirPdftoppm(Marca("pdftoppm-correu") + "; exit 1");
