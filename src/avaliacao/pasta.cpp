@@ -18,7 +18,12 @@ std::expected<std::string, Erro> LerTextoCaminho(std::string_view texto, std::st
     return std::unexpected(
         Erro("campo \"" + std::string(campo) + "\": o caminho contém o carácter NUL"));
   }
-  return std::string(Aparar(texto));
+  std::string_view caminho = Aparar(texto);
+  // O "Copiar como caminho" do Explorador do Windows põe o caminho entre aspas.
+  if (caminho.size() >= 2 && caminho.front() == '"' && caminho.back() == '"') {
+    caminho = Aparar(caminho.substr(1, caminho.size() - 2));
+  }
+  return std::string(caminho);
 }
 
 std::expected<std::string, Erro> VerificarPasta(std::string_view texto) {
@@ -31,7 +36,7 @@ std::expected<std::string, Erro> VerificarPasta(std::string_view texto) {
   }
   // Um caminho relativo seria lido a partir da pasta de trabalho do serviço,
   // que o utilizador não conhece.
-  if (!Caminho(*pasta).is_absolute()) {
+  if (!plataforma::EhCaminhoCompleto(Caminho(*pasta))) {
     return std::unexpected(
         Erro("Pasta não encontrada: " + *pasta + " (indique o caminho completo da pasta)"));
   }
@@ -84,7 +89,7 @@ bool TemExtensaoPDF(std::string_view nome) {
 }
 
 std::string JuntarCaminho(std::string_view pasta, std::string_view nome) {
-  std::string s = TextoDoCaminho((Caminho(pasta) / Caminho(nome)).lexically_normal());
+  std::string s = TextoDoCaminho(LimparCaminho(Caminho(pasta) / Caminho(nome)));
   while (s.size() > 1 && s.back() == '/') {
     s.pop_back();
   }

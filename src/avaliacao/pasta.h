@@ -14,13 +14,15 @@
 namespace kaldro::avaliacao {
 
 // O texto de um caminho vindo de um pedido (`campo` é "pasta" ou "ficheiro"),
-// sem espaços nas pontas. Erro quando contém o carácter NUL: o sistema cortaria
+// sem espaços nas pontas e sem as aspas que o envolvam ("C:\FDS", como o
+// Explorador do Windows o copia). Erro quando contém o carácter NUL: o sistema cortaria
 // o caminho aí, e o que se verificou no texto (a extensão ".pdf", a pasta) não
 // seria o que se abre. Todos os caminhos dos pedidos passam por aqui.
 std::expected<std::string, Erro> LerTextoCaminho(std::string_view texto, std::string_view campo);
 
 // A pasta de um pedido: o texto verificado por LerTextoCaminho, que tem de ser
-// o caminho absoluto de uma pasta existente. Nunca cria nada. Erro (em
+// o caminho completo de uma pasta existente (plataforma::EhCaminhoCompleto: em
+// Windows também uma partilha de rede ou um caminho estendido). Nunca cria nada. Erro (em
 // português, para mostrar ao utilizador) com texto vazio, relativo, com NUL, ou
 // que não é uma pasta.
 std::expected<std::string, Erro> VerificarPasta(std::string_view texto);
@@ -37,7 +39,8 @@ std::string UltimoElemento(std::string_view nome);
 // Verdadeiro se a extensão (do último ponto ao fim) é ".pdf" em qualquer caixa.
 bool TemExtensaoPDF(std::string_view nome);
 
-// Junta pasta e nome como um caminho limpo (sem "." nem barras repetidas).
+// Junta pasta e nome como um caminho limpo (sem "." nem barras repetidas;
+// LimparCaminho, que guarda o início de uma partilha de rede).
 std::string JuntarCaminho(std::string_view pasta, std::string_view nome);
 
 // Uma FDS da pasta de um pedido, pronta a ler para a mostrar.

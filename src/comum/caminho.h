@@ -45,6 +45,27 @@ class Caminho : public std::filesystem::path {
   }
 };
 
+// O caminho sem "." nem ".." resolúveis nem separadores repetidos, como o
+// lexically_normal, mas sem tocar no início de uma partilha de rede ou de um
+// caminho estendido do Windows ("\\servidor", "\\?", "\\."): o MinGW não os
+// reconhece como raiz e juntaria as duas barras numa só, que é outro caminho.
+inline std::filesystem::path LimparCaminho(const std::filesystem::path& caminho) {
+  const std::filesystem::path::string_type& s = caminho.native();
+  auto separador = [](auto c) {
+    return c == '/' || c == std::filesystem::path::preferred_separator;
+  };
+  if (s.size() < 3 || !separador(s[0]) || !separador(s[1]) || separador(s[2])) {
+    return caminho.lexically_normal();
+  }
+  std::size_t fim = 2;
+  while (fim < s.size() && !separador(s[fim])) {
+    ++fim;
+  }
+  std::filesystem::path::string_type limpo = s.substr(0, fim);
+  limpo += std::filesystem::path(s.substr(fim)).lexically_normal().native();
+  return std::filesystem::path(std::move(limpo));
+}
+
 // O caminho em UTF-8.
 inline std::string TextoDoCaminho(const std::filesystem::path& caminho) {
   const std::u8string u = caminho.u8string();

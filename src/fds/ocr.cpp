@@ -149,7 +149,7 @@ std::expected<std::string, Erro> PdftotextPath() {
   }
   for (const fs::path& c : candidatos) {
     if (Existe(c)) {
-      return TextoDoCaminho(c.lexically_normal());
+      return TextoDoCaminho(LimparCaminho(c));
     }
   }
   if (auto p = plataforma::ProcurarNoPath("pdftotext")) {
@@ -203,7 +203,7 @@ std::expected<std::string, Erro> tesseractPath() {
   if (auto d = PastaExecutavel()) {
     for (const fs::path& c : {*d / relativo, *d / ".." / relativo}) {
       if (Existe(c)) {
-        return TextoDoCaminho(c.lexically_normal());
+        return TextoDoCaminho(LimparCaminho(c));
       }
     }
   }
@@ -227,7 +227,7 @@ std::string tessdataDir() {
   }
   for (const fs::path& c : candidatos) {
     if (Existe(c / "por.traineddata")) {
-      return TextoDoCaminho(c.lexically_normal());
+      return TextoDoCaminho(LimparCaminho(c));
     }
   }
   return {};

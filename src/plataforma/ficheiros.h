@@ -64,4 +64,11 @@ std::expected<std::filesystem::path, Erro> CriarPastaTemporaria(const std::strin
 // Data de modificação em segundos desde 1970 (UTC), ou vazio se não se souber.
 std::optional<std::time_t> DataModificacao(const Caminho& caminho);
 
+// Verdadeiro quando `caminho` diz onde está sem depender da pasta de trabalho
+// nem da unidade atual. Em Windows: "C:\…", as partilhas de rede
+// "\\servidor\partilha\…" e os caminhos estendidos "\\?\…" e "\\.\…", que a
+// biblioteca do MinGW não toma por absolutos; nunca "C:fichas" (relativo à
+// pasta atual da unidade C:) nem "\fichas" (relativo à unidade atual).
+bool EhCaminhoCompleto(const Caminho& caminho);
+
 }  // namespace kaldro::plataforma

@@ -206,4 +206,6 @@ std::optional<std::time_t> DataModificacao(const Caminho& caminho) {
   return info.st_mtim.tv_sec;
 }
 
+bool EhCaminhoCompleto(const Caminho& caminho) { return caminho.is_absolute(); }
+
 }  // namespace kaldro::plataforma

@@ -254,4 +254,16 @@ std::optional<std::time_t> DataModificacao(const Caminho& caminho) {
   return static_cast<std::time_t>(t.QuadPart / 10000000ULL - kDe1601A1970);
 }
 
+bool EhCaminhoCompleto(const Caminho& caminho) {
+  const std::wstring& s = caminho.native();
+  auto separador = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  // Duas barras e um nome: "\\servidor\partilha", "\\?\C:\…", "\\.\C:\…".
+  if (s.size() >= 3 && separador(s[0]) && separador(s[1]) && !separador(s[2])) {
+    return true;
+  }
+  const bool letra =
+      s.size() >= 3 && ((s[0] >= L'A' && s[0] <= L'Z') || (s[0] >= L'a' && s[0] <= L'z'));
+  return letra && s[1] == L':' && separador(s[2]);
+}
+
 }  // namespace kaldro::plataforma

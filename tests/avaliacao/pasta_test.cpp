@@ -7,6 +7,7 @@
 
 #include "apoio/pasta_temporaria.h"
 #include "apoio/sistema.h"
+#include "comum/caminho.h"
 #include "comum/ficheiros.h"
 
 namespace kaldro::avaliacao {
@@ -37,6 +38,34 @@ TEST(TemExtensaoPDF, Casos) {
   EXPECT_FALSE(TemExtensaoPDF("c.pdf.txt"));
   EXPECT_FALSE(TemExtensaoPDF("pdf"));
   EXPECT_FALSE(TemExtensaoPDF("relatorio.docx"));
+}
+
+TEST(VerificarPasta, SemEspacosNemAspasNasPontas) {
+  teste::PastaTemporaria raiz;
+  const std::string pasta = TextoDoCaminho(raiz.caminho());
+  // Com aspas, como o "Copiar como caminho" do Explorador do Windows o dá.
+  for (const std::string& texto :
+       {pasta, "  " + pasta + "\t", "\"" + pasta + "\"", " \" " + pasta + " \"\n"}) {
+    SCOPED_TRACE(texto);
+    auto r = VerificarPasta(texto);
+    ASSERT_TRUE(r) << r.error().mensagem;
+    EXPECT_EQ(*r, pasta);
+  }
+  struct Caso {
+    std::string texto, mensagem;
+  };
+  const Caso erros[] = {
+      {"\"\"", "Pasta não indicada."},
+      {"\"fds\"", "Pasta não encontrada: fds (indique o caminho completo da pasta)"},
+      {"\"" + pasta, "Pasta não encontrada: \"" + pasta + " (indique o caminho completo da pasta)"},
+      {"\"" + pasta + "/nao-existe\"", "Pasta não encontrada: " + pasta + "/nao-existe"},
+  };
+  for (const Caso& caso : erros) {
+    SCOPED_TRACE(caso.texto);
+    auto r = VerificarPasta(caso.texto);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().mensagem, caso.mensagem);
+  }
 }
 
 TEST(ProcurarFDS, SoDentroDaPasta) {

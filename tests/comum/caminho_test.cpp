@@ -105,5 +105,24 @@ TEST(Caminho, TextoUTF8AteAoSistemaEDeVolta) {
   }
 }
 
+TEST(LimparCaminho, GuardaAsDuasBarrasDoInicio) {
+  struct Caso {
+    std::string caminho, esperado;
+  };
+  const Caso casos[] = {
+      {"/FDS//2026/./fichas/../Ácido.pdf", "/FDS/2026/Ácido.pdf"},
+      {"FDS/", "FDS/"},
+      // Em Windows "\\\\servidor\\partilha" e "\\\\?\\C:": a raiz não se toca.
+      {"//servidor/partilha//FDS/./x.pdf", "//servidor/partilha/FDS/x.pdf"},
+      {"//?/C:/FDS/../x.pdf", "//?/C:/x.pdf"},
+      {"//./C:/FDS", "//./C:/FDS"},
+      {"//servidor", "//servidor"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.caminho);
+    EXPECT_EQ(TextoDoCaminho(LimparCaminho(Caminho(caso.caminho))), caso.esperado);
+  }
+}
+
 }  // namespace
 }  // namespace kaldro

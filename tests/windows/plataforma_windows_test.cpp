@@ -9,7 +9,9 @@
 #include <fstream>
 #include <thread>
 
+#include "comum/caminho.h"
 #include "plataforma/ficheiros.h"
+#include "plataforma/pasta_segura.h"
 #include "plataforma/processo.h"
 #include "plataforma/processo_windows.h"
 #include "plataforma/sistema.h"
@@ -175,6 +177,71 @@ TEST_F(PastaTeste, FicheirosComAcentosEEspacos) {
   auto falta = LerFicheiro(pasta / "nao-existe.pdf");
   ASSERT_FALSE(falta);
   EXPECT_TRUE(falta.error().mensagem.starts_with("open "));
+}
+
+TEST(EhCaminhoCompleto, RedeEEstendidosSimRelativosNao) {
+  struct Caso {
+    std::string_view caminho;
+    bool completo;
+  };
+  const Caso casos[] = {
+      {"C:\\SST\\Fichas de Segurança 2026", true},
+      {"c:/fds", true},
+      {"\\\\servidor\\partilha\\FDS", true},
+      {"//servidor/partilha", true},
+      {"\\\\?\\C:\\FDS", true},
+      {"\\\\.\\C:\\FDS", true},
+      {"\\\\?\\UNC\\servidor\\partilha", true},
+      {"C:fichas", false},
+      {"C:", false},
+      {"\\fichas", false},
+      {"fichas", false},
+      {"\\\\", false},
+      {"\\\\\\fichas", false},
+      {"", false},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.caminho);
+    EXPECT_EQ(EhCaminhoCompleto(Caminho(caso.caminho)), caso.completo);
+  }
+}
+
+TEST(LimparCaminho, PartilhaEEstendidoComBarrasDoWindows) {
+  struct Caso {
+    std::string_view caminho, esperado;
+  };
+  const Caso casos[] = {
+      {"\\\\servidor\\partilha\\FDS\\.\\Ácido.pdf", "\\\\servidor\\partilha\\FDS\\Ácido.pdf"},
+      {"\\\\?\\C:\\FDS\\..\\x.pdf", "\\\\?\\C:\\x.pdf"},
+      {"\\\\.\\C:\\FDS\\x.pdf", "\\\\.\\C:\\FDS\\x.pdf"},
+      {"C:/FDS//x.pdf", "C:\\FDS\\x.pdf"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.caminho);
+    EXPECT_EQ(TextoDoCaminho(LimparCaminho(Caminho(caso.caminho))), caso.esperado);
+  }
+}
+
+// O registo de uma avaliação abre a pasta e escreve por baixo dela; também por
+// um caminho estendido, com acentos no nome.
+TEST_F(PastaTeste, PastaSeguraPorCaminhoEstendidoComAcentos) {
+  const fs::path pasta = pasta_ / U8("Fichas de Segurança 2026");
+  ASSERT_TRUE(CriarPastas(pasta));
+  for (const std::wstring& prefixo :
+       {std::wstring(), std::wstring(L"\\\\?\\"), std::wstring(L"\\\\.\\")}) {
+    const Caminho caminho(fs::path(prefixo + pasta.native()));
+    SCOPED_TRACE(TextoDe(caminho));
+    EXPECT_TRUE(EhCaminhoCompleto(caminho));
+    auto aberta = PastaSegura::Abrir(caminho);
+    ASSERT_TRUE(aberta) << aberta.error().mensagem;
+    auto saida = aberta->Subpasta("kaldro_output");
+    ASSERT_TRUE(saida) << saida.error().mensagem;
+    auto escrito = saida->EscreverFicheiro("Inventário.json", "{}", fs::perms(0644));
+    ASSERT_TRUE(escrito) << escrito.error().mensagem;
+  }
+  auto lido = LerFicheiro(pasta / "kaldro_output" / U8("Inventário.json"));
+  ASSERT_TRUE(lido) << lido.error().mensagem;
+  EXPECT_EQ(*lido, "{}");
 }
 
 TEST_F(PastaTeste, SubstituiComUmLeitorAbertoQueAcabaPorLargar) {

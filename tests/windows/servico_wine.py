@@ -29,6 +29,8 @@ WINE = os.path.join(FONTE, "scripts", "wine-teste.sh")
 AJUDANTE = os.path.join(BUILD, "ajudante.exe")
 
 PASTA_FDS = os.path.join("João Conceição", "FDS 2026")
+# Onde o utilizador pôs o programa: acentos e espaços também aqui.
+INSTALACAO = os.path.join("Programas do Zé", "KALDRO Ação")
 FICHA_TEXTO = "Metanol FDS.pdf"
 FICHA_DIGITALIZADA = "Lixívia 15% (lote 2).pdf"
 
@@ -56,7 +58,7 @@ class Servico(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="kaldro-wine-")
         cls.prefixo = os.path.join(BUILD, "wine")
-        inst = os.path.join(cls.tmp, "instalacao")
+        inst = os.path.join(cls.tmp, INSTALACAO)
         os.makedirs(inst)
         cls.exe = os.path.join(inst, "kaldro-web.exe")
         shutil.copyfile(os.path.join(BUILD, "kaldro-web.exe"), cls.exe)
@@ -199,6 +201,60 @@ class Servico(unittest.TestCase):
         copiados = sorted(os.listdir(os.path.join(saida, "fds_seveso")))
         self.assertEqual(copiados, sorted(exportado["copiados"]))
         self.assertIn(FICHA_DIGITALIZADA, copiados)
+        self.registar(win(self.pasta))
+
+    def registar(self, pasta):
+        """Regista a avaliação do último cálculo de `pasta` e vê-a no histórico."""
+        estado, _, corpo = pedido(self.url + "/api/registar", {"pasta": pasta, "nota": "Revisão de março"})
+        self.assertEqual(estado, 200, corpo.decode("utf-8"))
+        nome = json.loads(corpo)["avaliacao"]
+        historico = os.path.join(self.pasta, "kaldro_output", "historico")
+        self.assertIn(nome, os.listdir(historico))
+        estado, _, corpo = pedido(self.url + "/api/avaliacoes?" + urllib.parse.urlencode({"pasta": pasta}))
+        self.assertEqual(estado, 200, corpo)
+        self.assertIn(nome, corpo.decode("utf-8"))
+
+    def test_pastas_de_rede_estendidas_e_entre_aspas(self):
+        # O Wine leva \\servidor\partilha a dosdevices/unc/servidor/partilha.
+        partilha = "fichas-" + os.path.basename(self.tmp)
+        unc = os.path.join(self.prefixo, "dosdevices", "unc", "servidor")
+        os.makedirs(unc, exist_ok=True)
+        os.symlink(self.tmp, os.path.join(unc, partilha))
+        self.addCleanup(os.remove, os.path.join(unc, partilha))
+        rede = "\\\\servidor\\%s\\%s" % (partilha, PASTA_FDS.replace(os.sep, "\\"))
+        formas = {
+            rede: rede,
+            "\\\\?\\" + win(self.pasta): "\\\\?\\" + win(self.pasta),
+            "\\\\.\\" + win(self.pasta): "\\\\.\\" + win(self.pasta),
+            # O "Copiar como caminho" do Explorador.
+            '"%s"' % win(self.pasta): win(self.pasta),
+            ' "%s" ' % rede: rede,
+        }
+        for enviada, pasta in formas.items():
+            with self.subTest(pasta=enviada):
+                estado, _, corpo = pedido(self.url + "/api/listar", {"pasta": enviada})
+                self.assertEqual(estado, 200)
+                self.assertEqual(json.loads(corpo), {"ficheiros": [FICHA_DIGITALIZADA, FICHA_TEXTO], "pasta": pasta})
+                consulta = urllib.parse.urlencode({"pasta": enviada, "ficheiro": FICHA_TEXTO})
+                estado, _, corpo = pedido(self.url + "/api/fds?" + consulta)
+                self.assertEqual((estado, corpo), (200, b"%PDF-1.4 texto\n"))
+
+        # Tudo pela partilha: análise, cálculo, registo e histórico.
+        estado, _, corpo = pedido(self.url + "/api/analisar", {"pasta": rede, "ficheiro": FICHA_TEXTO})
+        self.assertEqual(estado, 200, corpo)
+        produto = json.loads(corpo)["produto"]
+        self.assertEqual(produto["nomeComercial"], "Metanol Puro")
+        produto.update({"quantidade": 600, "unidade": "t", "incluir": True})
+        estado, _, corpo = pedido(self.url + "/api/calcular", {"pasta": rede, "produtos": [produto]})
+        self.assertEqual(estado, 200, corpo)
+        self.registar(rede)
+
+        # Relativos à pasta atual da unidade ou à unidade atual: recusados.
+        for relativa in ("Z:" + win(self.pasta)[3:], win(self.pasta)[2:]):
+            with self.subTest(pasta=relativa):
+                estado, _, corpo = pedido(self.url + "/api/listar", {"pasta": relativa})
+                self.assertEqual(estado, 200)
+                self.assertEqual(json.loads(corpo), {"erro": "Pasta não encontrada: %s (indique o caminho completo da pasta)" % relativa})
 
 
 class Lancador(unittest.TestCase):
@@ -209,7 +265,7 @@ class Lancador(unittest.TestCase):
         # Prefixo próprio: no fim mata-se tudo o que nele ficou a correr
         # (o serviço arrancado desligado pelo lançador).
         self.prefixo = os.path.join(BUILD, "wine-iniciar")
-        self.inst = os.path.join(self.tmp, "instalacao")
+        self.inst = os.path.join(self.tmp, INSTALACAO)
         os.makedirs(self.inst)
         shutil.copyfile(os.path.join(BUILD, "kaldro-iniciar.exe"), os.path.join(self.inst, "kaldro-iniciar.exe"))
         self.sistema = os.path.join(self.tmp, "sistema")
