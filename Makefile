@@ -27,10 +27,11 @@ bench: configure
 	@cmake --build $(BUILD) >$(BUILD)/compilacao-bench.log 2>&1 || { cat $(BUILD)/compilacao-bench.log; exit 1; }
 	@bench/correr.sh $(BUILD)
 
-# Fuzzing da cadeia de texto mais longo do que o do `make test` (FUZZ_SEGUNDOS).
+# Fuzzing mais longo do que o do `make test` (FUZZ_SEGUNDOS por alvo).
 FUZZ_SEGUNDOS ?= 1800
 fuzz: deps
-	@tests/fuzz/correr.sh "$(CURDIR)" "$(CURDIR)/$(BUILD)/fuzz" $(FUZZ_SEGUNDOS)
+	@tests/fuzz/correr.sh "$(CURDIR)" "$(CURDIR)/$(BUILD)/fuzz" $(FUZZ_SEGUNDOS) cadeia_texto_fuzz
+	@tests/fuzz/correr.sh "$(CURDIR)" "$(CURDIR)/$(BUILD)/fuzz" $(FUZZ_SEGUNDOS) ficheiros_pasta_fuzz
 
 install: build
 	@scripts/instalar-atalho.sh $(BUILD)

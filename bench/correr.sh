@@ -17,6 +17,9 @@ echo "== historico_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 # A memória ao servir um PDF de 1 GiB por /api/fds.
 echo "== fds_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 "$build/fds_bench"
+# A memória com ficheiros JSON de 1 GiB na pasta.
+echo "== pasta_grande_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
+"$build/pasta_grande_bench"
 # O serviço real por HTTP e a pasta com três pedidos em voo.
 echo "== servico_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 "$build/servico_bench"
