@@ -2,7 +2,7 @@
 // trabalho do utilizador sobre as FDS dessa pasta. O cálculo e a exportação
 // escrevem-no inteiro; a análise, os modelos e o formulário leem-no. A escrita
 // passa por um temporário e um rename, por isso um leitor nunca vê um ficheiro
-// a meio; um ficheiro que não descodifica é tratado como ausente.
+// a meio; um ficheiro que não se lê como lista de produtos está danificado.
 #pragma once
 
 #include <expected>
@@ -47,8 +47,11 @@ struct ErroSessao {
   Erro erro;
 };
 
-// Produtos guardados. Erro de leitura (ficheiro em falta) ou de descodificação;
-// um ficheiro com null dá lista vazia. Pasta vazia: erro, sem ler nada.
+// Produtos guardados. Erro de leitura (ficheiro em falta: kAusente) ou
+// kDanificada: maior do que qualquer sessão escrita pelo KALDRO (não é lido),
+// JSON mal escrito ou com texto a mais depois da lista, ou um valor que não é
+// uma lista de produtos (a razão diz o campo: "produtos[3].quantidade"). Um
+// ficheiro com null dá lista vazia. Pasta vazia: erro, sem ler nada.
 std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string& pasta);
 
 // carregarSessao para gerar um documento (`gerar`: "os modelos", "o
