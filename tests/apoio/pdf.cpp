@@ -256,14 +256,45 @@ std::expected<void, Erro> EscreverPDFTexto(const fs::path& destino,
   return EscreverPDFPaginas(destino, paginas);
 }
 
+namespace {
+
+// Uma página desenhada pelo pdftoppm, pronta a embutir.
+struct ImagemJPEG {
+  std::string bytes;
+  int largura = 0, altura = 0, componentes = 0;
+};
+
+// Matriz que roda uma folha de `largura` × `altura` pontos `graus` no sentido dos
+// ponteiros do relógio, de volta ao canto inferior esquerdo da página.
+std::string MatrizRotacao(int graus, double largura, double altura) {
+  char m[96];
+  switch (graus) {
+    case 90: std::snprintf(m, sizeof m, "0 -1 1 0 0 %.2f cm ", largura); break;
+    case 180: std::snprintf(m, sizeof m, "-1 0 0 -1 %.2f %.2f cm ", largura, altura); break;
+    case 270: std::snprintf(m, sizeof m, "0 1 -1 0 %.2f 0 cm ", altura); break;
+    default: return "";
+  }
+  return m;
+}
+
+}  // namespace
+
 std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path& destino, int dpi) {
+  return DigitalizarPDF(origem, destino, Digitalizacao{.dpi = dpi});
+}
+
+std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path& destino,
+                                         const Digitalizacao& modo) {
+  if (modo.rotacao % 90 != 0 || modo.rotacao < 0 || modo.rotacao >= 360) {
+    return std::unexpected(Erro("rotação de " + std::to_string(modo.rotacao) + " graus"));
+  }
   auto pdftoppm = plataforma::ProcurarNoPath("pdftoppm");
   if (!pdftoppm) {
     return std::unexpected(Erro("pdftoppm não encontrado no PATH"));
   }
   PastaTemporaria pasta;
-  auto r = plataforma::Executar({pdftoppm->string(), "-r", std::to_string(dpi), "-gray", "-jpeg",
-                                 "-jpegopt", "quality=90", origem.string(),
+  auto r = plataforma::Executar({pdftoppm->string(), "-r", std::to_string(modo.dpi), "-gray",
+                                 "-jpeg", "-jpegopt", "quality=90", origem.string(),
                                  (pasta.caminho() / "p").string()});
   if (!r) {
     return std::unexpected(r.error());
@@ -272,45 +303,79 @@ std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path&
     return std::unexpected(
         Erro("pdftoppm terminou com código " + std::to_string(r->codigo) + ": " + r->erros));
   }
-  std::vector<fs::path> imagens;
+  std::vector<fs::path> caminhos;
   for (const auto& e : fs::directory_iterator(pasta.caminho())) {
-    imagens.push_back(e.path());
+    caminhos.push_back(e.path());
   }
-  std::sort(imagens.begin(), imagens.end());
-  if (imagens.empty()) {
+  std::sort(caminhos.begin(), caminhos.end());
+  if (caminhos.empty()) {
     return std::unexpected(Erro("pdftoppm não gerou imagens de " + origem.string()));
   }
-  const std::size_t n = imagens.size();
-  std::vector<std::string> objetos;
-  objetos.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-  objetos.push_back("<< /Type /Pages /Kids [" + ListaKids(3, n, 3) + "] /Count " +
-                    std::to_string(n) + " >>");
-  for (std::size_t p = 0; p < n; ++p) {
-    auto jpeg = LerFicheiro(imagens[p]);
+  std::vector<ImagemJPEG> imagens;
+  for (const fs::path& caminho : caminhos) {
+    auto jpeg = LerFicheiro(caminho);
     if (!jpeg) {
       return std::unexpected(jpeg.error());
     }
-    int largura = 0, altura = 0, componentes = 0;
-    if (!DimensoesJPEG(*jpeg, largura, altura, componentes)) {
-      return std::unexpected(Erro("JPEG ilegível: " + imagens[p].string()));
+    ImagemJPEG& imagem = imagens.emplace_back();
+    imagem.bytes = std::move(*jpeg);
+    if (!DimensoesJPEG(imagem.bytes, imagem.largura, imagem.altura, imagem.componentes)) {
+      return std::unexpected(Erro("JPEG ilegível: " + caminho.string()));
     }
-    const double w = largura * 72.0 / dpi;
-    const double h = altura * 72.0 / dpi;
-    char caixa[96];
-    std::snprintf(caixa, sizeof caixa, "%.2f 0 0 %.2f 0 0", w, h);
-    char medidas[64];
-    std::snprintf(medidas, sizeof medidas, "%.2f %.2f", w, h);
-    const std::size_t base = 3 + p * 3;
-    objetos.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::string(medidas) +
-                      "] /Resources << /XObject << /Im1 " + std::to_string(base + 2) +
-                      " 0 R >> >> /Contents " + std::to_string(base + 1) + " 0 R >>");
-    objetos.push_back(Fluxo("", std::string("q ") + caixa + " cm /Im1 Do Q"));
-    objetos.push_back(Fluxo(" /Type /XObject /Subtype /Image /Width " + std::to_string(largura) +
-                                " /Height " + std::to_string(altura) + " /ColorSpace " +
-                                (componentes == 1 ? "/DeviceGray" : "/DeviceRGB") +
-                                " /BitsPerComponent 8 /Filter /DCTDecode",
-                            *jpeg));
   }
+
+  // Objetos: 1 catálogo, 2 árvore de páginas; por folha, a página, o conteúdo e
+  // as suas imagens.
+  const std::size_t por_folha = modo.duas_por_folha ? 2 : 1;
+  const std::size_t folhas = (imagens.size() + por_folha - 1) / por_folha;
+  std::vector<std::string> objetos(2);
+  std::string kids;
+  for (std::size_t f = 0; f < folhas; ++f) {
+    const std::size_t primeira = f * por_folha;
+    const std::size_t n = std::min(por_folha, imagens.size() - primeira);
+    const std::size_t base = objetos.size() + 1;
+    kids += std::to_string(base) + " 0 R ";
+    // A folha sem rotação: as páginas lado a lado, cada uma com a sua largura.
+    double largura = 0, altura = 0;
+    std::string recursos, desenho;
+    for (std::size_t k = 0; k < n; ++k) {
+      const ImagemJPEG& imagem = imagens[primeira + k];
+      const double w = imagem.largura * 72.0 / modo.dpi;
+      const double h = imagem.altura * 72.0 / modo.dpi;
+      char caixa[96];
+      std::snprintf(caixa, sizeof caixa, "q %.2f 0 0 %.2f %.2f 0 cm /Im%zu Do Q ", w, h, largura,
+                    k + 1);
+      desenho += caixa;
+      recursos += "/Im" + std::to_string(k + 1) + " " + std::to_string(base + 2 + k) + " 0 R ";
+      largura += w;
+      altura = std::max(altura, h);
+    }
+    if (modo.duas_por_folha) {
+      // Uma folha deitada mesmo com uma página só: a de duas.
+      largura =
+          std::max(largura, 2 * altura * imagens[primeira].largura / imagens[primeira].altura);
+    }
+    const bool de_lado = modo.rotacao % 180 != 0;
+    char medidas[64];
+    std::snprintf(medidas, sizeof medidas, "%.2f %.2f", de_lado ? altura : largura,
+                  de_lado ? largura : altura);
+    objetos.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::string(medidas) +
+                      "] /Resources << /XObject << " + recursos + ">> >> /Contents " +
+                      std::to_string(base + 1) + " 0 R >>");
+    objetos.push_back(
+        Fluxo("", "q " + MatrizRotacao(modo.rotacao, largura, altura) + desenho + "Q"));
+    for (std::size_t k = 0; k < n; ++k) {
+      const ImagemJPEG& imagem = imagens[primeira + k];
+      objetos.push_back(Fluxo(" /Type /XObject /Subtype /Image /Width " +
+                                  std::to_string(imagem.largura) + " /Height " +
+                                  std::to_string(imagem.altura) + " /ColorSpace " +
+                                  (imagem.componentes == 1 ? "/DeviceGray" : "/DeviceRGB") +
+                                  " /BitsPerComponent 8 /Filter /DCTDecode",
+                              imagem.bytes));
+    }
+  }
+  objetos[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objetos[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(folhas) + " >>";
   return EscreverFicheiroAtomico(destino, MontarPDF(objetos));
 }
 

@@ -2,7 +2,8 @@
 // com camada de texto real (Helvetica em WinAnsiEncoding, mais a fonte Symbol
 // para ≥ ≤ ±; o resto fora do cp1252 sai como "?"), e uma cópia
 // "digitalizada" de um PDF, só com imagens das páginas (pdftoppm + JPEG
-// embutido tal qual), como sai de um scanner.
+// embutido tal qual), como sai de um scanner: direita, de lado ou de pernas
+// para o ar, e com duas páginas numa folha deitada.
 #pragma once
 
 #include <expected>
@@ -51,8 +52,23 @@ std::expected<void, Erro> EscreverPDFPaginas(const std::filesystem::path& destin
                                              const std::vector<std::vector<std::string>>& paginas,
                                              TamanhoPagina tamanho = {});
 
+// Como as páginas ficam na cópia digitalizada. `rotacao` roda cada folha no
+// sentido dos ponteiros do relógio (0, 90, 180 ou 270 graus), como uma folha
+// posta de lado no scanner; `duas_por_folha` põe duas páginas seguidas lado a
+// lado, pela ordem de leitura, numa folha deitada (a última sozinha à esquerda
+// quando são ímpares).
+struct Digitalizacao {
+  int dpi = 150;
+  int rotacao = 0;
+  bool duas_por_folha = false;
+};
+
 // Cópia só com imagens: cada página de `origem` desenhada a `dpi` (cinzento,
-// JPEG) e posta numa página de `destino`. Erro se o pdftoppm faltar ou falhar.
+// JPEG) e posta numa folha de `destino`. Erro se o pdftoppm faltar ou falhar,
+// ou com uma rotação que não seja um múltiplo de 90 graus.
+std::expected<void, Erro> DigitalizarPDF(const std::filesystem::path& origem,
+                                         const std::filesystem::path& destino,
+                                         const Digitalizacao& modo);
 std::expected<void, Erro> DigitalizarPDF(const std::filesystem::path& origem,
                                          const std::filesystem::path& destino, int dpi = 150);
 

@@ -54,5 +54,39 @@ TEST(PDFTeste, CopiaDigitalizadaSoTemImagens) {
       << imagens->saida;
 }
 
+TEST(PDFTeste, CopiaDigitalizadaDeLadoOuDuasPorFolha) {
+  // Três páginas A4 a 72 ppp: as folhas e o tamanho da última, como o pdfinfo as vê.
+  PastaTemporaria pasta;
+  ASSERT_TRUE(EscreverPDFPaginas(pasta / "a.pdf", {{"um"}, {"dois"}, {"três"}}));
+  struct Caso {
+    Digitalizacao modo;
+    std::string folhas, tamanho;
+  };
+  const Caso casos[] = {
+      {{.dpi = 72, .rotacao = 90}, "Pages:           3", "Page    3 size:  842 x 595 pts"},
+      {{.dpi = 72, .rotacao = 180}, "Pages:           3", "Page    3 size:  595 x 842 pts"},
+      // A terceira sozinha numa folha deitada como a primeira.
+      {{.dpi = 72, .duas_por_folha = true},
+       "Pages:           2",
+       "Page    2 size:  1190 x 842 pts"},
+      {{.dpi = 72, .rotacao = 270, .duas_por_folha = true},
+       "Pages:           2",
+       "Page    2 size:  842 x 1190 pts"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.tamanho);
+    auto r = DigitalizarPDF(pasta / "a.pdf", pasta / "d.pdf", caso.modo);
+    ASSERT_TRUE(r) << r.error().mensagem;
+    auto info = plataforma::Executar({"pdfinfo", "-l", "3", (pasta / "d.pdf").string()});
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->saida.find(caso.folhas), std::string::npos) << info->saida;
+    EXPECT_NE(info->saida.find(caso.tamanho), std::string::npos) << info->saida;
+    EXPECT_EQ(Aparar(TextoDe(pasta / "d.pdf")), "");
+  }
+  auto r = DigitalizarPDF(pasta / "a.pdf", pasta / "d.pdf", Digitalizacao{.rotacao = 45});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().mensagem, "rotação de 45 graus");
+}
+
 }  // namespace
 }  // namespace kaldro::teste
