@@ -11,8 +11,8 @@ pacotes=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # testes: analisador de XML real para os ficheiros de Office produzidos
   libexpat1-dev
-  # ferramentas que o serviço conduz
-  poppler-utils tesseract-ocr tesseract-ocr-por tesseract-ocr-eng xdg-utils zenity
+  # ferramentas que o serviço conduz (o osd diz ao OCR de que lado está uma página)
+  poppler-utils tesseract-ocr tesseract-ocr-por tesseract-ocr-eng tesseract-ocr-osd xdg-utils zenity
   # os símbolos da página (📄, ⬛) num browser de um Linux sem tipo de letra de emoji
   fonts-noto-color-emoji
   # geradores de ficheiros de exemplo e do modelo do formulário

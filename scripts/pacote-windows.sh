@@ -24,7 +24,7 @@ for ficheiro in "$prefixo/bin/pdftotext.exe" "$prefixo/bin/pdftoppm.exe" "$prefi
     exit 1
   fi
 done
-for lingua in por eng; do
+for lingua in por eng osd; do
   if [ ! -f "$tessdata/$lingua.traineddata" ]; then
     echo "falta $tessdata/$lingua.traineddata: corra scripts/install-deps.sh" >&2
     exit 1
@@ -49,8 +49,10 @@ instalar_exe "$build/kaldro-web.exe" "$arvore/third_party/kaldro-web.exe"
 instalar_exe "$prefixo/bin/pdftotext.exe" "$arvore/third_party/windows/poppler/Library/bin/pdftotext.exe"
 instalar_exe "$prefixo/bin/pdftoppm.exe" "$arvore/third_party/windows/poppler/Library/bin/pdftoppm.exe"
 instalar_exe "$prefixo/bin/tesseract.exe" "$arvore/third_party/tesseract/tesseract.exe"
-# O serviço passa esta pasta ao tesseract (--tessdata-dir) quando tem por.traineddata.
-install -m 0644 "$tessdata/por.traineddata" "$tessdata/eng.traineddata" "$arvore/third_party/tessdata/"
+# O serviço passa esta pasta ao tesseract (--tessdata-dir) quando tem por.traineddata;
+# o osd.traineddata dá a orientação das páginas digitalizadas de lado.
+install -m 0644 "$tessdata/por.traineddata" "$tessdata/eng.traineddata" "$tessdata/osd.traineddata" \
+  "$arvore/third_party/tessdata/"
 
 # Textos para o Bloco de Notas: UTF-8 com BOM e fins de linha do Windows.
 texto_windows() {

@@ -12,6 +12,7 @@
 #include "comum/texto.h"
 #include "fds/agenda_ocr.h"
 #include "fds/disposicao.h"
+#include "fds/pagina_ocr.h"
 #include "fds/recorte.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/processo.h"
@@ -238,21 +239,13 @@ std::expected<void, Erro> copiarPara(const fs::path& origem, const fs::path& des
   return plataforma::CopiarFicheiro(origem, destino);
 }
 
-// Resultado do reconhecimento de uma página.
-struct LeituraPagina {
-  int numero = 0;
-  bool lida = false;
-  std::string texto;
-  std::string falha;  // "prazo excedido" ou "falhou (motivo)"
-};
-
 // Reconhecimentos das páginas de uma ficha, cada um numa thread que espera a
 // sua vez na agenda do processo. As páginas são lançadas à medida que ficam
 // desenhadas; os resultados ficam pela ordem de lançamento (a das páginas).
 class Reconhecimentos {
  public:
-  Reconhecimentos(std::vector<std::string> argv_base, const OpcoesFerramentas& opcoes)
-      : argv_base_(std::move(argv_base)),
+  Reconhecimentos(ProgramasOCR programas, const OpcoesFerramentas& opcoes)
+      : programas_(std::move(programas)),
         opcoes_(opcoes),
         cliente_(AgendaOCR::Global().NovoCliente()) {}
   ~Reconhecimentos() {
@@ -286,26 +279,14 @@ class Reconhecimentos {
       leitura.falha = "cancelada";
       return;
     }
-    std::vector<std::string> argv = argv_base_;
-    argv.insert(argv.begin() + 1, TextoDoCaminho(imagem));
     // Uma thread por página: com várias páginas e análises em paralelo em poucos
     // núcleos, as threads OpenMP do tesseract só competiriam entre si. O prazo
     // conta daqui, do arranque do reconhecimento, não do tempo na fila.
-    auto ocr = plataforma::Executar(
-        argv, {.prazo = opcoes_.prazo_ocr, .ambiente = {"OMP_THREAD_LIMIT=1"}});
-    if (!ocr) {
-      leitura.falha = "falhou (" + ocr.error().mensagem + ")";
-    } else if (ocr->excedeu_prazo) {
-      leitura.falha = "prazo excedido";
-    } else if (ocr->codigo != 0) {
-      leitura.falha = "falhou (" + std::string(Aparar(stderrDe(*ocr))) + ")";
-    } else {
-      leitura.lida = true;
-      leitura.texto = std::move(ocr->saida);
-    }
+    leitura =
+        LerPagina(leitura.numero, imagem, programas_, opcoes_.prazo_ocr, {"OMP_THREAD_LIMIT=1"});
   }
 
-  const std::vector<std::string> argv_base_;
+  const ProgramasOCR programas_;
   const OpcoesFerramentas opcoes_;
   const std::uint64_t cliente_;
   std::atomic<bool> cancelado_{false};
@@ -427,14 +408,24 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
     // caminhos com caracteres que o programa externo leia mal.
     entrada = caminho;
   }
-  std::vector<std::string> argv_ocr = {*tesseract, "-", "-l", "por+eng", "--psm", "4"};
+  // O texto e as palavras com a confiança de cada uma (que mostra uma página
+  // lida de pernas para o ar) numa só saída; a orientação pelos dados do OSD
+  // à resolução do desenho.
+  ProgramasOCR programas{{*tesseract, "-", "-l", "por+eng", "--psm", "4"},
+                         {*tesseract, "-", "-l", "osd", "--psm", "0", "--dpi", "300"}};
   if (std::string dados = tessdataDir(); !dados.empty()) {
-    argv_ocr.push_back("--tessdata-dir");
-    argv_ocr.push_back(dados);
+    for (auto* argv : {&programas.reconhecer, &programas.orientar}) {
+      argv->push_back("--tessdata-dir");
+      argv->push_back(dados);
+    }
+  }
+  for (const char* opcao : {"tessedit_create_txt=1", "tessedit_create_tsv=1"}) {
+    programas.reconhecer.push_back("-c");
+    programas.reconhecer.push_back(opcao);
   }
   // Reconhecimentos declarados antes do desenho: em qualquer saída, as threads
   // terminam antes de a pasta temporária ser apagada.
-  Reconhecimentos paginas(std::move(argv_ocr), opcoes);
+  Reconhecimentos paginas(std::move(programas), opcoes);
   const Desenho desenho = DesenharPaginas(*pdftoppm, entrada, pasta.caminho(), opcoes, paginas);
   if (std::optional<Erro> erro = ErroDoDesenho(desenho.corrida)) {
     paginas.Cancelar();

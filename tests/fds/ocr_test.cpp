@@ -85,6 +85,96 @@ TEST_F(Ferramentas, OCREmParaleloDaOMesmoTextoQueOPNGSequencial) {
   EXPECT_EQ(novo->texto, sequencial);
 }
 
+TEST_F(Ferramentas, FolhasDeLadoEDeDuasPaginasLidasDireitas) {
+  // A ficha como um scanner a deixa quando a folha entra de lado ou de pernas
+  // para o ar, ou com duas páginas lado a lado numa folha deitada: o OCR lê-a
+  // direita, com as secções pela ordem e os valores das duas páginas.
+  PdftotextReal();
+  PdftoppmReal();
+  Lista linhas = LinhasFicha();
+  std::vector<Lista> paginas = {Lista(linhas.begin(), linhas.begin() + 18),
+                                Lista(linhas.begin() + 18, linhas.end())};
+  ASSERT_TRUE(teste::EscreverPDFPaginas(pasta_ / "ficha.pdf", paginas));
+  struct Caso {
+    std::string nome;
+    teste::Digitalizacao modo;
+  };
+  const Caso casos[] = {
+      {"de lado, 90°", {.dpi = 200, .rotacao = 90}},
+      {"de lado, 270°", {.dpi = 200, .rotacao = 270}},
+      {"de pernas para o ar", {.dpi = 200, .rotacao = 180}},
+      {"duas por folha", {.dpi = 200, .duas_por_folha = true}},
+      {"duas por folha, de lado", {.dpi = 200, .rotacao = 90, .duas_por_folha = true}},
+      {"duas por folha, de pernas para o ar", {.dpi = 200, .rotacao = 180, .duas_por_folha = true}},
+  };
+  OpcoesFerramentas largas;
+  largas.prazo_ocr = std::chrono::minutes(5);
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    auto d = teste::DigitalizarPDF(pasta_ / "ficha.pdf", pasta_ / "digitalizada.pdf", caso.modo);
+    ASSERT_TRUE(d) << d.error().mensagem;
+    auto t = ocrPDF(pasta_ / "digitalizada.pdf", largas);
+    ASSERT_TRUE(t) << t.error().mensagem;
+    EXPECT_TRUE(t->avisos.empty());
+    std::size_t onde = 0;
+    for (int n = 1; n <= 16; ++n) {
+      const std::string titulo = "\nSECÇÃO " + std::to_string(n) + ":";
+      onde = t->texto.find(titulo, onde);
+      ASSERT_NE(onde, std::string::npos) << titulo << " em\n" << t->texto;
+    }
+    const Extracao e = ExtrairDeTexto("digitalizada", t->texto);
+    EXPECT_EQ(e.TipoDocumento, "FDS") << e.TipoMotivo;
+    EXPECT_EQ(e.NomeComercial, "Acetona Técnica");
+    EXPECT_EQ(e.FrasesH, (Lista{"H225", "H319", "H336"}));
+    EXPECT_EQ(e.CASProduto, "67-64-1");
+    EXPECT_EQ(e.PontoEbulicao, 56);
+  }
+}
+
+TEST_F(Ferramentas, OrientacaoSoQuandoAPaginaNaoEstaDireita) {
+  // Uma página direita é lida uma só vez, sem perguntar a orientação; uma de
+  // lado pergunta-a antes de a ler, uma de pernas para o ar depois da leitura
+  // duvidosa. Sem orientação decidida (o OSD falha), é lida como está.
+  PdftotextReal();
+  PdftoppmReal();
+  const fs::path corridas = pasta_ / "corridas";
+  auto tesseract = [&](const std::string& antes) {
+    SubstituirTesseract("for a; do [ \"$antes\" = -l ] && echo \"$a\" >> '" + corridas.string() +
+                        "'; antes=$a; done; " + antes + "exec /usr/bin/tesseract \"$@\"");
+  };
+  struct Caso {
+    std::string nome;
+    int rotacao;
+    std::string antes;  // o que o substituto faz antes do tesseract real
+    std::string corridas;
+    bool direita;
+  };
+  const std::string osd_falha = "case \"$*\" in *'-l osd'*) exit 1;; esac; ";
+  const Caso casos[] = {
+      {"direita", 0, "", "por+eng\n", true},
+      {"de lado", 90, "", "osd\npor+eng\n", true},
+      {"de pernas para o ar", 180, "", "por+eng\nosd\npor+eng\n", true},
+      {"de lado, sem orientação", 90, osd_falha, "osd\npor+eng\n", false},
+  };
+  OpcoesFerramentas largas;
+  largas.prazo_ocr = std::chrono::minutes(5);
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    fs::remove(corridas);
+    tesseract(caso.antes);
+    ASSERT_TRUE(teste::EscreverPDFTexto(pasta_ / "ficha.pdf", LinhasFicha()));
+    auto d = teste::DigitalizarPDF(pasta_ / "ficha.pdf", pasta_ / "digitalizada.pdf",
+                                   {.dpi = 200, .rotacao = caso.rotacao});
+    ASSERT_TRUE(d) << d.error().mensagem;
+    auto t = ocrPDF(pasta_ / "digitalizada.pdf", largas);
+    ASSERT_TRUE(t) << t.error().mensagem;
+    EXPECT_TRUE(t->avisos.empty());
+    EXPECT_EQ(LerFicheiro(corridas).value_or(""), caso.corridas);
+    EXPECT_EQ(t->texto.find("Nome comercial: Acetona Técnica") != std::string::npos, caso.direita)
+        << t->texto;
+  }
+}
+
 TEST_F(Ferramentas, SoFicheirosRegularesEPdftotextComPrazo) {
   // Um FIFO com nome de PDF não prende a extração: nem chega ao pdftotext.
   PdftotextReal();
@@ -329,6 +419,8 @@ TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
   ASSERT_TRUE(argumentos);
   // As pastas temporárias mudam: troca-se o caminho por <tmp>.
   std::string texto = *argumentos;
+  // O texto e as palavras com a confiança numa só saída.
+  const std::string kSaidas = " -c tessedit_create_txt=1 -c tessedit_create_tsv=1";
   const std::string pasta_ocr = (tmp_ / "kaldro-ocr-").string();
   for (std::size_t p; (p = texto.find(pasta_ocr)) != std::string::npos;) {
     texto.replace(p, pasta_ocr.size() + 6, "<tmp>");
@@ -336,12 +428,12 @@ TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
   EXPECT_EQ(texto,
             "pdftoppm -r 300 -gray -W 5100 -H 5100 -f 1 -l 15 <tmp>/doc.pdf <tmp>/pag\n"
             "tesseract <tmp>/pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
-                (w / "third_party/tessdata").string() + "\n" +
+                (w / "third_party/tessdata").string() + kSaidas + "\n" +
                 "pdftoppm -r 300 -gray -W 5100 -H 5100 -f 1 -l 15 " +
                 (pasta_ / "nao-existe.pdf").string() +
                 " <tmp>/pag\n"
                 "tesseract <tmp>/pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
-                (w / "third_party/tessdata").string() + "\n");
+                (w / "third_party/tessdata").string() + kSaidas + "\n");
   ASSERT_TRUE(sem_copia);
 }
 

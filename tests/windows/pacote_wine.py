@@ -199,7 +199,8 @@ class Percurso(unittest.TestCase):
                      "third_party/windows/poppler/Library/bin/pdftotext.exe",
                      "third_party/windows/poppler/Library/bin/pdftoppm.exe",
                      "third_party/tesseract/tesseract.exe", "third_party/tessdata/por.traineddata",
-                     "third_party/tessdata/eng.traineddata", "LICENCAS/LEIA-ME.txt",
+                     "third_party/tessdata/eng.traineddata", "third_party/tessdata/osd.traineddata",
+                     "LICENCAS/LEIA-ME.txt",
                      "LICENCAS/VERSOES.txt", "LICENCAS/poppler.copyright.txt", "LICENCAS/GPL-2.txt"):
             self.assertIn(nome, nomes)
         # Nenhuma DLL ao lado: tudo ligado estaticamente.
