@@ -69,7 +69,8 @@ struct TextoOCR {
 // OCR das primeiras 15 páginas numa pasta temporária própria (kaldro-ocr-*),
 // apagada em todas as saídas. As páginas são desenhadas em PGM e reconhecidas
 // à medida que ficam prontas, em paralelo até ao limite da agenda do processo
-// (AgendaOCR); o texto junta-as pela ordem das páginas. Uma página que falha ou
+// (AgendaOCR), cada uma posta direita e partida se tiver duas páginas lado a
+// lado (LerPagina); o texto junta-as pela ordem das páginas. Uma página que falha ou
 // passa o prazo fica de fora e é nomeada em `avisos`; se nenhuma foi lida, é erro.
 std::expected<TextoOCR, Erro> ocrPDF(const std::filesystem::path& caminho,
                                      const OpcoesFerramentas& opcoes = {});
