@@ -1,6 +1,7 @@
 #include "fds/disposicao.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -195,22 +196,41 @@ bool AbreItem(std::string_view texto) {
 
 bool AbreValor(const Troco& t) { return t.texto.starts_with(':'); }
 
-// A primeira linha de um rótulo com o valor ao lado: o pedaço da esquerda e,
-// depois dele, um pedaço que começa por ":".
-bool TemRotuloComValor(const Fila& f) { return f.trocos.size() >= 2 && AbreValor(f.trocos[1]); }
+// Como o valor está ao lado do rótulo: depois de um pedaço que começa por ":"
+// ou só depois de um intervalo de coluna (um par rótulo–valor sem mais nada).
+enum class Ligacao { kNenhuma, kDoisPontos, kIntervalo };
+
+Ligacao LigacaoDoValor(const Fila& f, double caracter) {
+  if (f.trocos.size() >= 2 && AbreValor(f.trocos[1])) {
+    return Ligacao::kDoisPontos;
+  }
+  if (f.trocos.size() == 2 && f.trocos[1].x0 - f.trocos[0].x1 >= 2 * caracter) {
+    return Ligacao::kIntervalo;
+  }
+  return Ligacao::kNenhuma;
+}
+
+// Verdadeiro quando o texto começa por uma letra minúscula (a frase continua).
+bool ComecaMinuscula(std::string_view texto) {
+  std::size_t i = 0;
+  const char32_t c = texto.empty() ? 0 : ProximoCodigo(texto, i);
+  return (c >= U'a' && c <= U'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7);
+}
 
 // Verdadeiro quando o primeiro pedaço de `baixo` continua o rótulo `rotulo` da
 // linha `cima`: a linha seguinte, com a mesma letra, a começar dentro da
 // coluna do rótulo e a acabar antes do valor, sem valor próprio e sem abrir
-// um item novo.
+// um item novo. Sem ":" a separar o valor, só uma frase que continua em
+// minúsculas, sozinha na sua linha, é ainda o rótulo.
 bool ContinuaRotulo(const Fila& cima, const Troco& rotulo, const Troco& valor, const Fila& baixo,
-                    double caracter) {
+                    Ligacao ligacao, double caracter) {
   if (baixo.trocos.empty()) {
     return false;
   }
   const Troco& c = baixo.trocos.front();
   const double altura = rotulo.altura();
-  if (baixo.topo - cima.topo > 1.8 * altura || baixo.topo < cima.fundo - altura / 2) {
+  const double passo = ligacao == Ligacao::kDoisPontos ? 1.8 : 1.5;
+  if (baixo.topo - cima.topo > passo * altura || baixo.topo < cima.fundo - altura / 2) {
     return false;
   }
   if (std::abs(c.altura() - altura) > 0.25 * altura) {
@@ -222,6 +242,9 @@ bool ContinuaRotulo(const Fila& cima, const Troco& rotulo, const Troco& valor, c
   if (AbreItem(c.texto)) {
     return false;
   }
+  if (ligacao == Ligacao::kIntervalo) {
+    return baixo.trocos.size() == 1 && ComecaMinuscula(c.texto);
+  }
   // O resto da linha só pode continuar o valor: começa dentro da coluna dele
   // (o cabeçalho de uma tabela logo abaixo tem as colunas noutros sítios).
   return std::all_of(baixo.trocos.begin() + 1, baixo.trocos.end(), [&](const Troco& t) {
@@ -229,11 +252,27 @@ bool ContinuaRotulo(const Fila& cima, const Troco& rotulo, const Troco& valor, c
   });
 }
 
+// Junta a linha de baixo à de cima: uma palavra partida por hífen no fim da
+// linha ("identifica-" / "ção") volta a uma.
+void AcrescentarContinuacao(std::string& cima, std::string_view baixo) {
+  if (cima.size() >= 2 && cima.back() == '-' && ComecaMinuscula(baixo)) {
+    const unsigned char antes = static_cast<unsigned char>(cima[cima.size() - 2]);
+    if (std::isalpha(antes) || antes >= 0x80) {
+      cima.pop_back();
+      cima += baixo;
+      return;
+    }
+  }
+  cima += ' ';
+  cima += baixo;
+}
+
 // Junta ao rótulo da esquerda as linhas em que ele quebrou dentro da sua
 // coluna, enquanto o valor está ao lado da primeira.
 void JuntarRotulosQuebrados(std::vector<Fila>& filas, double caracter) {
   for (std::size_t i = 0; i < filas.size(); ++i) {
-    if (!TemRotuloComValor(filas[i])) {
+    const Ligacao ligacao = LigacaoDoValor(filas[i], caracter);
+    if (ligacao == Ligacao::kNenhuma) {
       continue;
     }
     Troco& rotulo = filas[i].trocos[0];
@@ -243,21 +282,67 @@ void JuntarRotulosQuebrados(std::vector<Fila>& filas, double caracter) {
       // As linhas só com a continuação do valor (uma morada em várias linhas)
       // ficam entre as do rótulo, que tem a letra maior ou mais espaçada.
       if (filas[j].trocos.empty() ||
-          (filas[j].trocos.front().x0 >= valor.x0 - caracter &&
+          (ligacao == Ligacao::kDoisPontos && filas[j].trocos.front().x0 >= valor.x0 - caracter &&
            filas[j].topo - filas[ultima].topo <= 1.8 * rotulo.altura())) {
         continue;
       }
-      if (!ContinuaRotulo(filas[ultima], rotulo, valor, filas[j], caracter)) {
+      if (!ContinuaRotulo(filas[ultima], rotulo, valor, filas[j], ligacao, caracter)) {
         break;
       }
       Troco& c = filas[j].trocos.front();
-      rotulo.texto += ' ';
-      rotulo.texto += c.texto;
+      AcrescentarContinuacao(rotulo.texto, c.texto);
       rotulo.x1 = std::max(rotulo.x1, std::min(c.x1, valor.x0));
       // Uma linha que fica vazia continua a contar para o espaço entre as outras.
       filas[j].trocos.erase(filas[j].trocos.begin());
       ultima = j;
     }
+  }
+}
+
+// Verdadeiro quando o texto tem letras e nenhuma é minúscula.
+bool EmMaiusculas(std::string_view texto) {
+  bool letras = false;
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    std::size_t antes = i;
+    const char32_t c = ProximoCodigo(texto, i);
+    if (ComecaMinuscula(texto.substr(antes))) {
+      return false;
+    }
+    letras = letras || (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE);
+  }
+  return letras;
+}
+
+// Verdadeiro quando o texto abre uma secção numerada ("SECTION 1:", "1.",
+// "SECÇÃO 9 -") e está todo em maiúsculas.
+bool TituloNumeradoEmMaiusculas(std::string_view texto) {
+  static const RE2 kTitulo(R"(^(?:\pL+\s+)?\d{1,2}\s*[:.)\-–]?\s+\PL*\pL)");
+  return RE2::PartialMatch(texto, kTitulo) && EmMaiusculas(texto);
+}
+
+// Um título de secção em maiúsculas que não cabe numa linha continua, centrado
+// ou à esquerda, na linha de baixo, também em maiúsculas: volta a uma linha,
+// para que a continuação não seja lida como o primeiro valor da secção.
+void JuntarTitulosQuebrados(std::vector<Fila>& filas, double caracter) {
+  for (std::size_t i = 0; i + 1 < filas.size(); ++i) {
+    if (filas[i].trocos.size() != 1 || !TituloNumeradoEmMaiusculas(filas[i].trocos[0].texto)) {
+      continue;
+    }
+    Troco& titulo = filas[i].trocos[0];
+    Fila& baixo = filas[i + 1];
+    if (baixo.trocos.size() != 1) {
+      continue;
+    }
+    const Troco& c = baixo.trocos[0];
+    const double altura = titulo.altura();
+    if (baixo.topo - filas[i].topo > 1.6 * altura ||
+        std::abs(c.altura() - altura) > 0.15 * altura || c.x0 < titulo.x0 - caracter ||
+        c.x1 > titulo.x1 + caracter || !EmMaiusculas(c.texto) || AbreItem(c.texto)) {
+      continue;
+    }
+    AcrescentarContinuacao(titulo.texto, c.texto);
+    baixo.trocos.clear();
   }
 }
 
@@ -294,6 +379,7 @@ void DisporPagina(std::string& saida, const std::vector<const Palavra*>& palavra
   }
   const double caracter = LarguraCaracter(palavras);
   std::vector<Fila> filas = FormarFilas(FormarTrocos(palavras, caracter));
+  JuntarTitulosQuebrados(filas, caracter);
   JuntarRotulosQuebrados(filas, caracter);
   double margem = filas.front().trocos.front().x0;
   for (const Fila& f : filas) {

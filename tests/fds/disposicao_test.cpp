@@ -155,6 +155,18 @@ TEST(DisporTexto, RotulosQuebradosAoLadoDoValor) {
                Linha(6, 60, 122, "hidróxido de sódio"), Linha(7, 380, 122, "2,5 - 5"),
                Linha(8, 470, 122, "1310-73-2")}),
        {"Mistura | : Sim", "Nome | % | N.º CAS", "hidróxido de sódio | 2,5 - 5 | 1310-73-2"}},
+      {"sem dois pontos, a frase do rótulo continua em minúsculas",
+       Juntar({Linha(1, 60, 100, "Nome comercial ou"), Linha(2, 230, 100, "SOLVENTE X-9"),
+               Linha(1, 60, 111, "designação da mistura"), Linha(3, 60, 122, "Sinónimos"),
+               Linha(4, 230, 122, "Nenhum"), Linha(5, 60, 133, "Utilizações")}),
+       {"Nome comercial ou designação da mistura | SOLVENTE X-9", "Sinónimos | Nenhum",
+        "Utilizações"}},
+      {"palavra partida no hífen",
+       Juntar({Linha(1, 60, 100, "Outros meios de identifica-"), Linha(2, 230, 100, ": Nenhum"),
+               Linha(1, 60, 111, "ção"), Linha(3, 60, 130, "Número de registo de"),
+               Linha(4, 230, 130, ": 01-2119-XX"), Linha(3, 60, 141, "pré-registo")}),
+       {"Outros meios de identificação | : Nenhum",
+        "Número de registo de pré-registo | : 01-2119-XX"}},
       {"mais comprido do que a coluna do rótulo",
        Juntar({Linha(1, 70, 100, "Uso"), Linha(2, 210, 100, ": industrial"),
                Linha(3, 70, 111, "utilizações desaconselhadas e outras restrições")}),
@@ -193,6 +205,20 @@ TEST(DisporTexto, ColunasEspacosEPaginas) {
   // de cada página.
   EXPECT_EQ(linhas[5], "\f\fPágina dois");
   EXPECT_EQ(linhas[6], "\f\f");
+}
+
+TEST(DisporTexto, TituloDeSeccaoQuebrado) {
+  // O título numerado em maiúsculas continua centrado na linha de baixo; o
+  // título do documento e o nome do produto por baixo ficam separados.
+  const std::vector<Palavra> palavras = Juntar(
+      {Linha(1, 200, 40, "FICHA DE DADOS DE SEGURANÇA", 12), Linha(2, 250, 55, "BUTANO X", 12),
+       Linha(3, 60, 90, "SECÇÃO 1: IDENTIFICAÇÃO DA SUBSTÂNCIA/MISTURA E DA"),
+       Linha(4, 170, 101, "SOCIEDADE/EMPRESA"), Linha(5, 60, 115, "1.1 Identificador do produto"),
+       Linha(6, 60, 126, "NOME COMERCIAL: BUTANO X")});
+  EXPECT_EQ(Celulas(DisporTexto(palavras)),
+            (Lista{"FICHA DE DADOS DE SEGURANÇA", "BUTANO X",
+                   "SECÇÃO 1: IDENTIFICAÇÃO DA SUBSTÂNCIA/MISTURA E DA SOCIEDADE/EMPRESA",
+                   "1.1 Identificador do produto", "NOME COMERCIAL: BUTANO X"}));
 }
 
 TEST(DisporTexto, CabecalhoComCelulasDesalinhadas) {
