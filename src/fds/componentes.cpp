@@ -1187,15 +1187,64 @@ bool DeclaraMistura(const std::vector<std::string_view>& linhas) {
   return false;
 }
 
-// Uma linha de tabela sem CAS cuja última célula é um teor com "%" ("Segredo
-// industrial   ≤ 3 %"): outro componente, só sem número CAS.
-bool ComponenteSemCAS(std::string_view linha) {
+// A secção 3 declara uma substância: a resposta a "Substância/mistura", ou
+// uma subsecção "3.1 Substâncias" com conteúdo que não diz "não aplicável".
+bool DeclaraSubstancia(const std::vector<std::string_view>& linhas) {
+  static const RE2 kDeclaracao(
+      R"((?:substancia|substance|sustancia)\s*/\s*(?:mistura|mixture|mezcla|melange)\s*:?\s*(\w+))");
+  static const RE2 kSubseccao(
+      R"(^\s*3\.\s*1\.?\s*(?:substancias?|substances?|sustancias?)\b\s*:?\s*(.*)$)");
+  static const RE2 kNaoAplicavel(R"(nao aplicavel|not applicable|no aplicable|non applicable)");
+  for (std::string_view linha : linhas) {
+    const std::string n = Normalizar(linha);
+    std::string resposta;
+    if (RE2::PartialMatch(n, kDeclaracao, &resposta)) {
+      return resposta.starts_with("subs") || resposta.starts_with("sust");
+    }
+    if (RE2::FullMatch(n, kSubseccao, &resposta)) {
+      return !RE2::PartialMatch(resposta, kNaoAplicavel);
+    }
+  }
+  return false;
+}
+
+// Teor de uma linha de tabela sem CAS cuja última célula é um teor com "%"
+// ("Segredo industrial   ≤ 3 %"): outro componente, só sem número CAS.
+Percentagem TeorSemCAS(std::string_view linha) {
   if (linha.find('%') == std::string_view::npos || TemCAS(linha)) {
-    return false;
+    return {};
   }
   const std::vector<Celula> celulas = CelulasDaLinha(linha);
-  return celulas.size() >= 2 && celulas.back().texto.ends_with("%") &&
-         LerTeorDaCelula(celulas.back().texto).encontrada;
+  if (celulas.size() < 2 || !celulas.back().texto.ends_with("%")) {
+    return {};
+  }
+  return LerTeorDaCelula(celulas.back().texto);
+}
+
+bool ComponenteSemCAS(std::string_view linha) { return TeorSemCAS(linha).encontrada; }
+
+// Uma substância dá o CAS na sua linha ("CAS-No. : 1314-13-2") e o teor numa
+// tabela de componentes perigosos que a nomeia sem repetir o CAS ("Zinc oxide
+// … 90 - 100 %"): com um só CAS e uma só linha dessas, o teor é dela.
+void TeorDaSubstancia(const std::vector<std::string_view>& linhas, ComposicaoLida& lida) {
+  if (lida.componentes.size() != 1 || lida.componentes.front().TemPerc) {
+    return;
+  }
+  std::optional<Percentagem> unico;
+  for (std::string_view linha : linhas) {
+    if (Percentagem p = TeorSemCAS(linha); p.encontrada) {
+      if (unico) {
+        return;
+      }
+      unico = p;
+    }
+  }
+  if (unico) {
+    Componente& c = lida.componentes.front();
+    c.TemPerc = true;
+    c.PercMin = unico->minimo;
+    c.PercMax = unico->maximo;
+  }
 }
 
 }  // namespace
@@ -1227,8 +1276,14 @@ ComposicaoLida lerComposicao(std::string_view texto) {
   const bool cortada = cheia || leitor.FrasesCortadas() || lista.FrasesCortadas();
   ComposicaoLida lida{lista.Tirar(), cortada};
   const std::vector<std::string_view> linhas = DividirLinhas(texto);
-  lida.mistura =
-      DeclaraMistura(linhas) || std::any_of(linhas.begin(), linhas.end(), ComponenteSemCAS);
+  // Numa substância declarada, uma linha com teor e sem CAS é a própria
+  // substância nomeada noutra tabela; numa ficha que não o diz, é outro componente.
+  const bool substancia = DeclaraSubstancia(linhas);
+  lida.mistura = DeclaraMistura(linhas) ||
+                 (!substancia && std::any_of(linhas.begin(), linhas.end(), ComponenteSemCAS));
+  if (substancia && !lida.mistura) {
+    TeorDaSubstancia(linhas, lida);
+  }
   return lida;
 }
 

@@ -345,6 +345,39 @@ std::string CASValido(int n) {
   return digitos.substr(0, 6) + "-" + digitos.substr(6) + "-" + std::to_string(soma % 10);
 }
 
+// Uma substância dá o CAS na sua linha e o teor na tabela dos componentes
+// perigosos que a nomeia sem repetir o CAS; sem a declarar, uma linha com teor
+// e sem CAS é outro componente (segredo industrial) e a ficha é uma mistura.
+TEST(LerComposicao, SubstanciaComOTeorNoutraTabela) {
+  const std::string substancia =
+      "3.1 Substâncias\n"
+      "    Fórmula                 :  ZnO\n"
+      "    N.º CAS                 :  1314-13-2\n"
+      "  Componentes perigosos\n"
+      "    Componente                          Classificação            Concentração\n"
+      "    Óxido de zinco\n"
+      "                                        Aquatic Acute 1          90 - 100 %\n";
+  ComposicaoLida s = lerComposicao(substancia);
+  ASSERT_EQ(s.componentes.size(), 1u);
+  EXPECT_FALSE(s.mistura);
+  EXPECT_TRUE(s.componentes[0].TemPerc);
+  EXPECT_EQ(s.componentes[0].PercMin, 90);
+  EXPECT_EQ(s.componentes[0].PercMax, 100);
+
+  // Duas linhas dessas: não se sabe qual é a da substância.
+  ComposicaoLida duas =
+      lerComposicao(substancia + "    Impureza X          Acute Tox. 4      < 1 %\n");
+  ASSERT_EQ(duas.componentes.size(), 1u);
+  EXPECT_FALSE(duas.componentes[0].TemPerc);
+
+  ComposicaoLida mistura = lerComposicao(
+      "Cloreto de polivinilo   9002-86-2                 ≥ 94 %\n"
+      "Tensioativo (segredo industrial)       Eye Irrit. 2      ≤ 3 %\n");
+  ASSERT_EQ(mistura.componentes.size(), 1u);
+  EXPECT_TRUE(mistura.mistura);
+  EXPECT_EQ(mistura.componentes[0].PercMin, 94);
+}
+
 TEST(LerComposicao, VariosCASNumaLinhaPartilhamJanelaENome) {
   const std::string seccao3 =
       "Mistura de isómeros\n"
