@@ -1,6 +1,41 @@
 #include "avaliacao/produto.h"
 
+#include "avaliacao/itens.h"
+#include "classify/calculo.h"
+#include "comum/numeros.h"
+
 namespace kaldro::avaliacao {
+
+namespace {
+
+std::string TextoDensidadeMaxima() { return NumeroPT(kDensidadeMaxima) + " g/cm³"; }
+
+// Recusa a grandeza que nenhum estabelecimento tem. A densidade conta quando é a
+// que converte o volume: a indicada pelo utilizador ou, sem ela, a da FDS, que
+// a página mostra no mesmo campo e também recusa.
+void VerificarGrandezas(const std::vector<Produto>& produtos) {
+  for (std::size_t i = 0; i < produtos.size(); ++i) {
+    const Produto& p = produtos[i];
+    const std::string campo = "produtos[" + std::to_string(i) + "].";
+    const bool manual = p.DensidadeManual.has_value();
+    if (const std::optional<double> d = manual ? p.DensidadeManual : p.Extracao.Densidade;
+        d && !(*d > 0 && *d <= kDensidadeMaxima)) {
+      throw ErroDeCampo(campo + (manual ? "densidadeManual" : "densidade"),
+                        "densidade fora do intervalo: tem de ser maior do que 0 e até " +
+                            TextoDensidadeMaxima() + " (nenhum material conhecido é mais denso)");
+    }
+    if (classify::QuantidadeTon(p.Unidade, DensidadeEfetiva(p), p.Quantidade).Toneladas >
+        kQuantidadeMaximaTon) {
+      throw ErroDeCampo(campo + "quantidade",
+                        "quantidade acima de " +
+                            InteiroPT(static_cast<long long>(kQuantidadeMaximaTon)) +
+                            " t (nenhum estabelecimento guarda tanto de um produto; verifique o "
+                            "valor e a unidade)");
+    }
+  }
+}
+
+}  // namespace
 
 void to_json(Json& j, const Produto& p) {
   j = p.Extracao;
@@ -44,6 +79,7 @@ void from_json(const Json& j, PedidoCalculo& p) {
   LerMembro(j, "pasta", p.Pasta);
   LimitarLista(j, "produtos", kMaximoProdutos);
   LerMembro(j, "produtos", p.Produtos);
+  VerificarGrandezas(p.Produtos);
   auto it = j.find("produtos");
   p.FormaProdutos = it != j.end() && it->is_array() ? FormaLista::kLista : FormaLista::kNull;
   if (auto e = j.find("estabelecimento"); e != j.end() && !e->is_null()) {

@@ -38,6 +38,16 @@ enum class FormaLista { kNull, kLista };
 // só trava um corpo que custaria gigabytes depois de convertido.
 inline constexpr std::size_t kMaximoProdutos = 10000;
 
+// Grandezas que nenhum estabelecimento pode ter, recusadas nos pedidos (e pela
+// página, que usa os mesmos valores): são enganos de escrita ou de unidade, e
+// entrariam nas somas e nos motivos como números sem sentido.
+// - 10 000 000 t de um só produto: 200 vezes o maior limiar superior do anexo
+//   I (50 000 t); nenhum parque de armazenagem guarda tanto de uma substância.
+// - Densidade acima de 23 g/cm³: o ósmio, o material mais denso que se conhece,
+//   tem 22,6 g/cm³; e uma densidade tem de ser maior do que 0.
+inline constexpr double kQuantidadeMaximaTon = 1e7;
+inline constexpr double kDensidadeMaxima = 23;
+
 // Corpo de /api/calcular e /api/exportar.
 struct PedidoCalculo {
   std::string Pasta;  // pasta dos PDF, onde também vive o ficheiro de sessão
@@ -53,6 +63,9 @@ struct PedidoCalculo {
 void to_json(Json& j, const Produto& p);
 void from_json(const Json& j, Produto& p);
 void to_json(Json& j, const PedidoCalculo& p);
+// Lê o pedido; uma quantidade acima de kQuantidadeMaximaTon (convertida em
+// toneladas) ou uma densidade fora de (0, kDensidadeMaxima] lança ErroDeCampo
+// com o campo ("produtos[3].quantidade").
 void from_json(const Json& j, PedidoCalculo& p);
 
 }  // namespace kaldro::avaliacao

@@ -246,6 +246,20 @@ async function verificarCamposPT(p) {
     assert.equal(await qtd.getAttribute("aria-invalid"), null);
     assert.equal(await qtd.inputValue(), c.q);
   }
+  // Uma quantidade que nenhum estabelecimento tem, em toneladas pela unidade da linha:
+  // 20 000 000 kg passa, 20 000 000 t não; trocar a unidade volta a ler o campo.
+  const erroQtd = diluente.locator("#erro-" + (await qtd.getAttribute("id")));
+  await unidade.selectOption("kg");
+  await dens.fill("");
+  await qtd.fill("20.000.000");
+  assert.equal(await qtd.getAttribute("aria-invalid"), null);
+  await unidade.selectOption("ton");
+  assert.equal(await qtd.getAttribute("aria-invalid"), "true");
+  assert.equal(await erroQtd.innerText(),
+    "Quantidade acima de 10 000 000 t: nenhum estabelecimento guarda tanto de um produto. Verifique o valor e a unidade.");
+  await unidade.selectOption("kg");
+  assert.equal(await qtd.getAttribute("aria-invalid"), null);
+  assert.ok(await erroQtd.isHidden());
   // Recusados à vista, ao lado do campo; o cálculo espera pela correção.
   await qtd.fill("1.5");
   assert.equal(await qtd.getAttribute("aria-invalid"), "true");

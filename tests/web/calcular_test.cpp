@@ -151,6 +151,55 @@ TEST_F(CalcularTest, QuantidadeNegativaContaComoZero) {
             "Negativo: quantidade inválida (-5\u00A0000) ignorada — considerado 0 t no cálculo.");
 }
 
+// Quantidades e densidades que nenhum estabelecimento tem são recusadas com o
+// campo, em toneladas seja qual for a unidade, nas três rotas que leem produtos.
+TEST_F(CalcularTest, GrandezasImpossiveisRecusadas) {
+  const std::string kQuantidade =
+      "quantidade acima de 10\u00A0000\u00A0000 t (nenhum estabelecimento guarda tanto de um "
+      "produto; verifique o valor e a unidade)";
+  const std::string kDensidade =
+      "densidade fora do intervalo: tem de ser maior do que 0 e até 23 g/cm³ (nenhum material "
+      "conhecido é mais denso)";
+  struct Caso {
+    double quantidade;
+    std::string unidade;
+    std::optional<double> densidade_manual;
+    std::optional<double> densidade_fds;
+    std::string erro;  // vazio: aceite
+  };
+  const Caso casos[] = {
+      {1e300, "ton", {}, {}, "campo \"produtos[1].quantidade\": " + kQuantidade},
+      {2e10, "kg", {}, {}, "campo \"produtos[1].quantidade\": " + kQuantidade},
+      {6e6, "m3", 2.0, {}, "campo \"produtos[1].quantidade\": " + kQuantidade},
+      {1e7, "ton", {}, {}, ""},
+      {1e12, "mg", {}, {}, ""},
+      {10, "l", 30.0, {}, "campo \"produtos[1].densidadeManual\": " + kDensidade},
+      {10, "l", 0.0, {}, "campo \"produtos[1].densidadeManual\": " + kDensidade},
+      {10, "l", {}, 1e300, "campo \"produtos[1].densidade\": " + kDensidade},
+      // A indicada pelo utilizador prevalece sobre uma densidade impossível da FDS.
+      {10, "l", 22.5, 1e300, ""},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(std::to_string(caso.quantidade) + " " + caso.unidade);
+    avaliacao::Produto p = ProdutoH2("Grande", caso.quantidade, caso.unidade);
+    p.DensidadeManual = caso.densidade_manual;
+    p.Extracao.Densidade = caso.densidade_fds;
+    const std::string corpo =
+        Json({{"pasta", pasta_}, {"produtos", {ProdutoH2("Pequeno", 1), p}}}).dump();
+    for (const char* rota : {"/api/calcular", "/api/simular", "/api/exportar"}) {
+      SCOPED_TRACE(rota);
+      auto r = Post(rota, corpo);
+      ASSERT_TRUE(r);
+      if (caso.erro.empty()) {
+        EXPECT_EQ(r->status, 200) << r->body;
+      } else {
+        EXPECT_EQ(r->status, 400);
+        EXPECT_EQ(r->body, caso.erro + "\n");
+      }
+    }
+  }
+}
+
 // Uma sessão que não pôde ser guardada não falha o cálculo, mas a resposta diz-o:
 // os modelos e o formulário seriam feitos da sessão anterior.
 TEST_F(CalcularTest, SessaoNaoGuardadaDitaNaResposta) {
