@@ -3,6 +3,7 @@
 #include "avaliacao/itens.h"
 #include "classify/calculo.h"
 #include "comum/numeros.h"
+#include "comum/texto.h"
 
 namespace kaldro::avaliacao {
 
@@ -10,10 +11,10 @@ namespace {
 
 std::string TextoDensidadeMaxima() { return NumeroPT(kDensidadeMaxima) + " g/cm³"; }
 
-// Recusa a grandeza que nenhum estabelecimento tem. A densidade conta quando é a
-// que converte o volume: a indicada pelo utilizador ou, sem ela, a da FDS, que
-// a página mostra no mesmo campo e também recusa.
-void VerificarGrandezas(const std::vector<Produto>& produtos) {
+// Recusa a grandeza que nenhum estabelecimento tem e as notas longas demais. A densidade conta
+// quando é a que converte o volume: a indicada pelo utilizador ou, sem ela, a da FDS, que a página
+// mostra no mesmo campo e também recusa.
+void VerificarProdutos(const std::vector<Produto>& produtos) {
   for (std::size_t i = 0; i < produtos.size(); ++i) {
     const Produto& p = produtos[i];
     const std::string campo = "produtos[" + std::to_string(i) + "].";
@@ -23,6 +24,12 @@ void VerificarGrandezas(const std::vector<Produto>& produtos) {
       throw ErroDeCampo(campo + (manual ? "densidadeManual" : "densidade"),
                         "densidade fora do intervalo: tem de ser maior do que 0 e até " +
                             TextoDensidadeMaxima() + " (nenhum material conhecido é mais denso)");
+    }
+    if (const std::size_t n = ContarCaracteres(p.Notas); n > kMaximoNotas) {
+      throw ErroDeCampo(campo + "notas",
+                        "texto longo demais: " + InteiroPT(static_cast<long long>(n)) +
+                            " caracteres (máximo " +
+                            InteiroPT(static_cast<long long>(kMaximoNotas)) + ")");
     }
     if (classify::QuantidadeTon(p.Unidade, DensidadeEfetiva(p), p.Quantidade).Toneladas >
         kQuantidadeMaximaTon) {
@@ -79,7 +86,7 @@ void from_json(const Json& j, PedidoCalculo& p) {
   LerMembro(j, "pasta", p.Pasta);
   LimitarLista(j, "produtos", kMaximoProdutos);
   LerMembro(j, "produtos", p.Produtos);
-  VerificarGrandezas(p.Produtos);
+  VerificarProdutos(p.Produtos);
   auto it = j.find("produtos");
   p.FormaProdutos = it != j.end() && it->is_array() ? FormaLista::kLista : FormaLista::kNull;
   if (auto e = j.find("estabelecimento"); e != j.end() && !e->is_null()) {

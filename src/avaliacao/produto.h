@@ -48,6 +48,10 @@ inline constexpr std::size_t kMaximoProdutos = 10000;
 inline constexpr double kQuantidadeMaximaTon = 1e7;
 inline constexpr double kDensidadeMaxima = 23;
 
+// Caracteres das notas de um produto num pedido: uma justificação da nota 3 ou
+// uma observação cabem folgadamente (a página não deixa escrever mais).
+inline constexpr std::size_t kMaximoNotas = 5000;
+
 // Corpo de /api/calcular e /api/exportar.
 struct PedidoCalculo {
   std::string Pasta;  // pasta dos PDF, onde também vive o ficheiro de sessão
@@ -64,8 +68,8 @@ void to_json(Json& j, const Produto& p);
 void from_json(const Json& j, Produto& p);
 void to_json(Json& j, const PedidoCalculo& p);
 // Lê o pedido; uma quantidade acima de kQuantidadeMaximaTon (convertida em
-// toneladas) ou uma densidade fora de (0, kDensidadeMaxima] lança ErroDeCampo
-// com o campo ("produtos[3].quantidade").
+// toneladas), uma densidade fora de (0, kDensidadeMaxima] ou notas com mais de
+// kMaximoNotas caracteres lançam ErroDeCampo com o campo ("produtos[3].quantidade").
 void from_json(const Json& j, PedidoCalculo& p);
 
 }  // namespace kaldro::avaliacao

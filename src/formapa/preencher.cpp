@@ -7,6 +7,7 @@
 
 #include "comum/caixa.h"
 #include "comum/numeros.h"
+#include "comum/ooxml.h"
 #include "comum/recursos.h"
 #include "comum/texto.h"
 #include "comum/xml.h"
@@ -26,7 +27,9 @@ ValorCelula Texto(const std::string& t) {
   if (t.empty()) {
     return std::monostate{};
   }
-  return t;
+  // Cortado já aqui, e não só ao escrever a célula: as fórmulas emuladas leem
+  // o mesmo texto que o Excel vai ler.
+  return ooxml::CortarParaCelula(t);
 }
 
 // Marca o livro para recálculo total ao abrir. Um fullCalcOnLoad que já lá
@@ -118,8 +121,8 @@ std::string PreencherIdentificacao(std::string_view xml,
     }
     r.append(xml.substr(copiado, c->inicio - copiado));
     r += "<c r=\"C" + std::string(c->linha) + "\"" + ParteEstilo(c->atributos) +
-         " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + EscaparXML(*valor->second) +
-         "</t></is></c>";
+         " t=\"inlineStr\"><is><t xml:space=\"preserve\">" +
+         EscaparXML(ooxml::CortarParaCelula(*valor->second)) + "</t></is></c>";
     copiado = pos;
   }
   r.append(xml.substr(copiado));

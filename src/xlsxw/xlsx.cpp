@@ -180,15 +180,21 @@ void EscreverEstilo(Escrita& e, int estilo) {
 
 void EscreverCelula(Escrita& e, const Celula& celula, std::string_view coluna,
                     std::string_view linha, int estilo) {
-  if (const auto* texto = std::get_if<std::string>(&celula)) {
-    if (texto->empty()) {
+  if (const auto* original = std::get_if<std::string>(&celula)) {
+    if (original->empty()) {
       return;
     }
-    e.Garantir(kFolgaCelula + coluna.size() + texto->size() * kExpansaoMaximaXML);
+    std::string cortado;
+    std::string_view texto = *original;
+    if (!ooxml::CabeNumaCelula(texto)) {
+      cortado = ooxml::CortarParaCelula(texto);
+      texto = cortado;
+    }
+    e.Garantir(kFolgaCelula + coluna.size() + texto.size() * kExpansaoMaximaXML);
     EscreverReferencia(e, coluna, linha);
     EscreverEstilo(e, estilo);
     e.Literal(R"( t="inlineStr"><is><t xml:space="preserve">)");
-    e.Escapado(*texto);
+    e.Escapado(texto);
     e.Literal("</t></is></c>");
     return;
   }

@@ -205,6 +205,22 @@ TEST(Preencher, MilECemLinhasEDestaques) {
   EXPECT_EQ(estilo("L1120"), R"( s="14")");
 }
 
+// Um nome acima do limite de uma célula do Excel entra cortado, com a marca, no
+// inventário do formulário.
+TEST(Preencher, TextoAcimaDoLimiteDaCelulaCortado) {
+  Linha l = Exemplo();
+  l.Produto = std::string(40000, 'p');
+  std::string destino;
+  auto r = Preencher(destino, {l}, std::nullopt);
+  ASSERT_TRUE(r) << r.error().mensagem;
+  const std::string folha = AbrirLivro(destino).at("xl/worksheets/sheet2.xml");
+  const std::string_view l22 = ElementoDaLinha(folha, 22);
+  EXPECT_NE(l22.find(R"(<c r="B22" s="4" t="inlineStr"><is><t xml:space="preserve">)" +
+                     std::string(32750, 'p') + "… [texto cortado]</t></is></c>"),
+            std::string_view::npos);
+  EXPECT_EQ(l22.find(std::string(32751, 'p')), std::string_view::npos);
+}
+
 TEST(ValoresLinha, Colunas) {
   struct Caso {
     const char* nome;

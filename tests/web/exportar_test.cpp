@@ -106,6 +106,23 @@ std::string CelulaTexto(const std::string& ref, const std::string& texto,
          " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + texto + "</t></is></c>";
 }
 
+// Um nome comercial acima do limite de uma célula do Excel sai cortado com a
+// marca no inventário; notas longas demais são recusadas à entrada, com o campo.
+TEST_F(ExportarTest, TextosAcimaDoLimiteDaCelula) {
+  CriarPDF("longo.pdf", "%PDF-1.4 longo");
+  Produto longo = ProdutoFDS("longo.pdf", std::string(40000, 'L'), true);
+  Exportar(Pedido({longo}));
+  const std::string folha = Livro()["xl/worksheets/sheet1.xml"];
+  EXPECT_NE(folha.find(">" + std::string(32750, 'L') + "… [texto cortado]</t>"), std::string::npos);
+  EXPECT_EQ(folha.find(std::string(32751, 'L')), std::string::npos);
+
+  longo.Extracao.NomeComercial = "Longo";
+  longo.Notas = std::string(5001, 'n');
+  EXPECT_EQ(Exportar(Pedido({longo}), 400),
+            "campo \"produtos[0].notas\": texto longo demais: 5\u00A0001 caracteres (máximo "
+            "5\u00A0000)\n");
+}
+
 TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
   CriarPDF("acetona.pdf", "%PDF-1.4 acetona");
   CriarPDF("excluido.pdf", "%PDF-1.4 excluido");

@@ -85,6 +85,24 @@ TEST(FolhaXML, CelulasDeCadaTipoNasColunasCertas) {
   EXPECT_EQ(FolhaXML(folha), esperado);
 }
 
+// Um texto acima do limite de uma célula do Excel sai cortado, com a marca à
+// vista, em qualquer folha e com ou sem apresentação; os outros ficam inteiros.
+TEST(FolhaXML, TextoAcimaDoLimiteDaCelulaCortadoComMarca) {
+  const std::string longo(40000, 'n');
+  for (const bool apresentada : {false, true}) {
+    SCOPED_TRACE(apresentada);
+    Folha folha;
+    folha.Linhas = {{std::string("curto"), longo}};
+    if (apresentada) {
+      folha.Formato = Apresentacao{};
+    }
+    const std::string xml = FolhaXML(folha);
+    EXPECT_NE(xml.find(">curto</t>"), std::string::npos);
+    EXPECT_EQ(xml.find(std::string(32751, 'n')), std::string::npos);
+    EXPECT_NE(xml.find(">" + std::string(32750, 'n') + "… [texto cortado]</t>"), std::string::npos);
+  }
+}
+
 TEST(FolhaXML, RealComAFormaMaisCurtaEmQualquerEscala) {
   // Valores de muitas escalas, com os limites da notação simples (1e-4 e 1e6),
   // contra a forma de referência FormatarCurto.
