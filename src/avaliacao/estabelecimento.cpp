@@ -1,5 +1,6 @@
 #include "avaliacao/estabelecimento.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -95,7 +96,7 @@ Identificacao LerConteudo(std::string_view texto, std::vector<std::string>& prob
   if (!EhUTF8Valido(texto)) {
     // Um editor que grava em Windows-1252 ("Fábrica de São João"): não há como
     // saber, byte a byte, que letras eram.
-    std::size_t i = PrimeiroByteInvalido(texto);
+    std::size_t i = std::min(PrimeiroByteInvalido(texto), texto.size() - 1);
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(texto[i]));
     problemas.push_back("o texto não está em UTF-8: o byte " + std::string(hex) + " na posição " +
