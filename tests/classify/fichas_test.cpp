@@ -91,5 +91,73 @@ TEST(FichasClassificadas, ClassesPorExtensoEPontosDaFicha) {
   }
 }
 
+// Ficha de gás ao modo das fichas portuguesas e espanholas de gases
+// industriais: a 2.1 com a classe por extenso, a frase ao lado, e a linha do
+// estado físico que só diz "Gás".
+std::vector<std::string> FichaDeGas(const std::string& nome, const std::vector<std::string>& s2,
+                                    const std::string& componente) {
+  std::vector<std::string> l = {"FICHA DE DADOS DE SEGURANÇA",
+                                "SECÇÃO 1: Identificação da substância/mistura e da "
+                                "sociedade/empresa",
+                                "1.1. Identificador do produto",
+                                "Nome comercial : " + nome,
+                                "SECÇÃO 2: Identificação dos perigos",
+                                "2.1. Classificação da substância ou mistura"};
+  l.insert(l.end(), s2.begin(), s2.end());
+  l.insert(l.end(),
+           {"SECÇÃO 3: Composição/informação sobre os componentes",
+            "Componente             N.º CAS          Concentração", componente + "   100 %",
+            "SECÇÃO 4: Primeiros socorros", "Retirar a vítima para uma zona ao ar livre.",
+            "SECÇÃO 9: Propriedades físicas e químicas", "Estado físico : Gás",
+            "SECÇÃO 10: Estabilidade e reatividade", "Estável."});
+  return l;
+}
+
+TEST(FichasClassificadas, Parte2DoGasDesignado) {
+  struct CasoGas {
+    const char* nome;
+    std::string comercial;
+    std::vector<std::string> s2;
+    std::string componente;
+    std::vector<std::string> parte2;  // números das entradas ativas
+  };
+  const CasoGas casos[] = {
+      {"amoníaco: só a 35, não também a 18",
+       "Amoníaco anidro",
+       {"Gases inflamáveis -   Categoria 2 H221:Gás inflamável.",
+        "Gases sob pressão -   Gás liquefeito. H280:Contém gás sob pressão.",
+        "Toxicidade aguda - Inalação Categoria 3 H331:Tóxico por inalação."},
+       "Amoníaco              7664-41-7",
+       {"35"}},
+      {"cloreto de hidrogénio liquefeito pela classe",
+       "Cloreto de hidrogénio",
+       {"Gases sob pressão -   Gás liquefeito. H280:Contém gás sob pressão.",
+        "Toxicidade aguda - Inalação Categoria 3 H331:Tóxico por inalação."},
+       "Cloreto de hidrogénio 7647-01-0",
+       {"16"}},
+      {"propileno: gás inflamável liquefeito",
+       "Propileno",
+       {"Gases inflamáveis -   Categoria 1 H220:Gás extremamente inflamável.",
+        "Gases sob pressão -   Gás liquefeito. H280:Contém gás sob pressão."},
+       "Propeno               115-07-1",
+       {"18"}},
+  };
+  teste::PastaTemporaria pasta;
+  for (const CasoGas& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ASSERT_TRUE(
+        teste::EscreverPDFTexto(pasta / "gas.pdf", FichaDeGas(c.comercial, c.s2, c.componente)));
+    fds::ResultadoExtracao r = fds::Extrair(pasta / "gas.pdf");
+    ASSERT_FALSE(r.erro);
+    std::vector<std::string> ativas;
+    for (const CandidatoParte2& p : Classificar(r.extracao).Parte2) {
+      if (p.Ativa) {
+        ativas.push_back(p.Numero);
+      }
+    }
+    EXPECT_EQ(ativas, c.parte2);
+  }
+}
+
 }  // namespace
 }  // namespace kaldro::classify
