@@ -72,7 +72,9 @@ const std::vector<EntradaParte2>& TabelaParte2() {
   // estão já normalizadas (minúsculas, sem acentos): o nome português e os nomes
   // que as fichas em espanhol, inglês, francês, alemão e neerlandês imprimem.
   // Confirmar marca entradas que dependem de grau, forma, concentração ou estado
-  // que a FDS não diz.
+  // que a FDS não diz. Os produtos petrolíferos não têm CAS no anexo: os da
+  // entrada 34 são os das gasolinas, querosene, combustíveis diesel e fuelóleos
+  // que as fichas dão ao produto ou ao seu único componente.
   // clang-format off
   static const std::vector<EntradaParte2> tabela = {
       {"1", "Nitrato de amónio (adubos capazes de decomposição espontânea — nota 13)", {}, 5000,
@@ -176,24 +178,26 @@ const std::vector<EntradaParte2>& TabelaParte2() {
        {"benzidina", "hidrazina", "2-naftilamina", "1,2-dibromoetano", "sulfato de dimetilo",
         "sulfato de dietilo", "1,3-propanossultona"},
        true},
-      {"34a", "Produtos petrolíferos — gasolinas e naftas", {}, 2500, 25000, "",
+      {"34a", "Produtos petrolíferos — gasolinas e naftas", {"86290-81-5", "8006-61-9"}, 2500,
+       25000, "",
        {"gasolina", "nafta", "gasoline", "petrol", "benzin", "benzine", "ottokraftstoff",
         "naphtha", "naphta", "supercarburant"},
        false},
-      {"34b", "Produtos petrolíferos — querosenes (incluindo combustível de aviação)", {},
-       2500, 25000, "",
+      {"34b", "Produtos petrolíferos — querosenes (incluindo combustível de aviação)",
+       {"8008-20-6"}, 2500, 25000, "",
        {"querosene", "jet a", "jet-a", "combustivel de aviacao", "petroleo iluminante", "kerosene",
         "kerosine", "kerosin", "queroseno", "jet fuel"},
        false},
       {"34c",
        "Produtos petrolíferos — gasóleos (incluindo motores diesel, fuelóleos domésticos e "
        "gasóleos de mistura)",
-       {}, 2500, 25000, "",
+       {"68334-30-5", "68476-34-6", "68476-30-2"}, 2500, 25000, "",
        {"gasoleo", "diesel", "gas oil", "gasoil", "gazole", "gasolie", "gasolio",
         "dieselkraftstoff", "heizol", "heizoel", "heating oil", "fioul domestique",
         "light fuel oil", "domestic fuel oil", "stookolie", "huisbrandolie"},
        false},
-      {"34d", "Produtos petrolíferos — fuelóleos pesados", {}, 2500, 25000, "",
+      {"34d", "Produtos petrolíferos — fuelóleos pesados", {"68476-33-5", "68553-00-4"}, 2500,
+       25000, "",
        {"fueloleo", "fuel oleo", "fuel oil", "heavy fuel oil", "fioul lourd", "schweres heizol",
         "schwerol", "zware stookolie", "combustoleo"},
        false},

@@ -53,10 +53,21 @@ TEST(EntradaPorCAS, Casos) {
     std::optional<std::string> numero;
   };
   const Caso casos[] = {
-      {"67-56-1", "22"},          {"  67-56-1\t", "22"},      {"67-56-1x", std::nullopt},
-      {"067-56-1", std::nullopt}, {"67 -56-1", std::nullopt}, {"6484-52-2", "3"},
-      {"50-00-0", "14"},          {"12035-72-2", "11"},  // quarto CAS da lista da entrada
-      {"1120-71-4", "33"},        {"", std::nullopt},
+      {"67-56-1", "22"},
+      {"  67-56-1\t", "22"},
+      {"67-56-1x", std::nullopt},
+      {"067-56-1", std::nullopt},
+      {"67 -56-1", std::nullopt},
+      {"6484-52-2", "3"},
+      {"50-00-0", "14"},
+      {"12035-72-2", "11"},  // quarto CAS da lista da entrada
+      {"1120-71-4", "33"},
+      {"", std::nullopt},
+      // Produtos petrolíferos pelos CAS que as fichas lhes dão.
+      {"86290-81-5", "34a"},
+      {"8008-20-6", "34b"},
+      {"68334-30-5", "34c"},
+      {"68476-33-5", "34d"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.cas);

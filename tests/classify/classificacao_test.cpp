@@ -484,6 +484,11 @@ TEST(Classificar, Parte2) {
         "34c ativa nome do produto corresponde a «Produtos petrolíferos — gasóleos (incluindo "
         "motores diesel, fuelóleos domésticos e gasóleos de mistura)»",
         "35 ativa componente a CAS 7664-41-7 (99–100 %)"}},
+      {"combustível de marca pelo CAS do componente",
+       "",
+       "Marca Z Premium",
+       {Comp("Combustíveis para motores diesel", "68334-30-5", std::make_pair(93.0, 100.0))},
+       {"34c ativa componente Combustíveis para motores diesel CAS 68334-30-5 (93–100 %)"}},
       {"nada",
        "",
        "Água desmineralizada",
