@@ -729,9 +729,11 @@ bool TemColunaPercentagem(const std::vector<std::string_view>& linhas) {
 // intervalo; números colados a letras ("C9-11") não contam.
 Percentagem ProcurarSemSinal(std::string_view texto, std::size_t* inicio) {
   static const RE2 kIdentificador(R"(\d+(?:\s*-\s*[0-9A-Za-z]+){2,})");
-  static const RE2 kIntervalo(
-      R"((?:^|[^\w.,/\-–—])([<>≤≥]?\s*\d+(?:[.,]\d+)?)\s*[-–—]\s*([<>≤≥]?\s*\d+(?:[.,]\d+)?)(?:$|[^\w.,/\-–—]))");
-  static const RE2 kComSinal(R"((?:^|[^\w.,/\-–—])([<>≤≥])\s*(\d+(?:[.,]\d+)?)(?:$|[^\w.,/\-–—]))");
+  static const RE2 kIntervalo("(?:^|[^\\w.,/\\-–—=<>])(" KALDRO_SINAL "?\\s*" KALDRO_NUMERO
+                              ")\\s*[-–—]\\s*(" KALDRO_SINAL "?\\s*" KALDRO_NUMERO
+                              ")(?:$|[^\\w.,/\\-–—])");
+  static const RE2 kComSinal("(?:^|[^\\w.,/\\-–—=<>])(" KALDRO_SINAL ")\\s*(" KALDRO_NUMERO
+                             ")(?:$|[^\\w.,/\\-–—])");
   *inicio = std::string_view::npos;
   std::string limpo(texto);
   ParaCadaCorrespondencia(texto, kIdentificador, [&](const re2::StringPiece* g) {
@@ -748,7 +750,7 @@ Percentagem ProcurarSemSinal(std::string_view texto, std::size_t* inicio) {
   } else if (kComSinal.Match(entrada, 0, limpo.size(), RE2::UNANCHORED, m, 3)) {
     std::string_view s = Vista(m[1]);
     double v = parseNum(Vista(m[2]));
-    p = (s == "<" || s == "≤") ? Percentagem{true, 0, v} : Percentagem{true, v, 100};
+    p = (Contem(s, "<") || Contem(s, "≤")) ? Percentagem{true, 0, v} : Percentagem{true, v, 100};
   } else {
     return {};
   }
@@ -811,6 +813,11 @@ Percentagem PercentagemDaLinha(std::string_view linha, std::string_view seguinte
     if (Percentagem q = ProcurarSemSinal(textos[k], &inicio); q.encontrada) {
       return q;
     }
+  }
+  // Texto sem colunas (OCR, espaços simples): o que vem depois do CAS na
+  // mesma célula ("… 98-01-1 Carc. 2; H351 >=1-<5").
+  if (std::size_t inicio = 0; celulas.size() == 1 && fim_cas < linha.size()) {
+    return ProcurarSemSinal(linha.substr(fim_cas), &inicio);
   }
   return {};
 }

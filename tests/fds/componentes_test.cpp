@@ -524,6 +524,14 @@ TEST(ExtrairComponentes, TabelasReais) {
        "                              CAS : 7732-18-5\n",
        {{"71-36-3", "butanol", std::make_pair(10.0, 25.0)},
         {"7732-18-5", "water", std::make_pair(40.0, 60.0)}}},
+      {"texto do OCR sem colunas, \"[%]\" no cabeçalho e sinais de dois caracteres",
+       "Chemical name CAS-No. Classification Concentration\n"
+       "EC-No. (REGULATION (EC) No [%]\n"
+       "Furfural-X 98-01-1 Carc.: 2; H351 >=1-<5\n"
+       "202-627-7 Acute Tox.: 2 (Inhalation);\n"
+       "Pentanodiona 600-14-6 Flam. Liq.: 2; H225 >=0,1-<1\n",
+       {{"98-01-1", "Furfural-X", std::make_pair(1.0, 5.0)},
+        {"600-14-6", "Pentanodiona", std::make_pair(0.1, 1.0)}}},
       {"frase seguinte à tabela não é nome",
        "Butano                         106-97-8   30 - 50 %\n"
        "Os gases propulsores são gases inflamáveis liquefeitos sob pressão.\n",
