@@ -146,7 +146,7 @@ modelos::AvaliacaoDeBase BaseDaComunicacao(const std::string& pasta,
   const historico::Comparacao c =
       historico::Comparar(historico::SituacaoDe(registo.Avaliacao), SituacaoDe(produtos));
   if (c.Alteracoes.empty()) {
-    return {registo.Avaliacao.Resumo.Data, historico::PastaRelativa() + "/" + registo.Nome, ""};
+    return {registo.Avaliacao.Resumo.Data, historico::RegistoRelativo(registo.Nome), ""};
   }
   base.UltimoRegisto = registo.Avaliacao.Resumo.Data;
   return base;

@@ -8,6 +8,7 @@
 #include "classify/obrigacoes.h"
 #include "comum/recursos.h"
 #include "comum/texto.h"
+#include "historico/arquivo.h"
 
 namespace kaldro::avaliacao {
 
@@ -373,7 +374,7 @@ Folha FolhaAlteracoes(std::string_view registo, const historico::ResumoAvaliacao
     l.push_back(std::move(linha));
   };
   titulo({Texto(kTituloAlteracoes)});
-  l.push_back({Texto("Registo"), Texto("kaldro_output/historico/" + std::string(registo))});
+  l.push_back({Texto("Registo"), Texto(historico::RegistoRelativo(registo))});
   l.push_back({Texto("Data do registo"), Texto(resumo.Data)});
   l.push_back({Texto("Nota"), Texto(resumo.Nota)});
   l.push_back({});

@@ -6,6 +6,7 @@
 
 #include "comum/caminho.h"
 #include "comum/texto.h"
+#include "fds/normalizar.h"
 #include "plataforma/erros.h"
 #include "plataforma/ficheiros.h"
 
@@ -47,6 +48,25 @@ std::expected<std::string, Erro> VerificarPasta(std::string_view texto) {
   return pasta;
 }
 
+namespace {
+
+// Pela forma normalizada (minúsculas, sem acentos): "Ácido" ao lado de
+// "acetona", não depois de todos os nomes em minúsculas como na ordem dos
+// bytes. Nomes com a mesma forma ficam pela ordem dos bytes, sempre a mesma.
+void OrdenarComoEmPortugues(std::vector<std::string>& nomes) {
+  std::vector<std::pair<std::string, std::string>> chaves;
+  chaves.reserve(nomes.size());
+  for (std::string& nome : nomes) {
+    chaves.emplace_back(fds::Normalizar(nome), std::move(nome));
+  }
+  std::sort(chaves.begin(), chaves.end());
+  for (std::size_t i = 0; i < nomes.size(); ++i) {
+    nomes[i] = std::move(chaves[i].second);
+  }
+}
+
+}  // namespace
+
 std::expected<std::vector<std::string>, Erro> ListarPDF(const std::string& pasta) {
   std::error_code ec;
   std::vector<std::string> nomes;
@@ -67,7 +87,7 @@ std::expected<std::vector<std::string>, Erro> ListarPDF(const std::string& pasta
   if (nomes.empty()) {
     return std::unexpected(Erro("Nenhum PDF encontrado em " + pasta));
   }
-  std::sort(nomes.begin(), nomes.end());
+  OrdenarComoEmPortugues(nomes);
   return nomes;
 }
 

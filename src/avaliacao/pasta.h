@@ -28,8 +28,9 @@ std::expected<std::string, Erro> LerTextoCaminho(std::string_view texto, std::st
 std::expected<std::string, Erro> VerificarPasta(std::string_view texto);
 
 // Os nomes dos PDF (extensão ".pdf" em qualquer caixa) da pasta já verificada,
-// sem as subpastas, por ordem de bytes. Erro quando a pasta não abre ou não tem
-// nenhum PDF.
+// sem as subpastas, pela ordem de um leitor português (minúsculas e acentos
+// dobrados: "Ácido.pdf" entre "acetona.pdf" e "Benzeno.pdf"). Erro quando a pasta não abre ou não
+// tem nenhum PDF.
 std::expected<std::vector<std::string>, Erro> ListarPDF(const std::string& pasta);
 
 // Último elemento de um nome vindo de fora: tudo até à última "/" ou "\" e um

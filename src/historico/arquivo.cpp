@@ -67,8 +67,8 @@ std::expected<std::optional<fs::path>, Erro> PastaExistente(const std::string& p
 }
 
 std::string MensagemDanificado(std::string_view nome, const Erro& causa) {
-  return "Avaliação registada danificada — o ficheiro " + PastaRelativa() + "/" +
-         std::string(nome) + " existe mas não pôde ser lido (" + causa.mensagem +
+  return "Avaliação registada danificada — o ficheiro " + RegistoRelativo(nome) +
+         " existe mas não pôde ser lido (" + causa.mensagem +
          "). O KALDRO não o altera nem apaga; os outros registos não são afetados.";
 }
 
@@ -150,7 +150,11 @@ std::expected<std::vector<std::string>, Erro> NomesDeRegisto(const fs::path& his
 
 }  // namespace
 
-std::string PastaRelativa() { return std::string(kPastaSaida) + "/" + kPastaHistorico; }
+std::string PastaRelativa() { return TextoDoCaminho(Caminho(kPastaSaida) / kPastaHistorico); }
+
+std::string RegistoRelativo(std::string_view nome) {
+  return TextoDoCaminho(Caminho(kPastaSaida) / kPastaHistorico / nome);
+}
 
 std::string DataDoRegisto(const std::tm& hora) { return FormatarHora(hora, "%Y-%m-%d %H:%M:%S"); }
 
@@ -265,9 +269,8 @@ std::expected<AvaliacaoLida, ErroAbrir> Abrir(const std::string& pasta, std::str
   }
   std::error_code ec;
   if (!*historico || !fs::exists(fs::symlink_status(**historico / nome, ec))) {
-    return std::unexpected(
-        ErroAbrir{Tipo::kAusente, Erro("Avaliação registada não encontrada: " + PastaRelativa() +
-                                       "/" + std::string(nome) + ".")});
+    return std::unexpected(ErroAbrir{Tipo::kAusente, Erro("Avaliação registada não encontrada: " +
+                                                          RegistoRelativo(nome) + ".")});
   }
   auto texto = LerRegisto(**historico / nome);
   if (!texto) {

@@ -21,8 +21,12 @@ namespace kaldro::historico {
 inline constexpr const char* kPastaSaida = "kaldro_output";
 inline constexpr const char* kPastaHistorico = "historico";
 
-// "kaldro_output/historico", como o utilizador o vê dentro da pasta.
+// "kaldro_output/historico", como o utilizador o vê dentro da pasta: com o
+// separador do sistema ("kaldro_output\\historico" em Windows).
 std::string PastaRelativa();
+
+// O registo `nome` dentro da pasta, como PastaRelativa.
+std::string RegistoRelativo(std::string_view nome);
 
 // "AAAA-MM-DD HH:MM:SS" da hora local `hora`.
 std::string DataDoRegisto(const std::tm& hora);

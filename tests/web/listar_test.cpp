@@ -1,4 +1,4 @@
-// /api/listar pelo HTTP: os PDF de uma pasta por ordem de bytes, a pasta
+// /api/listar pelo HTTP: os PDF de uma pasta pela ordem de um leitor português, a pasta
 // lembrada, e as pastas que não servem.
 #include <gtest/gtest.h>
 
@@ -13,10 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST_F(ServidorTest, ListarOrdenaPorBytesELembraAPasta) {
+TEST_F(ServidorTest, ListarOrdenaComoEmPortuguesELembraAPasta) {
   fs::path pasta = raiz_ / "fds";
-  Criar(pasta / "b.pdf");
-  Criar(pasta / "A.PDF");
+  for (const char* nome :
+       {"b.pdf", "A.PDF", "Ácido.pdf", "acetona.pdf", "Éter.pdf", "Álcool.PDF", "zinco.pdf"}) {
+    Criar(pasta / nome);
+  }
   Criar(pasta / "c.pdf.txt");
   fs::create_directories(pasta / "d.pdf");
   auto c = servidor_.Cliente();
@@ -24,7 +26,10 @@ TEST_F(ServidorTest, ListarOrdenaPorBytesELembraAPasta) {
   auto r = c.Post("/api/listar", pedido.dump(), "application/json");
   ASSERT_TRUE(r);
   Json j = Corpo(r);
-  EXPECT_EQ(j["ficheiros"], Json({"A.PDF", "b.pdf"}));
+  // Maiúsculas e acentos dobrados: na ordem dos bytes "Ácido", "Álcool" e
+  // "Éter" viriam depois de "zinco".
+  EXPECT_EQ(j["ficheiros"], Json({"A.PDF", "acetona.pdf", "Ácido.pdf", "Álcool.PDF", "b.pdf",
+                                  "Éter.pdf", "zinco.pdf"}));
   EXPECT_EQ(j["pasta"], pasta.string());
 }
 
