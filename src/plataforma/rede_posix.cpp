@@ -13,6 +13,16 @@
 
 namespace kaldro::plataforma {
 
+namespace {
+
+std::string PortaOcupada(const std::string& endereco, int porta) {
+  return "listen tcp " + endereco + ": a porta " + std::to_string(porta) +
+         " já está ocupada: o KALDRO já está a correr (abra http://localhost:" +
+         std::to_string(porta) + " no browser) ou outro programa usa a porta";
+}
+
+}  // namespace
+
 bool SondarTcp(int porta, std::chrono::milliseconds prazo) {
   int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (s < 0) {
@@ -37,6 +47,11 @@ bool SondarTcp(int porta, std::chrono::milliseconds prazo) {
   return ligado;
 }
 
+void ReservarPorta(std::intptr_t socket) {
+  int sim = 1;
+  (void)::setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
+}
+
 std::string DescreverFalhaDeEscuta(const std::string& endereco, const std::string& anfitriao,
                                    int porta) {
   addrinfo dicas{};
@@ -59,6 +74,11 @@ std::string DescreverFalhaDeEscuta(const std::string& endereco, const std::strin
     int sim = 1;
     (void)::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
     if (::bind(s, a->ai_addr, a->ai_addrlen) != 0) {
+      if (errno == EADDRINUSE) {
+        ::close(s);
+        ::freeaddrinfo(lista);
+        return PortaOcupada(endereco, porta);
+      }
       razao = std::string("bind: ") + std::strerror(errno);
     } else if (::listen(s, 1) != 0) {
       razao = std::string("listen: ") + std::strerror(errno);

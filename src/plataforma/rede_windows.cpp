@@ -22,7 +22,19 @@ struct Winsock {
   }
 };
 
+std::string PortaOcupada(const std::string& endereco, int porta) {
+  return "listen tcp " + endereco + ": a porta " + std::to_string(porta) +
+         " já está ocupada: o KALDRO já está a correr (abra http://localhost:" +
+         std::to_string(porta) + " no browser) ou outro programa usa a porta";
+}
+
 }  // namespace
+
+void ReservarPorta(std::intptr_t socket) {
+  int sim = 1;
+  (void)::setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+                     reinterpret_cast<char*>(&sim), sizeof sim);
+}
 
 bool SondarTcp(int porta, std::chrono::milliseconds prazo) {
   Winsock ws;
@@ -91,7 +103,13 @@ std::string DescreverFalhaDeEscuta(const std::string& endereco, const std::strin
     (void)::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<char*>(&sim),
                        sizeof sim);
     if (::bind(s, a->ai_addr, static_cast<int>(a->ai_addrlen)) != 0) {
-      razao = "bind: " + MensagemDoSistema(static_cast<unsigned long>(::WSAGetLastError()));
+      const int erro = ::WSAGetLastError();
+      if (erro == WSAEADDRINUSE || erro == WSAEACCES) {
+        ::closesocket(s);
+        ::freeaddrinfo(lista);
+        return PortaOcupada(endereco, porta);
+      }
+      razao = "bind: " + MensagemDoSistema(static_cast<unsigned long>(erro));
     } else if (::listen(s, 1) != 0) {
       razao = "listen: " + MensagemDoSistema(static_cast<unsigned long>(::WSAGetLastError()));
     }

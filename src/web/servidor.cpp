@@ -227,6 +227,10 @@ bool Escutar(const Definicoes& definicoes) {
   }
   httplib::Server servidor;
   Configurar(servidor, definicoes);
+  // A porta só para este serviço: um segundo KALDRO na mesma porta falha e diz
+  // que já há um a correr, em vez de ficar com metade dos pedidos.
+  servidor.set_socket_options(
+      [](socket_t s) { plataforma::ReservarPorta(static_cast<std::intptr_t>(s)); });
   std::string escuta = anfitriao.empty() ? "0.0.0.0" : anfitriao;
   if (!servidor.bind_to_port(escuta, porta)) {
     Registar(plataforma::DescreverFalhaDeEscuta(endereco, anfitriao, porta));

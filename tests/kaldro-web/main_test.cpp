@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apoio/pasta_temporaria.h"
 #include "apoio/sistema.h"
 #include "plataforma/processo.h"
+#include "plataforma/rede.h"
 
 namespace kaldro {
 namespace {
@@ -108,9 +110,36 @@ TEST_F(ExecutavelTest, CodigosDeSaida) {
   auto ocupada = Correr({"-addr", addr, "-pasta", "/p", "-nobrowser"}, 5000);
   EXPECT_FALSE(ocupada.excedeu_prazo);
   EXPECT_EQ(ocupada.codigo, 1);
-  EXPECT_NE(ocupada.erros.find("listen tcp " + addr + ": bind: Address already in use"),
+  EXPECT_NE(ocupada.erros.find("listen tcp " + addr + ": a porta " +
+                               std::to_string(escuta.Porta()) + " já está ocupada"),
             std::string::npos)
       << ocupada.erros;
+}
+
+TEST_F(ExecutavelTest, SegundoServicoNaMesmaPortaFalha) {
+  const int porta = teste::PortaLivre();
+  const std::string addr = "127.0.0.1:" + std::to_string(porta);
+  plataforma::ResultadoProcesso primeiro;
+  std::thread fio([&] { primeiro = Correr({"-addr", addr, "-pasta", "/p", "-nobrowser"}, 8000); });
+  bool escuta = false;
+  for (int i = 0;
+       i < 100 && !(escuta = plataforma::SondarTcp(porta, std::chrono::milliseconds(100))); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // A biblioteca HTTP punha SO_REUSEPORT, e em Linux o segundo escutava também.
+  auto segundo = escuta ? Correr({"-addr", addr, "-pasta", "/p", "-nobrowser"}, 5000)
+                        : plataforma::ResultadoProcesso{};
+  fio.join();
+  ASSERT_TRUE(escuta) << primeiro.erros;
+  EXPECT_FALSE(segundo.excedeu_prazo) << segundo.erros;
+  EXPECT_EQ(segundo.codigo, 1);
+  EXPECT_NE(segundo.erros.find("listen tcp " + addr + ": a porta " + std::to_string(porta) +
+                               " já está ocupada: o KALDRO já está a correr (abra "
+                               "http://localhost:" +
+                               std::to_string(porta) + " no browser)"),
+            std::string::npos)
+      << segundo.erros;
+  EXPECT_TRUE(primeiro.excedeu_prazo) << "o primeiro devia continuar a escutar: " << primeiro.erros;
 }
 
 TEST_F(ExecutavelTest, SemPastaResolveACriaAPastaPorOmissao) {
