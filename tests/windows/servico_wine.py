@@ -36,10 +36,16 @@ FICHA_DIGITALIZADA = "Lixívia 15% (lote 2).pdf"
 
 
 def texto_de_exemplo(nome):
-    """O texto de uma FDS de exemplo como o pdftotext o daria (sem as marcas do gerador)."""
+    """O texto de uma FDS de exemplo como o pdftotext -tsv (e o tesseract) o dariam, sem as
+    marcas do gerador: uma palavra por linha, na coluna e na linha do texto."""
     with open(os.path.join(FONTE, "tools", "exemplos", nome), encoding="utf-8") as f:
-        linhas = f.read().splitlines()
-    return "\n".join(re.sub(r"^(@\w+|#)\s*", "", l) for l in linhas) + "\n"
+        linhas = [re.sub(r"^(@\w+|#)\s*", "", l) for l in f.read().splitlines()]
+    tsv = ["level\tpage_num\tpar_num\tblock_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext"]
+    for i, linha in enumerate(linhas):
+        for j, m in enumerate(re.finditer(r"\S+", linha)):
+            tsv.append("5\t1\t0\t0\t%d\t%d\t%d\t%d\t%d\t10\t100\t%s"
+                       % (i, j, 6 * m.start(), 12 * i, 6 * len(m.group()) + 2, m.group()))
+    return "\n".join(tsv) + "\n"
 
 
 def wine(prefixo, argv, extra, **kw):
@@ -154,6 +160,23 @@ class Servico(unittest.TestCase):
         self.assertEqual(cabecalhos["Content-Type"], "application/pdf")
         estado, _, corpo = pedido(self.url + "/api/fds?" + consulta)
         self.assertEqual((estado, corpo), (200, b"%PDF-1.4 imagem\n"))
+
+    def test_segundo_servico_na_mesma_porta(self):
+        segundo = wine(
+            self.prefixo,
+            [self.exe, "-addr", "127.0.0.1:%d" % self.porta, "-nobrowser", "-pasta", win(self.pasta)],
+            {},
+            stderr=subprocess.PIPE,
+        )
+        _, erros = segundo.communicate(timeout=60)
+        self.assertEqual(segundo.returncode, 1)
+        self.assertIn(
+            "listen tcp 127.0.0.1:%d: a porta %d já está ocupada: o KALDRO já está a correr "
+            "(abra http://localhost:%d no browser)" % (self.porta, self.porta, self.porta),
+            erros.decode("utf-8"),
+        )
+        estado, _, _ = pedido(self.url + "/api/config")
+        self.assertEqual(estado, 200)
 
     def test_escolher_pasta_em_utf8(self):
         estado, _, corpo = pedido(self.url + "/api/escolher-pasta", {})
