@@ -781,11 +781,18 @@ bool DizResto(std::string_view linha) {
 // outro componente e nunca empresta.
 Percentagem PercentagemDaLinha(std::string_view linha, std::string_view seguinte,
                                std::size_t fim_cas, bool coluna_percentagem) {
-  Percentagem p = extrairPercentagem(linha);
+  // Primeiro o que vem depois do CAS: antes dele está o nome, que pode trazer
+  // uma distribuição sua ("Álcoois (C12 70 %, C14 30 %)"). A célula do nome só
+  // conta quando a linha não tem colunas.
+  const std::vector<Celula> celulas = CelulasDaLinha(linha);
+  Percentagem p = extrairPercentagem(linha.substr(std::min(fim_cas, linha.size())));
+  if (!p.encontrada) {
+    const std::size_t depois_do_nome = celulas.size() > 1 ? celulas[1].inicio : std::size_t{0};
+    p = extrairPercentagem(linha.substr(std::min(depois_do_nome, linha.size())));
+  }
   if (p.encontrada || DizResto(linha)) {
     return p;
   }
-  const std::vector<Celula> celulas = CelulasDaLinha(linha);
   const std::vector<Celula> abaixo = CelulasDaLinha(seguinte);
   std::vector<std::string> textos;  // o de cada célula, com o das de baixo
   for (const Celula& cima : celulas) {
@@ -796,8 +803,10 @@ Percentagem PercentagemDaLinha(std::string_view linha, std::string_view seguinte
       }
     }
   }
-  for (const std::string& texto : textos) {
-    if (Percentagem q = extrairPercentagem(texto); q.encontrada) {
+  // A célula do nome (com o que continua por baixo) não dá o teor.
+  const std::size_t primeira = (celulas.size() > 1 && celulas[0].inicio < fim_cas) ? 1 : 0;
+  for (std::size_t k = primeira; k < textos.size(); ++k) {
+    if (Percentagem q = extrairPercentagem(textos[k]); q.encontrada) {
       return q;
     }
   }

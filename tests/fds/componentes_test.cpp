@@ -554,6 +554,19 @@ TEST(ExtrairComponentes, TabelasReais) {
   }
 }
 
+// Uma distribuição dentro do nome ("C12 70 %, C14 30 %") não é o teor do
+// componente, esteja o teor na linha ou falte.
+TEST(ExtrairComponentes, DistribuicaoNoNomeNaoETeor) {
+  auto lista = extrairComponentes(
+      "Álcoois C12-14 (C12 70 %, C14 30 %)   68439-50-9     15 %\n"
+      "Álcoois C16-18 (C16 60 %, C18 40 %)   67762-27-0     Aquatic Chronic 3, H412\n");
+  ASSERT_EQ(lista.size(), 2u);
+  EXPECT_TRUE(lista[0].TemPerc);
+  EXPECT_EQ(lista[0].PercMin, 15);
+  EXPECT_EQ(lista[0].PercMax, 15);
+  EXPECT_FALSE(lista[1].TemPerc);
+}
+
 // A classificação que vem por baixo de um componente é dele, não do seguinte.
 TEST(ExtrairComponentes, FrasesDaLinhaDeCimaSaoDoComponenteAnterior) {
   auto lista = extrairComponentes(
