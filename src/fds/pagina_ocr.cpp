@@ -7,6 +7,7 @@
 #include "comum/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/texto.h"
+#include "fds/disposicao.h"
 #include "fds/imagem_pgm.h"
 #include "fds/ocr.h"
 #include "fds/recorte.h"
@@ -300,6 +301,22 @@ std::vector<Parte> PrepararPartes(Leitor& leitor, Parte inteira, const Tinta& ti
   return partes;
 }
 
+// O texto de uma parte lida: as palavras do "tsv" dispostas em linhas e
+// colunas como as da camada de texto (os intervalos entre as colunas de uma
+// tabela ficam); sem palavras, o texto que o tesseract escreveu.
+std::string TextoDaLeitura(SaidaReconhecimento saida) {
+  const std::vector<Palavra> palavras = LerPalavrasTSV(saida.tsv);
+  if (palavras.empty()) {
+    return std::move(saida.texto);
+  }
+  std::string texto = DisporTexto(palavras);
+  // O fim de página é de quem junta as páginas.
+  while (!texto.empty() && texto.back() == '\f') {
+    texto.pop_back();
+  }
+  return texto;
+}
+
 }  // namespace
 
 LeituraPagina LerPagina(int numero, const fs::path& imagem, const ProgramasOCR& programas,
@@ -328,7 +345,7 @@ LeituraPagina LerPagina(int numero, const fs::path& imagem, const ProgramasOCR& 
       pagina.falha = leitura.error();
       return pagina;
     }
-    textos.push_back(std::move(leitura->saida.texto));
+    textos.push_back(TextoDaLeitura(std::move(leitura->saida)));
   }
   // Uma folha de duas páginas de pernas para o ar tem a primeira à direita.
   if (partes.size() == 2 && partes[0].virada_no_fim && partes[1].virada_no_fim) {

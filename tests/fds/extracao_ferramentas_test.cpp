@@ -36,14 +36,11 @@ TEST_F(Ferramentas, FichaNormalPelaCamadaDeTextoSemOCR) {
   EXPECT_FALSE(Marcado("pdftoppm-correu"));
 }
 
-// Uma tabela de composição impressa em colunas, lida pelo pdftotext real: o
+// A ficha comum com a composição como tabela, cada célula na sua coluna: o
 // teor na coluna "Conc. [%]" sem "%" nas células (um número sozinho, um
 // intervalo partido em duas linhas), o número CE por baixo do CAS, uma mistura
 // que lista um só componente perigoso, e o código de catálogo do rodapé.
-TEST_F(Ferramentas, TabelaDeComposicaoEmColunas) {
-  PdftotextReal();
-  // As linhas da ficha comum uma por baixo da outra; a composição como tabela,
-  // cada célula na sua coluna.
+std::vector<std::vector<teste::TextoEm>> FichaEmColunas() {
   const std::vector<std::vector<std::string>> tabela = {
       {"Nome", "N.º CAS /", "Classificação", "Conc. [%]"},
       {"", "N.º CE"},
@@ -81,22 +78,47 @@ TEST_F(Ferramentas, TabelaDeComposicaoEmColunas) {
       escrever({"Solvente Aromático R-452B H452B"});  // o rodapé de cada página
     }
   }
-  ASSERT_TRUE(teste::EscreverPDFPosicionado(pasta_ / "colunas.pdf", paginas));
-  ResultadoExtracao r = Extrair(pasta_ / "colunas.pdf");
-  ASSERT_FALSE(r.erro);
-  const Extracao& e = r.extracao;
+  return paginas;
+}
+
+// Os componentes e os teores da tabela (os nomes, o OCR pode ler uma letra mal).
+void VerComposicaoEmColunas(const Extracao& e) {
   ASSERT_EQ(e.Componentes.size(), 2u);
   EXPECT_EQ(e.Componentes[0].CAS, "67-64-1");
-  EXPECT_EQ(e.Componentes[0].Nome, "Acetona");
   EXPECT_TRUE(e.Componentes[0].TemPerc);
   EXPECT_DOUBLE_EQ(e.Componentes[0].PercMin, 9.8);
   EXPECT_DOUBLE_EQ(e.Componentes[0].PercMax, 9.8);
   EXPECT_EQ(e.Componentes[1].CAS, "67701-09-1");
-  EXPECT_EQ(e.Componentes[1].Nome, "Ácidos gordos, sais de potássio");
   EXPECT_DOUBLE_EQ(e.Componentes[1].PercMin, 40);
   EXPECT_DOUBLE_EQ(e.Componentes[1].PercMax, 50);
   EXPECT_EQ(e.CASProduto, "");
   EXPECT_EQ(e.FrasesH, (Lista{"H225", "H319", "H336"}));
+}
+
+// A tabela de composição lida pelo pdftotext real.
+TEST_F(Ferramentas, TabelaDeComposicaoEmColunas) {
+  PdftotextReal();
+  ASSERT_TRUE(teste::EscreverPDFPosicionado(pasta_ / "colunas.pdf", FichaEmColunas()));
+  ResultadoExtracao r = Extrair(pasta_ / "colunas.pdf");
+  ASSERT_FALSE(r.erro);
+  VerComposicaoEmColunas(r.extracao);
+  ASSERT_EQ(r.extracao.Componentes.size(), 2u);
+  EXPECT_EQ(r.extracao.Componentes[0].Nome, "Acetona");
+  EXPECT_EQ(r.extracao.Componentes[1].Nome, "Ácidos gordos, sais de potássio");
+}
+
+// A mesma tabela digitalizada: as palavras do OCR dispostas em colunas, como as
+// da camada de texto, dão os mesmos teores (o texto corrido do tesseract
+// junta as células com um só espaço e perde a coluna do "%").
+TEST_F(Ferramentas, TabelaDeComposicaoDigitalizada) {
+  PdftotextReal();
+  PdftoppmReal();
+  ASSERT_TRUE(teste::EscreverPDFPosicionado(pasta_ / "colunas.pdf", FichaEmColunas()));
+  auto d = teste::DigitalizarPDF(pasta_ / "colunas.pdf", pasta_ / "digitalizada.pdf", 300);
+  ASSERT_TRUE(d) << d.error().mensagem;
+  ResultadoExtracao r = Extrair(pasta_ / "digitalizada.pdf");
+  ASSERT_FALSE(r.erro);
+  VerComposicaoEmColunas(r.extracao);
 }
 
 TEST_F(Ferramentas, FaturaNaoEFichaESemOCR) {

@@ -12,6 +12,7 @@
 #include "apoio/sistema.h"
 #include "comum/ficheiros.h"
 #include "fds/agenda_ocr.h"
+#include "fds/disposicao.h"
 #include "fds/extracao.h"
 #include "fds/ferramentas.h"
 #include "fds/ocr.h"
@@ -51,7 +52,7 @@ TEST_F(Ferramentas, MaisDeQuinzePaginasLeSoAsPrimeiras) {
 TEST_F(Ferramentas, OCREmParaleloDaOMesmoTextoQueOPNGSequencial) {
   // A mesma ficha digitalizada em duas páginas: o texto do OCR em PGM e em
   // paralelo é, página a página e pela mesma ordem, o do desenho em PNG com
-  // uma página de cada vez.
+  // uma página de cada vez, com as palavras do tsv dispostas em linhas.
   PdftotextReal();
   PdftoppmReal();
   Lista linhas = LinhasFicha();
@@ -75,10 +76,13 @@ TEST_F(Ferramentas, OCREmParaleloDaOMesmoTextoQueOPNGSequencial) {
   std::string sequencial;
   for (const char* imagem : {"pag-1.png", "pag-2.png"}) {
     auto ocr = plataforma::Executar(
-        {"tesseract", (png / imagem).string(), "-", "-l", "por+eng", "--psm", "4"},
+        {"tesseract", (png / imagem).string(), "-", "-l", "por+eng", "--psm", "4", "tsv"},
         {.ambiente = {"OMP_THREAD_LIMIT=1"}});
     ASSERT_TRUE(ocr && ocr->codigo == 0) << imagem;
-    sequencial += ocr->saida + "\n";
+    std::string pagina = DisporTexto(LerPalavrasTSV(ocr->saida));
+    ASSERT_TRUE(pagina.ends_with('\f'));
+    pagina.pop_back();
+    sequencial += pagina + "\n";
   }
   EXPECT_NE(sequencial.find("Acetona"), std::string::npos);
   EXPECT_NE(sequencial.find("SECÇÃO 16"), std::string::npos);
