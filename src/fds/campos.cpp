@@ -1,6 +1,12 @@
 #include "fds/campos.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <span>
+#include <utility>
 
 #include <re2/re2.h>
 
@@ -8,41 +14,19 @@
 #include "fds/componentes.h"
 #include "fds/normalizar.h"
 #include "fds/recorte.h"
+#include "fds/vocabulario.h"
 
 namespace kaldro::fds {
 
 namespace {
 
-// Linha de um valor rotulado: vazia e não encontrada quando nenhuma linha tem o rótulo.
-struct LinhaRotulada {
-  std::string_view linha;
-  bool encontrada = false;
-};
-
-// Os rótulos espanhóis vêm no fim: numa ficha portuguesa nunca aparecem.
 // clang-format off
-constexpr std::array<std::string_view, 13> kRotulosNome = {
-    "nome comercial",       "nome do produto",    "identificador do produto",
-    "designacao comercial", "nome da substancia", "nome da mistura",
-    "product name",         "trade name",         "product identifier",
-    "denominacao comercial", "nombre comercial",  "nombre del producto",
-    "identificador del producto"};
-
 constexpr std::array<std::string_view, 20> kPrefixosRotulo = {
     "1.1",     "1.2",      "1.3",         "1.4",      "utilizacoes",
     "utilizacao", "fornecedor", "identificacao", "telefone", "emergencia",
     "endereco", "e-mail",   "email",       "fax",      "data de",
     "versao",  "revisao",  "codigo do produto", "numero de registo", "reach"};
 // clang-format on
-
-bool ContemAlguma(std::string_view texto, const std::vector<std::string_view>& chaves) {
-  for (std::string_view chave : chaves) {
-    if (Contem(texto, chave)) {
-      return true;
-    }
-  }
-  return false;
-}
 
 // Posição em bytes do carácter número `indice` de `s` (ou s.size()).
 std::size_t BytePorCaracter(std::string_view s, std::size_t indice) {
@@ -51,6 +35,35 @@ std::size_t BytePorCaracter(std::string_view s, std::size_t indice) {
     ProximoCodigo(s, i);
   }
   return i;
+}
+
+bool LetraOuAlgarismo(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b >= 0x80;
+}
+
+// Posição (em bytes de `n`, normalizado) da primeira ocorrência de `palavras`
+// como palavras inteiras a partir de `desde`, ou npos: "product identifier"
+// não está em "product identifiers".
+std::size_t ProcurarPalavras(std::string_view n, std::string_view palavras, std::size_t desde = 0) {
+  for (std::size_t pos = n.find(palavras, desde); pos != std::string_view::npos;
+       pos = n.find(palavras, pos + 1)) {
+    const std::size_t fim = pos + palavras.size();
+    if ((pos == 0 || !LetraOuAlgarismo(n[pos - 1])) &&
+        (fim == n.size() || !LetraOuAlgarismo(n[fim]))) {
+      return pos;
+    }
+  }
+  return std::string_view::npos;
+}
+
+bool ContemTermo(std::string_view n, std::span<const Termo> termos) {
+  for (const Termo& t : termos) {
+    if (Contem(n, t.texto)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 const RE2& PadraoNumero() {
@@ -78,8 +91,55 @@ std::string limparValor(std::string_view texto) {
 
 bool temRotuloNome(std::string_view linha) {
   std::string n = Normalizar(linha);
-  for (std::string_view rotulo : kRotulosNome) {
-    if (Contem(n, rotulo)) {
+  for (const Termo& rotulo : RotulosCampo(Campo::kNomeComercial)) {
+    if (ProcurarPalavras(n, rotulo.texto) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Um rótulo partido em duas linhas na sua coluna ("1.1. Identificador do" e,
+// por baixo, "produto"): as palavras de cima e o resto, para cada ponto de
+// corte entre palavras de cada rótulo de nome.
+struct RotuloPartido {
+  std::string_view cima;
+  std::string_view resto;
+};
+
+std::vector<RotuloPartido> PartesDosRotulos() {
+  std::vector<RotuloPartido> r;
+  for (const Termo& rotulo : RotulosCampo(Campo::kNomeComercial)) {
+    for (std::size_t espaco = rotulo.texto.find(' '); espaco != std::string_view::npos;
+         espaco = rotulo.texto.find(' ', espaco + 1)) {
+      r.push_back({rotulo.texto.substr(0, espaco), rotulo.texto.substr(espaco + 1)});
+    }
+  }
+  return r;
+}
+
+const std::vector<RotuloPartido>& RotulosPartidos() {
+  static const std::vector<RotuloPartido> kPartes = PartesDosRotulos();
+  return kPartes;
+}
+
+// Primeira célula de uma linha, normalizada.
+std::string PrimeiraCelula(std::string_view linha) {
+  const std::vector<Celula> celulas = CelulasDaLinha(linha);
+  return celulas.empty() ? std::string() : Normalizar(celulas.front().texto);
+}
+
+// Verdadeiro quando `celula` é o resto de um rótulo de nome começado na linha
+// de cima: nunca é o nome ("produto" por baixo de "Identificador do").
+bool RestoDeRotulo(std::string_view acima, std::string_view celula) {
+  if (acima.empty()) {
+    return false;
+  }
+  const std::string n_acima = Normalizar(acima);
+  const std::string n_celula = Normalizar(Aparar(celula));
+  for (const RotuloPartido& p : RotulosPartidos()) {
+    if (ProcurarPalavras(n_celula, p.resto) == 0 &&
+        ProcurarPalavras(n_acima, p.cima) != std::string_view::npos) {
       return true;
     }
   }
@@ -131,20 +191,50 @@ std::string_view SemAspas(std::string_view valor) {
   return AparaConjunto(valor, U" \t:.-–—«»\"“”„'‘’");
 }
 
-// Valor depois de um rótulo de nome na linha; `acima` é a linha anterior
-// (vazia na primeira), para reconhecer um valor que é de outra coluna.
-std::string ValorAposRotulo(std::string_view linha, std::string_view acima) {
+// Fins (em caracteres normalizados) dos rótulos de nome da linha: os
+// inteiros e, quando a linha de baixo começa pelo resto, os partidos.
+std::vector<std::size_t> FinsDosRotulos(const LinhaNormalizada& n, std::string_view abaixo) {
+  // Início → fim, em caracteres; de dois rótulos que começam no mesmo sítio
+  // fica o mais comprido ("trade name or" partido, não "trade name").
+  std::map<std::size_t, std::size_t> rotulos;
+  auto juntar = [&](std::size_t pos, std::string_view rotulo) {
+    const std::size_t inicio = ContarCaracteres(std::string_view(n.texto).substr(0, pos));
+    std::size_t& fim = rotulos[inicio];
+    fim = std::max(fim, inicio + ContarCaracteres(rotulo));
+  };
+  for (const Termo& rotulo : RotulosCampo(Campo::kNomeComercial)) {
+    if (std::size_t pos = ProcurarPalavras(n.texto, rotulo.texto); pos != std::string::npos) {
+      juntar(pos, rotulo.texto);
+    }
+  }
+  if (!abaixo.empty()) {
+    const std::string celula_abaixo = PrimeiraCelula(abaixo);
+    for (const RotuloPartido& p : RotulosPartidos()) {
+      if (ProcurarPalavras(celula_abaixo, p.resto) != 0) {
+        continue;
+      }
+      if (std::size_t pos = ProcurarPalavras(n.texto, p.cima); pos != std::string::npos) {
+        juntar(pos, p.cima);
+      }
+    }
+  }
+  std::vector<std::size_t> fins;
+  for (const auto& [inicio, fim] : rotulos) {
+    fins.push_back(fim);
+  }
+  return fins;
+}
+
+// Valor depois de um rótulo de nome na linha; `acima` e `abaixo` são as
+// linhas vizinhas (vazias nas pontas), para reconhecer um valor que é de
+// outra coluna e um rótulo partido em duas linhas.
+std::string ValorAposRotulo(std::string_view linha, std::string_view acima,
+                            std::string_view abaixo) {
   // O rótulo procura-se sempre na forma normalizada ("Nome comercial: «X»"
   // tem maiúscula e aspas), e a posição volta à linha pelos índices.
   const LinhaNormalizada n = NormalizarComPosicoes(linha);
   const std::size_t caracteres = ContarCaracteres(linha);
-  for (std::string_view rotulo : kRotulosNome) {
-    std::size_t pos = n.texto.find(rotulo);
-    if (pos == std::string::npos) {
-      continue;
-    }
-    const std::size_t fim_norm =
-        ContarCaracteres(std::string_view(n.texto).substr(0, pos)) + ContarCaracteres(rotulo);
+  for (std::size_t fim_norm : FinsDosRotulos(n, abaixo)) {
     const std::size_t depois = n.origem[fim_norm];
     if (depois >= caracteres) {
       continue;
@@ -174,16 +264,21 @@ std::string ValorAposRotulo(std::string_view linha, std::string_view acima) {
   return {};
 }
 
+std::string_view Vizinha(const std::vector<std::string_view>& linhas, std::size_t i) {
+  return i < linhas.size() ? linhas[i] : std::string_view();
+}
+
 // Primeiro pedaço das linhas abaixo de um rótulo sem valor que pode ser o nome:
 // não é rótulo, nem continuação de um bloco de outra coluna.
 std::string ValorAbaixoDoRotulo(const std::vector<std::string_view>& linhas, std::size_t i) {
   for (std::size_t j = i + 1; j < linhas.size() && j <= i + 2; ++j) {
-    if (std::string v = ValorAposRotulo(linhas[j], linhas[j - 1]); !v.empty()) {
+    if (std::string v = ValorAposRotulo(linhas[j], linhas[j - 1], Vizinha(linhas, j + 1));
+        !v.empty()) {
       return v;
     }
     for (const Celula& t : CelulasDaLinha(linhas[j])) {
       if (pareceRotulo(t.texto) || temRotuloNome(t.texto) ||
-          ContinuaBlocoDeCima(linhas[j - 1], t.coluna)) {
+          RestoDeRotulo(linhas[j - 1], t.texto) || ContinuaBlocoDeCima(linhas[j - 1], t.coluna)) {
         continue;
       }
       std::string limpo(SemAspas(limparValor(t.texto)));
@@ -197,12 +292,14 @@ std::string ValorAbaixoDoRotulo(const std::vector<std::string_view>& linhas, std
 
 }  // namespace
 
-std::string valorAposRotulo(std::string_view linha) { return ValorAposRotulo(linha, ""); }
+std::string valorAposRotulo(std::string_view linha) { return ValorAposRotulo(linha, "", ""); }
 
 std::string extrairNomeComercial(std::string_view seccao1) {
   std::vector<std::string_view> linhas = DividirLinhas(seccao1);
   for (std::size_t i = 0; i < linhas.size(); ++i) {
-    if (std::string v = ValorAposRotulo(linhas[i], i > 0 ? linhas[i - 1] : ""); !v.empty()) {
+    if (std::string v =
+            ValorAposRotulo(linhas[i], i > 0 ? linhas[i - 1] : "", Vizinha(linhas, i + 1));
+        !v.empty()) {
       return v;
     }
   }
@@ -215,10 +312,12 @@ std::string extrairNomeComercial(std::string_view seccao1) {
     }
   }
   // Último recurso: a primeira linha que não é rótulo. Uma linha com um rótulo
-  // de nome sem valor nunca é o nome (daria "Nome comercial").
-  for (std::string_view linha : linhas) {
-    std::string_view aparada = Aparar(linha);
+  // de nome sem valor nunca é o nome (daria "Nome comercial"), nem o resto de
+  // um rótulo partido (daria "produto").
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    std::string_view aparada = Aparar(linhas[i]);
     if (aparada.size() > 3 && !pareceRotulo(aparada) && !temRotuloNome(aparada) &&
+        !RestoDeRotulo(i > 0 ? linhas[i - 1] : "", aparada) &&
         !Contem(Normalizar(aparada), "ficha de dados")) {
       return limparValor(aparada);
     }
@@ -228,78 +327,111 @@ std::string extrairNomeComercial(std::string_view seccao1) {
 
 namespace {
 
-// Primeira linha (inteira, sem aparar) cuja forma normalizada contém uma das chaves.
-LinhaRotulada valorLinha(std::string_view texto, const std::vector<std::string_view>& chaves) {
-  for (std::string_view linha : DividirLinhas(texto)) {
-    if (ContemAlguma(Normalizar(linha), chaves)) {
-      return {linha, true};
-    }
-  }
-  return {};
-}
+// Linha com o rótulo de um campo: o rótulo entre inicio_rotulo e fim_rotulo,
+// em bytes da forma normalizada.
+struct LinhaRotulada {
+  std::string_view linha;
+  std::size_t indice = 0;  // na lista das linhas
+  std::size_t inicio_rotulo = 0;
+  std::size_t fim_rotulo = 0;
+  std::string normalizada;
+};
 
-}  // namespace
-
-const std::vector<std::string_view>& ChavesEbulicao() {
-  static const std::vector<std::string_view> kChaves = {"ebulicao", "boiling", "ebullicion"};
-  return kChaves;
-}
-
-const std::vector<std::string_view>& ChavesInflamacao() {
-  static const std::vector<std::string_view> kChaves = {"inflamacao", "flash point",
-                                                        "ponto de fulgor", "inflamacion"};
-  return kChaves;
-}
-
-namespace {
-
-// Linhas que dizem expressamente que o valor não existe ou não foi medido.
+// Verdadeiro quando a linha normalizada diz que o valor não existe.
 bool SemValorDeclarado(std::string_view normalizada) {
-  for (std::string_view sem_valor :
-       {"nao determinado", "nao aplicavel", "nao disponivel", "n.d", "nao se aplica",
-        "not applicable", "not determined", "not available", "no aplicable", "no determinado",
-        "no disponible", "n/a"}) {
-    if (Contem(normalizada, sem_valor)) {
-      return true;
-    }
-  }
-  return false;
+  return ContemTermo(normalizada, FrasesSemValor());
 }
 
-// Primeira linha com uma das chaves que não seja da temperatura de
-// autoinflamação ("Temperatura de autoinflamação: 425 °C" tem "inflamacao").
-LinhaRotulada LinhaDaTemperatura(std::string_view texto,
-                                 const std::vector<std::string_view>& chaves) {
-  for (std::string_view linha : DividirLinhas(texto)) {
-    const std::string n = Normalizar(linha);
-    for (std::string_view chave : chaves) {
-      std::size_t pos = n.find(chave);
-      if (pos == std::string::npos) {
-        continue;
-      }
-      std::string_view antes = std::string_view(n).substr(0, pos);
+// Rótulo de temperatura ou de densidade na linha normalizada, fora das
+// exclusões do campo: o primeiro que não é de outra grandeza.
+std::optional<std::pair<std::size_t, std::size_t>> RotuloNaLinha(std::string_view n, Campo campo) {
+  for (const Termo& rotulo : RotulosCampo(campo)) {
+    for (std::size_t pos = n.find(rotulo.texto); pos != std::string_view::npos;
+         pos = n.find(rotulo.texto, pos + 1)) {
+      // "Temperatura de autoinflamação" tem "inflamacao", "autoignition" não tem.
+      std::string_view antes = n.substr(0, pos);
       if (antes.ends_with("auto") || antes.ends_with("auto-") || antes.ends_with("auto ")) {
         continue;
       }
-      return {linha, true};
+      return std::pair{pos, pos + rotulo.texto.size()};
     }
   }
-  return {};
+  return std::nullopt;
 }
 
-enum class UnidadeApos { kNenhuma, kCelsius, kOutra };
+// Linhas com rótulo do campo, pela ordem da ficha.
+std::vector<LinhaRotulada> LinhasDoCampo(const std::vector<std::string_view>& linhas, Campo campo) {
+  std::vector<LinhaRotulada> r;
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    std::string n = Normalizar(linhas[i]);
+    auto rotulo = RotuloNaLinha(n, campo);
+    if (!rotulo) {
+      continue;
+    }
+    r.push_back({linhas[i], i, rotulo->first, rotulo->second, std::move(n)});
+  }
+  return r;
+}
+
+// A parte do rótulo: do seu início até aos dois pontos, ao sinal de igual ou
+// ao primeiro algarismo do valor ("Densidade relativa do vapor (ar = 1)").
+std::string_view ParteDoRotulo(const LinhaRotulada& l) {
+  std::string_view n(l.normalizada);
+  std::size_t fim = n.find_first_of(":=0123456789", l.fim_rotulo);
+  if (fim == std::string_view::npos) {
+    fim = n.size();
+  }
+  return n.substr(l.inicio_rotulo, fim - l.inicio_rotulo);
+}
+
+// Do início do rótulo ao primeiro algarismo (ou ao fim da linha).
+std::string_view AtePrimeiroNumero(const LinhaRotulada& l) {
+  std::string_view n(l.normalizada);
+  return n.substr(l.inicio_rotulo, n.find_first_of("0123456789", l.fim_rotulo) - l.inicio_rotulo);
+}
+
+// Linhas que continuam o valor de uma linha rotulada: as seguintes (até duas,
+// saltando as vazias) que começam mais à direita do que o rótulo e não têm
+// rótulo seu terminado em dois pontos.
+std::string Continuacao(const std::vector<std::string_view>& linhas, const LinhaRotulada& l) {
+  const std::size_t coluna = l.linha.find_first_not_of(" \t");
+  std::string r;
+  int juntas = 0;
+  for (std::size_t j = l.indice + 1; j < linhas.size() && juntas < 2; ++j) {
+    const std::string_view linha = linhas[j];
+    const std::size_t inicio = linha.find_first_not_of(" \t\r\f");
+    if (inicio == std::string_view::npos) {
+      continue;
+    }
+    if (inicio <= coluna + 2) {
+      break;
+    }
+    const std::vector<Celula> celulas = CelulasDaLinha(linha);
+    if (!celulas.empty() && celulas.front().texto.ends_with(':')) {
+      break;
+    }
+    r.append(" ").append(Normalizar(linha));
+    ++juntas;
+  }
+  return r;
+}
+
+enum class UnidadeApos { kNenhuma, kCelsius, kFahrenheit, kOutra };
 
 // Unidade que segue um número de uma linha normalizada (a partir de `resto`):
-// graus Celsius, outra unidade (°F, pressões, %), ou nenhuma.
+// graus Celsius, Fahrenheit, outra unidade (pressões, %), ou nenhuma.
 UnidadeApos UnidadeDeTemperatura(std::string_view resto) {
-  static const RE2 kCelsius(R"(^\s*(?:[°º˚]\s*c\b|℃|c\b))");
+  static const RE2 kCelsius(R"(^\s*(?:[°º˚]\s*c\b|℃|c\b|centigrade|celsius))");
   static const RE2 kIntervaloCelsius(
       R"(^\s*(?:[-–—]|a\b|to\b|a\s)\s*-?\d+(?:[.,]\d+)?\s*(?:[°º˚]\s*c\b|℃|c\b))");
-  static const RE2 kOutra(
-      R"(^\s*(?:[°º˚]\s*f\b|℉|f\b|k\b|hpa|kpa|mpa|pa\b|mbar|bar\b|mm\s*hg|atm|psi|torr|%))");
+  static const RE2 kFahrenheit(R"(^\s*(?:[°º˚]\s*f\b|℉|f\b|fahrenheit))");
+  static const RE2 kOutra(R"(^\s*(?:k\b|hpa|kpa|mpa|pa\b|mbar|bar\b|mm\s*hg|atm|psi|torr|%|/))");
   const re2::StringPiece r(resto.data(), resto.size());
   if (RE2::PartialMatch(r, kCelsius) || RE2::PartialMatch(r, kIntervaloCelsius)) {
     return UnidadeApos::kCelsius;
+  }
+  if (RE2::PartialMatch(r, kFahrenheit)) {
+    return UnidadeApos::kFahrenheit;
   }
   return RE2::PartialMatch(r, kOutra) ? UnidadeApos::kOutra : UnidadeApos::kNenhuma;
 }
@@ -310,92 +442,102 @@ bool NumeroDeNorma(std::string_view antes) {
   return RE2::PartialMatch(re2::StringPiece(antes.data(), antes.size()), kNorma);
 }
 
-}  // namespace
+// Um número depois de "=" sem unidade é o de uma referência ("acetato de
+// butilo = 1"), não um valor.
+bool DepoisDeIgual(std::string_view antes) { return Aparar(antes).ends_with('='); }
 
-// O valor é o primeiro número com a sua própria unidade em °C depois do rótulo.
-// Pressões ("(1013 hPa)"), °F ("94 °F (34 °C)") e números de normas nunca são
-// o valor. Um número sem unidade só serve quando a linha não dá nenhum em °C
-// nem em °F (a unidade pode estar no rótulo: "Ponto de ebulição (°C): 76").
-std::optional<double> extrairTemperatura(std::string_view texto,
-                                         const std::vector<std::string_view>& chaves) {
-  LinhaRotulada l = LinhaDaTemperatura(texto, chaves);
-  if (!l.encontrada) {
-    return std::nullopt;
-  }
-  std::string n = Normalizar(l.linha);
-  if (SemValorDeclarado(n)) {
-    return std::nullopt;
-  }
-  std::size_t p = std::string::npos;
-  for (std::string_view chave : chaves) {
-    std::size_t pos = n.find(chave);
-    if (pos != std::string::npos) {
-      p = std::min(p, pos + chave.size());
-    }
-  }
-  static const RE2 kFahrenheit(R"(^\s*(?:[°º˚]\s*f\b|℉|f\b))");
-  if (p == std::string::npos) {
-    p = 0;
-  }
+// Temperatura em °C do texto de valor de uma linha: a primeira com a sua
+// unidade em °C; sem ela, a primeira em °F convertida; sem nenhuma das duas,
+// um número sem unidade (a unidade pode estar no rótulo: "Ponto de ebulição
+// (°C): 76"). Pressões, números de normas e referências nunca são o valor.
+std::optional<double> TemperaturaDoValor(std::string_view valor) {
   std::optional<double> sem_unidade;
-  bool fahrenheit = false;
+  std::optional<double> fahrenheit;
   std::optional<double> celsius;
-  ParaCadaCorrespondencia(
-      std::string_view(n).substr(p), PadraoNumero(), [&](const re2::StringPiece* g) {
-        const std::size_t inicio = static_cast<std::size_t>(g[0].data() - n.data());
-        const std::size_t fim = inicio + g[0].size();
-        std::string_view resto = std::string_view(n).substr(fim);
-        switch (UnidadeDeTemperatura(resto)) {
-          case UnidadeApos::kCelsius: celsius = parseNum(Vista(g[1])); return false;
-          case UnidadeApos::kOutra:
-            fahrenheit =
-                fahrenheit ||
-                RE2::PartialMatch(re2::StringPiece(resto.data(), resto.size()), kFahrenheit);
-            return true;
-          case UnidadeApos::kNenhuma:
-            if (!sem_unidade && !NumeroDeNorma(std::string_view(n).substr(0, inicio))) {
-              sem_unidade = parseNum(Vista(g[1]));
-            }
-            return true;
+  ParaCadaCorrespondencia(valor, PadraoNumero(), [&](const re2::StringPiece* g) {
+    const std::size_t inicio = static_cast<std::size_t>(g[0].data() - valor.data());
+    const std::size_t fim = inicio + g[0].size();
+    const std::string_view antes = valor.substr(0, inicio);
+    if (antes.ends_with('/')) {
+      return true;
+    }
+    switch (UnidadeDeTemperatura(valor.substr(fim))) {
+      case UnidadeApos::kCelsius: celsius = parseNum(Vista(g[1])); return false;
+      case UnidadeApos::kFahrenheit:
+        if (!fahrenheit) {
+          fahrenheit = (parseNum(Vista(g[1])) - 32) * 5 / 9;
         }
         return true;
-      });
+      case UnidadeApos::kOutra: return true;
+      case UnidadeApos::kNenhuma:
+        if (!sem_unidade && !NumeroDeNorma(antes) && !DepoisDeIgual(antes)) {
+          sem_unidade = parseNum(Vista(g[1]));
+        }
+        return true;
+    }
+    return true;
+  });
   if (celsius) {
     return celsius;
   }
   if (fahrenheit) {
-    return std::nullopt;
+    return std::round(*fahrenheit * 10) / 10;
   }
   return sem_unidade;
 }
 
-namespace {
+}  // namespace
 
-// Linha da densidade do próprio produto. As linhas da densidade do vapor (que
-// se compara com o ar) não são a densidade do líquido ou sólido.
-LinhaRotulada LinhaDaDensidade(std::string_view seccao9) {
-  static const std::vector<std::string_view> kChaves = {"densidade", "massa volumica", "density",
-                                                        "densidad"};
-  static const RE2 kAr(R"(\b(?:ar|air|aire)\s*=\s*1\b)");
-  for (std::string_view linha : DividirLinhas(seccao9)) {
-    const std::string n = Normalizar(linha);
-    if (!ContemAlguma(n, kChaves)) {
+// O valor é o da primeira linha rotulada que o tem: uma linha que diz não
+// haver valor ("Initial boiling point: No information available") deixa ler a
+// seguinte ("Boiling point/boiling range: 410 °F / 210 °C"). Uma linha sem
+// número nenhum tem o valor nas linhas de baixo ("Flash Point:" e, por baixo,
+// "165 F" e "74 C").
+std::optional<double> extrairTemperatura(std::string_view texto, Campo campo) {
+  const std::vector<std::string_view> linhas = DividirLinhas(texto);
+  for (const LinhaRotulada& l : LinhasDoCampo(linhas, campo)) {
+    // "Ponto de ebulição: decompõe-se a 200 °C" dá a temperatura de
+    // decomposição; "111 °C (decomposição)" é o ponto de ebulição com uma nota.
+    if (ContemTermo(AtePrimeiroNumero(l), ExclusoesCampo(campo))) {
       continue;
     }
-    if (Contem(n, "vapor") || Contem(n, "vapour") || RE2::PartialMatch(n, kAr)) {
+    std::string valor = l.normalizada.substr(l.fim_rotulo);
+    if (SemValorDeclarado(valor)) {
       continue;
     }
-    return {linha, true};
+    if (valor.find_first_of("0123456789") == std::string::npos) {
+      valor += Continuacao(linhas, l);
+      if (SemValorDeclarado(valor)) {
+        continue;
+      }
+    }
+    // A unidade pode estar no rótulo e o número sem ela.
+    if (std::optional<double> t = TemperaturaDoValor(valor)) {
+      return t;
+    }
   }
-  return {};
+  return std::nullopt;
 }
+
+namespace {
 
 // Retira as referências "(água = 1)" / "(water = 1)": o 1 não é o valor.
 std::string SemReferenciaRelativa(std::string_view normalizada) {
-  static const RE2 kReferencia(R"(\(?\s*(?:agua|water|h2o)\s*=\s*1\s*\)?)");
+  static const RE2 kReferencia(
+      R"(\(?\s*(?:agua|water|h2o|eau|wasser)\s*(?:\(\s*\d+\s*°?\s*c\s*\))?\s*=\s*1\s*\)?)");
   std::string r(normalizada);
   RE2::GlobalReplace(&r, kReferencia, " ");
   return r;
+}
+
+bool TemReferenciaAgua(std::string_view normalizada) {
+  static const RE2 kAgua(R"(\b(?:agua|water|h2o|eau|wasser)\s*=\s*1\b)");
+  return RE2::PartialMatch(re2::StringPiece(normalizada.data(), normalizada.size()), kAgua);
+}
+
+bool RelativaAoAr(std::string_view normalizada) {
+  static const RE2 kAr(R"(\b(?:ar|air|aire|luft|lucht)\s*=\s*1\b)");
+  return RE2::PartialMatch(re2::StringPiece(normalizada.data(), normalizada.size()), kAr);
 }
 
 // Espaços e espaços finos dentro do número ("1 120 kg/m³").
@@ -413,38 +555,50 @@ std::string SemEspacos(std::string_view linha) {
   return r;
 }
 
-}  // namespace
+// Fator de uma unidade de densidade para g/cm³ (0 = não é unidade de densidade).
+double FatorDensidade(std::string_view unidade_normalizada) {
+  std::string_view u = unidade_normalizada;
+  if (u.starts_with("kg/m")) {
+    return 0.001;
+  }
+  if (u.starts_with("lb")) {
+    return u.ends_with("ft3") || u.ends_with("ft³") ? 0.0160184634 : 0.119826427;
+  }
+  return 1;
+}
 
-// Densidade em g/cm³. Um intervalo dá o limite superior: é esse que converte um
-// volume no maior número de toneladas, o lado seguro para os limiares.
-std::optional<double> extrairDensidade(std::string_view seccao9) {
+// Densidade lida de uma linha (em g/cm³) e de que é.
+struct LeituraDensidade {
+  double valor = 0;
+  bool do_vapor = false;  // a linha ou a sua nota dizem que é a do vapor/gás
+  bool relativa = false;  // sem unidade (relativa à água)
+  bool com_unidade = false;
+};
+
+// O valor de uma linha: o primeiro número com unidade de densidade; sem ele,
+// o primeiro número sem unidade entre 0,05 e 25 (uma densidade relativa). Um
+// intervalo dá o limite superior: é esse que converte um volume no maior
+// número de toneladas, o lado seguro para os limiares. Temperaturas ("@ 25C",
+// "(20 °C)"), pressões e a notação "d 20/20" nunca são o valor.
+std::optional<double> ValorDaDensidade(std::string_view linha, std::string_view n,
+                                       bool& com_unidade) {
   static const RE2 kDensidadeUnidade(
-      R"((\d+(?:[.,]\d+)?)\s*(kg/m3|kg/m³|kg/m|g/cm3|g/cm³|g/cm|g/ml|g/mL|kg/l|kg/L|kg/dm3|kg/dm³))");
+      R"((\d+(?:[.,]\d+)?)\s*(kg/m3|kg/m³|kg/m|g/cm3|g/cm³|g/cm|g/ml|g/mL|kg/l|kg/L|kg/dm3|kg/dm³|(?i:lbs?/(?:us\s*)?gal|lbs?/gl|lbs?/ft3|lbs?/ft³)))");
   static const RE2 kIntervalo(R"(^\s*(?:[-–—]|a\s|to\s)\s*(\d+(?:[.,]\d+)?))");
-  LinhaRotulada l = LinhaDaDensidade(seccao9);
-  if (!l.encontrada) {
-    return std::nullopt;
-  }
-  const std::string n = SemReferenciaRelativa(Normalizar(l.linha));
-  if (Contem(n, "nao determinado") || Contem(n, "nao disponivel") || SemValorDeclarado(n)) {
-    return std::nullopt;
-  }
-  std::string sem_espacos = SemEspacos(l.linha);
+  std::string sem_espacos = SemEspacos(linha);
   re2::StringPiece valor, unidade;
   if (RE2::PartialMatch(sem_espacos, kDensidadeUnidade, &valor, &unidade)) {
-    double v = parseNum(Vista(valor));
-    std::string u = Normalizar(Vista(unidade));
-    if (u.size() > 3 && u.starts_with("kg/m")) {
-      v /= 1000;
-    }
-    return v;
+    com_unidade = true;
+    return parseNum(Vista(valor)) * FatorDensidade(Normalizar(Vista(unidade)));
   }
   std::optional<double> resultado;
   ParaCadaCorrespondencia(n, PadraoNumero(), [&](const re2::StringPiece* g) {
-    std::size_t fim = static_cast<std::size_t>(g[0].data() - n.data()) + g[0].size();
-    std::string_view seguinte = Aparar(std::string_view(n).substr(fim));
-    if (seguinte.starts_with("°") || seguinte.starts_with("º") ||
-        UnidadeDeTemperatura(std::string_view(n).substr(fim)) == UnidadeApos::kOutra) {
+    const std::size_t inicio = static_cast<std::size_t>(g[0].data() - n.data());
+    const std::size_t fim = inicio + g[0].size();
+    std::string_view seguinte = Aparar(n.substr(fim));
+    const std::string_view antes = n.substr(0, inicio);
+    if (seguinte.starts_with("°") || seguinte.starts_with("º") || seguinte.starts_with("/") ||
+        antes.ends_with('/') || UnidadeDeTemperatura(n.substr(fim)) != UnidadeApos::kNenhuma) {
       return true;
     }
     double v = parseNum(Vista(g[1]));
@@ -465,29 +619,154 @@ std::optional<double> extrairDensidade(std::string_view seccao9) {
   return resultado;
 }
 
-std::string extrairEstadoFisico(std::string_view seccao9) {
-  static const std::vector<std::string_view> kChaves = {
-      "estado fisico", "forma fisica", "aspeto", "aspecto", "physical state", "forma:"};
-  LinhaRotulada l = valorLinha(seccao9, kChaves);
-  std::string n = Normalizar(l.encontrada ? l.linha : seccao9);
-  if (Contem(n, "gas liquefeito") || Contem(n, "liquefied gas") || Contem(n, "gas licuado")) {
-    return "Gás Liquefeito";
+// Leituras de todas as linhas de densidade da secção, pela ordem da ficha. As
+// relativas ao ar e as que o rótulo diz serem do vapor ou a granel ficam de
+// fora; a da linha "Densidade … Nota: (como o vapor)" fica, marcada: é a
+// massa volúmica de um gás comprimido.
+std::vector<LeituraDensidade> LeiturasDensidade(std::string_view seccao9) {
+  const std::vector<std::string_view> linhas = DividirLinhas(seccao9);
+  std::vector<LeituraDensidade> r;
+  for (const LinhaRotulada& l : LinhasDoCampo(linhas, Campo::kDensidade)) {
+    if (ContemTermo(ParteDoRotulo(l), ExclusoesCampo(Campo::kDensidade)) ||
+        RelativaAoAr(l.normalizada)) {
+      continue;
+    }
+    const std::string_view valor = std::string_view(l.normalizada).substr(l.fim_rotulo);
+    const std::string n = SemReferenciaRelativa(valor);
+    if (SemValorDeclarado(n)) {
+      continue;
+    }
+    LeituraDensidade leitura;
+    const std::size_t byte_valor =
+        l.linha.size() >= valor.size() ? l.linha.size() - valor.size() : 0;
+    auto v = ValorDaDensidade(l.linha.substr(byte_valor), n, leitura.com_unidade);
+    if (!v) {
+      continue;
+    }
+    leitura.valor = *v;
+    leitura.relativa = !leitura.com_unidade || TemReferenciaAgua(valor);
+    const std::string nota = std::string(valor) + Continuacao(linhas, l);
+    leitura.do_vapor = ContemTermo(nota, ExclusoesCampo(Campo::kDensidade));
+    r.push_back(leitura);
   }
-  if (Contem(n, "aerossol") || Contem(n, "aerosol")) {
-    return "Gasoso";
+  return r;
+}
+
+}  // namespace
+
+std::optional<double> extrairDensidade(std::string_view seccao9, FormaGuardada forma) {
+  const std::vector<LeituraDensidade> leituras = LeiturasDensidade(seccao9);
+  for (const LeituraDensidade& l : leituras) {
+    switch (forma) {
+      // A do líquido: a do vapor dava trezentas vezes menos toneladas.
+      case FormaGuardada::kGasLiquefeito:
+        if (!l.do_vapor) {
+          return l.valor;
+        }
+        break;
+      // A massa volúmica do gás; a densidade relativa à água é a do gás
+      // liquefeito, que não é a forma do produto.
+      case FormaGuardada::kGasComprimido:
+        if (l.com_unidade && (l.do_vapor || l.valor < 0.05) && !l.relativa) {
+          return l.valor;
+        }
+        break;
+      case FormaGuardada::kOutra:
+        if (!l.do_vapor) {
+          return l.valor;
+        }
+        break;
+    }
   }
-  if (Contem(n, "liquido") || Contem(n, "liquid")) {
-    return "Líquido";
+  return std::nullopt;
+}
+
+namespace {
+
+// Estado dito no valor de uma linha de estado: o do termo que aparece
+// primeiro ("Sólido. Gás solidificado" é sólido; "Liquid. [Liquefied
+// compressed gas.]" é líquido).
+std::string EstadoDoValor(std::string_view valor) {
+  std::size_t melhor = std::string_view::npos;
+  std::string_view estado;
+  for (const TermoEstado& t : TermosEstadoFisico()) {
+    const std::size_t pos =
+        t.texto.size() <= 4 ? ProcurarPalavras(valor, t.texto) : valor.find(t.texto);
+    if (pos < melhor) {
+      melhor = pos;
+      estado = t.estado;
+    }
   }
-  if (Contem(n, "gasoso") || Contem(n, "gas ") || n.ends_with("gas") || Contem(n, "vapor")) {
-    return "Gasoso";
+  return std::string(estado);
+}
+
+// O valor de uma linha que começa (ou tem uma célula que começa) pelo rótulo:
+// o texto depois dele. Vazio quando a linha não tem o rótulo nesse sítio.
+std::optional<std::string> ValorDoRotuloDeCelula(std::string_view linha, std::string_view rotulo) {
+  for (const Celula& c : CelulasDaLinha(linha)) {
+    std::string n = Normalizar(c.texto);
+    // Enumerações antes do rótulo: "(a/b)", "a)", "9.1.", "·", "-".
+    static const RE2 kEnumeracao(R"(^(?:\(?[a-z](?:/[a-z])?\)|\d+(?:\.\d+)*\.?|[·•\-–*])\s*)");
+    re2::StringPiece entrada(n);
+    RE2::Consume(&entrada, kEnumeracao);
+    std::string_view resto(entrada.data(), entrada.size());
+    if (ProcurarPalavras(resto, rotulo) != 0) {
+      continue;
+    }
+    std::string valor(resto.substr(rotulo.size()));
+    // O que vem nas células seguintes da linha também é valor ("Physical
+    // State @20°C      Liquid").
+    const std::size_t depois = c.inicio + c.texto.size();
+    valor += " " + Normalizar(linha.substr(depois));
+    return valor;
   }
-  for (std::string_view solido : {"solido", "solid", " po ", "granulado", "cristalin", "pellet"}) {
-    if (Contem(n, solido)) {
-      return "Sólido";
+  return std::nullopt;
+}
+
+// Linha de estado físico lida: o estado e o texto do valor.
+struct EstadoLido {
+  std::string estado;
+  std::string valor;
+};
+
+// O estado só se lê da linha do estado ("Estado físico", "Forma", "Aspeto",
+// …), pela ordem de confiança dos rótulos: uma palavra "vapor" ou "gás" noutro
+// sítio da secção 9 não diz o estado do produto.
+EstadoLido LerEstado(std::string_view seccao9) {
+  const std::vector<std::string_view> linhas = DividirLinhas(seccao9);
+  for (const Termo& rotulo : RotulosCampo(Campo::kEstadoFisico)) {
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+      std::optional<std::string> valor = ValorDoRotuloDeCelula(linhas[i], rotulo.texto);
+      if (!valor) {
+        continue;
+      }
+      std::string estado = EstadoDoValor(*valor);
+      if (estado.empty() && Aparar(AparaConjunto(*valor, U" :")).empty() && i + 1 < linhas.size()) {
+        // Rótulo sozinho: o valor está na linha de baixo.
+        *valor = Normalizar(linhas[i + 1]);
+        estado = EstadoDoValor(*valor);
+      }
+      if (!estado.empty()) {
+        return {std::move(estado), std::move(*valor)};
+      }
     }
   }
   return {};
+}
+
+}  // namespace
+
+std::string extrairEstadoFisico(std::string_view seccao9) { return LerEstado(seccao9).estado; }
+
+FormaGuardada extrairFormaGuardada(std::string_view seccao9) {
+  const EstadoLido lido = LerEstado(seccao9);
+  if (lido.estado == kGasLiquefeito) {
+    return FormaGuardada::kGasLiquefeito;
+  }
+  if (lido.estado == kGasoso && !Contem(lido.valor, "aeross") && !Contem(lido.valor, "aerosol")) {
+    return FormaGuardada::kGasComprimido;
+  }
+  return FormaGuardada::kOutra;
 }
 
 namespace {

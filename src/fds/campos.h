@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fds/vocabulario.h"
+
 namespace kaldro::fds {
 
 std::string extrairNomeComercial(std::string_view seccao1);
@@ -16,15 +18,22 @@ std::string extrairNomeComercial(std::string_view seccao1);
 // Posições contadas em caracteres, não em bytes.
 std::string valorAposRotulo(std::string_view linha);
 
-// Palavras-chave das linhas da secção 9.
-const std::vector<std::string_view>& ChavesEbulicao();
-const std::vector<std::string_view>& ChavesInflamacao();
+// Temperatura em °C da linha com o rótulo do campo (kPontoEbulicao ou
+// kPontoInflamacao), convertida quando a ficha só a dá em °F; nullopt quando
+// nenhuma linha rotulada tem valor.
+std::optional<double> extrairTemperatura(std::string_view texto, Campo campo);
 
-std::optional<double> extrairTemperatura(std::string_view texto,
-                                         const std::vector<std::string_view>& chaves);
-// Densidade em g/cm³.
-std::optional<double> extrairDensidade(std::string_view seccao9);
-// "Sólido", "Líquido", "Gasoso", "Gás Liquefeito" ou vazio.
+// A forma em que o produto é guardado, que decide de que é a densidade.
+enum class FormaGuardada { kOutra, kGasLiquefeito, kGasComprimido };
+FormaGuardada extrairFormaGuardada(std::string_view seccao9);
+
+// Densidade em g/cm³ do que é guardado: do líquido de um gás liquefeito
+// (nunca a do vapor), do gás de um gás comprimido (nunca a relativa à água,
+// que é a do gás liquefeito); nunca uma relativa ao ar.
+std::optional<double> extrairDensidade(std::string_view seccao9,
+                                       FormaGuardada forma = FormaGuardada::kOutra);
+// "Sólido", "Líquido", "Gasoso", "Gás Liquefeito" ou vazio, só da linha do
+// estado físico (ou da forma, ou do aspeto).
 std::string extrairEstadoFisico(std::string_view seccao9);
 std::string extrairMencaoSeveso(std::string_view seccao15);
 

@@ -111,6 +111,9 @@ void to_json(Json& j, const Extracao& e) {
   j["tipoDocumento"] = e.TipoDocumento;
   j["tipoMotivo"] = e.TipoMotivo;
   j["nomeComercial"] = e.NomeComercial;
+  if (e.NomeComercialDoFicheiro) {
+    j["nomeComercialDoFicheiro"] = true;
+  }
   j["frasesH"] = ListaOuNull(e.FrasesH);
   j["classesPerigo"] = ListaOuNull(e.ClassesPerigo);
   j["componentes"] = ListaOuNull(e.Componentes);
@@ -129,6 +132,7 @@ void from_json(const Json& j, Extracao& e) {
   LerMembro(j, "tipoDocumento", e.TipoDocumento);
   LerMembro(j, "tipoMotivo", e.TipoMotivo);
   LerMembro(j, "nomeComercial", e.NomeComercial);
+  LerMembro(j, "nomeComercialDoFicheiro", e.NomeComercialDoFicheiro);
   LerMembro(j, "frasesH", e.FrasesH);
   LerMembro(j, "classesPerigo", e.ClassesPerigo);
   LerMembro(j, "componentes", e.Componentes);
@@ -367,6 +371,7 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
   r.NomeComercial = extrairNomeComercial(Seccao(r.Seccoes, 1));
   if (r.NomeComercial.empty()) {
     r.NomeComercial = SemExtensao(nome);
+    r.NomeComercialDoFicheiro = true;
     r.Avisos.emplace_back(kAvisoSemNome);
   }
 
@@ -408,9 +413,9 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
 
   std::string_view s9 = Seccao(r.Seccoes, 9);
   r.EstadoFisico = extrairEstadoFisico(s9);
-  r.PontoEbulicao = extrairTemperatura(s9, ChavesEbulicao());
-  r.PontoInflamacao = extrairTemperatura(s9, ChavesInflamacao());
-  r.Densidade = extrairDensidade(s9);
+  r.PontoEbulicao = extrairTemperatura(s9, Campo::kPontoEbulicao);
+  r.PontoInflamacao = extrairTemperatura(s9, Campo::kPontoInflamacao);
+  r.Densidade = extrairDensidade(s9, extrairFormaGuardada(s9));
   r.MencaoSeveso = extrairMencaoSeveso(Seccao(r.Seccoes, 15));
 
   auto [tipo, motivo] = classificarDocumento(texto, divididas, r.FrasesH,

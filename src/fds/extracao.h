@@ -41,6 +41,11 @@ struct Extracao {
   std::string TipoDocumento;  // "FDS", "Outro", ou vazio quando a extração falhou
   std::string TipoMotivo;
   std::string NomeComercial;
+  // Verdadeiro quando a ficha não deixou ler o identificador do produto e
+  // NomeComercial é o nome do ficheiro: serve para mostrar e arrumar, nunca
+  // para classificar (um nome de ficheiro como "propano.pdf" não diz nada do
+  // produto).
+  bool NomeComercialDoFicheiro = false;
   std::vector<std::string> FrasesH;
   std::vector<std::string> ClassesPerigo;
   std::vector<Componente> Componentes;
@@ -55,7 +60,8 @@ struct Extracao {
 };
 
 // Listas vazias saem como null, números ausentes como null, falhaLeitura só
-// quando não vazia. Os leitores aceitam null e [] da mesma forma.
+// quando não vazia, nomeComercialDoFicheiro só quando verdadeiro. Os leitores aceitam null e [] da
+// mesma forma.
 void to_json(Json& j, const Componente& c);
 void from_json(const Json& j, Componente& c);
 void to_json(Json& j, const Extracao& e);

@@ -1,42 +1,26 @@
 #include "fds/seccoes.h"
 
-#include <array>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include <re2/re2.h>
 
 #include "fds/normalizar.h"
 #include "fds/recorte.h"
+#include "fds/vocabulario.h"
 
 namespace kaldro::fds {
 
 namespace {
 
-// Palavras-chave dos títulos em português, inglês e espanhol (fichas compradas
-// em Espanha são comuns em Portugal).
-const std::array<std::vector<std::string_view>, 17>& PalavrasTitulo() {
-  static const std::array<std::vector<std::string_view>, 17> kPalavras = {{
-      {},
-      {"identifica", "identification"},
-      {"perigo", "hazard", "peligro"},
-      {"composi", "componente", "ingredient", "information on ingredients"},
-      {"socorro", "first aid", "primeiros", "primeros auxilios"},
-      {"incendio", "fire"},
-      {"fuga", "derrame", "accidental release", "libertacao acidental", "vertido accidental",
-       "liberacion accidental"},
-      {"manuseamento", "armazenagem", "handling", "manuseio", "manipulacion", "almacenamiento"},
-      {"exposicao", "protecao individual", "exposure", "exposicion", "proteccion individual"},
-      {"fisica", "quimica", "physical"},
-      {"estabilidade", "reactividade", "reatividade", "stability", "estabilidad", "reactividad"},
-      {"toxicologica", "toxicological"},
-      {"ecologica", "ecological", "ecotoxic"},
-      {"eliminacao", "disposal", "residuo", "eliminacion"},
-      {"transporte", "transport"},
-      {"regulament", "regulatory", "legislacao", "reglamentaria"},
-      {"outras informa", "other information", "informacao adicional", "otra informacion",
-       "otras informaciones"},
-  }};
-  return kPalavras;
+// Alternativa do padrão com as palavras que antecedem o número de uma secção.
+std::string AlternativaPalavrasDeSeccao() {
+  std::string r;
+  for (std::string_view palavra : PalavrasDeSeccao()) {
+    r += (r.empty() ? "" : "|") + RE2::QuoteMeta(re2::StringPiece(palavra.data(), palavra.size()));
+  }
+  return r;
 }
 
 // Uma linha que pode abrir uma secção: `linha` é a do número, `fim` a última
@@ -51,8 +35,8 @@ struct Candidato {
 // Cabeçalho com número e título na mesma linha. O título não pode começar por
 // algarismo: "1.1 Identificador" é uma subsecção, não a secção 1.
 const RE2& PadraoCabecalho() {
-  static const RE2 kCabecalho(
-      R"((?i)^\s*(?:SEC[ÇC][AÃ]O|SECCI[OÓ]N|SECTION|RUBRICA)?\s*(\d{1,2})(?:\s*[.:)\-–—‐‑‒−]\s*|\s+)([^\d\s].*)$)");
+  static const RE2 kCabecalho(R"((?i)^\s*(?:)" + AlternativaPalavrasDeSeccao() +
+                              R"()?\s*(\d{1,2})(?:\s*[.:)\-–—‐‑‒−]\s*|\s+)([^\d\s].*)$)");
   return kCabecalho;
 }
 
@@ -60,18 +44,15 @@ const RE2& PadraoCabecalho() {
 // título na linha seguinte. Só com a palavra: um número solto numa linha é
 // quase sempre um número de página.
 const RE2& PadraoSoNumero() {
-  static const RE2 kSoNumero(
-      R"((?i)^\s*(?:SEC[ÇC][AÃ]O|SECCI[OÓ]N|SECTION|RUBRICA)\s*(\d{1,2})\s*[.:)\-–—‐‑‒−]?\s*$)");
+  static const RE2 kSoNumero(R"((?i)^\s*(?:)" + AlternativaPalavrasDeSeccao() +
+                             R"()\s*(\d{1,2})\s*[.:)\-–—‐‑‒−]?\s*$)");
   return kSoNumero;
 }
 
 // Verdadeiro quando o título normalizado contém uma palavra-chave da secção.
 bool correspondeTitulo(int seccao, std::string_view titulo_normalizado) {
-  if (seccao < 1 || seccao > 16) {
-    return false;
-  }
-  for (std::string_view palavra : PalavrasTitulo()[seccao]) {
-    if (titulo_normalizado.find(palavra) != std::string_view::npos) {
+  for (const Termo& palavra : PalavrasTituloSeccao(seccao)) {
+    if (titulo_normalizado.find(palavra.texto) != std::string_view::npos) {
       return true;
     }
   }
@@ -173,6 +154,36 @@ std::vector<Candidato> RetirarIndice(const std::vector<Candidato>& candidatos) {
   return ficam;
 }
 
+// Os cabeçalhos verdadeiros: a maior série de candidatos de números a subir,
+// pela ordem das linhas, e de entre as mais longas a que começa mais cedo.
+// Um cabeçalho de página repetido ou uma remissão para uma secção anterior
+// ficam no texto da secção corrente; uma remissão para uma secção seguinte
+// ("ver a secção 10 «Estabilidade e reatividade»" na secção 7) também, em vez
+// de saltar por cima das secções 8 e 9.
+std::vector<Candidato> SerieCrescente(const std::vector<Candidato>& candidatos) {
+  const std::size_t n = candidatos.size();
+  // comprimento[k]: a maior série que começa no candidato k.
+  std::vector<std::size_t> comprimento(n, 1);
+  for (std::size_t k = n; k-- > 0;) {
+    for (std::size_t j = k + 1; j < n; ++j) {
+      if (candidatos[j].numero > candidatos[k].numero && candidatos[j].linha > candidatos[k].fim) {
+        comprimento[k] = std::max(comprimento[k], comprimento[j] + 1);
+      }
+    }
+  }
+  std::vector<Candidato> serie;
+  std::size_t falta = n == 0 ? 0 : *std::max_element(comprimento.begin(), comprimento.end());
+  for (std::size_t k = 0; k < n && falta > 0; ++k) {
+    const bool segue = serie.empty() || (candidatos[k].numero > serie.back().numero &&
+                                         candidatos[k].linha > serie.back().fim);
+    if (segue && comprimento[k] == falta) {
+      serie.push_back(candidatos[k]);
+      --falta;
+    }
+  }
+  return serie;
+}
+
 }  // namespace
 
 std::string_view Seccao(const std::map<int, std::string>& seccoes, int numero) {
@@ -182,7 +193,8 @@ std::string_view Seccao(const std::map<int, std::string>& seccoes, int numero) {
 
 std::map<int, std::string> DividirSeccoes(std::string_view texto) {
   const std::vector<std::string_view> linhas = DividirLinhas(texto);
-  const std::vector<Candidato> candidatos = RetirarIndice(ProcurarCandidatos(linhas));
+  const std::vector<Candidato> candidatos =
+      SerieCrescente(RetirarIndice(ProcurarCandidatos(linhas)));
   std::map<int, std::string> seccoes;
   int atual = 0;
   std::string buffer;
@@ -197,10 +209,7 @@ std::map<int, std::string> DividirSeccoes(std::string_view texto) {
     while (proximo < candidatos.size() && candidatos[proximo].linha < i) {
       ++proximo;
     }
-    // Os números só sobem: um cabeçalho de página repetido ou uma remissão
-    // para uma secção anterior ficam no texto da secção corrente.
-    if (proximo < candidatos.size() && candidatos[proximo].linha == i &&
-        candidatos[proximo].numero > atual) {
+    if (proximo < candidatos.size() && candidatos[proximo].linha == i) {
       fechar();
       atual = candidatos[proximo].numero;
       i = candidatos[proximo].fim;

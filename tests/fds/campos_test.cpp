@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 namespace kaldro::fds {
 namespace {
 
@@ -39,6 +42,24 @@ TEST(ExtrairNomeComercial, Casos) {
        "Glicerina Vegetal 99,5 USP"},
       // O rótulo sozinho nunca é o nome.
       {"Nome comercial\n1.2 Utilizações identificadas\n", ""},
+      // Rótulo partido na sua coluna, com o valor ao lado da primeira linha: o
+      // resto do rótulo ("produto", "or") nunca é o nome.
+      {"   1.1. Identificador do            : Cloro Exemplo\n   produto\n\n   N.º CAS : 7782-50-5\n",
+       "Cloro Exemplo"},
+      {"   1.1. Identificador del          : Butano Ejemplo\n   producto\n", "Butano Ejemplo"},
+      {"Trade name or                       ACME FLAVOR 12\ndesignation of the mixture\n",
+       "ACME FLAVOR 12"},
+      {"   1.1. Identificador do\n   produto\n", ""},
+      // Palavras inteiras: "Product identifiers" não é o rótulo "product
+      // identifier" seguido de "s".
+      {"1.1     Product identifiers\n        Product name        :   Óxido Exemplo\n",
+       "Óxido Exemplo"},
+      {"1.1. Product identification\n\nProduct Description:        Xilitol Exemplo\n",
+       "Xilitol Exemplo"},
+      {"    Nom du produit          :   Hypochlorite Exemple, 5 %\n", "Hypochlorite Exemple, 5 %"},
+      {"Handelsname: Reiniger Beispiel\n", "Reiniger Beispiel"},
+      {"Handelsnaam: Reiniger Voorbeeld\n", "Reiniger Voorbeeld"},
+      {" Item reference: ORANGE FLAVOR 1234 ABC\n", "ORANGE FLAVOR 1234 ABC"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.seccao1);
@@ -75,7 +96,7 @@ TEST(ExtrairTemperatura, Casos) {
       // O valor vem com a sua unidade: pressões e °F nunca são o valor.
       {"Ponto de ebulição (1013 hPa) 76 °C\n", false, 76},
       {"Ponto de inflamação: 94 °F (34 °C)\n", true, 34},
-      {"Ponto de inflamação: 200 °F\n", true, std::nullopt},
+      {"Ponto de inflamação: 200 °F\n", true, 93.3},  // só em °F: convertido
       {"Ponto de ebulição (°C): 76\n", false, 76},
       {"Ponto de ebulição: 76-78 °C\n", false, 76},
       {"Ponto de inflamação (ISO 2719): 62 °C\n", true, 62},
@@ -84,12 +105,33 @@ TEST(ExtrairTemperatura, Casos) {
       {"Punto de ebullición: 56 °C\n", false, 56},
       {"Punto de inflamación: -18 °C\n", true, -18},
       {"Punto de inflamación: no aplicable\n", true, std::nullopt},
+      // Uma linha sem valor deixa ler a seguinte do mesmo campo.
+      {"Initial Boiling Point        No information available\n"
+       "Boiling point/boiling range  410 °F / 210 °C\n",
+       false, 210},
+      // O valor nas linhas de baixo do rótulo; o de °C, não o de °F.
+      {" Flash Point:\n                            165 F (Tag Closed Cup)\n"
+       "                             74 C (Tag Closed Cup)\n Flammability: NA\n",
+       true, 74},
+      {" Flash point(Clos. cup) = 46 Fahrenheit (= 8 Centigrade)\n", true, 8},
+      {"FLASH PT.: 100 F\n", true, 37.8},
+      // O número de uma nota ("acetato de butilo = 1") não é o valor.
+      {"Point/intervalle d'ébullition  :  Donnée non disponible\n"
+       "d'ébullition à 760 mmHg; vitesse d'évaporation acétate de butyle = 1\n",
+       false, std::nullopt},
+      // A temperatura de decomposição não é o ponto de ebulição.
+      {"Boiling point: decomposes at 200 °C\n", false, std::nullopt},
+      {"Ponto de ebulição: 111 °C (decomposição)\n", false, 111},
+      {"Point d'éclair : 23 °C\n", true, 23},
+      {"Siedepunkt: 100 °C\nFlammpunkt: 61 °C\n", false, 100},
+      {"Flammpunkt: 61 °C\n", true, 61},
+      {"Kookpunt: 78 °C\nVlampunt: 12 °C\n", true, 12},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.seccao9);
-    EXPECT_EQ(
-        extrairTemperatura(caso.seccao9, caso.inflamacao ? ChavesInflamacao() : ChavesEbulicao()),
-        caso.esperado);
+    EXPECT_EQ(extrairTemperatura(caso.seccao9,
+                                 caso.inflamacao ? Campo::kPontoInflamacao : Campo::kPontoEbulicao),
+              caso.esperado);
   }
 }
 
@@ -122,6 +164,20 @@ TEST(ExtrairDensidade, Casos) {
       {"Densidade: 0,85 - 0,88\n", 0.88},
       {"Densidad: 1,05 g/cm3\n", 1.05},
       {"Densidade: 1013 hPa 0,9\n", 0.9},
+      // Uma linha sem valor deixa ler a seguinte; a temperatura ("@ 25C") e a
+      // notação "d 20/20" nunca são o valor; lb/gal convertidas.
+      {"Relative density      No information available\nSpecific Gravity @ 25C   0.9000 - 0.9140\n",
+       0.914},
+      {"Specific Gravity                 1.40\n", 1.4},
+      {"SPECIFIC GRAV.: 0.85\n", 0.85},
+      {"Densidade relativa (d 20/20): 1,026 - 1,046\n", 1.046},
+      {"Density                             8,6470 LB/GL\n", 8.647 * 0.119826427},
+      {"Density (at 20 ºC):  911 kg/m³ (7.6 lbs/gal, 0.91 kg/dm³)\n", 0.911},
+      {"Densité de vapeur relative   :   Données non disponibles\n"
+       "Densité relative   :   1.082 - 1.275 (20 °C)\n",
+       1.275},
+      {"Relative Dichte: 0,98\n", 0.98},
+      {"Densidad relativa del vapor   : 2,007 (aire = 1)\n", std::nullopt},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.seccao9);
@@ -133,6 +189,45 @@ TEST(ExtrairDensidade, Casos) {
   }
 }
 
+// A densidade do que é guardado. A secção 9 de um gás dá a massa volúmica do
+// gás ("como o vapor") e uma densidade relativa à água: o líquido de um gás
+// liquefeito, e a do gás de um gás comprimido.
+TEST(ExtrairDensidade, DoQueEGuardado) {
+  const std::string_view liquefeito =
+      "    (a/b) Aspeto                      : Gás liquefeito. Gás incolor\n"
+      "    (d) Densidade                     : 0,0018 g/cm3 (0,112 lb/ft3) a 21 °C ( 70 °F)\n"
+      "                                        Nota: (como o vapor)\n"
+      "    (e) Densidade relativa            : 0,6 (água = 1)\n"
+      "    Densidade relativa do vapor       : 1,5 (ar = 1) Mais pesado que o ar.\n";
+  const std::string_view comprimido =
+      "   (a/b) estado físico/color         : Gas comprimido. Gas incoloro\n"
+      "    (d) Densidad                      : 0,0012 g/cm3 (0,075 lb/ft3)Nota: (como vapor)\n"
+      "    (e) Densidad relativa             : 1,6056 ( agua = 1)\n";
+  const std::string_view so_ar =
+      "    (a/b) Aspeto                      : Gás comprimido. Gás incolor\n"
+      "    (e) Densidade relativa            : 0,9669 (ar = 1)\n";
+  const std::string_view liquido_do_frigorigeneo =
+      "    (a/b) Aspeto                     : Gás liquefeito. Incolor.\n"
+      "    (d) Densidade                   : 1,0334 g/cm3 (64,513 lb/ft3) a 25 °C ( 77 °F)\n"
+      "    (e) Densidade relativa          : 3,4038 (ar = 1) Mais pesado que o ar.\n";
+  struct Caso {
+    std::string_view seccao9;
+    FormaGuardada forma;
+    std::optional<double> esperado;
+  };
+  const Caso casos[] = {
+      {liquefeito, FormaGuardada::kGasLiquefeito, 0.6},
+      {comprimido, FormaGuardada::kGasComprimido, 0.0012},
+      {so_ar, FormaGuardada::kGasComprimido, std::nullopt},
+      {liquido_do_frigorigeneo, FormaGuardada::kGasLiquefeito, 1.0334},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.seccao9);
+    EXPECT_EQ(extrairFormaGuardada(caso.seccao9), caso.forma);
+    EXPECT_EQ(extrairDensidade(caso.seccao9, caso.forma), caso.esperado);
+  }
+}
+
 TEST(ExtrairEstadoFisico, Casos) {
   struct Caso {
     std::string_view seccao9, esperado;
@@ -141,12 +236,32 @@ TEST(ExtrairEstadoFisico, Casos) {
       {"Estado físico: Líquido\n", "Líquido"},
       {"Aspeto: Aerossol\n", "Gasoso"},
       {"Forma: pó cristalino\n", "Sólido"},
-      {"Cor: incolor\nOdor: a gás liquefeito\n", "Gás Liquefeito"},
+      // O estado só se lê da linha do estado, nunca de uma palavra noutra linha.
+      {"Cor: incolor\nOdor: a gás liquefeito\n", ""},
       {"Physical state: liquefied gas\n", "Gás Liquefeito"},
       {"Estado físico: gás\n", "Gasoso"},
       {"Estado físico: granulado\n", "Sólido"},
       {"Estado físico: Gas licuado\n", "Gás Liquefeito"},
       {"Odor: característico\n", ""},
+      // O primeiro estado que o valor diz; palavras soltas noutras linhas
+      // ("vapor", "gas") não contam.
+      {"Estado físico: Sólido. Gás solidificado\n", "Sólido"},
+      {"Physical state: Liquid. [Liquefied compressed gas.]\n", "Líquido"},
+      {"(a/b) Aspeto : Gás liquefeito comprimido. Incolor.\n", "Gás Liquefeito"},
+      {"(a/b) Aspeto : Gás comprimido. Gás incolor\n", "Gasoso"},
+      {"· Form:            Powder\n· Color: White\nVapor Density: Not applicable.\n"
+       "Suspended dust may form explosive mixtures with air or gas\n",
+       "Sólido"},
+      {"a)   Appearance                  Form: powder\n          Colour: white\n", "Sólido"},
+      {"Physical State @20°C                         Liquid\n", "Líquido"},
+      {"    Aspect       :   liquide\n", "Líquido"},
+      {"    Apariencia   :   Líquido.\n", "Líquido"},
+      {"Aggregatzustand: fest\nForm: Stäbe\n", "Sólido"},
+      {"Form: Pulver\n", "Sólido"},
+      {"Fysische toestand: vloeistof\n", "Líquido"},
+      {"Forma: suspensão aquosa\n", "Líquido"},
+      {"Form: pellets\n", "Sólido"},
+      {"Vapour pressure: 2 hPa\nAppearance: clear\n", ""},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.seccao9);

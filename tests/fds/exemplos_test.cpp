@@ -43,8 +43,8 @@ TEST(Exemplos, FichasComCamadaDeTexto) {
        "Líquido", 111, std::nullopt, 1.22, true},
       {"Detergente_Neutro_Multiusos_FDS.pdf", "FDS", "Detergente Neutro Multiusos Aquaclean", {},
        "", {"7732-18-5", "56-81-5", "68439-50-9"}, "Líquido", 100, std::nullopt, 1.01, true},
-      // Sem secções o estado físico lê o texto todo, e "Total ilíquido" diz líquido.
-      {"Fatura_2024-0457.pdf", "Outro", "Fatura_2024-0457", {}, "", {}, "Líquido", std::nullopt,
+      // O estado físico só se lê da linha do estado: "Total ilíquido" não o diz.
+      {"Fatura_2024-0457.pdf", "Outro", "Fatura_2024-0457", {}, "", {}, "", std::nullopt,
        std::nullopt, std::nullopt, false},
   };
   // clang-format on

@@ -150,8 +150,13 @@ TEST(ExtrairDeTexto, SemSeccoesNemNome) {
   Extracao e = ExtrairDeTexto("Acetona.final.pdf", fatura);
   EXPECT_EQ(e.TipoDocumento, "Outro");
   EXPECT_EQ(e.TipoMotivo, "sem indícios de FDS (título, secções, frases H ou CAS)");
-  // Sem secções, a secção 1 não existe: o nome vem do ficheiro.
+  // Sem secções, a secção 1 não existe: o nome vem do ficheiro, marcado como
+  // não lido (não serve para classificar) também no registo relido.
   EXPECT_EQ(e.NomeComercial, "Acetona.final");
+  EXPECT_TRUE(e.NomeComercialDoFicheiro);
+  auto relido = ConverterRegisto<Extracao>(Json(e));
+  ASSERT_TRUE(relido);
+  EXPECT_TRUE(relido->NomeComercialDoFicheiro);
   EXPECT_EQ(e.Avisos,
             (Lista{"Não foi possível dividir o documento em secções — extração feita sobre o "
                    "texto integral (rever manualmente).",
@@ -182,6 +187,8 @@ TEST(ExtrairDeTexto, SemSeccao2) {
                      "Nada a declarar neste produto de limpeza para uso geral.\n");
   EXPECT_EQ(e.Avisos, Lista{"Secção 2 não encontrada — classificação CLP em falta."});
   EXPECT_EQ(e.NomeComercial, "Produto Y");
+  EXPECT_FALSE(e.NomeComercialDoFicheiro);
+  EXPECT_FALSE(Json(e).contains("nomeComercialDoFicheiro"));
 }
 
 TEST(ExtrairDeTexto, LimitesDaFichaAvisam) {

@@ -3,6 +3,10 @@
 // real: o que um leitor cuidadoso tira de cada uma.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "apoio/pasta_temporaria.h"
 #include "apoio/pdf.h"
 #include "apoio/titulos_seccoes.h"
@@ -142,6 +146,63 @@ TEST(Fichas, RotulosQuebradosAoLadoDoValor) {
   EXPECT_EQ(e.PontoEbulicao, -0.5);
   EXPECT_EQ(e.PontoInflamacao, -60);
   EXPECT_TRUE(e.Avisos.empty()) << e.Avisos.front();
+}
+
+// Ficha de um gás no desenho das de gases industriais: rótulos à esquerda que
+// se partem na sua coluna ("Identificador do" / "produto"), valores depois de
+// ":", e na secção 9 a massa volúmica do gás ("Nota: (como o vapor)") e a
+// densidade relativa do líquido (água = 1).
+std::vector<std::string> FichaDeGas(std::string_view nome, std::string_view aspeto) {
+  return {"FICHA DE DADOS DE SEGURANÇA",
+          "Regulamento (CE) n.º 1907/2006 (REACH)",
+          "SECÇÃO 1: Identificação da substância/mistura e da sociedade/empresa",
+          "   1.1. Identificador do            : " + std::string(nome),
+          "   produto",
+          "       N.º CAS                      : 115-07-1",
+          "SECÇÃO 2: Identificação dos perigos",
+          "   Gases inflamáveis, Categoria 1      H220",
+          "   Gases sob pressão                   H280",
+          "SECÇÃO 3: Composição/informação sobre os componentes",
+          "   Propeno Exemplo     115-07-1     100 %",
+          "SECÇÃO 9: Propriedades físico-químicas",
+          "    (a/b) Aspeto                      : " + std::string(aspeto),
+          "    (d) Densidade                     : 0,0018 g/cm3 (0,112 lb/ft3) a 21 °C ( 70 °F)",
+          "                                        Nota: (como o vapor)",
+          "    (e) Densidade relativa            : 0,6 (água = 1)",
+          "    (g) Ponto de ebulição inicial e   : -54 °F (-47,7 °C)",
+          "    intervalo de ebulição",
+          "    (o) Ponto de inflamação           : Não aplicável a gases ou misturas de gases",
+          "    Densidade relativa do vapor       : 1,5 (ar = 1) Mais pesado que o ar.",
+          "SECÇÃO 10: Estabilidade e reatividade",
+          "   Estável em condições normais."};
+}
+
+TEST(Fichas, GasLiquefeitoEComprimido) {
+  struct Caso {
+    std::string_view aspeto, estado;
+    std::optional<double> densidade;
+  };
+  const Caso casos[] = {
+      // Liquefeito: a densidade do líquido, nunca a do vapor.
+      {"Gás liquefeito. Gás incolor", "Gás Liquefeito", 0.6},
+      // Comprimido: a massa volúmica do gás.
+      {"Gás comprimido. Gás incolor", "Gasoso", 0.0018},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.aspeto);
+    teste::PastaTemporaria pasta;
+    ASSERT_TRUE(teste::EscreverPDFTexto(pasta / "gas.pdf",
+                                        FichaDeGas("Propeno Gases do Atlântico", caso.aspeto)));
+    ResultadoExtracao r = Extrair(pasta / "gas.pdf");
+    ASSERT_FALSE(r.erro) << r.erro->mensagem;
+    const Extracao& e = r.extracao;
+    EXPECT_EQ(e.NomeComercial, "Propeno Gases do Atlântico");
+    EXPECT_FALSE(e.NomeComercialDoFicheiro);
+    EXPECT_EQ(e.EstadoFisico, caso.estado);
+    EXPECT_EQ(e.Densidade, caso.densidade);
+    EXPECT_EQ(e.PontoEbulicao, -47.7);
+    EXPECT_EQ(e.PontoInflamacao, std::nullopt);
+  }
 }
 
 TEST(Fichas, IndiceNaPrimeiraPagina) {

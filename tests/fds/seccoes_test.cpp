@@ -53,6 +53,20 @@ TEST(DividirSeccoes, LinhasQueAbremOuNaoUmaSeccao) {
       {1, "SECCIÓN 8: Controles de exposición/protección individual", 8},
       {1, "SECCIÓN 10: Estabilidad y reactividad", 10},
       {1, "SECCIÓN 16: Otra información", 16},
+      // Brasil, França, Alemanha e Países Baixos.
+      {1, "SEÇÃO 2: Identificação de perigos", 2},
+      {1, "SEÇÃO 6: Medidas de controle para derramamento ou vazamento", 6},
+      {1, "RUBRIQUE 2: Identification des dangers", 2},
+      {1, "SECTION 4. PREMIERS SOINS", 4},
+      {1, "SECTION 7. MANIPULATION ET ENTREPOSAGE", 7},
+      {1, "SECTION 9. PROPRIETES PHYSIQUES ET CHIMIQUES", 9},
+      {1, "SECTION 10. STABILITÉ ET RÉACTIVITÉ", 10},
+      {1, "ABSCHNITT 3: Zusammensetzung/Angaben zu Bestandteilen", 3},
+      {1, "ABSCHNITT 9: Physikalische und chemische Eigenschaften", 9},
+      {1, "ABSCHNITT 14: Angaben zum Transport", 14},
+      {1, "RUBRIEK 2: Identificatie van de gevaren", 2},
+      {1, "RUBRIEK 9: Fysische en chemische eigenschappen", 9},
+      {1, "RUBRIEK 16: Overige informatie", 16},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.linha);
@@ -98,6 +112,29 @@ TEST(DividirSeccoes, NumerosSoSobemEPerdeOQueVemAntes) {
   EXPECT_EQ(s[6], "texto 6\nSecção 6: Medidas em caso de fuga acidental\n");
   EXPECT_EQ(s[15], "");
   EXPECT_EQ(Seccao(s, 2), "");
+}
+
+// Uma remissão para uma secção seguinte ("ver a secção 10 «Estabilidade e
+// reatividade»" dentro da secção 7) tem o feitio de um cabeçalho; aceitá-la
+// saltava por cima das secções 8 e 9, que ficavam dentro da 7.
+TEST(DividirSeccoes, RemissaoParaSeccaoSeguinteNaoAbreSeccao) {
+  const std::string texto =
+      "SECTION 7. MANIPULATION ET ENTREPOSAGE\n"
+      "    Conditions de stockage   :   Voir la\n"
+      "                                 section 10 «Stabilité et réactivité».\n"
+      "SECTION 8. CONTRÔLE DE L'EXPOSITION/PROTECTION INDIVIDUELLE\n"
+      "gants\n"
+      "SECTION 9. PROPRIETES PHYSIQUES ET CHIMIQUES\n"
+      "    Aspect   :   liquide\n"
+      "SECTION 10. STABILITÉ ET RÉACTIVITÉ\n"
+      "stable\n";
+  auto s = DividirSeccoes(texto);
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[7],
+            "    Conditions de stockage   :   Voir la\n"
+            "                                 section 10 «Stabilité et réactivité».\n");
+  EXPECT_EQ(s[9], "    Aspect   :   liquide\n");
+  EXPECT_EQ(s[10], "stable\n\n");
 }
 
 // "SECÇÃO 2" sozinho na barra, com o título na linha seguinte (também

@@ -1,0 +1,71 @@
+// As palavras com que as fichas de cada língua escrevem os títulos das
+// secções e os rótulos dos campos, num só sítio: uma tabela por campo, cada
+// entrada com a sua língua. Ler um desenho ou uma língua nova é acrescentar
+// aqui, não em cada extrator. Tudo está na forma de Normalizar (minúsculas,
+// sem acentos latinos). Quem procura e como procura (palavra inteira, início
+// de célula, linha seguinte) é dos extratores.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace kaldro::fds {
+
+// Línguas das fichas que chegam a Portugal: "pt" (Portugal e Brasil), "es",
+// "en", "fr", "de", "nl".
+struct Termo {
+  std::string_view lingua;
+  std::string_view texto;
+};
+
+// Palavras que antecedem o número de uma secção ("SECÇÃO 2", "SEÇÃO 2",
+// "Abschnitt 2"), com e sem acentos, como aparecem na ficha (o padrão do
+// cabeçalho compara-as sem distinguir maiúsculas).
+std::span<const std::string_view> PalavrasDeSeccao();
+
+// Palavras-chave do título da secção `numero` (1 a 16): o título normalizado
+// de um cabeçalho verdadeiro contém uma delas. Vazio fora de 1..16.
+std::span<const Termo> PalavrasTituloSeccao(int numero);
+
+// Campos lidos por rótulo.
+enum class Campo {
+  kNomeComercial,
+  kEstadoFisico,
+  kPontoEbulicao,
+  kPontoInflamacao,
+  kDensidade,
+};
+
+// Rótulos de um campo. Os do nome e do estado físico valem como palavras
+// inteiras no início de uma célula; os das temperaturas e da densidade em
+// qualquer ponto da linha.
+std::span<const Termo> RotulosCampo(Campo campo);
+
+// Palavras de uma linha com rótulo do campo que a fazem ser de outra
+// grandeza: a densidade do vapor ou a granel, a temperatura de decomposição.
+// (A autoinflamação, que contém "inflamacao", é reconhecida pelo prefixo.)
+std::span<const Termo> ExclusoesCampo(Campo campo);
+
+// Frases com que a ficha diz que o valor não existe ou não foi medido.
+std::span<const Termo> FrasesSemValor();
+
+// Estados físicos normalizados do registo.
+inline constexpr std::string_view kSolido = "Sólido";
+inline constexpr std::string_view kLiquido = "Líquido";
+inline constexpr std::string_view kGasoso = "Gasoso";
+inline constexpr std::string_view kGasLiquefeito = "Gás Liquefeito";
+
+// Palavras do valor de uma linha de estado físico e o estado que dizem. Uma
+// palavra curta vale só inteira ("gas", "po", "fest").
+struct TermoEstado {
+  std::string_view lingua;
+  std::string_view texto;
+  std::string_view estado;
+};
+std::span<const TermoEstado> TermosEstadoFisico();
+
+// Palavras que, no valor do estado físico, dizem um gás comprimido (não
+// liquefeito): é a massa volúmica do gás que conta para ele.
+std::span<const Termo> TermosGasComprimido();
+
+}  // namespace kaldro::fds
