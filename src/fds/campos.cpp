@@ -654,20 +654,25 @@ std::vector<LeituraDensidade> LeiturasDensidade(std::string_view seccao9) {
 
 }  // namespace
 
+// Nenhum líquido é mais leve (o hidrogénio líquido tem 0,07 g/cm³); os gases
+// à pressão ambiente ficam abaixo de 0,01.
+constexpr double kDensidadeMinimaLiquido = 0.05;
+
 std::optional<double> extrairDensidade(std::string_view seccao9, FormaGuardada forma) {
   const std::vector<LeituraDensidade> leituras = LeiturasDensidade(seccao9);
   for (const LeituraDensidade& l : leituras) {
     switch (forma) {
-      // A do líquido: a do vapor dava trezentas vezes menos toneladas.
+      // A do líquido: a do vapor dava trezentas vezes menos toneladas. Menos
+      // de kDensidadeMinimaLiquido é a de um gás, mesmo sem a nota do vapor.
       case FormaGuardada::kGasLiquefeito:
-        if (!l.do_vapor) {
+        if (!l.do_vapor && l.valor >= kDensidadeMinimaLiquido) {
           return l.valor;
         }
         break;
       // A massa volúmica do gás; a densidade relativa à água é a do gás
       // liquefeito, que não é a forma do produto.
       case FormaGuardada::kGasComprimido:
-        if (l.com_unidade && (l.do_vapor || l.valor < 0.05) && !l.relativa) {
+        if (l.com_unidade && (l.do_vapor || l.valor < kDensidadeMinimaLiquido) && !l.relativa) {
           return l.valor;
         }
         break;

@@ -215,8 +215,15 @@ TEST(ExtrairDensidade, DoQueEGuardado) {
     FormaGuardada forma;
     std::optional<double> esperado;
   };
+  // Sem a nota do vapor: 0,0018 g/cm³ é a massa volúmica de um gás.
+  const std::string_view liquefeito_sem_nota =
+      "    (a/b) Aspeto                      : Gás liquefeito. Incolor.\n"
+      "    (d) Densidade                     : 0,0018 g/cm3 (0,112 lb/ft3) a 21 °C ( 70 °F)\n"
+      "\n"
+      "    (e) Densidade relativa            : 1,2 (água = 1)\n";
   const Caso casos[] = {
       {liquefeito, FormaGuardada::kGasLiquefeito, 0.6},
+      {liquefeito_sem_nota, FormaGuardada::kGasLiquefeito, 1.2},
       {comprimido, FormaGuardada::kGasComprimido, 0.0012},
       {so_ar, FormaGuardada::kGasComprimido, std::nullopt},
       {liquido_do_frigorigeneo, FormaGuardada::kGasLiquefeito, 1.0334},
