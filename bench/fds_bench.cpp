@@ -60,7 +60,7 @@ int main() {
   }
   fs::resize_file(pdf, kTamanho);
 
-  httplib::Server servidor;
+  web::Servidor servidor;
   web::Configurar(servidor, web::Definicoes{});
   const int porta = servidor.bind_to_any_port("127.0.0.1");
   std::thread fio([&] { servidor.listen_after_bind(); });

@@ -4,9 +4,11 @@
 
 #include "comum/registo.h"
 #include "comum/texto.h"
+#include "plataforma/ligacao.h"
 #include "plataforma/rede.h"
 #include "web/guarda.h"
 #include "web/handlers.h"
+#include "web/ligacao.h"
 #include "web/respostas.h"
 
 namespace kaldro::web {
@@ -200,6 +202,32 @@ bool EscutaSoNoLoopback(const std::string& endereco) {
   return SepararEndereco(endereco, anfitriao, porta) && EhAnfitriaoLoopback(anfitriao);
 }
 
+// Como o do cpp-httplib, com a ligação lida por LigacaoComPrazo: vários pedidos
+// na mesma ligação, cada um esperado no máximo o prazo de uma ligação parada.
+bool Servidor::process_and_close_socket(socket_t sock) {
+  using std::chrono::microseconds;
+  using std::chrono::seconds;
+  const auto s = static_cast<plataforma::SocketNativo>(sock);
+  const microseconds leitura = seconds(read_timeout_sec_) + microseconds(read_timeout_usec_);
+  const microseconds escrita = seconds(write_timeout_sec_) + microseconds(write_timeout_usec_);
+  bool ok = false;
+  for (std::size_t restantes = keep_alive_max_count_;
+       restantes > 0 && svr_sock_ != INVALID_SOCKET &&
+       plataforma::EsperarSocket(s, plataforma::Sentido::kLeitura,
+                                 seconds(keep_alive_timeout_sec_));
+       --restantes) {
+    LigacaoComPrazo ligacao(s, leitura, escrita);
+    bool fechada = false;
+    ok = process_request(ligacao, restantes == 1, fechada,
+                         [&ligacao](httplib::Request&) { ligacao.CabecaLida(); });
+    if (!ok || fechada || ligacao.CabecaAtrasada()) {
+      break;
+    }
+  }
+  plataforma::FecharSocket(s);
+  return ok;
+}
+
 void Configurar(httplib::Server& servidor, const Definicoes& definicoes) {
   servidor.new_task_queue = [] { return new httplib::ThreadPool(kTrabalhadores); };
   servidor.set_read_timeout(definicoes.segundos_leitura, 0);
@@ -225,7 +253,7 @@ bool Escutar(const Definicoes& definicoes) {
     Registar("listen tcp " + endereco + ": address " + endereco + ": missing port in address");
     return false;
   }
-  httplib::Server servidor;
+  Servidor servidor;
   Configurar(servidor, definicoes);
   // A porta só para este serviço: um segundo KALDRO na mesma porta falha e diz
   // que já há um a correr, em vez de ficar com metade dos pedidos.

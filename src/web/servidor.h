@@ -16,17 +16,29 @@ struct Definicoes {
   std::string pasta_default;               // anunciada em /api/config
   std::string email_contacto = "apoio@kaldro.pt";
   std::string nome_maquina;  // aceite no cabeçalho Host, além dos nomes do loopback
-  // Prazo de cada leitura do pedido (cabeça e corpo): curto, para que um
-  // cliente lento não prenda um trabalhador; o trabalho de cada pedido não tem
-  // prazo (uma análise por OCR ou o seletor de pastas demoram o que demorarem).
+  // Prazo de cada leitura do pedido (cabeça e corpo), e também da cabeça
+  // inteira: curto, para que um cliente lento não prenda um trabalhador; o
+  // trabalho de cada pedido não tem prazo (uma análise por OCR ou o seletor de
+  // pastas demoram o que demorarem).
   int segundos_leitura = 10;
 };
 
 // Prazo de cada escrita da resposta: um cliente que deixa de ler solta o trabalhador.
 inline constexpr int kSegundosEscrita = 60;
 // Folgado para o que a página faz ao mesmo tempo (três análises, o seletor de
-// pastas, PDF abertos, descargas e as ligações que o browser mantém abertas).
-inline constexpr std::size_t kTrabalhadores = 32;
+// pastas, PDF abertos, descargas e as ligações que o browser mantém abertas),
+// e ainda para umas dezenas de ligações que se portem mal ao mesmo tempo (cada
+// uma só prende um trabalhador até ao prazo da cabeça do pedido, Servidor).
+inline constexpr std::size_t kTrabalhadores = 64;
+
+// O servidor do serviço: um httplib::Server cujas ligações são lidas com um
+// prazo total para a cabeça de cada pedido (a linha do pedido e os
+// cabeçalhos), o prazo de leitura (Definicoes::segundos_leitura), além do
+// prazo de cada leitura (web/ligacao.h).
+class Servidor : public httplib::Server {
+ private:
+  bool process_and_close_socket(socket_t sock) override;
+};
 
 // Regista as rotas, a guarda de origem, os limites do corpo e dos intervalos,
 // os prazos de leitura, as respostas 404/500 e o conjunto de trabalhadores.

@@ -48,7 +48,7 @@ class ServidorTeste {
 
  private:
   std::string escuta_;
-  httplib::Server servidor_;
+  Servidor servidor_;
   int porta_ = 0;
   std::thread fio_;
 };

@@ -358,5 +358,46 @@ TEST(PrazoDeLeitura, ClientesLentosNaoParamOServico) {
   EXPECT_TRUE(LerEmBruto(lentos.front(), 30, /*ate_resposta=*/true).starts_with("HTTP/1.1 400 "));
 }
 
+// Quarenta clientes que mandam a cabeça aos bocados, um cabeçalho a cada meio
+// segundo (sempre dentro do prazo de cada leitura), não calam o serviço: a
+// página tem resposta enquanto eles continuam, e cada um é desligado quando a
+// cabeça não chegou toda dentro do prazo, embora continue a mandar bytes.
+TEST(PrazoDeLeitura, CabecaAosBocadosTemPrazoTotal) {
+  teste::IgnorarTuboFechado();
+  Definicoes d;
+  d.segundos_leitura = 2;
+  ServidorTeste servidor(d);
+  std::vector<teste::LigacaoTcp> lentos;
+  for (int i = 0; i < 40; ++i) {
+    lentos.emplace_back(servidor.Porta());
+    ASSERT_TRUE(lentos.back().Ligada());
+    EXPECT_TRUE(lentos.back().Enviar("GET /api/config HTTP/1.1\r\nHost: localhost\r\n"));
+  }
+  std::atomic<bool> parar = false;
+  std::thread gotas([&] {
+    for (int k = 0; k < 16 && !parar; ++k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      for (teste::LigacaoTcp& l : lentos) {
+        l.Enviar("X-Gota-" + std::to_string(k) + ": 1\r\n");
+      }
+    }
+  });
+  auto c = servidor.Cliente();
+  c.set_read_timeout(4, 0);
+  auto r = c.Get("/api/config");
+  EXPECT_TRUE(r);
+  EXPECT_EQ(r ? r->status : 0, 200);
+  for (teste::LigacaoTcp& l : lentos) {
+    // Fechada pelo serviço dentro de 2 s mais a folga, muito antes de as gotas
+    // acabarem (8 s). O 400 que a precede pode perder-se: o serviço fecha sem
+    // ler o que ainda chega, e o sistema responde com um reset.
+    const std::string resposta = LerEmBruto(l, 5, /*ate_resposta=*/false);
+    EXPECT_TRUE(resposta.empty() || resposta.starts_with("HTTP/1.1 400 ")) << resposta;
+    EXPECT_EQ(l.Receber(std::chrono::milliseconds(100)), std::optional<std::string>(""));
+  }
+  parar = true;
+  gotas.join();
+}
+
 }  // namespace
 }  // namespace kaldro::web
