@@ -35,9 +35,10 @@ FICHA_TEXTO = "Metanol FDS.pdf"
 FICHA_DIGITALIZADA = "Lixívia 15% (lote 2).pdf"
 
 
-def texto_de_exemplo(nome):
-    """O texto de uma FDS de exemplo como o pdftotext -tsv (e o tesseract) o dariam, sem as
-    marcas do gerador: uma palavra por linha, na coluna e na linha do texto."""
+def texto_de_exemplo(nome, com_texto=False):
+    """O texto de uma FDS de exemplo como o pdftotext -tsv o daria, sem as marcas do gerador:
+    uma palavra por linha, na coluna e na linha do texto. `com_texto`: antes das palavras, o
+    texto corrido, como o tesseract o dá com as saídas txt e tsv."""
     with open(os.path.join(FONTE, "tools", "exemplos", nome), encoding="utf-8") as f:
         linhas = [re.sub(r"^(@\w+|#)\s*", "", l) for l in f.read().splitlines()]
     tsv = ["level\tpage_num\tpar_num\tblock_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext"]
@@ -45,7 +46,7 @@ def texto_de_exemplo(nome):
         for j, m in enumerate(re.finditer(r"\S+", linha)):
             tsv.append("5\t1\t0\t0\t%d\t%d\t%d\t%d\t%d\t10\t100\t%s"
                        % (i, j, 6 * m.start(), 12 * i, 6 * len(m.group()) + 2, m.group()))
-    return "\n".join(tsv) + "\n"
+    return ("\n".join(linhas) + "\n" if com_texto else "") + "\n".join(tsv) + "\n"
 
 
 def wine(prefixo, argv, extra, **kw):
@@ -88,7 +89,7 @@ class Servico(unittest.TestCase):
         with open(os.path.join(cls.pasta, FICHA_TEXTO + ".txt"), "w", encoding="utf-8") as f:
             f.write(texto_de_exemplo("Metanol_FDS.txt"))
         with open(os.path.join(cls.tmp, "lixivia.txt"), "w", encoding="utf-8") as f:
-            f.write(texto_de_exemplo("Lixivia_Industrial_15_FDS.txt"))
+            f.write(texto_de_exemplo("Lixivia_Industrial_15_FDS.txt", com_texto=True))
         cls.temporaria = os.path.join(cls.tmp, "temp")
         os.makedirs(cls.temporaria)
 
