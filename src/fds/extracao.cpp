@@ -415,6 +415,10 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
   r.EstadoFisico = extrairEstadoFisico(s9);
   r.PontoEbulicao = extrairTemperatura(s9, Campo::kPontoEbulicao);
   r.PontoInflamacao = extrairTemperatura(s9, Campo::kPontoInflamacao);
+  if (!r.PontoInflamacao) {
+    // As MSDS antigas dão o ponto de inflamação com os perigos de incêndio.
+    r.PontoInflamacao = extrairTemperatura(Seccao(r.Seccoes, 5), Campo::kPontoInflamacao);
+  }
   r.Densidade = extrairDensidade(s9, extrairFormaGuardada(s9));
   r.MencaoSeveso = extrairMencaoSeveso(Seccao(r.Seccoes, 15));
 

@@ -184,6 +184,48 @@ std::vector<Candidato> SerieCrescente(const std::vector<Candidato>& candidatos) 
   return serie;
 }
 
+// Secção que um título diz pela palavra-chave que nele aparece primeiro
+// ("Fire and explosion hazard information" é a 5, não a 2), ou 0.
+int SeccaoDoTitulo(std::string_view titulo_normalizado) {
+  int seccao = 0;
+  std::size_t primeira = std::string_view::npos;
+  for (int n = 1; n <= 16; ++n) {
+    for (const Termo& palavra : PalavrasTituloSeccao(n)) {
+      if (std::size_t pos = titulo_normalizado.find(palavra.texto); pos < primeira) {
+        primeira = pos;
+        seccao = n;
+      }
+    }
+  }
+  return seccao;
+}
+
+// Cabeçalhos de uma MSDS americana antiga, que não segue a ordem nem os
+// números das 16 secções ("Section 8. Physical and Chemical Properties", "II.
+// PHYSICAL DATA"): cada um vale pela secção que o título diz. Só com a palavra
+// da secção ou um numeral romano em maiúsculas, para não tomar uma lista
+// numerada do texto por cabeçalho.
+std::vector<Candidato> CandidatosPeloTitulo(const std::vector<std::string_view>& linhas) {
+  static const RE2 kComPalavra(R"((?i)^\s*(?:)" + AlternativaPalavrasDeSeccao() +
+                               R"()\s*\d{1,2}\s*[.:)\-–]?\s+([^\d\s].*)$)");
+  static const RE2 kRomano(R"(^\s*[IVX]{1,4}\.\s+([A-Z][^a-z]*)$)");
+  std::vector<Candidato> r;
+  std::vector<bool> vista(17, false);
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    re2::StringPiece titulo;
+    if (!RE2::FullMatch(linhas[i], kComPalavra, &titulo) &&
+        !RE2::FullMatch(linhas[i], kRomano, &titulo)) {
+      continue;
+    }
+    const int n = SeccaoDoTitulo(Normalizar(std::string_view(titulo.data(), titulo.size())));
+    if (n > 0 && !vista[static_cast<std::size_t>(n)]) {
+      vista[static_cast<std::size_t>(n)] = true;
+      r.push_back({i, i, n, false});
+    }
+  }
+  return r;
+}
+
 }  // namespace
 
 std::string_view Seccao(const std::map<int, std::string>& seccoes, int numero) {
@@ -193,8 +235,16 @@ std::string_view Seccao(const std::map<int, std::string>& seccoes, int numero) {
 
 std::map<int, std::string> DividirSeccoes(std::string_view texto) {
   const std::vector<std::string_view> linhas = DividirLinhas(texto);
-  const std::vector<Candidato> candidatos =
-      SerieCrescente(RetirarIndice(ProcurarCandidatos(linhas)));
+  std::vector<Candidato> candidatos = SerieCrescente(RetirarIndice(ProcurarCandidatos(linhas)));
+  // Quase nenhum cabeçalho com o número da sua secção, mas vários com a
+  // palavra da secção: é uma MSDS antiga, lida pelos títulos.
+  constexpr std::size_t kMinimoSeccoes = 4;
+  if (candidatos.size() < kMinimoSeccoes) {
+    std::vector<Candidato> pelo_titulo = CandidatosPeloTitulo(linhas);
+    if (pelo_titulo.size() >= kMinimoSeccoes) {
+      candidatos = std::move(pelo_titulo);
+    }
+  }
   std::map<int, std::string> seccoes;
   int atual = 0;
   std::string buffer;

@@ -25,7 +25,7 @@ constexpr Termo kTitulo3[] = {
     {"de", "zusammensetzung"},
     {"de", "bestandteil"}, {"nl", "samenstelling"}};
 constexpr Termo kTitulo4[] = {
-    {"pt", "socorro"}, {"pt", "primeiros"}, {"en", "first aid"}, {"es", "primeros auxilios"},
+    {"pt", "socorro"}, {"pt", "primeiros"}, {"en", "first aid"}, {"en", "first-aid"}, {"es", "primeros auxilios"},
     {"fr", "premiers secours"}, {"fr", "premiers soins"}, {"de", "erste hilfe"}, {"nl", "eerste hulp"},
     {"nl", "eerstehulp"}};
 constexpr Termo kTitulo5[] = {
@@ -54,7 +54,7 @@ constexpr Termo kTitulo10[] = {
     {"es", "estabilidad"}, {"es", "reactividad"}, {"fr", "stabilite"}, {"fr", "reactivite"},
     {"de", "stabilitat"}, {"de", "reaktivitat"}, {"nl", "stabiliteit"}, {"nl", "reactiviteit"}};
 constexpr Termo kTitulo11[] = {
-    {"pt", "toxicologica"}, {"en", "toxicological"}, {"fr", "toxicologiques"},
+    {"pt", "toxicologica"}, {"en", "toxicological"}, {"en", "health hazard"}, {"fr", "toxicologiques"},
     {"de", "toxikologische"}, {"nl", "toxicologische"}};
 constexpr Termo kTitulo12[] = {
     {"pt", "ecologica"}, {"en", "ecological"}, {"en", "ecotoxic"}, {"fr", "ecologiques"},

@@ -137,6 +137,32 @@ TEST(DividirSeccoes, RemissaoParaSeccaoSeguinteNaoAbreSeccao) {
   EXPECT_EQ(s[10], "stable\n\n");
 }
 
+// MSDS americana antiga: números e títulos que não são os das 16 secções;
+// cada cabeçalho vale pela secção que o título diz.
+TEST(DividirSeccoes, MSDSAntigaPelosTitulos) {
+  const std::string texto =
+      "                 I. IDENTIFICATION\n"
+      " Item reference: ORANGE FLAVOR 99 XYZ\n"
+      "                 II. PHYSICAL DATA\n"
+      " Physical state : LIQUID\n"
+      "          III. FIRE AND EXPLOSION HAZARD INFORMATION\n"
+      " Flash point = 50 Fahrenheit (= 10 Centigrade)\n"
+      "                 IV. REACTIVITY INFORMATION\n"
+      " Stable.\n"
+      "                 V. HEALTH HAZARD INFORMATION\n"
+      " May be irritating.\n"
+      "Section 6.   Handling and Storage\n"
+      " Cool place.\n";
+  auto s = DividirSeccoes(texto);
+  EXPECT_EQ(s[1], " Item reference: ORANGE FLAVOR 99 XYZ\n");
+  EXPECT_EQ(s[9], " Physical state : LIQUID\n");
+  EXPECT_EQ(s[5], " Flash point = 50 Fahrenheit (= 10 Centigrade)\n");
+  EXPECT_EQ(s[10], " Stable.\n");
+  EXPECT_EQ(s[11], " May be irritating.\n");
+  EXPECT_EQ(s[7], " Cool place.\n\n");
+  EXPECT_FALSE(s.contains(2));
+}
+
 // "SECÇÃO 2" sozinho na barra, com o título na linha seguinte (também
 // "Secção 1 -" e "SECTION 1:"): a linha do título faz parte do cabeçalho.
 TEST(DividirSeccoes, TituloNaLinhaSeguinte) {
