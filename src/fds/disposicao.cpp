@@ -1,6 +1,7 @@
 #include "fds/disposicao.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -13,20 +14,26 @@ namespace kaldro::fds {
 
 namespace {
 
-// Campos de uma linha do tsv, separados por tabulações (o texto é o último).
-std::vector<std::string_view> Campos(std::string_view linha) {
-  std::vector<std::string_view> campos;
+// Campos de uma linha do tsv, separados por tabulações (o texto é o último);
+// menos de 12 quando a linha os não tem.
+struct CamposTSV {
+  std::array<std::string_view, 12> campo;
+  std::size_t n = 0;
+};
+
+CamposTSV Campos(std::string_view linha) {
+  CamposTSV c;
   std::size_t inicio = 0;
-  while (campos.size() < 11) {
+  while (c.n < 11) {
     std::size_t tab = linha.find('\t', inicio);
     if (tab == std::string_view::npos) {
       break;
     }
-    campos.push_back(linha.substr(inicio, tab - inicio));
+    c.campo[c.n++] = linha.substr(inicio, tab - inicio);
     inicio = tab + 1;
   }
-  campos.push_back(linha.substr(inicio));
-  return campos;
+  c.campo[c.n++] = linha.substr(inicio);
+  return c;
 }
 
 template <typename T>
@@ -410,10 +417,11 @@ std::vector<Palavra> LerPalavrasTSV(std::string_view tsv, int* paginas) {
     if (!linha.empty() && linha.back() == '\r') {
       linha.remove_suffix(1);
     }
-    const std::vector<std::string_view> c = Campos(linha);
+    const CamposTSV campos = Campos(linha);
+    const auto& c = campos.campo;
     int nivel = 0;
     int pagina = 0;
-    if (c.size() < 12 || !LerNumero(c[0], nivel) || !LerNumero(c[1], pagina) || pagina < 0) {
+    if (campos.n < 12 || !LerNumero(c[0], nivel) || !LerNumero(c[1], pagina) || pagina < 0) {
       continue;
     }
     maior_pagina = std::max(maior_pagina, pagina);
