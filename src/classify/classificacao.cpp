@@ -695,7 +695,9 @@ std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
     }
   }
 
-  const std::string nome = fds::Normalizar(e.NomeComercial);
+  // O nome do ficheiro posto no lugar de um identificador que não se leu não diz
+  // nada do produto ("propano.pdf"): nunca decide uma entrada.
+  const std::string nome = e.NomeComercialDoFicheiro ? "" : fds::Normalizar(e.NomeComercial);
   const std::optional<std::string> nitrato = EntradaNitratoDeAmonio(nome);
   for (const anexo1::EntradaParte2& entrada : EntradasDoNome(nome)) {
     std::string motivo = "nome do produto corresponde a «" + entrada.Nome + "»";

@@ -48,10 +48,10 @@ struct Classificacao {
 };
 
 // Proposta para o produto descrito pelo registo. Lê só FrasesH, ClassesPerigo,
-// Componentes, CASProduto, NomeComercial, EstadoFisico, PontoInflamacao e
-// PontoEbulicao. As frases H decidem; uma classe escrita na secção 2 sem a sua
-// frase dá a categoria dela; sem frase nenhuma, os pontos de inflamação e de
-// ebulição propõem a categoria de líquido inflamável, a confirmar.
+// Componentes, CASProduto, NomeComercial (nunca quando NomeComercialDoFicheiro),
+// EstadoFisico, PontoInflamacao e PontoEbulicao. As frases H decidem; uma classe escrita na secção
+// 2 sem a sua frase dá a categoria dela; sem frase nenhuma, os pontos de inflamação e de ebulição
+// propõem a categoria de líquido inflamável, a confirmar.
 Classificacao Classificar(const fds::Extracao& extracao);
 
 // Verdadeiro quando alguma atribuição ou algum candidato da parte 2 está ativo.

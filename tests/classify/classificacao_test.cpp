@@ -579,6 +579,19 @@ TEST(Classificar, Parte2DaSubstanciaDesignada) {
   }
 }
 
+// Um nome comercial que não se leu (o nome do ficheiro no seu lugar) nunca decide uma entrada.
+TEST(Classificar, Parte2NuncaPeloNomeDoFicheiro) {
+  fds::Extracao e = ComFrases({"H220", "H280"});
+  e.NomeComercial = "propano";
+  e.EstadoFisico = "Gasoso";
+  e.NomeComercialDoFicheiro = true;
+  EXPECT_THAT(Classificar(e).Parte2, IsEmpty());
+  e.NomeComercialDoFicheiro = false;
+  EXPECT_THAT(ResumoParte2(Classificar(e)),
+              ElementsAre("18 ativa nome do produto corresponde a «Gases inflamáveis liquefeitos, "
+                          "categoria 1 ou 2 (incluindo GPL) e gás natural (ver nota 19)»"));
+}
+
 // Os nomes das entradas nas línguas das fichas; a chave dentro de outra maior
 // é a maior; hidrogénio, gases inflamáveis e oxigénio pelo nome só com a
 // advertência do gás.
