@@ -11,6 +11,7 @@
 #include "classify/classificacao.h"
 #include "comum/identificacao.h"
 #include "comum/json.h"
+#include "fds/campos.h"
 #include "fds/extracao.h"
 
 namespace kaldro::avaliacao {
@@ -43,10 +44,10 @@ inline constexpr std::size_t kMaximoProdutos = 10000;
 // entrariam nas somas e nos motivos como números sem sentido.
 // - 10 000 000 t de um só produto: 200 vezes o maior limiar superior do anexo
 //   I (50 000 t); nenhum parque de armazenagem guarda tanto de uma substância.
-// - Densidade acima de 23 g/cm³: o ósmio, o material mais denso que se conhece,
-//   tem 22,6 g/cm³; e uma densidade tem de ser maior do que 0.
+// - Densidade fora de (0, fds::kDensidadeMaxima]: a leitura da ficha nunca a
+//   dá, por isso só a escreve quem a indica à mão.
 inline constexpr double kQuantidadeMaximaTon = 1e7;
-inline constexpr double kDensidadeMaxima = 23;
+using fds::kDensidadeMaxima;
 
 // Caracteres das notas de um produto num pedido: uma justificação da nota 3 ou
 // uma observação cabem folgadamente (a página não deixa escrever mais).

@@ -640,7 +640,9 @@ std::vector<LeituraDensidade> LeiturasDensidade(std::string_view seccao9) {
     const std::size_t byte_valor =
         l.linha.size() >= valor.size() ? l.linha.size() - valor.size() : 0;
     auto v = ValorDaDensidade(l.linha.substr(byte_valor), n, leitura.com_unidade);
-    if (!v) {
+    // "0 kg/m³" ou "2500 g/cm³" (a unidade trocada) não são densidades: com
+    // eles o pedido de cálculo seria recusado por uma grandeza impossível.
+    if (!v || !(*v > 0 && *v <= kDensidadeMaxima)) {
       continue;
     }
     leitura.valor = *v;

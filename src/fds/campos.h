@@ -27,9 +27,15 @@ std::optional<double> extrairTemperatura(std::string_view texto, Campo campo);
 enum class FormaGuardada { kOutra, kGasLiquefeito, kGasComprimido };
 FormaGuardada extrairFormaGuardada(std::string_view seccao9);
 
+// A maior densidade que um material tem: o ósmio, o mais denso que se
+// conhece, tem 22,6 g/cm³. Acima disto (ou em 0) é um engano de leitura ou de
+// escrita, e num volume daria toneladas sem sentido.
+inline constexpr double kDensidadeMaxima = 23;
+
 // Densidade em g/cm³ do que é guardado: do líquido de um gás liquefeito
 // (nunca a do vapor), do gás de um gás comprimido (nunca a relativa à água,
-// que é a do gás liquefeito); nunca uma relativa ao ar.
+// que é a do gás liquefeito); nunca uma relativa ao ar, nunca fora de
+// (0, kDensidadeMaxima].
 std::optional<double> extrairDensidade(std::string_view seccao9,
                                        FormaGuardada forma = FormaGuardada::kOutra);
 // "Sólido", "Líquido", "Gasoso", "Gás Liquefeito" ou vazio, só da linha do

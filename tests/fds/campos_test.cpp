@@ -178,6 +178,9 @@ TEST(ExtrairDensidade, Casos) {
        1.275},
       {"Relative Dichte: 0,98\n", 0.98},
       {"Densidad relativa del vapor   : 2,007 (aire = 1)\n", std::nullopt},
+      // Nenhum material tem 0 nem mais de 23 g/cm³: a linha seguinte vale.
+      {"Densidade: 0 kg/m3\nDensidade relativa: 0,91\n", 0.91},
+      {"Densidade: 2500 g/cm3\n", std::nullopt},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.seccao9);
