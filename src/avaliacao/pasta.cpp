@@ -72,7 +72,8 @@ std::expected<std::vector<std::string>, Erro> ListarPDF(const std::string& pasta
   std::vector<std::string> nomes;
   fs::directory_iterator it(Caminho(pasta), ec);
   if (ec) {
-    return std::unexpected(Erro("open " + pasta + ": " + plataforma::DescreverErro(ec)));
+    return std::unexpected(Erro(plataforma::DescreverOperacao("open") + " " + pasta + ": " +
+                                plataforma::DescreverErro(ec)));
   }
   for (const fs::directory_entry& entrada : it) {
     std::error_code ec_tipo;

@@ -6,6 +6,7 @@
 #include "comum/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
+#include "plataforma/erros.h"
 
 namespace kaldro::avaliacao {
 
@@ -148,7 +149,8 @@ std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string
   // serviço seria ler a sessão de outra coisa qualquer.
   if (pasta.empty()) {
     return std::unexpected(
-        ErroSessao{Tipo::kAusente, Erro("open " + std::string(kFicheiroSessao) + ": pasta vazia")});
+        ErroSessao{Tipo::kAusente, Erro(plataforma::DescreverOperacao("open") + " " +
+                                        std::string(kFicheiroSessao) + ": pasta vazia")});
   }
   auto bytes = LerFicheiroAte(CaminhoSessao(pasta), kMaximoBytesSessao);
   if (!bytes) {

@@ -134,8 +134,8 @@ std::expected<std::vector<std::string>, Erro> NomesDeRegisto(const fs::path& his
   std::error_code ec;
   fs::directory_iterator it(historico, ec);
   if (ec) {
-    return std::unexpected(
-        Erro("open " + TextoDoCaminho(historico) + ": " + plataforma::DescreverErro(ec)));
+    return std::unexpected(Erro(plataforma::DescreverOperacao("open") + " " +
+                                TextoDoCaminho(historico) + ": " + plataforma::DescreverErro(ec)));
   }
   std::vector<std::string> nomes;
   for (const fs::directory_entry& entrada : it) {

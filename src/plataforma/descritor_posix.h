@@ -10,13 +10,14 @@
 #include <string_view>
 
 #include "comum/erro.h"
+#include "plataforma/erros.h"
 #include "plataforma/texto_sistema.h"
 
 namespace kaldro::plataforma {
 
 // Como o "open X: razão" das mensagens do sistema, com a razão em palavras portuguesas.
 inline Erro ErroDeSistema(std::string_view operacao, const std::filesystem::path& p, int e) {
-  return Erro(std::string(operacao) + " " + p.string() + ": " + DescreverCodigoDoSistema(e));
+  return Erro(DescreverOperacao(operacao) + " " + p.string() + ": " + DescreverCodigoDoSistema(e));
 }
 
 // Fecha o descritor ao sair do âmbito, a menos que tenha sido largado.

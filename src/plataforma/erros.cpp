@@ -52,4 +52,29 @@ std::string DescreverErro(const std::error_code& codigo) {
   return codigo.message();
 }
 
+std::string DescreverOperacao(std::string_view operacao) {
+  struct Palavras {
+    std::string_view sistema;
+    std::string_view portugues;
+  };
+  static constexpr Palavras kOperacoes[] = {
+      {"open", "abrir"},
+      {"stat", "consultar"},
+      {"read", "ler"},
+      {"write", "escrever"},
+      {"close", "fechar"},
+      {"rename", "substituir"},
+      {"mkdir", "criar a pasta"},
+      {"mkdirtemp", "criar a pasta temporária"},
+      {"link", "ligar"},
+      {"chmod", "mudar as permissões de"},
+  };
+  for (const Palavras& p : kOperacoes) {
+    if (p.sistema == operacao) {
+      return std::string(p.portugues);
+    }
+  }
+  return std::string(operacao);
+}
+
 }  // namespace kaldro::plataforma

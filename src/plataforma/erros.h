@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace kaldro::plataforma {
@@ -15,5 +16,10 @@ std::string DescreverErro(std::errc condicao);
 
 // Um código de erro de std::filesystem, de um errno ou do Windows, em palavras.
 std::string DescreverErro(const std::error_code& codigo);
+
+// A operação que falhou, em palavras, para o início das mensagens
+// "operação caminho: razão" ("open" → "abrir", "mkdir" → "criar a pasta"). Uma
+// operação sem palavras próprias fica como está.
+std::string DescreverOperacao(std::string_view operacao);
 
 }  // namespace kaldro::plataforma

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "plataforma/erros.h"
 #include "plataforma/ficheiro_aberto.h"
 #include "plataforma/texto_sistema.h"
 
@@ -12,7 +13,8 @@ namespace {
 HANDLE Pega(std::intptr_t p) { return reinterpret_cast<HANDLE>(p); }
 
 Erro ErroDeSistema(std::string_view operacao, const std::filesystem::path& p, DWORD codigo) {
-  return Erro(std::string(operacao) + " " + TextoDoCaminho(p) + ": " + MensagemDoSistema(codigo));
+  return Erro(DescreverOperacao(operacao) + " " + TextoDoCaminho(p) + ": " +
+              MensagemDoSistema(codigo));
 }
 
 }  // namespace
@@ -27,7 +29,8 @@ std::expected<FicheiroAberto, Erro> FicheiroAberto::Abrir(const Caminho& caminho
   FicheiroAberto f(reinterpret_cast<std::intptr_t>(h), 0, caminho);
   // Um dispositivo com nome de ficheiro ("CON.pdf") ou um pipe prenderia a leitura.
   if (::GetFileType(h) != FILE_TYPE_DISK) {
-    return std::unexpected(Erro("open " + TextoDoCaminho(caminho) + ": não é um ficheiro normal"));
+    return std::unexpected(Erro(DescreverOperacao("open") + " " + TextoDoCaminho(caminho) +
+                                ": não é um ficheiro normal"));
   }
   LARGE_INTEGER tamanho;
   if (!::GetFileSizeEx(h, &tamanho)) {

@@ -48,7 +48,8 @@ std::expected<std::uintmax_t, Erro> AbrirParaLer(const fs::path& caminho, Descri
     return std::unexpected(ErroDeSistema("stat", caminho, errno));
   }
   if (!S_ISREG(st.st_mode)) {
-    return std::unexpected(Erro("open " + caminho.string() + ": não é um ficheiro normal"));
+    return std::unexpected(
+        Erro(DescreverOperacao("open") + " " + caminho.string() + ": não é um ficheiro normal"));
   }
   return static_cast<std::uintmax_t>(st.st_size);
 }
@@ -192,7 +193,8 @@ std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
   }
   std::string modelo = (base / (prefixo + "XXXXXX")).string();
   if (::mkdtemp(modelo.data()) == nullptr) {
-    return std::unexpected(Erro("mkdirtemp " + (base / (prefixo + "*")).string() + ": " +
+    return std::unexpected(Erro(DescreverOperacao("mkdirtemp") + " " +
+                                (base / (prefixo + "*")).string() + ": " +
                                 DescreverCodigoDoSistema(errno)));
   }
   return fs::path(modelo);

@@ -4,6 +4,7 @@
 #include <random>
 #include <thread>
 
+#include "plataforma/erros.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/pasta_segura.h"
 #include "plataforma/texto_sistema.h"
@@ -18,7 +19,8 @@ namespace {
 constexpr auto kEsperaPartilha = std::chrono::seconds(2);
 
 Erro ErroDeSistema(std::string_view operacao, const fs::path& p, DWORD codigo) {
-  return Erro(std::string(operacao) + " " + TextoDoCaminho(p) + ": " + MensagemDoSistema(codigo));
+  return Erro(DescreverOperacao(operacao) + " " + TextoDoCaminho(p) + ": " +
+              MensagemDoSistema(codigo));
 }
 
 struct Pega {
@@ -83,7 +85,8 @@ std::expected<std::uintmax_t, Erro> AbrirParaLer(const fs::path& caminho, Pega& 
   }
   // Um dispositivo com nome de ficheiro ("CON.pdf") ou um pipe prenderia a leitura.
   if (::GetFileType(f.h) != FILE_TYPE_DISK) {
-    return std::unexpected(Erro("open " + TextoDoCaminho(caminho) + ": não é um ficheiro normal"));
+    return std::unexpected(Erro(DescreverOperacao("open") + " " + TextoDoCaminho(caminho) +
+                                ": não é um ficheiro normal"));
   }
   LARGE_INTEGER tamanho;
   if (!::GetFileSizeEx(f.h, &tamanho)) {
@@ -223,7 +226,8 @@ std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
   wchar_t buf[MAX_PATH + 1];
   DWORD n = ::GetTempPathW(MAX_PATH + 1, buf);
   if (n == 0 || n > MAX_PATH) {
-    return std::unexpected(Erro("mkdirtemp: " + MensagemDoSistema(::GetLastError())));
+    return std::unexpected(
+        Erro(DescreverOperacao("mkdirtemp") + ": " + MensagemDoSistema(::GetLastError())));
   }
   fs::path base(std::wstring(buf, n));
   DWORD e = 0;
@@ -237,7 +241,8 @@ std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
       break;
     }
   }
-  return std::unexpected(Erro("mkdirtemp " + TextoDoCaminho(base / Largo(prefixo + "*")) + ": " +
+  return std::unexpected(Erro(DescreverOperacao("mkdirtemp") + " " +
+                              TextoDoCaminho(base / Largo(prefixo + "*")) + ": " +
                               MensagemDoSistema(e)));
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "plataforma/erros.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/pasta_segura.h"
 #include "plataforma/texto_sistema.h"
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 Erro ErroDeSistema(std::string_view operacao, const fs::path& p, DWORD codigo) {
-  return Erro(std::string(operacao) + " " + TextoDoCaminho(p) + ": " + MensagemDoSistema(codigo));
+  return Erro(DescreverOperacao(operacao) + " " + TextoDoCaminho(p) + ": " +
+              MensagemDoSistema(codigo));
 }
 
 struct Pega {
@@ -171,7 +173,7 @@ std::expected<PastaSegura, Erro> PastaSegura::Subpasta(const std::string& nome) 
     return std::unexpected(ErroDeSistema("stat", caminho, ::GetLastError()));
   }
   if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    return std::unexpected(Erro("mkdir " + TextoDoCaminho(caminho) +
+    return std::unexpected(Erro(DescreverOperacao("mkdir") + " " + TextoDoCaminho(caminho) +
                                 ": é uma ligação simbólica, que o KALDRO não segue"));
   }
   if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -235,7 +237,8 @@ std::expected<Copia, Erro> PastaSegura::Copiar(const kaldro::Caminho& origem,
   }
   if ((info_origem.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
       ::GetFileType(in.h) != FILE_TYPE_DISK) {
-    return std::unexpected(Erro("open " + TextoDoCaminho(origem) + ": não é um ficheiro normal"));
+    return std::unexpected(Erro(DescreverOperacao("open") + " " + TextoDoCaminho(origem) +
+                                ": não é um ficheiro normal"));
   }
   if (EhOMesmoFicheiro(destino, info_origem)) {
     return Copia::kJaEra;

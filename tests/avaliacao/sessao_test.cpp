@@ -104,7 +104,7 @@ TEST_F(SessaoTest, CarregarErros) {
   auto r = carregarSessao(pasta_);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().tipo, ErroSessao::Tipo::kAusente);
-  EXPECT_EQ(r.error().erro.mensagem, "open " + pasta_ + "/kaldro_sessao.json: não encontrado");
+  EXPECT_EQ(r.error().erro.mensagem, "abrir " + pasta_ + "/kaldro_sessao.json: não encontrado");
   // Uma sessão danificada nunca passa por uma lista sem produtos: o erro diz
   // porquê, com o caminho do campo a partir da lista.
   struct Caso {

@@ -177,7 +177,7 @@ test("sessão que não pode ser guardada e FDS que já não existe: o cálculo e
   fs.renameSync(path.join(exemplos, apagada), path.join(raiz, apagada));
   try {
     await a.calcularEEsperar(pagina);
-    const aviso = "A sessão não foi guardada (rename " + ficheiroSessao + ": é uma pasta). Os modelos Word e o " +
+    const aviso = "A sessão não foi guardada (substituir " + ficheiroSessao + ": é uma pasta). Os modelos Word e o " +
       "formulário da APA continuam a usar a última sessão guardada nesta pasta, não este cálculo.";
     assert.equal(await pagina.locator("#avisoSessao").innerText(), "⚠ " + aviso);
     await a.capturar(pagina, "percurso-5-sessao-nao-guardada");
@@ -188,7 +188,7 @@ test("sessão que não pode ser guardada e FDS que já não existe: o cálculo e
     for (let i = 0; i < 100 && sessao.alertas.length === nAlertas; i++) await pagina.waitForTimeout(100);
     const alerta = sessao.alertas[nAlertas] || "";
     assert.match(alerta, /^Exportado:\n/);
-    assert.ok(alerta.endsWith("\n\nFDS não copiadas (1):\n" + apagada + ": open " + path.join(exemplos, apagada) +
+    assert.ok(alerta.endsWith("\n\nFDS não copiadas (1):\n" + apagada + ": abrir " + path.join(exemplos, apagada) +
       ": não encontrado\n\n" + aviso), alerta);
   } finally {
     fs.rmSync(ficheiroSessao, { recursive: true, force: true });

@@ -37,5 +37,14 @@ TEST(DescreverErro, ErroDeStdFilesystem) {
   EXPECT_EQ(DescreverErro(ec), "não encontrado");
 }
 
+// A operação que falhou também chega ao utilizador, à cabeça da mensagem.
+TEST(DescreverOperacao, OperacoesEmPalavras) {
+  EXPECT_EQ(DescreverOperacao("open"), "abrir");
+  EXPECT_EQ(DescreverOperacao("mkdir"), "criar a pasta");
+  EXPECT_EQ(DescreverOperacao("rename"), "substituir");
+  EXPECT_EQ(DescreverOperacao("write"), "escrever");
+  EXPECT_EQ(DescreverOperacao("fsync"), "fsync");
+}
+
 }  // namespace
 }  // namespace kaldro::plataforma

@@ -58,9 +58,10 @@ TEST_F(PastaSeguraTest, SubpastaNaoSegueLigacoes) {
   };
   const std::string ligacao = ": é uma ligação simbólica, que o KALDRO não segue";
   const Caso erros[] = {
-      {"ligada", "mkdir " + (escolhida / "ligada").string() + ligacao},
-      {"ligado_a_ficheiro", "mkdir " + (escolhida / "ligado_a_ficheiro").string() + ligacao},
-      {"ficheiro", "mkdir " + (escolhida / "ficheiro").string() + ": não é uma pasta"},
+      {"ligada", "criar a pasta " + (escolhida / "ligada").string() + ligacao},
+      {"ligado_a_ficheiro",
+       "criar a pasta " + (escolhida / "ligado_a_ficheiro").string() + ligacao},
+      {"ficheiro", "criar a pasta " + (escolhida / "ficheiro").string() + ": não é uma pasta"},
   };
   for (const Caso& caso : erros) {
     SCOPED_TRACE(caso.nome);
@@ -85,7 +86,7 @@ TEST_F(PastaSeguraTest, SubpastaNaoSegueLigacoes) {
   auto inexistente = PastaSegura::Abrir(raiz_ / "nao-existe");
   ASSERT_FALSE(inexistente);
   EXPECT_EQ(inexistente.error().mensagem,
-            "open " + (raiz_ / "nao-existe").string() + ": não encontrado");
+            "abrir " + (raiz_ / "nao-existe").string() + ": não encontrado");
 }
 
 TEST_F(PastaSeguraTest, CopiaNuncaTruncaNemSegueODestino) {
@@ -149,7 +150,7 @@ TEST_F(PastaSeguraTest, OrigemQueNaoEFicheiroRegularNaoBloqueia) {
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().mensagem,
-              "open " + (escolhida / nome).string() + ": não é um ficheiro normal");
+              "abrir " + (escolhida / nome).string() + ": não é um ficheiro normal");
   }
   EXPECT_EQ(Nomes(escolhida), (std::vector<std::string>{"pasta.pdf", "tubo.pdf"}));
 }
@@ -171,11 +172,11 @@ TEST_F(PastaSeguraTest, FalhaAMeioDeixaOAnteriorESemTemporarios) {
     const teste::LimiteDeTamanho limite(4096);
     auto copia = fds->Copiar(escolhida / "a.pdf", "a.pdf");
     ASSERT_FALSE(copia);
-    EXPECT_EQ(copia.error().mensagem, "write " + (fds->Caminho() / "a.pdf").string() +
+    EXPECT_EQ(copia.error().mensagem, "escrever " + (fds->Caminho() / "a.pdf").string() +
                                           ": ficheiro grande demais para o disco");
     auto livro = fds->EscreverFicheiro("livro.xlsx", std::string(200000, 'n'), fs::perms(0644));
     ASSERT_FALSE(livro);
-    EXPECT_EQ(livro.error().mensagem, "write " + (fds->Caminho() / "livro.xlsx").string() +
+    EXPECT_EQ(livro.error().mensagem, "escrever " + (fds->Caminho() / "livro.xlsx").string() +
                                           ": ficheiro grande demais para o disco");
   }
   EXPECT_EQ(Ler(fds->Caminho() / "a.pdf"), "%PDF boa");
@@ -186,7 +187,7 @@ TEST_F(PastaSeguraTest, FalhaAMeioDeixaOAnteriorESemTemporarios) {
   auto ocupado = fds->Copiar(escolhida / "a.pdf", "ocupado.pdf");
   ASSERT_FALSE(ocupado);
   EXPECT_EQ(ocupado.error().mensagem,
-            "rename " + (fds->Caminho() / "ocupado.pdf").string() + ": é uma pasta");
+            "substituir " + (fds->Caminho() / "ocupado.pdf").string() + ": é uma pasta");
   EXPECT_EQ(Nomes(fds->Caminho()),
             (std::vector<std::string>{"a.pdf", "livro.xlsx", "ocupado.pdf"}));
 }

@@ -217,7 +217,7 @@ TEST_F(CalcularTest, SessaoNaoGuardadaDitaNaResposta) {
   Json resposta = Json::parse(r->body);
   EXPECT_EQ(resposta["resultado"]["nivel"], "Não abrangido");
   EXPECT_EQ(resposta["avisoSessao"],
-            "A sessão não foi guardada (rename " + CaminhoSessao(pasta_).string() +
+            "A sessão não foi guardada (substituir " + CaminhoSessao(pasta_).string() +
                 ": é uma pasta). Os modelos Word e o formulário da APA continuam a usar a "
                 "última sessão guardada nesta pasta, não este cálculo.");
   EXPECT_EQ(std::distance(fs::directory_iterator(pasta_), fs::directory_iterator()), 1)

@@ -147,7 +147,7 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
             Json::parse(R"({"excel":)" + Json((saida / "Inventario_Seveso.xlsx").string()).dump() +
                         R"(,"pastaFDS":)" + Json((saida / "fds_seveso").string()).dump() +
                         R"(,"copiados":["acetona.pdf","excluido.pdf","x.pdf"])" + R"(,"falhas":)" +
-                        Json({"apagado.pdf: open " + (pasta_ / "apagado.pdf").string() +
+                        Json({"apagado.pdf: abrir " + (pasta_ / "apagado.pdf").string() +
                               ": não encontrado"})
                             .dump() +
                         "}"));
@@ -255,11 +255,11 @@ TEST_F(ExportarTest, Erros) {
   // A pasta de saída não pode ser criada: existe um ficheiro com esse nome.
   ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "kaldro_output", "ficheiro"));
   Json sem_pasta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
-  EXPECT_EQ(
-      sem_pasta,
-      Json::parse(
-          R"({"erro":)" +
-          Json("mkdir " + (pasta_ / "kaldro_output").string() + ": não é uma pasta").dump() + "}"));
+  EXPECT_EQ(sem_pasta, Json::parse(R"({"erro":)" +
+                                   Json("criar a pasta " + (pasta_ / "kaldro_output").string() +
+                                        ": não é uma pasta")
+                                       .dump() +
+                                   "}"));
   // A sessão foi escrita antes da falha.
   EXPECT_TRUE(fs::exists(pasta_ / "kaldro_sessao.json"));
 }
@@ -271,7 +271,7 @@ TEST_F(ExportarTest, LivroQueNaoPodeSerSubstituidoFicaComoEstava) {
   fs::create_directories(livro / "ocupado");
   Json resposta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
   EXPECT_EQ(resposta, Json::parse(R"({"erro":)" +
-                                  Json("falha ao escrever Excel: rename " + livro.string() +
+                                  Json("falha ao escrever Excel: substituir " + livro.string() +
                                        ": é uma pasta. As cópias das FDS (1) ficaram em " +
                                        (pasta_ / "kaldro_output" / "fds_seveso").string() +
                                        ". A sessão foi guardada.")
@@ -322,7 +322,7 @@ TEST_F(ExportarTest, PastaDeSaidaLigadaNaoESeguida) {
     CriarPDF("a.pdf", "%PDF-1.4 a");
 
     Json resposta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
-    EXPECT_EQ(resposta["erro"], "mkdir " + (pasta_ / caso.ligacao).string() +
+    EXPECT_EQ(resposta["erro"], "criar a pasta " + (pasta_ / caso.ligacao).string() +
                                     ": é uma ligação simbólica, que o KALDRO não segue");
     EXPECT_TRUE(Nomes(raiz_ / "fora").empty());
     EXPECT_EQ(LerFicheiro(pasta_ / "a.pdf").value_or(""), "%PDF-1.4 a");
@@ -354,10 +354,11 @@ TEST_F(ExportarTest, FalhasDeCopiaListadas) {
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(60));
   EXPECT_TRUE(resposta.contains("excel")) << resposta;
   EXPECT_EQ(resposta["copiados"], Json::parse(R"(["a.pdf"])"));
-  EXPECT_EQ(resposta["falhas"],
-            Json({"apagado.pdf: open " + (pasta_ / "apagado.pdf").string() + ": não encontrado",
-                  "tubo.pdf: open " + (pasta_ / "tubo.pdf").string() + ": não é um ficheiro normal",
-                  "..: nome de ficheiro inválido"}));
+  EXPECT_EQ(
+      resposta["falhas"],
+      Json({"apagado.pdf: abrir " + (pasta_ / "apagado.pdf").string() + ": não encontrado",
+            "tubo.pdf: abrir " + (pasta_ / "tubo.pdf").string() + ": não é um ficheiro normal",
+            "..: nome de ficheiro inválido"}));
   EXPECT_EQ(Nomes(pasta_ / "kaldro_output" / "fds_seveso"), std::vector<std::string>{"a.pdf"});
 }
 
@@ -386,15 +387,16 @@ TEST_F(ExportarTest, DiscoCheioDeixaOAnteriorEDizOQueFalhou) {
     const teste::LimiteDeTamanho cheio(100);
     resposta = Exportar(Pedido({mudado}));
   }
-  const std::string sessao_falhou =
-      "write " + (pasta_ / "kaldro_sessao.json").string() + ": ficheiro grande demais para o disco";
+  const std::string sessao_falhou = "escrever " + (pasta_ / "kaldro_sessao.json").string() +
+                                    ": ficheiro grande demais para o disco";
   EXPECT_EQ(resposta["avisoSessao"],
             "A sessão não foi guardada (" + sessao_falhou +
                 "). Os modelos Word e o formulário da APA continuam a usar a última sessão "
                 "guardada nesta pasta, não este cálculo.");
-  EXPECT_EQ(resposta["falhas"], Json({"a.pdf: write " + (saida / "fds_seveso" / "a.pdf").string() +
-                                      ": ficheiro grande demais para o disco"}));
-  EXPECT_EQ(resposta["erro"], "falha ao escrever Excel: write " +
+  EXPECT_EQ(resposta["falhas"],
+            Json({"a.pdf: escrever " + (saida / "fds_seveso" / "a.pdf").string() +
+                  ": ficheiro grande demais para o disco"}));
+  EXPECT_EQ(resposta["erro"], "falha ao escrever Excel: escrever " +
                                   (saida / "Inventario_Seveso.xlsx").string() +
                                   ": ficheiro grande demais para o disco.");
   EXPECT_FALSE(resposta.contains("copiados"));

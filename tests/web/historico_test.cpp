@@ -194,14 +194,14 @@ TEST_F(HistoricoTest, FalhaDeEscritaDitaEmPortuguesEComoRegisto) {
   const fs::path saida = pasta_ / "kaldro_output";
   const Caso casos[] = {
       {"kaldro_output é um ficheiro", [&] { std::ofstream(saida) << "x"; },
-       "avaliação não registada: mkdir " + saida.string() + ": não é uma pasta"},
+       "avaliação não registada: criar a pasta " + saida.string() + ": não é uma pasta"},
       {"o histórico é uma ligação",
        [&] {
          fs::create_directories(pasta_ / "outra");
          fs::create_directories(saida);
          fs::create_directory_symlink(pasta_ / "outra", Historico());
        },
-       "avaliação não registada: mkdir " + Historico().string() +
+       "avaliação não registada: criar a pasta " + Historico().string() +
            ": é uma ligação simbólica, que o KALDRO não segue"},
   };
   Calcular(10);

@@ -176,7 +176,7 @@ TEST_F(PastaTeste, FicheirosComAcentosEEspacos) {
   EXPECT_FALSE(ficheiro_no_caminho);
   auto falta = LerFicheiro(pasta / "nao-existe.pdf");
   ASSERT_FALSE(falta);
-  EXPECT_TRUE(falta.error().mensagem.starts_with("open "));
+  EXPECT_TRUE(falta.error().mensagem.starts_with("abrir "));
 }
 
 TEST(EhCaminhoCompleto, RedeEEstendidosSimRelativosNao) {
@@ -268,7 +268,7 @@ TEST_F(PastaTeste, LeitorQueNuncaLargaDeixaOAntigoESemTemporario) {
   ASSERT_TRUE(leitor.is_open());
   auto r = EscreverFicheiroAtomico(sessao, "nova", fs::perms(0644));
   ASSERT_FALSE(r);
-  EXPECT_TRUE(r.error().mensagem.starts_with("rename " + TextoDe(sessao) + ": "))
+  EXPECT_TRUE(r.error().mensagem.starts_with("substituir " + TextoDe(sessao) + ": "))
       << r.error().mensagem;
   leitor.close();
   EXPECT_EQ(*LerFicheiro(sessao), "antiga");

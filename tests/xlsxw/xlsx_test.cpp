@@ -423,14 +423,14 @@ TEST_F(EscreverTest, Erros) {
   auto sem_pasta = Escrever(pasta_ / "nao_existe" / "livro.xlsx", folhas);
   ASSERT_FALSE(sem_pasta);
   EXPECT_EQ(sem_pasta.error().mensagem,
-            "open " + (pasta_ / "nao_existe" / "livro.xlsx").string() + ": não encontrado");
+            "abrir " + (pasta_ / "nao_existe" / "livro.xlsx").string() + ": não encontrado");
 
   // Um destino que não pode ser substituído (aqui uma pasta não vazia) fica como estava.
   const fs::path ocupado = pasta_ / "ocupado.xlsx";
   fs::create_directories(ocupado / "dentro");
   auto r = Escrever(ocupado, folhas);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().mensagem, "rename " + ocupado.string() + ": é uma pasta");
+  EXPECT_EQ(r.error().mensagem, "substituir " + ocupado.string() + ": é uma pasta");
   EXPECT_TRUE(fs::is_directory(ocupado / "dentro"));
   EXPECT_EQ(std::distance(fs::directory_iterator(pasta_), fs::directory_iterator()), 1);
 }
