@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -33,86 +32,6 @@ bool EscreverTudo(int fd, std::string_view dados) {
 }
 
 }  // namespace
-
-namespace {
-
-// Abre em `d` um ficheiro normal para leitura e devolve o seu tamanho.
-std::expected<std::uintmax_t, Erro> AbrirParaLer(const fs::path& caminho, Descritor& d) {
-  // O_NONBLOCK: abrir um FIFO para leitura esperaria por quem escrevesse nele.
-  d.fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (d.fd < 0) {
-    return std::unexpected(ErroDeSistema("open", caminho, errno));
-  }
-  struct stat st;
-  if (::fstat(d.fd, &st) != 0) {
-    return std::unexpected(ErroDeSistema("stat", caminho, errno));
-  }
-  if (!S_ISREG(st.st_mode)) {
-    return std::unexpected(
-        Erro(DescreverOperacao("open") + " " + caminho.string() + ": não é um ficheiro normal"));
-  }
-  return static_cast<std::uintmax_t>(st.st_size);
-}
-
-// Acrescenta a `conteudo` o que o descritor tem, até `maximo` bytes no total.
-std::expected<void, Erro> LerAte(const Descritor& d, const fs::path& caminho, std::size_t maximo,
-                                 std::string& conteudo) {
-  char buf[65536];
-  while (conteudo.size() < maximo) {
-    ssize_t n = ::read(d.fd, buf, std::min(sizeof buf, maximo - conteudo.size()));
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return std::unexpected(ErroDeSistema("read", caminho, errno));
-    }
-    if (n == 0) {
-      break;
-    }
-    conteudo.append(buf, static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
-}  // namespace
-
-std::expected<std::string, Erro> LerFicheiro(const Caminho& caminho, std::size_t maximo) {
-  Descritor d;
-  if (auto aberto = AbrirParaLer(caminho, d); !aberto) {
-    return std::unexpected(aberto.error());
-  }
-  std::string conteudo;
-  if (auto lido = LerAte(d, caminho, maximo, conteudo); !lido) {
-    return std::unexpected(lido.error());
-  }
-  return conteudo;
-}
-
-std::expected<std::string, ErroLeitura> LerFicheiroAte(const Caminho& caminho, std::size_t maximo) {
-  Descritor d;
-  auto tamanho = AbrirParaLer(caminho, d);
-  if (!tamanho) {
-    return std::unexpected(ErroLeitura(tamanho.error()));
-  }
-  auto grande_demais = [](std::uintmax_t bytes) {
-    ErroLeitura e(Erro("grande demais"));
-    e.tamanho_excessivo = bytes;
-    return std::unexpected(e);
-  };
-  if (*tamanho > maximo) {
-    return grande_demais(*tamanho);
-  }
-  std::string conteudo;
-  conteudo.reserve(static_cast<std::size_t>(*tamanho));
-  // Um byte além do máximo diz que o ficheiro cresceu depois do fstat.
-  if (auto lido = LerAte(d, caminho, maximo == SIZE_MAX ? maximo : maximo + 1, conteudo); !lido) {
-    return std::unexpected(ErroLeitura(lido.error()));
-  }
-  if (conteudo.size() > maximo) {
-    return grande_demais(conteudo.size());
-  }
-  return conteudo;
-}
 
 std::expected<void, Erro> EscreverFicheiroAtomico(const Caminho& caminho, std::string_view conteudo,
                                                   fs::perms modo) {

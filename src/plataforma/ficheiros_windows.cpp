@@ -23,15 +23,6 @@ Erro ErroDeSistema(std::string_view operacao, const fs::path& p, DWORD codigo) {
               MensagemDoSistema(codigo));
 }
 
-struct Pega {
-  HANDLE h = INVALID_HANDLE_VALUE;
-  ~Pega() {
-    if (h != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(h);
-    }
-  }
-};
-
 // Escreve tudo; falso com GetLastError em falha.
 bool EscreverTudo(HANDLE h, std::string_view dados) {
   while (!dados.empty()) {
@@ -70,88 +61,6 @@ std::string Aleatorio() {
 }
 
 }  // namespace
-
-namespace {
-
-// Abre em `f` um ficheiro do disco para leitura e devolve o seu tamanho. Em
-// Windows abre-o partilhado para escrita e apagamento, para não impedir a
-// substituição atómica feita por outro pedido.
-std::expected<std::uintmax_t, Erro> AbrirParaLer(const fs::path& caminho, Pega& f) {
-  f.h = ::CreateFileW(caminho.c_str(), GENERIC_READ,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f.h == INVALID_HANDLE_VALUE) {
-    return std::unexpected(ErroDeSistema("open", caminho, ::GetLastError()));
-  }
-  // Um dispositivo com nome de ficheiro ("CON.pdf") ou um pipe prenderia a leitura.
-  if (::GetFileType(f.h) != FILE_TYPE_DISK) {
-    return std::unexpected(Erro(DescreverOperacao("open") + " " + TextoDoCaminho(caminho) +
-                                ": não é um ficheiro normal"));
-  }
-  LARGE_INTEGER tamanho;
-  if (!::GetFileSizeEx(f.h, &tamanho)) {
-    return std::unexpected(ErroDeSistema("stat", caminho, ::GetLastError()));
-  }
-  return static_cast<std::uintmax_t>(tamanho.QuadPart);
-}
-
-// Acrescenta a `conteudo` o que o ficheiro tem, até `maximo` bytes no total.
-std::expected<void, Erro> LerAte(const Pega& f, const fs::path& caminho, std::size_t maximo,
-                                 std::string& conteudo) {
-  char buf[65536];
-  while (conteudo.size() < maximo) {
-    DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(sizeof buf, maximo - conteudo.size()));
-    DWORD lidos = 0;
-    if (!::ReadFile(f.h, buf, pedir, &lidos, nullptr)) {
-      return std::unexpected(ErroDeSistema("read", caminho, ::GetLastError()));
-    }
-    if (lidos == 0) {
-      break;
-    }
-    conteudo.append(buf, lidos);
-  }
-  return {};
-}
-
-}  // namespace
-
-std::expected<std::string, Erro> LerFicheiro(const Caminho& caminho, std::size_t maximo) {
-  Pega f;
-  if (auto aberto = AbrirParaLer(caminho, f); !aberto) {
-    return std::unexpected(aberto.error());
-  }
-  std::string conteudo;
-  if (auto lido = LerAte(f, caminho, maximo, conteudo); !lido) {
-    return std::unexpected(lido.error());
-  }
-  return conteudo;
-}
-
-std::expected<std::string, ErroLeitura> LerFicheiroAte(const Caminho& caminho, std::size_t maximo) {
-  Pega f;
-  auto tamanho = AbrirParaLer(caminho, f);
-  if (!tamanho) {
-    return std::unexpected(ErroLeitura(tamanho.error()));
-  }
-  auto grande_demais = [](std::uintmax_t bytes) {
-    ErroLeitura e(Erro("grande demais"));
-    e.tamanho_excessivo = bytes;
-    return std::unexpected(e);
-  };
-  if (*tamanho > maximo) {
-    return grande_demais(*tamanho);
-  }
-  std::string conteudo;
-  conteudo.reserve(static_cast<std::size_t>(*tamanho));
-  // Um byte além do máximo diz que o ficheiro cresceu depois do tamanho lido.
-  if (auto lido = LerAte(f, caminho, maximo == SIZE_MAX ? maximo : maximo + 1, conteudo); !lido) {
-    return std::unexpected(ErroLeitura(lido.error()));
-  }
-  if (conteudo.size() > maximo) {
-    return grande_demais(conteudo.size());
-  }
-  return conteudo;
-}
 
 std::expected<void, Erro> EscreverFicheiroAtomico(const Caminho& caminho, std::string_view conteudo,
                                                   fs::perms) {
