@@ -11,6 +11,7 @@
 #include "comum/caminho.h"
 #include "fds/extracao.h"
 #include "plataforma/erros.h"
+#include "plataforma/ficheiros.h"
 
 namespace kaldro::avaliacao {
 
@@ -21,14 +22,13 @@ namespace {
 // ficheiro que não existe (apagado depois da listagem) também não chega ao
 // pdftotext, cuja falha de abertura pareceria um PDF danificado.
 std::optional<fds::ResultadoExtracao> RecusarSeNaoForFicheiro(const std::filesystem::path& pdf) {
-  std::error_code ec;
-  const std::filesystem::file_status estado = std::filesystem::status(pdf, ec);
+  const auto tipo = plataforma::TipoDoCaminho(Caminho(pdf));
   std::string razao;
-  if (ec) {
-    razao = plataforma::DescreverErro(ec);
-  } else if (!std::filesystem::exists(estado)) {
+  if (!tipo) {
+    razao = tipo.error().mensagem;
+  } else if (*tipo == plataforma::TipoDeEntrada::kNenhuma) {
     razao = plataforma::DescreverErro(std::errc::no_such_file_or_directory);
-  } else if (!std::filesystem::is_regular_file(estado)) {
+  } else if (*tipo != plataforma::TipoDeEntrada::kFicheiro) {
     razao = "não é um ficheiro normal";
   } else {
     return std::nullopt;

@@ -51,7 +51,8 @@ std::string ResolverPastaDefault(const std::optional<fs::path>& executavel,
                                  const std::optional<fs::path>& pasta_trabalho) {
   std::error_code ec;
   std::string lembrada = LerUltimaPasta(CaminhoConfig(executavel));
-  if (!lembrada.empty() && fs::is_directory(Caminho(lembrada), ec)) {
+  if (!lembrada.empty() &&
+      plataforma::TipoDoCaminho(Caminho(lembrada)) == plataforma::TipoDeEntrada::kPasta) {
     return lembrada;
   }
   std::vector<fs::path> candidatos;

@@ -13,6 +13,7 @@
 #include "comum/json.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
+#include "plataforma/ficheiros.h"
 
 namespace kaldro::avaliacao {
 
@@ -123,8 +124,8 @@ Identificacao LerConteudo(std::string_view texto, std::vector<std::string>& prob
 std::expected<void, ErroGuardar> GuardarEstabelecimento(const std::string& pasta,
                                                         const Identificacao& identificacao,
                                                         SobreDanificado danificado) {
-  std::error_code ec;
-  if (pasta.empty() || !fs::is_directory(Caminho(pasta), ec)) {
+  if (pasta.empty() ||
+      plataforma::TipoDoCaminho(Caminho(pasta)) != plataforma::TipoDeEntrada::kPasta) {
     return std::unexpected(ErroGuardar{false, Erro("Pasta não encontrada: " + pasta)});
   }
   if (auto guardado = LerEstabelecimento(pasta); guardado.aviso) {

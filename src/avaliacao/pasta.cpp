@@ -1,18 +1,13 @@
 #include "avaliacao/pasta.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "comum/caminho.h"
 #include "comum/texto.h"
 #include "fds/normalizar.h"
-#include "plataforma/erros.h"
 #include "plataforma/ficheiros.h"
 
 namespace kaldro::avaliacao {
-
-namespace fs = std::filesystem;
 
 std::expected<std::string, Erro> LerTextoCaminho(std::string_view texto, std::string_view campo) {
   if (texto.find('\0') != std::string_view::npos) {
@@ -41,8 +36,11 @@ std::expected<std::string, Erro> VerificarPasta(std::string_view texto) {
     return std::unexpected(
         Erro("Pasta não encontrada: " + *pasta + " (indique o caminho completo da pasta)"));
   }
-  std::error_code ec;
-  if (!fs::is_directory(Caminho(*pasta), ec)) {
+  auto tipo = plataforma::TipoDoCaminho(Caminho(*pasta));
+  if (!tipo) {
+    return std::unexpected(Erro("Pasta inacessível: " + tipo.error().mensagem));
+  }
+  if (*tipo != plataforma::TipoDeEntrada::kPasta) {
     return std::unexpected(Erro("Pasta não encontrada: " + *pasta));
   }
   return pasta;
@@ -68,21 +66,14 @@ void OrdenarComoEmPortugues(std::vector<std::string>& nomes) {
 }  // namespace
 
 std::expected<std::vector<std::string>, Erro> ListarPDF(const std::string& pasta) {
-  std::error_code ec;
-  std::vector<std::string> nomes;
-  fs::directory_iterator it(Caminho(pasta), ec);
-  if (ec) {
-    return std::unexpected(Erro(plataforma::DescreverOperacao("open") + " " + pasta + ": " +
-                                plataforma::DescreverErro(ec)));
+  auto entradas = plataforma::ListarPasta(Caminho(pasta));
+  if (!entradas) {
+    return std::unexpected(entradas.error());
   }
-  for (const fs::directory_entry& entrada : it) {
-    std::error_code ec_tipo;
-    if (entrada.is_directory(ec_tipo)) {
-      continue;
-    }
-    std::string nome = TextoDoCaminho(entrada.path().filename());
-    if (TemExtensaoPDF(nome)) {
-      nomes.push_back(std::move(nome));
+  std::vector<std::string> nomes;
+  for (plataforma::EntradaDePasta& entrada : *entradas) {
+    if (entrada.tipo != plataforma::TipoDeEntrada::kPasta && TemExtensaoPDF(entrada.nome)) {
+      nomes.push_back(std::move(entrada.nome));
     }
   }
   if (nomes.empty()) {
@@ -135,13 +126,13 @@ std::expected<FDSDaPasta, ErroFDS> ProcurarFDS(std::string_view pasta, std::stri
     return std::unexpected(ErroFDS{Tipo::kPedidoInvalido, verificada.error()});
   }
   fds.caminho = JuntarCaminho(*verificada, fds.nome);
-  std::error_code ec;
-  const fs::file_status estado = fs::status(Caminho(fds.caminho), ec);
-  if (ec || !fs::exists(estado) || fs::is_directory(estado)) {
+  auto tipo = plataforma::TipoDoCaminho(Caminho(fds.caminho));
+  if (!tipo || *tipo == plataforma::TipoDeEntrada::kNenhuma ||
+      *tipo == plataforma::TipoDeEntrada::kPasta) {
     return std::unexpected(ErroFDS{Tipo::kAusente, Erro("FDS não encontrada: " + fds.caminho)});
   }
   // A leitura volta a recusar o que não é regular, se o ficheiro mudar entretanto.
-  if (!fs::is_regular_file(estado)) {
+  if (*tipo != plataforma::TipoDeEntrada::kFicheiro) {
     return std::unexpected(
         ErroFDS{Tipo::kPedidoInvalido, Erro("FDS não é um ficheiro normal: " + fds.caminho)});
   }

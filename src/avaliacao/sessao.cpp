@@ -7,6 +7,7 @@
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "plataforma/erros.h"
+#include "plataforma/ficheiros.h"
 
 namespace kaldro::avaliacao {
 
@@ -84,8 +85,8 @@ fs::path CaminhoSessao(const std::string& pasta) { return Caminho(pasta) / kFich
 
 std::expected<void, Erro> guardarSessao(const std::string& pasta,
                                         const std::vector<Produto>& produtos, FormaLista forma) {
-  std::error_code ec;
-  if (pasta.empty() || !fs::is_directory(Caminho(pasta), ec)) {
+  if (pasta.empty() ||
+      plataforma::TipoDoCaminho(Caminho(pasta)) != plataforma::TipoDeEntrada::kPasta) {
     return {};
   }
   Json lista = forma == FormaLista::kLista ? Json(produtos) : ListaOuNull(produtos);

@@ -119,7 +119,7 @@ std::pair<int, int> DimensoesPGM(const fs::path& imagem) {
 
 // Um caminho relativo começado por "-" seria lido como opção pelos programas.
 std::string ArgumentoCaminho(const fs::path& p) {
-  std::string s = TextoDoCaminho(p);
+  std::string s = plataforma::ArgumentoDeCaminho(Caminho(p));
   return s.starts_with("-") ? "./" + s : s;
 }
 

@@ -20,7 +20,7 @@ Erro ErroDeSistema(std::string_view operacao, const std::filesystem::path& p, DW
 }  // namespace
 
 std::expected<FicheiroAberto, Erro> FicheiroAberto::Abrir(const Caminho& caminho) {
-  HANDLE h = ::CreateFileW(caminho.c_str(), GENERIC_READ,
+  HANDLE h = ::CreateFileW(CaminhoLongo(caminho).c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "comum/caminho.h"
 #include "comum/erro.h"
@@ -60,6 +61,30 @@ std::expected<void, Erro> CriarPastas(const Caminho& caminho);
 
 // Cria uma pasta nova e vazia "<prefixo><aleatório>" na pasta temporária do sistema.
 std::expected<std::filesystem::path, Erro> CriarPastaTemporaria(const std::string& prefixo);
+
+// O que está num caminho, seguidas as ligações (como ao abri-lo).
+enum class TipoDeEntrada { kNenhuma, kPasta, kFicheiro, kOutra };
+
+// O tipo do que está em `caminho`: kNenhuma se não existe nada lá (nem a pasta
+// de cima); kOutra para um FIFO, um dispositivo ou um socket. Erro quando o
+// sistema não o deixa ver (sem permissão, caminho longo demais…), que não é o
+// mesmo que não existir. Em Windows também acima de 260 caracteres.
+std::expected<TipoDeEntrada, Erro> TipoDoCaminho(const Caminho& caminho);
+
+struct EntradaDePasta {
+  std::string nome;  // UTF-8
+  TipoDeEntrada tipo = TipoDeEntrada::kOutra;
+};
+
+// As entradas de uma pasta, sem "." nem "..", por nenhuma ordem definida. Em
+// Windows também acima de 260 caracteres, que a listagem da biblioteca do
+// MinGW não abre. Erro com a razão do sistema se a pasta não se lê.
+std::expected<std::vector<EntradaDePasta>, Erro> ListarPasta(const Caminho& pasta);
+
+// O caminho como argumento de um programa externo: em Windows, acima de 260
+// caracteres, na forma estendida (\\?\…) que os programas largos abrem sem
+// limite; de resto o próprio caminho, em UTF-8.
+std::string ArgumentoDeCaminho(const Caminho& caminho);
 
 // Data de modificação em segundos desde 1970 (UTC), ou vazio se não se souber.
 std::optional<std::time_t> DataModificacao(const Caminho& caminho);

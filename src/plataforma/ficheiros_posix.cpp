@@ -129,4 +129,48 @@ std::optional<std::time_t> DataModificacao(const Caminho& caminho) {
 
 bool EhCaminhoCompleto(const Caminho& caminho) { return caminho.is_absolute(); }
 
+namespace {
+
+TipoDeEntrada TipoDoModo(mode_t modo) {
+  if (S_ISDIR(modo)) {
+    return TipoDeEntrada::kPasta;
+  }
+  return S_ISREG(modo) ? TipoDeEntrada::kFicheiro : TipoDeEntrada::kOutra;
+}
+
+}  // namespace
+
+std::expected<TipoDeEntrada, Erro> TipoDoCaminho(const Caminho& caminho) {
+  struct stat info {};
+  if (::stat(caminho.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      return TipoDeEntrada::kNenhuma;
+    }
+    return std::unexpected(ErroDeSistema("stat", caminho, errno));
+  }
+  return TipoDoModo(info.st_mode);
+}
+
+std::expected<std::vector<EntradaDePasta>, Erro> ListarPasta(const Caminho& pasta) {
+  std::error_code ec;
+  fs::directory_iterator it(pasta, ec);
+  if (ec) {
+    return std::unexpected(ErroDeSistema("open", pasta, ec.value()));
+  }
+  std::vector<EntradaDePasta> entradas;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    // Uma ligação quebrada ou sem permissão para a seguir fica como kOutra.
+    struct stat info {};
+    const bool visto = ::stat(it->path().c_str(), &info) == 0;
+    entradas.push_back(
+        {it->path().filename().string(), visto ? TipoDoModo(info.st_mode) : TipoDeEntrada::kOutra});
+  }
+  if (ec) {
+    return std::unexpected(ErroDeSistema("read", pasta, ec.value()));
+  }
+  return entradas;
+}
+
+std::string ArgumentoDeCaminho(const Caminho& caminho) { return caminho.string(); }
+
 }  // namespace kaldro::plataforma

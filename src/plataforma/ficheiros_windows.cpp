@@ -41,7 +41,7 @@ bool EscreverTudo(HANDLE h, std::string_view dados) {
 bool Substituir(const fs::path& de, const fs::path& para, DWORD& erro) {
   auto limite = std::chrono::steady_clock::now() + kEsperaPartilha;
   for (;;) {
-    if (::MoveFileExW(de.c_str(), para.c_str(),
+    if (::MoveFileExW(CaminhoLongo(de).c_str(), CaminhoLongo(para).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return true;
     }
@@ -71,7 +71,7 @@ std::expected<void, Erro> EscreverFicheiroAtomico(const Caminho& caminho, std::s
   const std::string alvo = Estreito(caminho.filename().native());
   RemoverTemporariosAbandonados(pasta, alvo);
   fs::path temporario = pasta / Largo(NomeTemporario(alvo));
-  HANDLE h = ::CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  HANDLE h = ::CreateFileW(CaminhoLongo(temporario).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     return std::unexpected(ErroDeSistema("open", caminho, ::GetLastError()));
@@ -79,17 +79,17 @@ std::expected<void, Erro> EscreverFicheiroAtomico(const Caminho& caminho, std::s
   if (!EscreverTudo(h, conteudo)) {
     DWORD e = ::GetLastError();
     ::CloseHandle(h);
-    ::DeleteFileW(temporario.c_str());
+    ::DeleteFileW(CaminhoLongo(temporario).c_str());
     return std::unexpected(ErroDeSistema("write", caminho, e));
   }
   if (!::CloseHandle(h)) {
     DWORD e = ::GetLastError();
-    ::DeleteFileW(temporario.c_str());
+    ::DeleteFileW(CaminhoLongo(temporario).c_str());
     return std::unexpected(ErroDeSistema("close", caminho, e));
   }
   DWORD e = 0;
   if (!Substituir(temporario, caminho, e)) {
-    ::DeleteFileW(temporario.c_str());
+    ::DeleteFileW(CaminhoLongo(temporario).c_str());
     return std::unexpected(ErroDeSistema("rename", caminho, e));
   }
   return {};
@@ -109,7 +109,7 @@ std::expected<void, Erro> CopiarFicheiro(const Caminho& origem, const Caminho& d
 }
 
 std::expected<void, Erro> CriarPastas(const Caminho& caminho) {
-  DWORD atributos = ::GetFileAttributesW(caminho.c_str());
+  DWORD atributos = ::GetFileAttributesW(CaminhoLongo(caminho).c_str());
   if (atributos != INVALID_FILE_ATTRIBUTES) {
     if (atributos & FILE_ATTRIBUTE_DIRECTORY) {
       return {};
@@ -122,7 +122,7 @@ std::expected<void, Erro> CriarPastas(const Caminho& caminho) {
       return r;
     }
   }
-  if (!::CreateDirectoryW(caminho.c_str(), nullptr)) {
+  if (!::CreateDirectoryW(CaminhoLongo(caminho).c_str(), nullptr)) {
     DWORD e = ::GetLastError();
     if (e != ERROR_ALREADY_EXISTS) {
       return std::unexpected(ErroDeSistema("mkdir", caminho, e));
@@ -142,7 +142,7 @@ std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
   DWORD e = 0;
   for (int tentativa = 0; tentativa < 100; ++tentativa) {
     fs::path p = base / Largo(prefixo + Aleatorio());
-    if (::CreateDirectoryW(p.c_str(), nullptr)) {
+    if (::CreateDirectoryW(CaminhoLongo(p).c_str(), nullptr)) {
       return p;
     }
     e = ::GetLastError();
@@ -157,7 +157,7 @@ std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
 
 std::optional<std::time_t> DataModificacao(const Caminho& caminho) {
   WIN32_FILE_ATTRIBUTE_DATA dados{};
-  if (!::GetFileAttributesExW(caminho.c_str(), GetFileExInfoStandard, &dados)) {
+  if (!::GetFileAttributesExW(CaminhoLongo(caminho).c_str(), GetFileExInfoStandard, &dados)) {
     return std::nullopt;
   }
   // FILETIME: intervalos de 100 ns desde 1601-01-01.
@@ -179,5 +179,65 @@ bool EhCaminhoCompleto(const Caminho& caminho) {
       s.size() >= 3 && ((s[0] >= L'A' && s[0] <= L'Z') || (s[0] >= L'a' && s[0] <= L'z'));
   return letra && s[1] == L':' && separador(s[2]);
 }
+
+namespace {
+
+bool EhAusencia(DWORD codigo) {
+  return codigo == ERROR_FILE_NOT_FOUND || codigo == ERROR_PATH_NOT_FOUND ||
+         codigo == ERROR_INVALID_NAME || codigo == ERROR_BAD_NETPATH ||
+         codigo == ERROR_BAD_NET_NAME || codigo == ERROR_INVALID_DRIVE;
+}
+
+TipoDeEntrada TipoDosAtributos(DWORD atributos) {
+  // Um dispositivo com nome de ficheiro ("CON") também não é ficheiro, mas só
+  // a abertura o sabe (FicheiroAberto::Abrir recusa-o).
+  if (atributos & FILE_ATTRIBUTE_DIRECTORY) {
+    return TipoDeEntrada::kPasta;
+  }
+  return (atributos & FILE_ATTRIBUTE_DEVICE) ? TipoDeEntrada::kOutra : TipoDeEntrada::kFicheiro;
+}
+
+}  // namespace
+
+std::expected<TipoDeEntrada, Erro> TipoDoCaminho(const Caminho& caminho) {
+  WIN32_FILE_ATTRIBUTE_DATA dados{};
+  if (!::GetFileAttributesExW(CaminhoLongo(caminho).c_str(), GetFileExInfoStandard, &dados)) {
+    const DWORD e = ::GetLastError();
+    if (EhAusencia(e)) {
+      return TipoDeEntrada::kNenhuma;
+    }
+    return std::unexpected(ErroDeSistema("stat", caminho, e));
+  }
+  return TipoDosAtributos(dados.dwFileAttributes);
+}
+
+std::expected<std::vector<EntradaDePasta>, Erro> ListarPasta(const Caminho& pasta) {
+  WIN32_FIND_DATAW dados{};
+  const std::wstring padrao = CaminhoLongo(pasta / L"*");
+  HANDLE h = ::FindFirstFileExW(padrao.c_str(), FindExInfoBasic, &dados, FindExSearchNameMatch,
+                                nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE) {
+    return std::unexpected(ErroDeSistema("open", pasta, ::GetLastError()));
+  }
+  std::vector<EntradaDePasta> entradas;
+  DWORD e = 0;
+  for (;;) {
+    const std::wstring_view nome(dados.cFileName);
+    if (nome != L"." && nome != L"..") {
+      entradas.push_back({Estreito(nome), TipoDosAtributos(dados.dwFileAttributes)});
+    }
+    if (!::FindNextFileW(h, &dados)) {
+      e = ::GetLastError();
+      break;
+    }
+  }
+  ::FindClose(h);
+  if (e != ERROR_NO_MORE_FILES) {
+    return std::unexpected(ErroDeSistema("read", pasta, e));
+  }
+  return entradas;
+}
+
+std::string ArgumentoDeCaminho(const Caminho& caminho) { return Estreito(CaminhoLongo(caminho)); }
 
 }  // namespace kaldro::plataforma

@@ -40,7 +40,7 @@ struct Pega {
 
 // Abre a pasta sem seguir um ponto de reanálise no último componente.
 HANDLE AbrirPasta(const fs::path& caminho) {
-  return ::CreateFileW(caminho.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+  return ::CreateFileW(CaminhoLongo(caminho).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
@@ -65,7 +65,7 @@ bool EscreverTudo(HANDLE h, const char* dados, std::size_t tamanho) {
 
 // O destino pode ser a própria origem (uma ligação física): os bytes já lá estão.
 bool EhOMesmoFicheiro(const fs::path& destino, const BY_HANDLE_FILE_INFORMATION& info_origem) {
-  Pega atual{::CreateFileW(destino.c_str(), FILE_READ_ATTRIBUTES,
+  Pega atual{::CreateFileW(CaminhoLongo(destino).c_str(), FILE_READ_ATTRIBUTES,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)};
   BY_HANDLE_FILE_INFORMATION info_destino{};
@@ -95,8 +95,8 @@ std::expected<void, Erro> CopiarBytes(HANDLE in, const fs::path& origem, HANDLE 
 // temporário é apagado; os erros nomeiam a `origem` (leitura) ou o `destino`.
 std::expected<void, Erro> EscreverTemporario(HANDLE in, const fs::path& origem,
                                              const fs::path& temporario, const fs::path& destino) {
-  HANDLE out = ::CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE out = ::CreateFileW(CaminhoLongo(temporario).c_str(), GENERIC_WRITE, 0, nullptr,
+                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) {
     return std::unexpected(ErroDeSistema("open", destino, ::GetLastError()));
   }
@@ -106,7 +106,7 @@ std::expected<void, Erro> EscreverTemporario(HANDLE in, const fs::path& origem,
     copia = std::unexpected(ErroDeSistema("close", destino, ::GetLastError()));
   }
   if (!copia) {
-    ::DeleteFileW(temporario.c_str());
+    ::DeleteFileW(CaminhoLongo(temporario).c_str());
   }
   return copia;
 }
@@ -115,9 +115,10 @@ std::expected<void, Erro> EscreverTemporario(HANDLE in, const fs::path& origem,
 
 std::expected<PastaSegura, Erro> PastaSegura::Abrir(const kaldro::Caminho& caminho) {
   // A pasta escolhida pelo utilizador pode ser alcançada por ligações.
-  HANDLE h = ::CreateFileW(caminho.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h =
+      ::CreateFileW(CaminhoLongo(caminho).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     return std::unexpected(ErroDeSistema("open", caminho, ::GetLastError()));
   }
@@ -158,7 +159,7 @@ void PastaSegura::Fechar() {
 
 std::expected<PastaSegura, Erro> PastaSegura::Subpasta(const std::string& nome) const {
   const fs::path caminho = caminho_ / Largo(nome);
-  if (!::CreateDirectoryW(caminho.c_str(), nullptr)) {
+  if (!::CreateDirectoryW(CaminhoLongo(caminho).c_str(), nullptr)) {
     DWORD e = ::GetLastError();
     if (e != ERROR_ALREADY_EXISTS) {
       return std::unexpected(ErroDeSistema("mkdir", caminho, e));
@@ -193,27 +194,28 @@ std::expected<Criacao, Erro> PastaSegura::CriarFicheiroNovo(const std::string& n
                                                             fs::perms) const {
   const fs::path destino = caminho_ / Largo(nome);
   const fs::path temporario = caminho_ / Largo(NomeTemporario(nome));
-  HANDLE out = ::CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE out = ::CreateFileW(CaminhoLongo(temporario).c_str(), GENERIC_WRITE, 0, nullptr,
+                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) {
     return std::unexpected(ErroDeSistema("open", destino, ::GetLastError()));
   }
   if (!EscreverTudo(out, conteudo.data(), conteudo.size())) {
     DWORD e = ::GetLastError();
     ::CloseHandle(out);
-    ::DeleteFileW(temporario.c_str());
+    ::DeleteFileW(CaminhoLongo(temporario).c_str());
     return std::unexpected(ErroDeSistema("write", destino, e));
   }
   if (!::CloseHandle(out)) {
     DWORD e = ::GetLastError();
-    ::DeleteFileW(temporario.c_str());
+    ::DeleteFileW(CaminhoLongo(temporario).c_str());
     return std::unexpected(ErroDeSistema("close", destino, e));
   }
   // Sem MOVEFILE_REPLACE_EXISTING o movimento falha quando o nome já existe: o
   // ficheiro aparece inteiro e nunca por cima de outro.
-  if (!::MoveFileExW(temporario.c_str(), destino.c_str(), MOVEFILE_WRITE_THROUGH)) {
+  if (!::MoveFileExW(CaminhoLongo(temporario).c_str(), CaminhoLongo(destino).c_str(),
+                     MOVEFILE_WRITE_THROUGH)) {
     DWORD e = ::GetLastError();
-    ::DeleteFileW(temporario.c_str());
+    ::DeleteFileW(CaminhoLongo(temporario).c_str());
     if (e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS) {
       return Criacao::kJaExiste;
     }
@@ -225,7 +227,7 @@ std::expected<Criacao, Erro> PastaSegura::CriarFicheiroNovo(const std::string& n
 std::expected<Copia, Erro> PastaSegura::Copiar(const kaldro::Caminho& origem,
                                                const std::string& nome) const {
   const fs::path destino = caminho_ / Largo(nome);
-  Pega in{::CreateFileW(origem.c_str(), GENERIC_READ,
+  Pega in{::CreateFileW(CaminhoLongo(origem).c_str(), GENERIC_READ,
                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
   if (in.h == INVALID_HANDLE_VALUE) {
@@ -247,10 +249,10 @@ std::expected<Copia, Erro> PastaSegura::Copiar(const kaldro::Caminho& origem,
   if (auto r = EscreverTemporario(in.h, origem, temporario, destino); !r) {
     return std::unexpected(r.error());
   }
-  if (!::MoveFileExW(temporario.c_str(), destino.c_str(),
+  if (!::MoveFileExW(CaminhoLongo(temporario).c_str(), CaminhoLongo(destino).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD e = ::GetLastError();
-    ::DeleteFileW(temporario.c_str());
+    ::DeleteFileW(CaminhoLongo(temporario).c_str());
     return std::unexpected(ErroDeSistema("rename", destino, e));
   }
   return Copia::kCopiado;

@@ -34,5 +34,10 @@ std::string MensagemDoSistema(unsigned long codigo);
 // O caminho em UTF-8, para mensagens. Recebe Caminho para ser preferida ao
 // kaldro::TextoDoCaminho, que a procura pelo argumento também encontra.
 std::string TextoDoCaminho(const Caminho& p);
+// O caminho como as funções largas do sistema o devem receber: o próprio, ou,
+// quando passa do que elas aceitam sem prefixo (MAX_PATH, e menos para criar
+// pastas), a forma estendida "\\?\C:\…" ou "\\?\UNC\servidor\…", que não tem
+// esse limite mas também não resolve "." nem "..", e por isso vai limpa.
+std::wstring CaminhoLongo(const std::filesystem::path& caminho);
 
 }  // namespace kaldro::plataforma

@@ -39,6 +39,35 @@ std::string Estreito(std::wstring_view utf16) {
 
 std::string TextoDoCaminho(const Caminho& p) { return Estreito(p.native()); }
 
+std::wstring CaminhoLongo(const std::filesystem::path& caminho) {
+  // CreateDirectoryW recusa a partir de MAX_PATH - 12: tem de caber lá dentro
+  // um nome 8.3.
+  constexpr std::size_t kLimiteSemPrefixo = MAX_PATH - 12;
+  const std::wstring& original = caminho.native();
+  if (original.size() < kLimiteSemPrefixo) {
+    return original;
+  }
+  std::wstring s = LimparCaminho(caminho).native();
+  for (wchar_t& c : s) {
+    if (c == L'/') {
+      c = L'\\';
+    }
+  }
+  if (s.starts_with(L"\\\\?\\") || s.starts_with(L"\\\\.\\")) {
+    return s;
+  }
+  const bool letra =
+      s.size() >= 3 && ((s[0] >= L'A' && s[0] <= L'Z') || (s[0] >= L'a' && s[0] <= L'z'));
+  if (letra && s[1] == L':' && s[2] == L'\\') {
+    return L"\\\\?\\" + s;
+  }
+  if (s.size() >= 3 && s[0] == L'\\' && s[1] == L'\\') {
+    return L"\\\\?\\UNC\\" + s.substr(2);
+  }
+  // Relativo: só a pasta de trabalho o completa, e o prefixo não o aceita.
+  return original;
+}
+
 namespace {
 
 // Os códigos do Windows que têm a mesma condição que um errno.

@@ -59,7 +59,14 @@ TEST(VerificarPasta, SemEspacosNemAspasNasPontas) {
       {"\"fds\"", "Pasta não encontrada: fds (indique o caminho completo da pasta)"},
       {"\"" + pasta, "Pasta não encontrada: \"" + pasta + " (indique o caminho completo da pasta)"},
       {"\"" + pasta + "/nao-existe\"", "Pasta não encontrada: " + pasta + "/nao-existe"},
+      // Um caminho que o sistema não deixa usar não é uma pasta sem PDF: diz-se porquê.
+      {pasta + "/" + std::string(300, 'x'), "Pasta inacessível: consultar " + pasta + "/" +
+                                                std::string(300, 'x') +
+                                                ": nome ou caminho longo demais"},
+      {pasta + "/ciclo",
+       "Pasta inacessível: consultar " + pasta + "/ciclo: ligações simbólicas em ciclo ou demais"},
   };
+  std::filesystem::create_symlink("ciclo", raiz.caminho() / "ciclo");
   for (const Caso& caso : erros) {
     SCOPED_TRACE(caso.texto);
     auto r = VerificarPasta(caso.texto);

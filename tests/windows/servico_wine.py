@@ -19,6 +19,7 @@ import tempfile
 import time
 import unittest
 import urllib.parse
+import zipfile
 
 from apoio_wine import aceita, ambiente, esperar, pedido, porta_livre, win
 
@@ -237,6 +238,37 @@ class Servico(unittest.TestCase):
         estado, _, corpo = pedido(self.url + "/api/avaliacoes?" + urllib.parse.urlencode({"pasta": pasta}))
         self.assertEqual(estado, 200, corpo)
         self.assertIn(nome, corpo.decode("utf-8"))
+
+    def test_pasta_com_mais_de_260_caracteres(self):
+        # Cada nome abaixo dos 255 bytes do Linux; o caminho inteiro acima dos 300.
+        longa = os.path.join(self.tmp, *(["Fichas de Segurança da Conceição — arquivo %d" % i for i in range(7)]))
+        self.assertGreater(len(win(longa)), 300)
+        os.makedirs(longa)
+        for nome in (FICHA_TEXTO, FICHA_TEXTO + ".txt"):
+            shutil.copyfile(os.path.join(self.pasta, nome), os.path.join(longa, nome))
+        estado, _, corpo = pedido(self.url + "/api/listar", {"pasta": win(longa)})
+        self.assertEqual((estado, json.loads(corpo)), (200, {"ficheiros": [FICHA_TEXTO], "pasta": win(longa)}))
+        consulta = urllib.parse.urlencode({"pasta": win(longa), "ficheiro": FICHA_TEXTO})
+        estado, _, corpo = pedido(self.url + "/api/fds?" + consulta)
+        self.assertEqual((estado, corpo), (200, b"%PDF-1.4 texto\n"))
+
+        estado, _, corpo = pedido(self.url + "/api/analisar", {"pasta": win(longa), "ficheiro": FICHA_TEXTO})
+        self.assertEqual(estado, 200, corpo)
+        produto = json.loads(corpo)["produto"]
+        self.assertEqual(produto["nomeComercial"], "Metanol Puro")
+        produto.update({"quantidade": 600, "unidade": "t", "incluir": True})
+        estado, _, corpo = pedido(self.url + "/api/exportar", {"pasta": win(longa), "produtos": [produto]})
+        self.assertEqual(estado, 200, corpo)
+        exportado = json.loads(corpo)
+        self.assertNotIn("erro", exportado)
+        self.assertEqual(exportado["copiados"], [FICHA_TEXTO])
+        saida = os.path.join(longa, "kaldro_output")
+        self.assertEqual(os.listdir(os.path.join(saida, "fds_seveso")), [FICHA_TEXTO])
+        with zipfile.ZipFile(os.path.join(saida, "Inventario_Seveso.xlsx")) as z:
+            folhas = [z.read(n).decode("utf-8") for n in z.namelist() if n.startswith("xl/worksheets/")]
+        self.assertTrue(any("Metanol Puro" in f for f in folhas))
+        with open(os.path.join(longa, "kaldro_sessao.json"), encoding="utf-8") as f:
+            self.assertIn(FICHA_TEXTO, f.read())
 
     def test_pastas_de_rede_estendidas_e_entre_aspas(self):
         # O Wine leva \\servidor\partilha a dosdevices/unc/servidor/partilha.
