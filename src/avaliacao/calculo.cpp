@@ -1,7 +1,7 @@
 #include "avaliacao/calculo.h"
 
+#include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/estabelecimento.h"
-#include "avaliacao/itens.h"
 #include "avaliacao/sessao.h"
 
 namespace kaldro::avaliacao {
@@ -16,13 +16,10 @@ void to_json(Json& j, const Calculo& c) {
 }
 
 Calculo Calcular(const std::vector<Produto>& produtos) {
-  ItensMontados montados = MontarItens(produtos);
+  const AvaliacaoCalculada avaliacao = Avaliar(produtos);
   Calculo c;
-  c.resultado = classify::Calcular(montados.itens);
-  std::vector<std::string> notas = std::move(montados.avisos);
-  notas.insert(notas.end(), c.resultado.Notas.begin(), c.resultado.Notas.end());
-  c.resultado.Notas = std::move(notas);
-  c.obrigacoes = classify::Obrigacoes(c.resultado.Nivel);
+  c.resultado = ResultadoDe(avaliacao);
+  c.obrigacoes = avaliacao.Obrigacoes;
   return c;
 }
 

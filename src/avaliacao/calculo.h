@@ -1,7 +1,7 @@
 // O cálculo de um pedido: o nível do estabelecimento com as obrigações do
-// operador, feito dos produtos pela mesma montagem de itens que a exportação,
-// os modelos e o formulário usam. /api/calcular guarda antes a sessão (e a
-// identificação, quando vem); /api/simular só calcula.
+// operador, tirado da mesma avaliação calculada (avaliacao_calculada.h) que a
+// exportação, os modelos e o formulário usam. /api/calcular guarda antes a
+// sessão (e a identificação, quando vem); /api/simular só calcula.
 #pragma once
 
 #include <expected>
@@ -18,8 +18,7 @@
 namespace kaldro::avaliacao {
 
 struct Calculo {
-  // As notas começam pelos avisos da montagem dos itens.
-  classify::ResultadoEstabelecimento resultado;
+  classify::ResultadoEstabelecimento resultado;  // ResultadoDe(Avaliar(produtos))
   std::vector<classify::Obrigacao> obrigacoes;
   // A sessão não pôde ser guardada: os modelos e o formulário seriam feitos da anterior.
   std::optional<std::string> aviso_sessao;

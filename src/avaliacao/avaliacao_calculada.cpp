@@ -1,0 +1,62 @@
+#include "avaliacao/avaliacao_calculada.h"
+
+#include <cassert>
+#include <utility>
+
+#include "avaliacao/itens.h"
+
+namespace kaldro::avaliacao {
+
+AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
+  ItensMontados montados = MontarItens(produtos);
+  classify::ResultadoEstabelecimento resultado = classify::Calcular(montados.itens);
+  assert(montados.itens.size() == resultado.Itens.size());
+
+  AvaliacaoCalculada a;
+  a.Produtos.reserve(produtos.size());
+  // O único sítio onde um produto reencontra o seu item: a montagem dá um item
+  // por produto que participa, pela ordem dos produtos, e o cálculo um
+  // resultado por item, pela mesma ordem.
+  std::size_t k = 0;
+  for (const Produto& p : produtos) {
+    ProdutoCalculado calculado{.Linha = &p};
+    if (ParticipaNoCalculo(p)) {
+      calculado.Item = ItemCalculado{std::move(montados.itens[k]), std::move(resultado.Itens[k])};
+      ++k;
+    }
+    a.Produtos.push_back(std::move(calculado));
+  }
+  a.Somas = std::move(resultado.Somas);
+  a.DiretosInf = std::move(resultado.DiretosInf);
+  a.DiretosSup = std::move(resultado.DiretosSup);
+  a.Nivel = std::move(resultado.Nivel);
+  a.Motivos = std::move(resultado.Motivos);
+  a.AvisosDaMontagem = std::move(montados.avisos);
+  a.NotasDoCalculo = std::move(resultado.Notas);
+  a.Obrigacoes = classify::Obrigacoes(a.Nivel);
+  return a;
+}
+
+std::vector<std::string> Notas(const AvaliacaoCalculada& a) {
+  std::vector<std::string> notas = a.AvisosDaMontagem;
+  notas.insert(notas.end(), a.NotasDoCalculo.begin(), a.NotasDoCalculo.end());
+  return notas;
+}
+
+classify::ResultadoEstabelecimento ResultadoDe(const AvaliacaoCalculada& a) {
+  classify::ResultadoEstabelecimento r;
+  for (const ProdutoCalculado& p : a.Produtos) {
+    if (p.Item) {
+      r.Itens.push_back(p.Item->Resultado);
+    }
+  }
+  r.Somas = a.Somas;
+  r.DiretosInf = a.DiretosInf;
+  r.DiretosSup = a.DiretosSup;
+  r.Nivel = a.Nivel;
+  r.Motivos = a.Motivos;
+  r.Notas = Notas(a);
+  return r;
+}
+
+}  // namespace kaldro::avaliacao

@@ -1,0 +1,60 @@
+// A avaliação calculada de uma lista de produtos: cada linha de produto com o
+// item que dela se montou e o que o cálculo lhe deu, as somas da regra da
+// adição, o nível com os seus motivos, as obrigações do operador e as notas.
+// É feita numa só função (Avaliar), e é dela que o cálculo da página, a
+// exportação, o histórico, os modelos e o formulário da APA tiram o que
+// mostram: o que mudar na forma de contar um produto muda só ali.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "avaliacao/produto.h"
+#include "classify/calculo.h"
+#include "classify/obrigacoes.h"
+
+namespace kaldro::avaliacao {
+
+// O que o cálculo fez de um produto que participa.
+struct ItemCalculado {
+  classify::ItemEntrada Entrada;
+  classify::ItemResultado Resultado;
+};
+
+struct ProdutoCalculado {
+  const Produto* Linha = nullptr;  // na lista de que a avaliação foi feita
+  // Só nos produtos que participam no cálculo (ParticipaNoCalculo).
+  std::optional<ItemCalculado> Item;
+};
+
+// Invariantes: Produtos tem um elemento por linha da lista, pela mesma ordem
+// (também as que não participam, sem Item); Somas tem os três grupos (H, P,
+// E, por esta ordem); Obrigacoes são as do Nivel.
+struct AvaliacaoCalculada {
+  std::vector<ProdutoCalculado> Produtos;
+  std::vector<classify::SomaGrupo> Somas;
+  std::vector<std::string> DiretosInf;  // nomes dos que excedem só o limiar inferior
+  std::vector<std::string> DiretosSup;
+  std::string Nivel;
+  std::vector<std::string> Motivos;
+  std::vector<std::string> AvisosDaMontagem;  // "nome: aviso", pela ordem dos produtos
+  std::vector<std::string> NotasDoCalculo;    // as regras que o cálculo lembra
+  std::vector<classify::Obrigacao> Obrigacoes;
+};
+
+// A avaliação dos `produtos`. REQUER: a lista vive mais do que a avaliação
+// (cada ProdutoCalculado aponta para a sua linha); por isso uma lista
+// temporária não compila.
+AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos);
+AvaliacaoCalculada Avaliar(std::vector<Produto>&& produtos) = delete;
+
+// As notas como a página as mostra e o histórico as guarda: os avisos da
+// montagem à frente das notas do cálculo.
+std::vector<std::string> Notas(const AvaliacaoCalculada& avaliacao);
+
+// O resultado do estabelecimento como /api/calcular o devolve e o histórico o
+// guarda: um item por produto que participa, pela ordem, e as Notas.
+classify::ResultadoEstabelecimento ResultadoDe(const AvaliacaoCalculada& avaliacao);
+
+}  // namespace kaldro::avaliacao
