@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "comum/nomes_ficheiros.h"
 #include "historico/arquivo.h"
 #include "historico/avaliacao.h"
 #include "plataforma/ficheiros.h"
@@ -93,8 +94,7 @@ int main() {
       std::fprintf(stderr, "%s\n", nome.error().mensagem.c_str());
       return 1;
     }
-    ficheiros.push_back(fs::path(pasta) / historico::kPastaSaida / historico::kPastaHistorico /
-                        *nome);
+    ficheiros.push_back(fs::path(pasta) / kPastaSaida / kPastaHistorico / *nome);
     bytes += fs::file_size(ficheiros.back());
   }
 

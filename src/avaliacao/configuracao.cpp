@@ -6,6 +6,7 @@
 #include "anexo1/anexo1.h"
 #include "comum/caminho.h"
 #include "comum/ficheiros.h"
+#include "comum/nomes_ficheiros.h"
 #include "comum/texto.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/sistema.h"

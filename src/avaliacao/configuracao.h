@@ -12,9 +12,6 @@
 
 namespace kaldro::avaliacao {
 
-inline constexpr const char* kNomeConfig = "kaldro_config.json";
-inline constexpr const char* kPastaPadrao = "fds_input";
-
 // kaldro_config.json na pasta do executável; o nome simples (relativo à pasta de
 // trabalho) quando o caminho do executável não se conhece.
 std::filesystem::path CaminhoConfig(const std::optional<std::filesystem::path>& executavel);

@@ -11,6 +11,7 @@
 #include "comum/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
+#include "comum/nomes_ficheiros.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
 #include "plataforma/ficheiros.h"

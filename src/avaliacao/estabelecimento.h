@@ -13,8 +13,6 @@
 
 namespace kaldro::avaliacao {
 
-inline constexpr const char* kFicheiroEstabelecimento = "kaldro_estabelecimento.json";
-
 // O que fazer a um ficheiro guardado que está danificado (LerEstabelecimento dá
 // um aviso): o cálculo e a exportação, que enviam os campos que a página
 // mostra, mantêm-no; só a identificação guardada pelo utilizador o substitui.

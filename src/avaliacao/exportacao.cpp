@@ -14,6 +14,7 @@
 #include "comum/caminho.h"
 #include "comum/datas.h"
 #include "comum/erro.h"
+#include "comum/nomes_ficheiros.h"
 #include "comum/numeros.h"
 #include "plataforma/pasta_segura.h"
 #include "xlsxw/xlsx.h"

@@ -18,10 +18,6 @@
 
 namespace kaldro::avaliacao {
 
-inline constexpr const char* kPastaSaida = "kaldro_output";
-inline constexpr const char* kPastaFDS = "fds_seveso";
-inline constexpr const char* kNomeLivro = "Inventario_Seveso.xlsx";
-
 struct Exportacao {
   std::optional<std::string> erro;    // o livro não foi escrito
   std::string excel;                  // caminho do livro

@@ -6,6 +6,7 @@
 #include "comum/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
+#include "comum/nomes_ficheiros.h"
 #include "plataforma/erros.h"
 #include "plataforma/ficheiros.h"
 

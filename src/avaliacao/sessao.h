@@ -16,8 +16,6 @@
 
 namespace kaldro::avaliacao {
 
-inline constexpr const char* kFicheiroSessao = "kaldro_sessao.json";
-
 // Marca que a página acrescenta ao motivo de uma categoria escolhida pelo utilizador.
 inline constexpr const char* kMarcaManual = "[manual]";
 

@@ -8,6 +8,7 @@
 #include "comum/caminho.h"
 #include "comum/datas.h"
 #include "comum/ficheiros.h"
+#include "comum/nomes_ficheiros.h"
 #include "plataforma/erros.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/pasta_segura.h"

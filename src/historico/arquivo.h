@@ -18,9 +18,6 @@
 
 namespace kaldro::historico {
 
-inline constexpr const char* kPastaSaida = "kaldro_output";
-inline constexpr const char* kPastaHistorico = "historico";
-
 // "kaldro_output/historico", como o utilizador o vê dentro da pasta: com o
 // separador do sistema ("kaldro_output\\historico" em Windows).
 std::string PastaRelativa();

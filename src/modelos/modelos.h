@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "comum/erro.h"
+#include "comum/nomes_ficheiros.h"
 #include "docxw/docx.h"
 #include "modelos/dados.h"
 
@@ -23,17 +24,13 @@ struct TipoModelo {
 };
 
 inline constexpr TipoModelo kTiposModelo[] = {
-    {"comunicacao", "Comunicação do Operador — artigo 14.º do DL 150/2015",
-     "Comunicacao_art14_pre-preenchida.docx"},
-    {"ppag", "Política de Prevenção de Acidentes Graves (PPAG) — artigo 16.º",
-     "PPAG_art16_pre-preenchida.docx"},
-    {"pei", "Plano de Emergência Interno — artigo 22.º", "Plano_Emergencia_Interno_art22.docx"},
-    {"peis", "Plano de Emergência Interno Simplificado — artigo 23.º",
-     "Plano_Emergencia_Interno_Simplificado_art23.docx"},
-    {"rs", "Relatório de Segurança — artigos 17.º a 19.º (estrutura)",
-     "Relatorio_Seguranca_art17_estrutura.docx"},
+    {"comunicacao", "Comunicação do Operador — artigo 14.º do DL 150/2015", kNomeComunicacao},
+    {"ppag", "Política de Prevenção de Acidentes Graves (PPAG) — artigo 16.º", kNomePPAG},
+    {"pei", "Plano de Emergência Interno — artigo 22.º", kNomePEI},
+    {"peis", "Plano de Emergência Interno Simplificado — artigo 23.º", kNomePEISimplificado},
+    {"rs", "Relatório de Segurança — artigos 17.º a 19.º (estrutura)", kNomeRelatorioSeguranca},
     {"acidente", "Relatório de Acidente — alínea d) do n.º 1 do artigo 28.º do DL 150/2015",
-     "Guia_Relatorio_Acidente_art28_pre-preenchido.docx"},
+     kNomeRelatorioAcidente},
 };
 
 // Tamanho a que o logótipo (987 × 162 px) é desenhado no rodapé.

@@ -3,6 +3,7 @@
 // todo em memória e só segue para o navegador depois de completo.
 #include "avaliacao/formulario.h"
 #include "avaliacao/pasta.h"
+#include "comum/nomes_ficheiros.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
 
@@ -27,7 +28,7 @@ void handleFormularioAPA(const Definicoes&, const httplib::Request& req, httplib
     return;
   }
   res.set_header("Content-Disposition",
-                 "attachment; filename=\"Formulario_Comunicacao_APA_pre-preenchido.xlsx\"");
+                 "attachment; filename=\"" + std::string(kNomeFormularioAPA) + "\"");
   res.set_content(std::move(*livro), kTipoXlsx);
 }
 

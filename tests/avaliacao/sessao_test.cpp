@@ -8,6 +8,7 @@
 #include "apoio/pasta_temporaria.h"
 #include "avaliacao/itens.h"
 #include "comum/ficheiros.h"
+#include "comum/nomes_ficheiros.h"
 
 namespace kaldro::avaliacao {
 namespace {

@@ -19,6 +19,7 @@
 #include "comum/ficheiros.h"
 #include "comum/identificacao.h"
 #include "comum/json.h"
+#include "comum/nomes_ficheiros.h"
 #include "historico/arquivo.h"
 #include "plataforma/ficheiros.h"
 
@@ -38,8 +39,7 @@ const std::string& Pasta() {
   static const std::string pasta = [] {
     auto criada = plataforma::CriarPastaTemporaria("kaldro-fuzz-pasta-");
     Exigir(criada.has_value(), "pasta temporária");
-    std::filesystem::create_directories(*criada / historico::kPastaSaida /
-                                        historico::kPastaHistorico);
+    std::filesystem::create_directories(*criada / kPastaSaida / kPastaHistorico);
     return TextoDoCaminho(*criada);
   }();
   return pasta;
@@ -52,7 +52,7 @@ void Escrever(const std::filesystem::path& relativo, std::string_view conteudo) 
 
 // Uma sessão lida é uma lista de produtos que se volta a escrever e a ler igual.
 void LerSessao(std::string_view conteudo) {
-  Escrever(avaliacao::kFicheiroSessao, conteudo);
+  Escrever(kFicheiroSessao, conteudo);
   auto produtos = avaliacao::carregarSessao(Pasta());
   if (!produtos) {
     Exigir(produtos.error().tipo == avaliacao::ErroSessao::Tipo::kDanificada,
@@ -61,14 +61,14 @@ void LerSessao(std::string_view conteudo) {
     return;
   }
   Json escrita = *produtos;
-  Escrever(avaliacao::kFicheiroSessao, SerializarFicheiro(escrita));
+  Escrever(kFicheiroSessao, SerializarFicheiro(escrita));
   auto relidos = avaliacao::carregarSessao(Pasta());
   Exigir(relidos.has_value() && Json(*relidos) == escrita, "a sessão escrita relê-se igual");
 }
 
 // A identificação nunca traz um campo além do seu máximo, venha o ficheiro como vier.
 void LerIdentificacao(std::string_view conteudo) {
-  Escrever(avaliacao::kFicheiroEstabelecimento, conteudo);
+  Escrever(kFicheiroEstabelecimento, conteudo);
   avaliacao::EstabelecimentoGuardado lido = avaliacao::LerEstabelecimento(Pasta());
   try {
     VerificarComprimentos(lido.identificacao);
@@ -86,8 +86,7 @@ void LerIdentificacao(std::string_view conteudo) {
 // também se lista, e um que não se lista diz porquê.
 void LerRegisto(std::string_view conteudo) {
   const std::string nome = "2000-01-01_000000.json";
-  Escrever(std::filesystem::path(historico::kPastaSaida) / historico::kPastaHistorico / nome,
-           conteudo);
+  Escrever(std::filesystem::path(kPastaSaida) / kPastaHistorico / nome, conteudo);
   auto lista = historico::Listar(Pasta());
   Exigir(lista.has_value() && lista->size() == 1, "um registo na lista");
   const historico::EntradaLista& entrada = lista->front();

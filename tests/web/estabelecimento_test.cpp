@@ -9,6 +9,7 @@
 #include "avaliacao/estabelecimento.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
+#include "comum/nomes_ficheiros.h"
 #include "web/servidor_em_processo.h"
 
 namespace kaldro::web {

@@ -15,6 +15,7 @@
 #include "avaliacao/itens.h"
 #include "avaliacao/sessao.h"
 #include "classify/calculo.h"
+#include "comum/nomes_ficheiros.h"
 #include "comum/numeros.h"
 #include "comum/versao.h"
 #include "comum/zip.h"

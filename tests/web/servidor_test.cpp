@@ -18,6 +18,7 @@
 #include "avaliacao/pasta.h"
 #include "avaliacao/sessao.h"
 #include "comum/json.h"
+#include "comum/nomes_ficheiros.h"
 #include "comum/texto.h"
 #include "plataforma/processo.h"
 #include "web/servidor_em_processo.h"
