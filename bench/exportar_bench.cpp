@@ -20,11 +20,10 @@
 #include <zlib.h>
 
 #include "apoio/pasta_temporaria.h"
+#include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/exportacao.h"
 #include "avaliacao/inventario.h"
-#include "avaliacao/itens.h"
 #include "avaliacao/produto.h"
-#include "classify/calculo.h"
 #include "comum/json.h"
 #include "comum/zip.h"
 #include "xlsxw/xlsx.h"
@@ -100,28 +99,26 @@ std::size_t Deflate(const std::string& dados) {
   return n;
 }
 
-// O trabalho do livro na exportação: itens e cálculo, as três folhas, o pacote gravado.
+// O trabalho do livro na exportação: a avaliação, as três folhas, o pacote gravado.
 bool ExportarLivro(const std::vector<avaliacao::Produto>& produtos, const fs::path& livro) {
-  const auto resultado = classify::Calcular(avaliacao::MontarItens(produtos).itens);
+  const auto calculada = avaliacao::Avaliar(produtos);
   // Como na exportação: as folhas entram no vetor sem cópia.
   std::vector<xlsxw::Folha> folhas;
   folhas.reserve(3);
+  folhas.push_back(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(calculada, kEmail)));
   folhas.push_back(
-      avaliacao::ComLogoExcel(avaliacao::FolhaInventario(produtos, resultado, kEmail)));
-  folhas.push_back(
-      avaliacao::ComLogoExcel(avaliacao::FolhaResumo(resultado, kEmail, "2025-03-07 14:05")));
+      avaliacao::ComLogoExcel(avaliacao::FolhaResumo(calculada, kEmail, "2025-03-07 14:05")));
   folhas.push_back(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos)));
   return xlsxw::Escrever(livro, folhas).has_value();
 }
 
 // O XML das folhas que a exportação escreve, para a referência.
 std::vector<std::string> XMLDasFolhas(const std::vector<avaliacao::Produto>& produtos) {
-  const auto resultado = classify::Calcular(avaliacao::MontarItens(produtos).itens);
+  const auto calculada = avaliacao::Avaliar(produtos);
   return {
+      xlsxw::FolhaXML(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(calculada, kEmail))),
       xlsxw::FolhaXML(
-          avaliacao::ComLogoExcel(avaliacao::FolhaInventario(produtos, resultado, kEmail))),
-      xlsxw::FolhaXML(
-          avaliacao::ComLogoExcel(avaliacao::FolhaResumo(resultado, kEmail, "2025-03-07 14:05"))),
+          avaliacao::ComLogoExcel(avaliacao::FolhaResumo(calculada, kEmail, "2025-03-07 14:05"))),
       xlsxw::FolhaXML(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos))),
   };
 }

@@ -4,13 +4,12 @@
 #include <expected>
 #include <optional>
 
+#include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/calculo.h"
 #include "avaliacao/historico.h"
 #include "avaliacao/inventario.h"
-#include "avaliacao/itens.h"
 #include "avaliacao/pasta.h"
 #include "avaliacao/sessao.h"
-#include "classify/calculo.h"
 #include "comum/caminho.h"
 #include "comum/datas.h"
 #include "comum/erro.h"
@@ -69,8 +68,7 @@ std::string EstadoDeixado(const Copias& copias, const std::string& pasta_fds,
 // A comparação com a avaliação registada mais recente, quando há alguma; a
 // mensagem, quando esse registo não pôde ser lido.
 std::optional<xlsxw::Folha> FolhaDeAlteracoes(const std::string& pasta,
-                                              const std::vector<Produto>& produtos,
-                                              const classify::ResultadoEstabelecimento& resultado) {
+                                              const AvaliacaoCalculada& avaliacao) {
   auto recente = historico::MaisRecente(pasta);
   if (!recente) {
     return FolhaAlteracoesIndisponivel(recente.error().erro.mensagem);
@@ -79,10 +77,9 @@ std::optional<xlsxw::Folha> FolhaDeAlteracoes(const std::string& pasta,
     return std::nullopt;
   }
   const historico::Registado& registo = **recente;
-  const historico::Situacao agora{resultado.Nivel, resultado.Somas,
-                                  ProdutosAvaliados(produtos, resultado)};
-  return FolhaAlteracoes(registo.Nome, registo.Avaliacao.Resumo,
-                         historico::Comparar(historico::SituacaoDe(registo.Avaliacao), agora));
+  return FolhaAlteracoes(
+      registo.Nome, registo.Avaliacao.Resumo,
+      historico::Comparar(historico::SituacaoDe(registo.Avaliacao), SituacaoDe(avaliacao)));
 }
 
 // O livro com as três folhas (e a das alterações, quando há registos),
@@ -91,17 +88,15 @@ std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
                                         const std::string& pasta,
                                         const std::vector<Produto>& produtos,
                                         std::string_view email) {
-  // Os avisos da montagem não entram no livro.
-  const classify::ResultadoEstabelecimento resultado =
-      classify::Calcular(MontarItens(produtos).itens);
+  const AvaliacaoCalculada avaliacao = Avaliar(produtos);
   // push_back e não uma lista {…}: a lista copiaria cada folha inteira.
   std::vector<xlsxw::Folha> folhas;
   folhas.reserve(4);
-  folhas.push_back(ComLogoExcel(FolhaInventario(produtos, resultado, email)));
+  folhas.push_back(ComLogoExcel(FolhaInventario(avaliacao, email)));
   folhas.push_back(ComLogoExcel(
-      FolhaResumo(resultado, email, HoraLocalComo(std::time(nullptr), kFormatoDataHora))));
+      FolhaResumo(avaliacao, email, HoraLocalComo(std::time(nullptr), kFormatoDataHora))));
   folhas.push_back(ComLogoExcel(FolhaDocumentos(produtos)));
-  if (auto alteracoes = FolhaDeAlteracoes(pasta, produtos, resultado)) {
+  if (auto alteracoes = FolhaDeAlteracoes(pasta, avaliacao)) {
     folhas.push_back(ComLogoExcel(std::move(*alteracoes)));
   }
   auto pacote = xlsxw::Empacotar(folhas);

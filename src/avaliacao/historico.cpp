@@ -4,9 +4,7 @@
 #include <utility>
 
 #include "avaliacao/estabelecimento.h"
-#include "avaliacao/itens.h"
 #include "avaliacao/sessao.h"
-#include "classify/obrigacoes.h"
 #include "comum/texto.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/sistema.h"
@@ -29,23 +27,16 @@ std::string DataDoCalculo(const std::string& pasta) {
   return mtime ? historico::DataDoRegisto(plataforma::HoraLocal(*mtime)) : "";
 }
 
-}  // namespace
-
-std::vector<historico::ProdutoAvaliado> ProdutosAvaliados(
-    const std::vector<Produto>& produtos, const classify::ResultadoEstabelecimento& resultado) {
-  const ItensMontados montados = MontarItens(produtos);
+// Os produtos que participam, como o histórico os guarda e compara.
+std::vector<historico::ProdutoAvaliado> ProdutosAvaliados(const AvaliacaoCalculada& avaliacao) {
   std::vector<historico::ProdutoAvaliado> r;
-  std::size_t k = 0;
-  for (const Produto& p : produtos) {
-    if (!ParticipaNoCalculo(p)) {
+  for (const ProdutoCalculado& calculado : avaliacao.Produtos) {
+    if (!calculado.Item) {
       continue;
     }
-    if (k >= montados.itens.size() || k >= resultado.Itens.size()) {
-      break;
-    }
-    const classify::ItemEntrada& entrada = montados.itens[k];
-    const classify::ItemResultado& item = resultado.Itens[k];
-    ++k;
+    const Produto& p = *calculado.Linha;
+    const classify::ItemEntrada& entrada = calculado.Item->Entrada;
+    const classify::ItemResultado& item = calculado.Item->Resultado;
     r.push_back({p.Extracao.Ficheiro, p.Extracao.NomeComercial, p.Extracao.CASProduto,
                  item.QuantidadeTon, entrada.Categorias, entrada.Parte2Numero, item.QInfAplicavel,
                  item.QSupAplicavel, item.ExcedeInf, item.ExcedeSup});
@@ -53,36 +44,28 @@ std::vector<historico::ProdutoAvaliado> ProdutosAvaliados(
   return r;
 }
 
-historico::Situacao SituacaoDe(const std::vector<Produto>& produtos) {
-  const classify::ResultadoEstabelecimento resultado =
-      classify::Calcular(MontarItens(produtos).itens);
-  return {resultado.Nivel, resultado.Somas, ProdutosAvaliados(produtos, resultado)};
-}
-
-namespace {
-
-// O instantâneo dos produtos como o cálculo os deu (resultado com as notas da
-// montagem à frente, como /api/calcular as mostra) e das obrigações do nível.
+// O instantâneo dos produtos como o cálculo os deu (resultado com as notas
+// como /api/calcular as mostra) e das obrigações do nível.
 historico::Avaliacao NovaAvaliacao(const std::vector<Produto>& produtos,
                                    const Identificacao& estabelecimento, std::string nota,
                                    std::string versao) {
-  ItensMontados montados = MontarItens(produtos);
-  classify::ResultadoEstabelecimento resultado = classify::Calcular(montados.itens);
+  const AvaliacaoCalculada calculada = Avaliar(produtos);
   historico::Avaliacao a;
   a.Versao = std::move(versao);
   a.Nota = std::move(nota);
   a.Estabelecimento = estabelecimento;
-  a.Inventario = ProdutosAvaliados(produtos, resultado);
-  std::vector<std::string> notas = std::move(montados.avisos);
-  notas.insert(notas.end(), resultado.Notas.begin(), resultado.Notas.end());
-  resultado.Notas = std::move(notas);
-  a.Obrigacoes = classify::Obrigacoes(resultado.Nivel);
-  a.Resultado = std::move(resultado);
+  a.Inventario = ProdutosAvaliados(calculada);
+  a.Obrigacoes = calculada.Obrigacoes;
+  a.Resultado = ResultadoDe(calculada);
   a.Produtos = Json(produtos);
   return a;
 }
 
 }  // namespace
+
+historico::Situacao SituacaoDe(const AvaliacaoCalculada& avaliacao) {
+  return {avaliacao.Nivel, avaliacao.Somas, ProdutosAvaliados(avaliacao)};
+}
 
 std::expected<Registo, ErroHistorico> RegistarAvaliacao(const std::string& pasta,
                                                         std::string_view nota_pedida,
@@ -130,12 +113,13 @@ std::expected<Comparado, ErroHistorico> CompararComRegisto(const std::string& pa
   if (!produtos) {
     return std::unexpected(Recusado(produtos.error()));
   }
-  return Comparado{std::string(nome), registada->Resumo,
-                   historico::Comparar(historico::SituacaoDe(*registada), SituacaoDe(*produtos))};
+  return Comparado{
+      std::string(nome), registada->Resumo,
+      historico::Comparar(historico::SituacaoDe(*registada), SituacaoDe(Avaliar(*produtos)))};
 }
 
 modelos::AvaliacaoDeBase BaseDaComunicacao(const std::string& pasta,
-                                           const std::vector<Produto>& produtos) {
+                                           const AvaliacaoCalculada& avaliacao) {
   modelos::AvaliacaoDeBase base{DataDoCalculo(pasta), "", ""};
   // Um registo danificado não serve de base: fica o cálculo, por registar.
   auto recente = historico::MaisRecente(pasta);
@@ -144,7 +128,7 @@ modelos::AvaliacaoDeBase BaseDaComunicacao(const std::string& pasta,
   }
   const historico::Registado& registo = **recente;
   const historico::Comparacao c =
-      historico::Comparar(historico::SituacaoDe(registo.Avaliacao), SituacaoDe(produtos));
+      historico::Comparar(historico::SituacaoDe(registo.Avaliacao), SituacaoDe(avaliacao));
   if (c.Alteracoes.empty()) {
     return {registo.Avaliacao.Resumo.Data, historico::RegistoRelativo(registo.Nome), ""};
   }

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "avaliacao/produto.h"
-#include "classify/calculo.h"
+#include "avaliacao/avaliacao_calculada.h"
 #include "comum/erro.h"
 #include "comum/identificacao.h"
 #include "historico/arquivo.h"
@@ -20,14 +19,9 @@
 
 namespace kaldro::avaliacao {
 
-// Os produtos que entram no cálculo, com os números do item de cada um;
-// `resultado` é o cálculo de MontarItens(produtos) (um item por produto que
-// participa, pela mesma ordem).
-std::vector<historico::ProdutoAvaliado> ProdutosAvaliados(
-    const std::vector<Produto>& produtos, const classify::ResultadoEstabelecimento& resultado);
-
-// O nível, as somas e os produtos do cálculo destes produtos.
-historico::Situacao SituacaoDe(const std::vector<Produto>& produtos);
+// O nível, as somas e os produtos que entram no cálculo, com os números do item
+// de cada um, como o histórico os compara.
+historico::Situacao SituacaoDe(const AvaliacaoCalculada& avaliacao);
 
 // Porque um pedido ao histórico falhou.
 struct ErroHistorico {
@@ -66,10 +60,10 @@ struct Comparado {
 std::expected<Comparado, ErroHistorico> CompararComRegisto(const std::string& pasta,
                                                            std::string_view nome);
 
-// A avaliação em que assenta um documento feito dos `produtos` da sessão de
+// A avaliação em que assenta um documento feito da `avaliacao` da sessão de
 // `pasta`: o registo mais recente quando o cálculo não difere dele; senão o
 // cálculo (com a hora em que a sessão foi escrita), por registar.
 modelos::AvaliacaoDeBase BaseDaComunicacao(const std::string& pasta,
-                                           const std::vector<Produto>& produtos);
+                                           const AvaliacaoCalculada& avaliacao);
 
 }  // namespace kaldro::avaliacao

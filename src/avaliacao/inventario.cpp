@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "avaliacao/itens.h"
-#include "classify/obrigacoes.h"
 #include "comum/recursos.h"
 #include "comum/texto.h"
 #include "historico/arquivo.h"
@@ -123,10 +122,11 @@ double Fracao(const std::map<std::string, double>& fracoes, const std::string& g
 LinhaFolha Recuada(std::string_view texto) { return {Vazia{}, Texto(texto)}; }
 
 // As obrigações por grupo; o nome de cada grupo a negrito.
-void AcrescentarObrigacoes(Folha& folha, xlsxw::Apresentacao& f, std::string_view nivel) {
+void AcrescentarObrigacoes(Folha& folha, xlsxw::Apresentacao& f,
+                           const std::vector<classify::Obrigacao>& obrigacoes) {
   auto& linhas = folha.Linhas;
   std::string grupo_anterior;
-  for (const classify::Obrigacao& o : classify::Obrigacoes(nivel)) {
+  for (const classify::Obrigacao& o : obrigacoes) {
     if (o.Grupo != grupo_anterior) {
       f.LinhasTitulo.push_back(Proxima(folha));
       linhas.push_back({Texto(o.Grupo)});
@@ -187,18 +187,7 @@ std::string DeslocaRef(std::string_view ref, std::int64_t n) {
          DescerPonta(fim, n).value_or(std::string(fim));
 }
 
-Folha FolhaInventario(const std::vector<Produto>& produtos,
-                      const classify::ResultadoEstabelecimento& resultado, std::string_view email) {
-  // Cada linha mostra os números do item feito da sua própria ficha. Pelo nome
-  // comercial, uma ficha excluída com o nome de uma incluída mostrava a
-  // tonelagem desta, e o mesmo stock lia-se duas vezes. O resultado tem um item
-  // por item de entrada, pela mesma ordem; o item de entrada sabe a ficha.
-  const std::vector<classify::ItemEntrada> itens = MontarItens(produtos).itens;
-  std::map<std::string, const classify::ItemResultado*> por_ficheiro;
-  for (std::size_t k = 0; k < itens.size() && k < resultado.Itens.size(); ++k) {
-    por_ficheiro.emplace(itens[k].Ficheiro, &resultado.Itens[k]);
-  }
-
+Folha FolhaInventario(const AvaliacaoCalculada& avaliacao, std::string_view email) {
   Folha folha;
   folha.Nome = "Inventário";
   folha.Linhas.push_back(Cabecalho({
@@ -226,15 +215,14 @@ Folha FolhaInventario(const std::vector<Produto>& produtos,
       "Notas/justificação",
       "Avisos",
   }));
-  for (const Produto& p : produtos) {
-    if (!EntraNoInventario(p)) {
+  for (const ProdutoCalculado& p : avaliacao.Produtos) {
+    if (!EntraNoInventario(*p.Linha)) {
       continue;
     }
-    // Só quem participa no cálculo tem item: uma ficha excluída mostra zeros e
-    // "Não", mesmo que outra com o mesmo nome de ficheiro tenha entrado.
-    auto it = por_ficheiro.find(p.Extracao.Ficheiro);
-    const bool tem_item = ParticipaNoCalculo(p) && it != por_ficheiro.end();
-    folha.Linhas.push_back(LinhaInventario(p, tem_item ? it->second : nullptr));
+    // Cada linha mostra os números do item feito da sua própria ficha: uma
+    // ficha excluída mostra zeros e "Não", mesmo que outra com o mesmo nome
+    // comercial ou de ficheiro tenha entrado.
+    folha.Linhas.push_back(LinhaInventario(*p.Linha, p.Item ? &p.Item->Resultado : nullptr));
   }
   folha.Linhas.push_back({});
   folha.Linhas.push_back({Texto(kGeradoPor)});
@@ -246,7 +234,7 @@ Folha FolhaInventario(const std::vector<Produto>& produtos,
   return folha;
 }
 
-Folha FolhaResumo(const classify::ResultadoEstabelecimento& resultado, std::string_view email,
+Folha FolhaResumo(const AvaliacaoCalculada& avaliacao, std::string_view email,
                   std::string_view data_hora) {
   Folha folha;
   folha.Nome = "Resumo";
@@ -264,14 +252,14 @@ Folha FolhaResumo(const classify::ResultadoEstabelecimento& resultado, std::stri
   l.push_back({Texto("Data"), Texto(data_hora)});
   l.push_back({Texto("Saber mais informações"), Texto(email)});
   l.push_back({});
-  titulo({Texto("NÍVEL DE ENQUADRAMENTO"), Texto(resultado.Nivel)});
+  titulo({Texto("NÍVEL DE ENQUADRAMENTO"), Texto(avaliacao.Nivel)});
   l.push_back({});
 
   titulo({Texto("Motivos")});
-  if (resultado.Motivos.empty()) {
+  if (avaliacao.Motivos.empty()) {
     l.push_back(Recuada("Nenhum limiar excedido e regra da adição < 1 em todos os grupos."));
   }
-  for (const std::string& motivo : resultado.Motivos) {
+  for (const std::string& motivo : avaliacao.Motivos) {
     l.push_back(Recuada(motivo));
   }
   l.push_back({});
@@ -279,23 +267,23 @@ Folha FolhaResumo(const classify::ResultadoEstabelecimento& resultado, std::stri
   titulo({Texto("Regra da adição (nota 4 do Anexo I)")});
   cabecalho(Cabecalho({"Grupo de perigo", "Σ q/Q (limiar inferior)", "Σ q/Q (limiar superior)",
                        "Abrangido se ≥ 1"}));
-  for (const classify::SomaGrupo& soma : resultado.Somas) {
+  for (const classify::SomaGrupo& soma : avaliacao.Somas) {
     l.push_back({Texto(soma.Grupo), Celula{soma.Inf}, Celula{soma.Sup},
                  SimNao(soma.Inf >= 1 || soma.Sup >= 1)});
   }
   l.push_back({});
 
   titulo({Texto("Excedências diretas")});
-  l.push_back({Texto("Limiar superior"), Texto(Juntar(resultado.DiretosSup, ", "))});
-  l.push_back({Texto("Limiar inferior"), Texto(Juntar(resultado.DiretosInf, ", "))});
+  l.push_back({Texto("Limiar superior"), Texto(Juntar(avaliacao.DiretosSup, ", "))});
+  l.push_back({Texto("Limiar inferior"), Texto(Juntar(avaliacao.DiretosInf, ", "))});
   l.push_back({});
 
   titulo({Texto("Obrigações do operador")});
-  AcrescentarObrigacoes(folha, f, resultado.Nivel);
+  AcrescentarObrigacoes(folha, f, avaliacao.Obrigacoes);
   l.push_back({});
 
   titulo({Texto("Notas")});
-  for (const std::string& nota : resultado.Notas) {
+  for (const std::string& nota : avaliacao.NotasDoCalculo) {
     l.push_back(Recuada(nota));
   }
   l.push_back({});
@@ -304,8 +292,10 @@ Folha FolhaResumo(const classify::ResultadoEstabelecimento& resultado, std::stri
   cabecalho(Cabecalho({"Produto", "Quantidade (t)", "Origem dos limiares", "Q inf (t)", "Q sup (t)",
                        "Excede inf", "Excede sup", "q/Qinf H", "q/Qinf P", "q/Qinf E", "q/Qsup H",
                        "q/Qsup P", "q/Qsup E", "≤2% do limiar (nota 3)", "Avisos"}));
-  for (const classify::ItemResultado& item : resultado.Itens) {
-    l.push_back(LinhaDetalhe(item));
+  for (const ProdutoCalculado& p : avaliacao.Produtos) {
+    if (p.Item) {
+      l.push_back(LinhaDetalhe(p.Item->Resultado));
+    }
   }
   // "Abrangido se ≥ 1" (regra da adição) e "Excede inf/sup" (detalhe).
   RealcarSimNao(f, {3, 5, 6});

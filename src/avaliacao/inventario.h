@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/produto.h"
-#include "classify/calculo.h"
 #include "historico/avaliacao.h"
 #include "historico/comparacao.h"
 #include "xlsxw/xlsx.h"
@@ -23,18 +23,16 @@ inline constexpr std::string_view kGeradoPor =
     "Gerado por KALDRO — Avaliação de abrangência DL 150/2015 (Seveso III)";
 
 // Cabeçalho e uma linha por produto com classificacao.ehSeveso e tipoDocumento
-// diferente de "Outro" (incluído ou não no cálculo), com os números do item do
-// resultado feito da mesma ficha (`ficheiro`); um produto fora do cálculo mostra
-// 0 e "Não". `resultado` é o cálculo de MontarItens(produtos). Depois uma linha
-// vazia e as duas linhas de fecho com `email`.
-xlsxw::Folha FolhaInventario(const std::vector<Produto>& produtos,
-                             const classify::ResultadoEstabelecimento& resultado,
-                             std::string_view email);
+// diferente de "Outro" (incluído ou não no cálculo), com os números do item
+// que o cálculo fez da sua própria linha; um produto fora do cálculo mostra 0
+// e "Não". Depois uma linha vazia e as duas linhas de fecho com `email`.
+xlsxw::Folha FolhaInventario(const AvaliacaoCalculada& avaliacao, std::string_view email);
 
-// O resultado do estabelecimento por blocos. `data_hora` é o texto a mostrar
-// em "Data" (ano-mês-dia horas:minutos, hora local de quem exporta).
-xlsxw::Folha FolhaResumo(const classify::ResultadoEstabelecimento& resultado,
-                         std::string_view email, std::string_view data_hora);
+// O resultado do estabelecimento por blocos, com as notas do cálculo (os avisos
+// da montagem não entram no livro). `data_hora` é o texto a mostrar em "Data"
+// (ano-mês-dia horas:minutos, hora local de quem exporta).
+xlsxw::Folha FolhaResumo(const AvaliacaoCalculada& avaliacao, std::string_view email,
+                         std::string_view data_hora);
 
 // Todos os produtos recebidos, com filtro automático sobre a tabela.
 xlsxw::Folha FolhaDocumentos(const std::vector<Produto>& produtos);

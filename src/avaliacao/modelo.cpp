@@ -2,11 +2,10 @@
 
 #include <ctime>
 
+#include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/estabelecimento.h"
 #include "avaliacao/historico.h"
-#include "avaliacao/itens.h"
 #include "avaliacao/sessao.h"
-#include "classify/calculo.h"
 #include "comum/datas.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
@@ -46,24 +45,22 @@ modelos::ProdutoResumo Resumir(const Produto& p) {
   return r;
 }
 
-// Os dados de um modelo: o nível, os motivos e as somas recalculados dos
-// produtos, e um resumo de cada produto que participa no cálculo.
+// Os dados de um modelo: o nível, os motivos e as somas da avaliação, e um
+// resumo de cada produto que participa no cálculo.
 modelos::DadosModelo MontarDadosModelo(const std::string& pasta,
-                                       const std::vector<Produto>& produtos,
+                                       const AvaliacaoCalculada& avaliacao,
                                        const Assinatura& assinatura) {
-  const classify::ResultadoEstabelecimento resultado =
-      classify::Calcular(MontarItens(produtos).itens);
   modelos::DadosModelo dados;
   dados.Estabelecimento = CarregarEstabelecimento(pasta);
   dados.Data = HoraLocalComo(std::time(nullptr), kFormatoData);
   dados.Versao = assinatura.versao;
   dados.Contacto = assinatura.contacto;
-  dados.Nivel = resultado.Nivel;
-  dados.Motivos = resultado.Motivos;
-  dados.Somas = resultado.Somas;
-  for (const Produto& p : produtos) {
-    if (ParticipaNoCalculo(p)) {
-      dados.Produtos.push_back(Resumir(p));
+  dados.Nivel = avaliacao.Nivel;
+  dados.Motivos = avaliacao.Motivos;
+  dados.Somas = avaliacao.Somas;
+  for (const ProdutoCalculado& p : avaliacao.Produtos) {
+    if (p.Item) {
+      dados.Produtos.push_back(Resumir(*p.Linha));
     }
   }
   return dados;
@@ -77,10 +74,11 @@ std::expected<docxw::Doc, Erro> GerarModelo(std::string_view tipo, const std::st
   if (!produtos) {
     return std::unexpected(produtos.error());
   }
-  modelos::DadosModelo dados = MontarDadosModelo(pasta, *produtos, assinatura);
+  const AvaliacaoCalculada avaliacao = Avaliar(*produtos);
+  modelos::DadosModelo dados = MontarDadosModelo(pasta, avaliacao, assinatura);
   // Só a comunicação diz em que avaliação assenta; os outros modelos não leem o histórico.
   if (tipo == "comunicacao") {
-    dados.Base = BaseDaComunicacao(pasta, *produtos);
+    dados.Base = BaseDaComunicacao(pasta, avaliacao);
   }
   return modelos::Gerar(tipo, dados);
 }

@@ -1,5 +1,5 @@
 // Os modelos de documentos de uma pasta: um dos seis modelos pré-preenchido
-// com os produtos do último cálculo (lidos do ficheiro de sessão e recalculados)
+// com a avaliação dos produtos do último cálculo (lidos do ficheiro de sessão)
 // e com a identificação do estabelecimento guardada.
 #pragma once
 

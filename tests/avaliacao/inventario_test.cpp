@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "avaliacao/produtos_relevantes.h"
 #include "classify/obrigacoes.h"
 #include "comum/recursos.h"
 
@@ -40,6 +41,18 @@ classify::ItemResultado Item(std::string nome, double ton, double qinf, double q
   i.ExcedeSup = sup;
   return i;
 }
+
+// A avaliação destes produtos sem nenhum item: cada teste dá os números do
+// cálculo aos que participam, para ver a folha mostrá-los.
+AvaliacaoCalculada SemItens(const std::vector<Produto>& produtos) {
+  AvaliacaoCalculada a;
+  for (const Produto& p : produtos) {
+    a.Produtos.push_back({.Linha = &p});
+  }
+  return a;
+}
+
+ItemCalculado Calculado(classify::ItemResultado resultado) { return {{}, std::move(resultado)}; }
 
 TEST(DeslocaRef, Casos) {
   struct Caso {
@@ -102,15 +115,15 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
   Produto sem_item = ProdutoFDS("g.pdf", "Sem item", true);
   sem_item.Incluir = false;
 
-  classify::ResultadoEstabelecimento resultado;
-  // Um item por produto que participa (a, b e c), pela ordem dos produtos.
-  resultado.Itens = {Item("Acetona", 9.875, 5000, 50000, true, false),
-                     Item("Produto B", 0, 0, 0, false, false),
-                     Item("Produto C", 1, 2, 3, false, false)};
+  const std::vector<Produto> produtos = {
+      completo, sem_fisicos, densidade_manual_zero, nao_seveso, outro, excluido, sem_item};
+  AvaliacaoCalculada avaliacao = SemItens(produtos);
+  // Os que participam são a, b e c.
+  avaliacao.Produtos[0].Item = Calculado(Item("Acetona", 9.875, 5000, 50000, true, false));
+  avaliacao.Produtos[1].Item = Calculado(Item("Produto B", 0, 0, 0, false, false));
+  avaliacao.Produtos[2].Item = Calculado(Item("Produto C", 1, 2, 3, false, false));
 
-  const auto folha = FolhaInventario(
-      {completo, sem_fisicos, densidade_manual_zero, nao_seveso, outro, excluido, sem_item},
-      resultado, "apoio@exemplo.pt");
+  const auto folha = FolhaInventario(avaliacao, "apoio@exemplo.pt");
 
   EXPECT_EQ(folha.Nome, "Inventário");
   EXPECT_EQ(folha.AutoFiltro, "");
@@ -191,6 +204,22 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
   EXPECT_EQ(folha.Linhas[8], LinhaFolha{T("Saber mais informações: apoio@exemplo.pt")});
 }
 
+// Duas fichas com o mesmo nome de ficheiro (um pedido pode trazê-las) mostram
+// cada uma a sua tonelagem; emparelhadas pelo nome, a segunda mostrava a da primeira.
+TEST(FolhaInventario, MesmoFicheiroEmDuasLinhas) {
+  Produto primeira = ProdutoFDS("igual.pdf", "Tóxico", true);
+  primeira.Classificacao.Atribuicoes = {teste::CategoriaDoAnexo("H2")};
+  primeira.Quantidade = 20;
+  Produto segunda = primeira;
+  segunda.Quantidade = 40;
+  const std::vector<Produto> produtos = {primeira, segunda};
+
+  const auto folha = FolhaInventario(Avaliar(produtos), "e");
+  ASSERT_GE(folha.Linhas.size(), 3u);
+  EXPECT_EQ(folha.Linhas[1][15], Celula{20.0});
+  EXPECT_EQ(folha.Linhas[2][15], Celula{40.0});
+}
+
 // Índice da primeira linha cuja primeira célula é `rotulo`.
 std::size_t Procurar(const std::vector<LinhaFolha>& linhas, std::string_view rotulo) {
   for (std::size_t i = 0; i < linhas.size(); ++i) {
@@ -203,19 +232,23 @@ std::size_t Procurar(const std::vector<LinhaFolha>& linhas, std::string_view rot
 }
 
 TEST(FolhaResumo, BlocosPelaOrdem) {
-  classify::ResultadoEstabelecimento r;
+  const std::vector<Produto> produtos = {ProdutoFDS("a.pdf", "Acetona", true)};
+  AvaliacaoCalculada r = SemItens(produtos);
   r.Nivel = "Não abrangido";
+  r.Obrigacoes = classify::Obrigacoes(r.Nivel);
   r.Somas = {
       {"Saúde (H1–H3)", 1.0, 0.2}, {"Físicos (P1–P8)", 0.5, 0.999}, {"Ambiente (E1–E2)", 0, 0}};
   r.DiretosInf = {"A", "B"};
-  r.Notas = {"nota 1"};
+  // Os avisos da montagem não entram no livro.
+  r.AvisosDaMontagem = {"Acetona: aviso"};
+  r.NotasDoCalculo = {"nota 1"};
   classify::ItemResultado item = Item("Acetona", 2, 5000, 50000, false, false);
   item.Origem = "Parte 1";
   item.FracoesInf = {{"P", 0.0004}};
   item.FracoesSup = {{"P", 0.00004}, {"H", 0.5}};
   item.Regra2pc = true;
   item.Avisos = {"x", "y"};
-  r.Itens = {item};
+  r.Produtos[0].Item = Calculado(item);
 
   const auto folha = FolhaResumo(r, "apoio@exemplo.pt", "2025-03-07 14:05");
   EXPECT_EQ(folha.Nome, "Resumo");
@@ -264,8 +297,9 @@ TEST(FolhaResumo, BlocosPelaOrdem) {
 }
 
 TEST(FolhaResumo, ObrigacoesComUmaLinhaDeGrupoPorMudancaDeGrupo) {
-  classify::ResultadoEstabelecimento r;
+  AvaliacaoCalculada r;
   r.Nivel = "Nível superior";
+  r.Obrigacoes = classify::Obrigacoes(r.Nivel);
   r.Motivos = {"motivo 1", "motivo 2"};
   const auto folha = FolhaResumo(r, "e", "d");
   const auto& l = folha.Linhas;
@@ -299,15 +333,16 @@ TEST(FolhaResumo, ObrigacoesComUmaLinhaDeGrupoPorMudancaDeGrupo) {
 // depois de o logótipo descer tudo três linhas: os cabeçalhos são as linhas de
 // títulos de tabela, os realces caem nas colunas "Excede…" e "Abrangido…".
 TEST(Folhas, ApresentacaoNasLinhasEColunasCertas) {
-  classify::ResultadoEstabelecimento r;
-  r.Nivel = "Nível inferior";
-  r.Somas = {{"Saúde (H1–H3)", 1.0, 0.2}};
-  r.Itens = {Item("Acetona", 2, 5000, 50000, false, false)};
   const std::vector<Produto> produtos = {ProdutoFDS("a.pdf", "Acetona", true)};
+  AvaliacaoCalculada r = SemItens(produtos);
+  r.Nivel = "Nível inferior";
+  r.Obrigacoes = classify::Obrigacoes(r.Nivel);
+  r.Somas = {{"Saúde (H1–H3)", 1.0, 0.2}};
+  r.Produtos[0].Item = Calculado(Item("Acetona", 2, 5000, 50000, false, false));
   for (bool logo : {false, true}) {
     SCOPED_TRACE(logo ? "com logótipo" : "sem logótipo");
     for (xlsxw::Folha folha :
-         {FolhaInventario(produtos, r, "e"), FolhaResumo(r, "e", "d"), FolhaDocumentos(produtos)}) {
+         {FolhaInventario(r, "e"), FolhaResumo(r, "e", "d"), FolhaDocumentos(produtos)}) {
       SCOPED_TRACE(folha.Nome);
       if (logo) {
         folha = ComLogoExcel(folha);
@@ -344,7 +379,7 @@ TEST(Folhas, ApresentacaoNasLinhasEColunasCertas) {
     }
   }
   // As colunas de excedência do Inventário são as dos títulos "Excede".
-  const auto inventario = FolhaInventario(produtos, r, "e");
+  const auto inventario = FolhaInventario(r, "e");
   for (const auto& realce : inventario.Formato->Realces) {
     EXPECT_TRUE(std::get<std::string>(inventario.Linhas[0][static_cast<std::size_t>(realce.Coluna)])
                     .starts_with("Excede"));

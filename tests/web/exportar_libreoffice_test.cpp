@@ -16,10 +16,9 @@
 #include "apoio/csv.h"
 #include "apoio/pasta_temporaria.h"
 #include "apoio/xml_valido.h"
+#include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/inventario.h"
-#include "avaliacao/itens.h"
 #include "avaliacao/produto.h"
-#include "classify/calculo.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/numeros.h"
@@ -169,12 +168,11 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   const std::string data_hora = Celula(resumo, 4, 1);
   EXPECT_TRUE(RE2::FullMatch(data_hora, R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2})")) << data_hora;
 
-  const auto resultado = classify::Calcular(avaliacao::MontarItens(produtos).itens);
-  ASSERT_FALSE(resultado.Itens.empty());
+  const auto calculada = avaliacao::Avaliar(produtos);
+  ASSERT_FALSE(avaliacao::ResultadoDe(calculada).Itens.empty());
   const std::string email = Definicoes{}.email_contacto;
-  CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(produtos, resultado, email)),
-                inventario);
-  CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaResumo(resultado, email, data_hora)),
+  CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(calculada, email)), inventario);
+  CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaResumo(calculada, email, data_hora)),
                 resumo);
   CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos)), documentos);
 
