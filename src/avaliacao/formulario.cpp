@@ -4,9 +4,7 @@
 #include <string>
 
 #include "avaliacao/estabelecimento.h"
-#include "avaliacao/itens.h"
 #include "avaliacao/sessao.h"
-#include "classify/calculo.h"
 #include "comum/numeros.h"
 #include "comum/registo.h"
 #include "comum/texto.h"
@@ -91,29 +89,19 @@ formapa::Linha MontarLinha(const Produto& p, const classify::ItemEntrada& item,
 
 }  // namespace
 
-DadosFormulario MontarFormulario(const std::vector<Produto>& produtos) {
-  const ItensMontados montados = MontarItens(produtos);
-  const classify::ResultadoEstabelecimento resultado = classify::Calcular(montados.itens);
+DadosFormulario MontarFormulario(const AvaliacaoCalculada& avaliacao) {
   DadosFormulario d;
-  d.resumo.Nivel = resultado.Nivel;
-  for (const classify::SomaGrupo& s : resultado.Somas) {
+  d.resumo.Nivel = avaliacao.Nivel;
+  for (const classify::SomaGrupo& s : avaliacao.Somas) {
     if (auto letra = LetraDoGrupo(s.Grupo)) {
       d.resumo.SomaInf[*letra] = s.Inf;
       d.resumo.SomaSup[*letra] = s.Sup;
     }
   }
-  // O cálculo dá um item de resultado por item de entrada, pela mesma ordem, e
-  // os itens são os produtos participantes pela ordem dos produtos.
-  std::size_t p = 0;
-  for (const Produto& produto : produtos) {
-    if (!ParticipaNoCalculo(produto)) {
-      continue;
+  for (const ProdutoCalculado& p : avaliacao.Produtos) {
+    if (p.Item) {
+      d.linhas.push_back(MontarLinha(*p.Linha, p.Item->Entrada, p.Item->Resultado));
     }
-    if (p >= montados.itens.size() || p >= resultado.Itens.size()) {
-      break;
-    }
-    d.linhas.push_back(MontarLinha(produto, montados.itens[p], resultado.Itens[p]));
-    ++p;
   }
   return d;
 }
@@ -123,7 +111,7 @@ std::expected<std::string, FalhaFormulario> GerarFormulario(const std::string& p
   if (!produtos) {
     return std::unexpected(FalhaFormulario{produtos.error(), false});
   }
-  const DadosFormulario dados = MontarFormulario(*produtos);
+  const DadosFormulario dados = MontarFormulario(Avaliar(*produtos));
   if (dados.linhas.empty()) {
     return std::unexpected(FalhaFormulario{Erro(kSemProdutos), false});
   }

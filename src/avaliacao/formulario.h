@@ -1,5 +1,5 @@
 // O formulário de comunicação da APA de uma pasta: as linhas e os números do
-// serviço, montados a partir das linhas de produto guardadas na sessão, e o
+// serviço, tirados da avaliação das linhas de produto guardadas na sessão, e o
 // livro preenchido com eles, com as células em que o formulário difere do
 // serviço destacadas.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "avaliacao/produto.h"
+#include "avaliacao/avaliacao_calculada.h"
 #include "comum/erro.h"
 #include "formapa/linhas.h"
 
@@ -19,9 +19,9 @@ struct DadosFormulario {
   formapa::ResumoPrograma resumo;
 };
 
-// Recalcula o estabelecimento com os produtos e monta uma linha por produto que
-// participa no cálculo, com os números que o serviço lhe atribui.
-DadosFormulario MontarFormulario(const std::vector<Produto>& produtos);
+// Uma linha por produto que participa no cálculo, com os números que a
+// avaliação lhe dá, e o nível e as somas do estabelecimento.
+DadosFormulario MontarFormulario(const AvaliacaoCalculada& avaliacao);
 
 // Porque o formulário não foi gerado: o texto para o utilizador, e se a falha é
 // do próprio serviço (o preenchimento) e não de algo que o utilizador corrige.

@@ -1,6 +1,6 @@
-// A única conversão das linhas de produto em itens do cálculo, partilhada pelo
-// cálculo, pela exportação, pelos modelos e pelo formulário da APA, para que
-// todos obtenham o mesmo resultado dos mesmos produtos.
+// A única conversão das linhas de produto em itens do cálculo. Só a avaliação
+// calculada (avaliacao_calculada.h) a chama: quem mostra um resultado pede-o a
+// Avaliar, para que todos obtenham o mesmo dos mesmos produtos.
 #pragma once
 
 #include <optional>

@@ -30,7 +30,8 @@ TEST(MontarFormulario, LinhasENumerosDoServico) {
   Produto fora = Relevante("Fora", 10, {Categoria("H1", 5, 20)});
   fora.Incluir = false;
 
-  const DadosFormulario d = MontarFormulario({h, fora, p, misto, parte2});
+  const std::vector<Produto> produtos = {h, fora, p, misto, parte2};
+  const DadosFormulario d = MontarFormulario(Avaliar(produtos));
   ASSERT_EQ(d.linhas.size(), 4u);
   EXPECT_EQ(d.linhas[0].Produto, "Tóxico");
   EXPECT_EQ(d.linhas[0].SecH, "H2");
