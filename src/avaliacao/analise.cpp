@@ -50,6 +50,8 @@ Produto AnalisarFicheiro(const std::filesystem::path& pdf) {
   p.Unidade = "ton";
   if (r.erro) {
     p.Erro = r.erro->mensagem;
+    // Sem tipo, a linha conta como «Outro»: a tabela dos documentos diz porquê.
+    p.Extracao.TipoMotivo = "documento não lido — " + p.Erro;
   } else {
     p.Classificacao = classify::Classificar(p.Extracao);
   }

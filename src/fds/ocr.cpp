@@ -12,6 +12,7 @@
 #include "comum/texto.h"
 #include "fds/agenda_ocr.h"
 #include "fds/disposicao.h"
+#include "fds/fim_programa.h"
 #include "fds/pagina_ocr.h"
 #include "fds/recorte.h"
 #include "plataforma/ficheiros.h"
@@ -54,7 +55,7 @@ std::optional<fs::path> PastaTrabalho() {
 std::expected<std::string, Erro> ProcurarOuErro(const std::string& nome) {
   auto p = plataforma::ProcurarNoPath(nome);
   if (!p) {
-    return std::unexpected(Erro("exec: \"" + nome + "\": executable file not found in $PATH"));
+    return std::unexpected(Erro("o programa " + nome + " não está instalado"));
   }
   return TextoDoCaminho(*p);
 }
@@ -162,23 +163,6 @@ std::expected<std::string, Erro> PdftotextPath() {
 }
 
 namespace {
-
-// Texto de uma falha de saída, como "exit status 1" ou "signal: killed".
-std::string TextoFalha(const plataforma::ResultadoProcesso& resultado) {
-  if (resultado.excedeu_prazo) {
-    return "signal: killed";
-  }
-  return "exit status " + std::to_string(resultado.codigo);
-}
-
-// Os primeiros 200 bytes da saída de erros quando o programa saiu com falha e
-// escreveu lá algo (corte ao byte); senão o texto da própria falha.
-std::string stderrDe(const plataforma::ResultadoProcesso& resultado) {
-  if (!resultado.excedeu_prazo && resultado.codigo != 0 && !resultado.erros.empty()) {
-    return resultado.erros.substr(0, kLimiteErros);
-  }
-  return TextoFalha(resultado);
-}
 
 std::expected<std::string, Erro> pdftoppmPath() {
   auto pdftotext = PdftotextPath();
@@ -337,14 +321,14 @@ Desenho DesenharPaginas(const std::string& pdftoppm, const fs::path& entrada, co
 // O erro de um desenho que falhou, ou nada.
 std::optional<Erro> ErroDoDesenho(const std::expected<plataforma::ResultadoProcesso, Erro>& r) {
   if (!r) {
-    return Erro("pdftoppm falhou: " + r.error().mensagem + " ()");
+    return Erro("a conversão das páginas em imagem não arrancou (" + r.error().mensagem + ")");
   }
   if (r->excedeu_prazo) {
     return Erro("conversão em imagem excedeu 120 s");
   }
   if (r->codigo != 0) {
-    const std::string saida = r->saida + r->erros;
-    return Erro("pdftoppm falhou: " + TextoFalha(*r) + " (" + std::string(Aparar(saida)) + ")");
+    RegistarErrosDoPrograma("pdftoppm", *r);
+    return Erro("a conversão das páginas em imagem falhou (o pdftoppm " + DescreverFim(*r) + ")");
   }
   return std::nullopt;
 }
@@ -389,12 +373,11 @@ std::expected<TextoOCR, Erro> JuntarPaginas(const std::vector<std::string>& imag
 std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerramentas& opcoes) {
   auto pdftoppm = pdftoppmPath();
   if (!pdftoppm) {
-    return std::unexpected(Erro::Embrulhar("pdftoppm não encontrado: ", pdftoppm.error()));
+    return std::unexpected(Erro("pdftoppm não encontrado (OCR indisponível)"));
   }
   auto tesseract = tesseractPath();
   if (!tesseract) {
-    return std::unexpected(
-        Erro::Embrulhar("tesseract não instalado (OCR indisponível): ", tesseract.error()));
+    return std::unexpected(Erro("tesseract não instalado (OCR indisponível)"));
   }
   auto criada = plataforma::CriarPastaTemporaria("kaldro-ocr-");
   if (!criada) {
@@ -450,7 +433,7 @@ namespace {
 // que ele escreve nos erros; vazio quando não é nenhuma delas.
 std::string_view RazaoFalhaPdftotext(std::string_view erros) {
   if (Contem(erros, "Incorrect password")) {
-    return "PDF protegido por palavra-passe — retire a proteção e analise de novo";
+    return "PDF protegido por palavra-passe: peça ao fornecedor uma cópia sem proteção";
   }
   if (Contem(erros, "Document stream is empty")) {
     return "Ficheiro vazio — não tem conteúdo para ler";
@@ -469,12 +452,15 @@ std::string_view RazaoFalhaPdftotext(std::string_view erros) {
   return {};
 }
 
-Erro ErroPdftotext(const plataforma::ResultadoProcesso& corrida) {
-  const std::string falha(Aparar(stderrDe(corrida)));
+// A razão de uma falha do pdftotext, só em português: o texto do programa
+// fica no registo do serviço.
+Erro ErroPdftotext(const fs::path& caminho, const plataforma::ResultadoProcesso& corrida) {
+  RegistarErrosDoPrograma("pdftotext \"" + TextoDoCaminho(caminho.filename()) + "\"", corrida);
   if (std::string_view razao = RazaoFalhaPdftotext(corrida.erros); !razao.empty()) {
-    return Erro(std::string(razao) + " (pdftotext: " + falha + ")");
+    return Erro(std::string(razao));
   }
-  return Erro("pdftotext falhou (" + falha + ") — PDF danificado ou protegido?");
+  return Erro("Não foi possível ler o PDF (o pdftotext " + DescreverFim(corrida) +
+              ") — o ficheiro pode estar danificado ou protegido");
 }
 
 }  // namespace
@@ -497,15 +483,14 @@ std::expected<TextoPDF, Erro> ExtrairTextoOCR(const fs::path& caminho,
       plataforma::Executar({*pdftotext, "-tsv", "-enc", "UTF-8", ArgumentoCaminho(caminho), "-"},
                            {.prazo = opcoes.prazo_texto});
   if (!corrida) {
-    return std::unexpected(Erro("pdftotext falhou (" +
-                                std::string(Aparar(corrida.error().mensagem)) +
-                                ") — PDF danificado ou protegido?"));
+    return std::unexpected(Erro("Não foi possível ler o PDF: o pdftotext não arrancou (" +
+                                std::string(Aparar(corrida.error().mensagem)) + ")"));
   }
   if (corrida->excedeu_prazo) {
     return std::unexpected(Erro("pdftotext excedeu 120 s — PDF danificado ou demasiado complexo?"));
   }
   if (corrida->codigo != 0) {
-    return std::unexpected(ErroPdftotext(*corrida));
+    return std::unexpected(ErroPdftotext(caminho, *corrida));
   }
   TextoPDF r;
   int paginas = 0;

@@ -54,14 +54,15 @@ struct TextoPDF {
 // ser obtida (pdftotext em falta, a falhar ou além do prazo, ou um caminho que
 // existe mas não é um ficheiro regular); nesse caso não há OCR. As falhas
 // habituais do pdftotext (palavra-passe, ficheiro vazio, não PDF, danificado)
-// dizem a razão em português, com o texto do programa a seguir.
+// dizem a razão em português; o texto do programa fica só no registo do serviço.
 std::expected<TextoPDF, Erro> ExtrairTextoOCR(const std::filesystem::path& caminho,
                                               const OpcoesFerramentas& opcoes = {});
 
 struct TextoOCR {
   std::string texto;  // pode vir vazio: quem chama decide
   std::string nota;   // vazia ou a nota do limite de páginas
-  // "Página N não lida por OCR: prazo excedido" / "…: falhou (motivo)", e as
+  // "Página N não lida por OCR: prazo excedido" / "…: o tesseract terminou com
+  // o código N", e as
   // páginas maiores do que o limite de píxeis, pela ordem das páginas.
   std::vector<std::string> avisos;
 };

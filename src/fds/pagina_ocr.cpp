@@ -8,6 +8,7 @@
 #include "comum/ficheiros.h"
 #include "comum/texto.h"
 #include "fds/disposicao.h"
+#include "fds/fim_programa.h"
 #include "fds/imagem_pgm.h"
 #include "fds/ocr.h"
 #include "fds/recorte.h"
@@ -157,17 +158,19 @@ class Leitor {
         fim_(Relogio::now() + prazo),
         ambiente_(ambiente) {}
 
-  // O reconhecimento de uma imagem, ou a falha ("prazo excedido", "falhou (…)").
+  // O reconhecimento de uma imagem, ou a falha ("prazo excedido", "o tesseract
+  // terminou com o código 1"); o que o tesseract escreveu nos erros fica no registo.
   std::expected<Leitura, std::string> Reconhecer(const fs::path& imagem) {
     auto corrida = Correr(programas_.reconhecer, imagem);
     if (!corrida) {
-      return std::unexpected("falhou (" + corrida.error().mensagem + ")");
+      return std::unexpected("o tesseract não arrancou (" + corrida.error().mensagem + ")");
     }
     if (corrida->excedeu_prazo) {
       return std::unexpected(std::string("prazo excedido"));
     }
     if (corrida->codigo != 0) {
-      return std::unexpected("falhou (" + std::string(Aparar(Erros(*corrida))) + ")");
+      RegistarErrosDoPrograma("tesseract " + TextoDoCaminho(imagem.filename()), *corrida);
+      return std::unexpected("o tesseract " + DescreverFim(*corrida));
     }
     Leitura l;
     l.saida = SepararTSV(corrida->saida);
@@ -222,14 +225,6 @@ class Leitor {
         std::max(std::chrono::milliseconds(1),
                  std::chrono::duration_cast<std::chrono::milliseconds>(fim_ - Relogio::now()));
     return plataforma::Executar(argv, {.prazo = resta, .ambiente = ambiente_});
-  }
-
-  // Os primeiros bytes da saída de erros, ou o código de saída quando não há.
-  static std::string Erros(const plataforma::ResultadoProcesso& r) {
-    if (!r.erros.empty()) {
-      return r.erros.substr(0, kLimiteErros);
-    }
-    return "exit status " + std::to_string(r.codigo);
   }
 
   bool Escrever(Parte& parte) {

@@ -1,6 +1,9 @@
 // /api/escolher-pasta: o seletor de pastas do sistema, um de cada vez.
 #include <atomic>
+#include <string>
+#include <string_view>
 
+#include "comum/registo.h"
 #include "comum/texto.h"
 #include "plataforma/sistema.h"
 #include "web/handlers.h"
@@ -13,6 +16,10 @@ namespace {
 // Um seletor de pastas de cada vez: cada pedido abre uma janela e prende um
 // trabalhador até ela fechar, e uma página alheia podia pedi-los às dezenas.
 std::atomic<bool> seletor_aberto{false};
+
+constexpr std::string_view kSemSeletor =
+    "Não foi possível abrir o seletor de pastas neste computador. Escreva ou cole o caminho da "
+    "pasta no campo «Caminho da pasta» e carregue em «Analisar FDS».";
 
 }  // namespace
 
@@ -29,7 +36,10 @@ void handleEscolherPasta(const Definicoes&, const httplib::Request&, httplib::Re
   } fechar;
   auto pasta = plataforma::EscolherPasta("Escolha a pasta com as FDS (PDF)");
   if (!pasta) {
-    EscreverErroJSON(res, "não foi possível abrir o seletor de pastas: " + pasta.error().mensagem);
+    // O que o programa do seletor diz (o zenity sem ecrã, o powershell) vem em
+    // inglês e não ajuda quem só quer escolher a pasta: fica no registo.
+    Registar("seletor de pastas: " + pasta.error().mensagem);
+    EscreverErroJSON(res, std::string(kSemSeletor));
     return;
   }
   Json j = Json::object();

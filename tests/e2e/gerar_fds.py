@@ -2,13 +2,15 @@
 """Gera as fichas de teste dos testes do browser numa pasta: FDS com camada de texto
 (reportlab), um documento que não é FDS e um PDF danificado. O conjunto "pontos" traz
 o que o resultado deve pôr em "Pontos a confirmar": uma categoria por confirmar, duas
-fichas com o mesmo nome, uma ficha sem secção 2 e um PDF danificado.
+fichas com o mesmo nome, uma ficha sem secção 2 e um PDF danificado. O conjunto
+"protegido" traz uma ficha que só abre com palavra-passe (e o PDF danificado).
 
-Uso: gerar_fds.py <pasta> [pontos]
+Uso: gerar_fds.py <pasta> [pontos|protegido]
 """
 import os
 import sys
 
+from reportlab.lib import pdfencrypt
 from reportlab.lib.pagesizes import A4
 from reportlab.pdfgen import canvas
 
@@ -162,8 +164,21 @@ PONTOS = {
 }
 
 
-def escrever_pdf(caminho, linhas):
-    c = canvas.Canvas(caminho, pagesize=A4)
+PROTEGIDO = {
+    "protegido.pdf": ficha(
+        "Resina Fechada 7",
+        [("H226", "Líquido e vapor inflamáveis.")],
+        ["Flam. Liq. 3"],
+        ["Estireno   CAS 100-42-5   30 - 40 %   H226"],
+        ["Estado físico: Líquido", "Densidade: 1,1 g/cm³"],
+    ),
+}
+
+
+def escrever_pdf(caminho, linhas, palavra_passe=None):
+    # Com palavra-passe de utilizador, como o fornecedor a põe: sem ela, nada se lê.
+    cifra = pdfencrypt.StandardEncryption(palavra_passe, ownerPassword="dono") if palavra_passe else None
+    c = canvas.Canvas(caminho, pagesize=A4, encrypt=cifra)
     c.setFont("Helvetica", 10)
     y = 800
     for linha in linhas:
@@ -178,10 +193,10 @@ def escrever_pdf(caminho, linhas):
 
 def main():
     pasta = sys.argv[1]
-    conjunto = PONTOS if sys.argv[2:] == ["pontos"] else FICHAS
+    conjunto = {"pontos": PONTOS, "protegido": PROTEGIDO}.get(sys.argv[2] if sys.argv[2:] else "", FICHAS)
     os.makedirs(pasta, exist_ok=True)
     for nome, linhas in conjunto.items():
-        escrever_pdf(os.path.join(pasta, nome), linhas)
+        escrever_pdf(os.path.join(pasta, nome), linhas, "segredo" if conjunto is PROTEGIDO else None)
     # Cabeçalho de PDF sem corpo: nenhum leitor o consegue abrir.
     with open(os.path.join(pasta, "danificado.pdf"), "wb") as f:
         f.write(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\nlixo sem objetos nem xref\n")

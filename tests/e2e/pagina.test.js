@@ -161,10 +161,11 @@ test("tabela de documentos: filtro e ordenação por nome e por tipo", async () 
 
   await pagina.selectOption("#filtroDocs", "Outro");
   assert.deepEqual(limpo(await nomes()), ["danificado.pdf", "relatorio_manutencao.pdf"]);
-  // O ficheiro que falhou não tem tipo: conta como "Outro", sem indícios.
+  // O ficheiro que falhou não tem tipo: conta como "Outro", e os indícios dizem porquê.
   const linhaFalha = pagina.locator("#tabelaDocs tbody tr").first();
   assert.equal(await linhaFalha.locator("td").nth(1).innerText(), "Outro");
-  assert.equal(await linhaFalha.locator("td").nth(2).innerText(), "");
+  assert.equal(await linhaFalha.locator("td").nth(2).innerText(),
+    "documento não lido — PDF danificado — a estrutura do documento não pôde ser lida");
   await pagina.selectOption("#filtroDocs", "FDS");
   assert.equal((await nomes()).length, 5);
   await pagina.selectOption("#filtroDocs", "");
@@ -383,15 +384,17 @@ test("pasta inexistente: o texto do serviço na caixa de estado, em estilo de er
   await pagina.fill("#pasta", fds);
 });
 
-test("Escolher pasta… sem seletor disponível: alerta com o texto do serviço", async () => {
+test("Escolher pasta… sem seletor disponível: a página diz em português que o caminho se escreve", async () => {
   const n = sessao.alertas.length;
   await pagina.click("#btnEscolher");
   await pagina.waitForFunction(() => document.getElementById("btnEscolher").textContent === "Escolher pasta…" &&
     !document.getElementById("btnEscolher").disabled);
-  assert.equal(sessao.alertas.length, n + 1);
-  assert.match(sessao.alertas[n], /^não foi possível abrir o seletor de pastas: /);
+  assert.equal(sessao.alertas.length, n);
+  assert.equal(await pagina.locator("#estado").innerText(), "Não foi possível abrir o seletor de pastas neste " +
+    "computador. Escreva ou cole o caminho da pasta no campo «Caminho da pasta» e carregue em «Analisar FDS».");
+  assert.match(await pagina.locator("#estado").getAttribute("class"), /\berro\b/);
+  assert.equal(await pagina.evaluate(() => document.activeElement.id), "pasta");
   assert.equal(await pagina.inputValue("#pasta"), fds);
-  sessao.alertas.splice(n);
 });
 
 test("a pasta escolhida no seletor é analisada logo; um pedido que falha deixa uma linha de substituição", async () => {
@@ -430,9 +433,26 @@ test("a pasta escolhida no seletor é analisada logo; um pedido que falha deixa 
   await pagina.selectOption("#filtroDocs", "");
 });
 
+test("PDF protegido por palavra-passe: a razão em português na lista de falhas e nos indícios", async () => {
+  const { fds: protegida } = a.criarPastaFichas("kaldro-protegida-", "protegido");
+  try {
+    await a.analisarPasta(pagina, protegida);
+    const falhas = await pagina.locator("#falhas").innerText();
+    assert.match(falhas, /• protegido\.pdf — PDF protegido por palavra-passe: peça ao fornecedor uma cópia sem proteção$/m);
+    const linha = pagina.locator("#tabelaDocs tbody tr", { hasText: "protegido.pdf" });
+    assert.equal(await linha.locator("td").nth(2).innerText(),
+      "documento não lido — PDF protegido por palavra-passe: peça ao fornecedor uma cópia sem proteção");
+    // Nada do que o pdftotext escreve (em inglês) chega à página.
+    const tudo = await pagina.locator("main").innerText();
+    assert.doesNotMatch(tudo, /pdftotext|Incorrect password|Syntax Error|Command Line/);
+  } finally {
+    a.removerPasta(path.dirname(protegida));
+  }
+});
+
 test("a página só fala com a sua própria origem e não tem erros de script", () => {
   assert.ok(sessao.pedidos.length > 10);
   assert.deepEqual(a.pedidosAlheios(sessao.pedidos, servico.base), []);
   assert.deepEqual(sessao.errosJS, []);
-  assert.deepEqual(sessao.alertas, []);  // o alerta do seletor já foi verificado e retirado
+  assert.deepEqual(sessao.alertas, []);
 });

@@ -171,9 +171,7 @@ TEST_F(Ferramentas, SemMotorDeOCRQuatroAvisosPorOrdem) {
   ::setenv("PATH", substitutos_.c_str(), 1);  // nenhum tesseract à vista
   ResultadoExtracao r = Extrair(pasta_ / "digitalizada.pdf");
   ASSERT_FALSE(r.erro);
-  const std::string nota =
-      "OCR falhou: tesseract não instalado (OCR indisponível): exec: \"tesseract\": executable "
-      "file not found in $PATH";
+  const std::string nota = "OCR falhou: tesseract não instalado (OCR indisponível)";
   const Extracao& e = r.extracao;
   EXPECT_EQ(e.TipoDocumento, "Outro");
   EXPECT_EQ(e.FalhaLeitura, nota);
@@ -217,17 +215,15 @@ TEST_F(Ferramentas, FalhasHabituaisDoPdftotextEmPortugues) {
                            "> /U <" + std::string(64, '0') + "> /P -4 >>\n");
   std::string inteiro = teste::GerarPDFTexto({{"Texto"}});
   struct Caso {
-    std::string nome, conteudo, razao, texto_do_programa;
+    std::string nome, conteudo, razao;
   };
   const Caso casos[] = {
       {"cifrado.pdf", cifrado,
-       "PDF protegido por palavra-passe — retire a proteção e analise de novo",
-       "Incorrect password"},
-      {"vazio.pdf", "", "Ficheiro vazio — não tem conteúdo para ler", "Document stream is empty"},
-      {"nota.pdf", "isto é uma nota de texto, não um PDF\n", "O ficheiro não é um PDF",
-       "May not be a PDF file"},
+       "PDF protegido por palavra-passe: peça ao fornecedor uma cópia sem proteção"},
+      {"vazio.pdf", "", "Ficheiro vazio — não tem conteúdo para ler"},
+      {"nota.pdf", "isto é uma nota de texto, não um PDF\n", "O ficheiro não é um PDF"},
       {"estragado.pdf", inteiro.substr(0, inteiro.size() / 2),
-       "PDF danificado — a estrutura do documento não pôde ser lida", "Syntax Error"},
+       "PDF danificado — a estrutura do documento não pôde ser lida"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -235,9 +231,8 @@ TEST_F(Ferramentas, FalhasHabituaisDoPdftotextEmPortugues) {
     ResultadoExtracao r = Extrair(pasta_ / caso.nome);
     ASSERT_TRUE(r.erro);
     const std::string& m = r.erro->mensagem;
-    EXPECT_TRUE(m.starts_with(caso.razao + " (pdftotext: ")) << m;
-    EXPECT_NE(m.find(caso.texto_do_programa), std::string::npos) << m;
-    EXPECT_TRUE(m.ends_with(")")) << m;
+    // Só a razão: o texto do programa, em inglês, fica no registo do serviço.
+    EXPECT_EQ(m, caso.razao);
     EXPECT_EQ(r.extracao.Ficheiro, caso.nome);
     EXPECT_EQ(r.extracao.FalhaLeitura, m);
     EXPECT_EQ(r.extracao.TipoDocumento, "");

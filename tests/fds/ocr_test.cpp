@@ -207,20 +207,26 @@ TEST_F(Ferramentas, FalhasDoPdftotext) {
   SubstituirPdftotext("printf '%0300d' 0 | tr 0 x >&2; exit 1");
   auto r = ExtrairTextoOCR(pasta_ / "x.pdf");
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().mensagem,
-            "pdftotext falhou (" + std::string(200, 'x') + ") — PDF danificado ou protegido?");
+  const std::string falha_desconhecida =
+      "Não foi possível ler o PDF (o pdftotext terminou com o código 1) — o ficheiro pode estar "
+      "danificado ou protegido";
+  EXPECT_EQ(r.error().mensagem, falha_desconhecida);
 
   // Sem saída de erros: o texto da falha.
   SubstituirPdftotext("exit 4");
   r = ExtrairTextoOCR(pasta_ / "x.pdf");
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().mensagem, "pdftotext falhou (exit status 4) — PDF danificado ou protegido?");
+  EXPECT_EQ(r.error().mensagem,
+            "Não foi possível ler o PDF (o pdftotext terminou com o código 4) — o ficheiro pode "
+            "estar danificado ou protegido");
 
   // KALDRO_PDFTOTEXT é usado mesmo apontando para nada.
   ::setenv("KALDRO_PDFTOTEXT", (pasta_ / "nao-existe").c_str(), 1);
   r = ExtrairTextoOCR(pasta_ / "x.pdf");
   ASSERT_FALSE(r);
-  EXPECT_TRUE(r.error().mensagem.starts_with("pdftotext falhou (")) << r.error().mensagem;
+  EXPECT_TRUE(
+      r.error().mensagem.starts_with("Não foi possível ler o PDF: o pdftotext não arrancou ("))
+      << r.error().mensagem;
   EXPECT_NE(r.error().mensagem.find("nao-existe"), std::string::npos) << r.error().mensagem;
 
   ::unsetenv("KALDRO_PDFTOTEXT");
@@ -250,7 +256,9 @@ TEST_F(Ferramentas, LimiarDaCamadaDeTexto) {
   EXPECT_TRUE(Marcado("pdftoppm-correu"));
   EXPECT_FALSE(r->de_ocr);
   EXPECT_EQ(r->texto, std::string(199, '0') + "\n\f");
-  EXPECT_EQ(r->nota, "OCR falhou: pdftoppm falhou: exit status 1 (avaria)");
+  EXPECT_EQ(r->nota,
+            "OCR falhou: a conversão das páginas em imagem falhou (o pdftoppm terminou com o "
+            "código 1)");
 }
 
 TEST_F(Ferramentas, FalhasDoOCRViramNotas) {
@@ -263,12 +271,14 @@ TEST_F(Ferramentas, FalhasDoOCRViramNotas) {
   const Caso casos[] = {
       {"exit 0", "exit 0", "OCR falhou: pdftoppm não gerou imagens"},
       {"echo saída; echo erro >&2; exit 2", "exit 0",
-       "OCR falhou: pdftoppm falhou: exit status 2 (saída\nerro)"},
+       "OCR falhou: a conversão das páginas em imagem falhou (o pdftoppm terminou com o "
+       "código 2)"},
       // Só espaços em todas as páginas.
       {gera_imagens, "printf '   \\n\\n'", "OCR sem texto utilizável"},
       // Todas as páginas falham: é a falha do OCR, com a primeira página nomeada.
       {gera_imagens, "echo avaria >&2; exit 1",
-       "OCR falhou: nenhuma das 2 páginas foi lida (página 1: falhou (avaria))"},
+       "OCR falhou: nenhuma das 2 páginas foi lida (página 1: o tesseract terminou com o "
+       "código 1)"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nota);
@@ -286,9 +296,7 @@ TEST_F(Ferramentas, FalhasDoOCRViramNotas) {
   ::setenv("PATH", (pasta_ / "vazia").c_str(), 1);
   auto r = ExtrairTextoOCR(pasta_ / "x.pdf");
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->nota,
-            "OCR falhou: pdftoppm não encontrado: exec: \"pdftoppm\": executable file not found "
-            "in $PATH");
+  EXPECT_EQ(r->nota, "OCR falhou: pdftoppm não encontrado (OCR indisponível)");
 }
 
 TEST_F(Ferramentas, PrazosMatamOsProgramasParados) {
@@ -319,7 +327,7 @@ TEST_F(Ferramentas, PaginasPerdidasSaoNomeadasEAOrdemMantem) {
   ASSERT_TRUE(t) << t.error().mensagem;
   EXPECT_EQ(t->texto, "pag-01.pgm lida\n\npag-03.pgm lida\n\npag-05.pgm lida\n\n");
   EXPECT_EQ(t->avisos, (Lista{"Página 2 não lida por OCR: prazo excedido",
-                              "Página 4 não lida por OCR: falhou (sem memória)"}));
+                              "Página 4 não lida por OCR: o tesseract terminou com o código 3"}));
 
   // Pelo Extrair, os avisos chegam ao registo do produto, depois da nota.
   ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "ficha.txt", Juntar(LinhasFicha())));
@@ -329,7 +337,8 @@ TEST_F(Ferramentas, PaginasPerdidasSaoNomeadasEAOrdemMantem) {
   ASSERT_FALSE(r.erro);
   EXPECT_EQ(r.extracao.TipoDocumento, "FDS");
   ASSERT_FALSE(r.extracao.Avisos.empty());
-  EXPECT_EQ(r.extracao.Avisos.back(), "Página 3 não lida por OCR: falhou (exit status 1)");
+  EXPECT_EQ(r.extracao.Avisos.back(),
+            "Página 3 não lida por OCR: o tesseract terminou com o código 1");
 }
 
 TEST_F(Ferramentas, AgendaLimitaOsReconhecimentosDoProcesso) {

@@ -118,6 +118,7 @@ TEST_F(AnalisarTest, FicheiroQueNaoExiste) {
   // Não chega ao pdftotext, que diria em inglês e como um PDF danificado que não o abriu.
   EXPECT_EQ(p["erro"], "ler \"" + pasta_ + "/nada.pdf\": não encontrado");
   EXPECT_EQ(p["falhaLeitura"], p["erro"]);
+  EXPECT_EQ(p["tipoMotivo"], "documento não lido — " + p["erro"].get<std::string>());
   EXPECT_EQ(p["classificacao"],
             Json::parse(R"({"atribuicoes":null,"parte2":null,"ehSeveso":false,"notas":null})"));
 }

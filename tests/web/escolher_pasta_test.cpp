@@ -54,5 +54,30 @@ TEST_F(ServidorTest, UmSeletorDePastasDeCadaVez) {
   EXPECT_EQ(Corpo(terceiro), Json({{"pasta", "/escolhida"}}));
 }
 
+// Um seletor que não abre (sem ecrã, ou sem o programa) responde em português e diz
+// que o caminho pode ser escrito; o aviso do programa não chega à página.
+TEST_F(ServidorTest, SeletorQueNaoAbreDizQueOCaminhoSeEscreve) {
+  const fs::path bin = raiz_ / "bin";
+  fs::create_directories(bin);
+  std::ofstream(bin / "zenity") << "#!/bin/sh\necho '(zenity:1): Gtk-WARNING **: cannot open "
+                                   "display: :0' >&2\nexit 1\n";
+  fs::permissions(bin / "zenity", fs::perms(0755));
+  const std::string path_antigo = std::getenv("PATH");
+  setenv("PATH", bin.c_str(), 1);
+  auto sem_ecra = servidor_.Cliente().Post("/api/escolher-pasta", "{}", "application/json");
+  fs::remove(bin / "zenity");
+  auto sem_programa = servidor_.Cliente().Post("/api/escolher-pasta", "{}", "application/json");
+  setenv("PATH", path_antigo.c_str(), 1);
+  const Json esperado = {
+      {"erro",
+       "Não foi possível abrir o seletor de pastas neste computador. Escreva ou cole o caminho "
+       "da pasta no campo «Caminho da pasta» e carregue em «Analisar FDS»."}};
+  for (const auto* r : {&sem_ecra, &sem_programa}) {
+    ASSERT_TRUE(*r);
+    EXPECT_EQ((*r)->status, 200);
+    EXPECT_EQ(Corpo(*r), esperado);
+  }
+}
+
 }  // namespace
 }  // namespace kaldro::web
