@@ -35,9 +35,22 @@ std::optional<double> DensidadeEfetiva(const Produto& p) {
   return p.Extracao.Densidade;
 }
 
+std::string AvisoFichaPorLer(const Produto& p) {
+  return "Ponto em aberto: a ficha «" + p.Extracao.Ficheiro + "» não foi lida (" +
+         p.Extracao.FalhaLeitura +
+         ") e não entra no cálculo — o nível não a tem em conta até ser lida ou retirada "
+         "do cálculo.";
+}
+
 ItensMontados MontarItens(const std::vector<Produto>& produtos) {
   ItensMontados r;
   for (const Produto& p : produtos) {
+    // Sem texto não há classificação: uma ficha por ler (um OCR que falhou, um
+    // PDF danificado) ficaria de fora como um produto não Seveso, e o nível
+    // pareceria completo sem ela.
+    if (p.Incluir && !p.Extracao.FalhaLeitura.empty()) {
+      r.avisos.push_back(AvisoFichaPorLer(p));
+    }
     if (!ParticipaNoCalculo(p)) {
       continue;
     }

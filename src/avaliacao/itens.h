@@ -25,10 +25,14 @@ bool ParticipaNoCalculo(const Produto& p);
 // extraída (pode faltar).
 std::optional<double> DensidadeEfetiva(const Produto& p);
 
+// O ponto em aberto de um produto cuja ficha não se leu (FalhaLeitura).
+std::string AvisoFichaPorLer(const Produto& p);
+
 // Um item por produto participante, pela ordem recebida, e os avisos de unidade
-// e de quantidade em falta ou inválida. Uma quantidade negativa (ou não finita)
-// entra no item como 0 t, e o aviso di-lo. A entrada da parte 2 é a ativa com menor limiar
-// inferior (a primeira, em caso de empate).
+// e de quantidade em falta ou inválida, e o ponto em aberto de cada produto
+// incluído cuja ficha não se leu (AvisoFichaPorLer), que não entra no cálculo. Uma quantidade
+// negativa (ou não finita) entra no item como 0 t, e o aviso di-lo. A entrada da parte 2 é a ativa
+// com menor limiar inferior (a primeira, em caso de empate).
 ItensMontados MontarItens(const std::vector<Produto>& produtos);
 
 }  // namespace kaldro::avaliacao

@@ -34,6 +34,23 @@ TEST(MontarItens, QuemParticipa) {
   EXPECT_TRUE(r.avisos.empty());
 }
 
+TEST(MontarItens, FichaPorLerEPontoEmAberto) {
+  Produto por_ler;
+  por_ler.Incluir = true;
+  por_ler.Extracao.Ficheiro = "digitalizada.pdf";
+  por_ler.Extracao.TipoDocumento = "Outro";
+  por_ler.Extracao.FalhaLeitura = "OCR falhou: tesseract falhou (Error opening data file)";
+  Produto retirado = por_ler;
+  retirado.Incluir = false;
+  ItensMontados r = MontarItens({por_ler, retirado, ProdutoH2("Lido", 5)});
+  ASSERT_EQ(r.itens.size(), 1u);
+  EXPECT_EQ(r.avisos,
+            (std::vector<std::string>{
+                "Ponto em aberto: a ficha «digitalizada.pdf» não foi lida (OCR falhou: tesseract "
+                "falhou (Error opening data file)) e não entra no cálculo — o nível não a tem em "
+                "conta até ser lida ou retirada do cálculo."}));
+}
+
 TEST(MontarItens, Item) {
   Produto p = ProdutoH2("Solvente", 2000, "l");
   p.Extracao.Ficheiro = "s.pdf";
