@@ -218,6 +218,41 @@ std::string tessdataDir() {
   return {};
 }
 
+// A pasta dos dados do tesseract numa forma que ele abra, corrido em
+// `pasta_trabalho`: o tesseract do Windows lê a linha de comandos na página de
+// código ANSI, e um programa instalado sob "C:\Users\Łukasz" daria "Error
+// opening data". Por ordem: o caminho, o nome curto 8.3, o caminho relativo à
+// pasta de trabalho (o nome do utilizador fica de fora quando as duas estão
+// sob ele) e, se nenhum passa, uma cópia dos dados na pasta de trabalho.
+std::expected<std::string, Erro> DadosParaOTesseract(const fs::path& dados,
+                                                     const fs::path& pasta_trabalho) {
+  std::vector<fs::path> formas{dados};
+  if (std::optional<Caminho> curto = plataforma::NomeCurto(Caminho(dados))) {
+    formas.push_back(*curto);
+  }
+  if (fs::path relativo = dados.lexically_relative(pasta_trabalho); !relativo.empty()) {
+    formas.push_back(std::move(relativo));
+  }
+  for (const fs::path& forma : formas) {
+    if (std::string texto = TextoDoCaminho(forma); plataforma::PassaPelaPaginaDeCodigo(texto)) {
+      return texto;
+    }
+  }
+  const Caminho copia(TextoDoCaminho(pasta_trabalho / "tessdata"));
+  if (auto criada = plataforma::CriarPastas(copia); !criada) {
+    return std::unexpected(Erro::Embrulhar("copiar os dados do tesseract: ", criada.error()));
+  }
+  for (const char* lingua : {"por.traineddata", "eng.traineddata", "osd.traineddata"}) {
+    if (!Existe(dados / lingua)) {
+      continue;
+    }
+    if (auto r = plataforma::CopiarFicheiro(Caminho(dados / lingua), copia / lingua); !r) {
+      return std::unexpected(Erro::Embrulhar("copiar os dados do tesseract: ", r.error()));
+    }
+  }
+  return std::string("tessdata");
+}
+
 // Cópia byte a byte (destino criado ou truncado com 0666 antes da máscara).
 std::expected<void, Erro> copiarPara(const fs::path& origem, const fs::path& destino) {
   return plataforma::CopiarFicheiro(origem, destino);
@@ -397,9 +432,13 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
   ProgramasOCR programas{{*tesseract, "-", "-l", "por+eng", "--psm", "4"},
                          {*tesseract, "-", "-l", "osd", "--psm", "0", "--dpi", "300"}};
   if (std::string dados = tessdataDir(); !dados.empty()) {
+    auto legiveis = DadosParaOTesseract(Caminho(dados), pasta.caminho());
+    if (!legiveis) {
+      return std::unexpected(legiveis.error());
+    }
     for (auto* argv : {&programas.reconhecer, &programas.orientar}) {
       argv->push_back("--tessdata-dir");
-      argv->push_back(dados);
+      argv->push_back(*legiveis);
     }
   }
   for (const char* opcao : {"tessedit_create_txt=1", "tessedit_create_tsv=1"}) {

@@ -220,11 +220,18 @@ class Leitor {
  private:
   std::expected<plataforma::ResultadoProcesso, Erro> Correr(std::vector<std::string> argv,
                                                             const fs::path& imagem) {
-    argv.insert(argv.begin() + 1, TextoDoCaminho(imagem));
+    // Corrido na pasta das imagens, com a imagem pelo nome: o tesseract do
+    // Windows lê a linha de comandos na página de código ANSI, e uma pasta
+    // temporária sob "C:\Users\Łukasz" não lhe chegaria inteira (os dados da
+    // língua vão na forma que ele abre a partir daqui: ocr.cpp).
+    const bool ao_lado = imagem.parent_path() == pasta_;
+    argv.insert(argv.begin() + 1, TextoDoCaminho(ao_lado ? imagem.filename() : imagem));
     const auto resta =
         std::max(std::chrono::milliseconds(1),
                  std::chrono::duration_cast<std::chrono::milliseconds>(fim_ - Relogio::now()));
-    return plataforma::Executar(argv, {.prazo = resta, .ambiente = ambiente_});
+    return plataforma::Executar(argv, {.prazo = resta,
+                                       .pasta_trabalho = ao_lado ? Caminho(pasta_) : Caminho(),
+                                       .ambiente = ambiente_});
   }
 
   bool Escrever(Parte& parte) {

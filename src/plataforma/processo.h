@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "comum/caminho.h"
@@ -44,5 +45,15 @@ std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv
 
 // Caminho absoluto do executável `nome` no PATH, ou vazio.
 std::optional<std::filesystem::path> ProcurarNoPath(const std::string& nome);
+
+// Verdadeiro quando um programa que lê a linha de comandos na página de código
+// ANSI do Windows (um main(argc, argv) de C, como o do tesseract) recebe `utf8`
+// sem perder nenhum carácter; um "Ł" ou um emoji fora dela chegam como "?". Em
+// POSIX, sempre.
+bool PassaPelaPaginaDeCodigo(std::string_view utf8);
+
+// O nome curto (8.3) de um caminho que existe, ou vazio se o volume não tem
+// nomes curtos ou o sistema não o dá. Em POSIX, sempre vazio.
+std::optional<Caminho> NomeCurto(const Caminho& caminho);
 
 }  // namespace kaldro::plataforma

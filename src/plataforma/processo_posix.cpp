@@ -471,4 +471,8 @@ std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv
   return {};
 }
 
+bool PassaPelaPaginaDeCodigo(std::string_view) { return true; }
+
+std::optional<Caminho> NomeCurto(const Caminho&) { return std::nullopt; }
+
 }  // namespace kaldro::plataforma

@@ -481,4 +481,35 @@ std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv
   return {};
 }
 
+bool PassaPelaPaginaDeCodigo(std::string_view utf8) {
+  // Com a página de código UTF-8 (opção do Windows 10 e seguintes) tudo passa,
+  // e WideCharToMultiByte não aceita ali o indicador de substituição.
+  if (::GetACP() == CP_UTF8) {
+    return true;
+  }
+  const std::wstring largo = Largo(utf8);
+  if (largo.empty()) {
+    return utf8.empty();
+  }
+  BOOL substituido = FALSE;
+  const int n =
+      ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, largo.c_str(),
+                            static_cast<int>(largo.size()), nullptr, 0, nullptr, &substituido);
+  return n > 0 && !substituido;
+}
+
+std::optional<Caminho> NomeCurto(const Caminho& caminho) {
+  const DWORD n = ::GetShortPathNameW(caminho.c_str(), nullptr, 0);
+  if (n == 0) {
+    return std::nullopt;
+  }
+  std::wstring curto(n, L'\0');
+  const DWORD escritos = ::GetShortPathNameW(caminho.c_str(), curto.data(), n);
+  if (escritos == 0 || escritos >= n) {
+    return std::nullopt;
+  }
+  curto.resize(escritos);
+  return Caminho(fs::path(std::move(curto)));
+}
+
 }  // namespace kaldro::plataforma

@@ -415,7 +415,7 @@ TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
   EscreverScript(bin / "pdftotext", "echo curto");
   EscreverScript(bin / "pdftoppm", "echo pdftoppm \"$@\" >> '" + registo.string() + "'; " +
                                        kUltimoArgumento + "touch \"$ultimo-1.pgm\"");
-  SubstituirTesseract("echo tesseract \"$@\" >> '" + registo.string() + "'");
+  SubstituirTesseract("echo tesseract \"$@\" em \"$(pwd)\" >> '" + registo.string() + "'");
   ASSERT_TRUE(teste::EscreverPDFTexto(pasta_ / "x.pdf", {"curto"}));
   const fs::path antes = fs::current_path();
   fs::current_path(w);
@@ -438,15 +438,16 @@ TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
   for (std::size_t p; (p = texto.find(pasta_ocr)) != std::string::npos;) {
     texto.replace(p, pasta_ocr.size() + 6, "<tmp>");
   }
+  // O tesseract corre na pasta das imagens e recebe a imagem pelo nome.
   EXPECT_EQ(texto,
             "pdftoppm -r 300 -gray -W 5100 -H 5100 -f 1 -l 15 <tmp>/doc.pdf <tmp>/pag\n"
-            "tesseract <tmp>/pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
-                (w / "third_party/tessdata").string() + kSaidas + "\n" +
+            "tesseract pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
+                (w / "third_party/tessdata").string() + kSaidas + " em <tmp>\n" +
                 "pdftoppm -r 300 -gray -W 5100 -H 5100 -f 1 -l 15 " +
                 (pasta_ / "nao-existe.pdf").string() +
                 " <tmp>/pag\n"
-                "tesseract <tmp>/pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
-                (w / "third_party/tessdata").string() + kSaidas + "\n");
+                "tesseract pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
+                (w / "third_party/tessdata").string() + kSaidas + " em <tmp>\n");
   ASSERT_TRUE(sem_copia);
 }
 

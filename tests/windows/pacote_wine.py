@@ -287,6 +287,50 @@ class Percurso(unittest.TestCase):
         return texto
 
 
+class ForaDaPaginaDeCodigo(unittest.TestCase):
+    """O pacote extraído sob um nome de utilizador que a página de código ANSI
+    não tem ("Ł", um emoji), com a pasta temporária também lá: o tesseract.exe
+    do pacote, que lê a linha de comandos nessa página de código, lê a ficha
+    digitalizada na mesma."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="kaldro-pacote-ansi-")
+        self.prefixo = os.path.join(BUILD, "wine-pacote-ansi")
+        utilizador = os.path.join(self.tmp, "Users", "Łukasz 🧪")
+        inst = os.path.join(utilizador, "AppData", "Local", "Programs", "KALDRO")
+        with zipfile.ZipFile(ZIP) as z:
+            z.extractall(inst)
+        self.pasta = os.path.join(utilizador, "Documents", "Fichas de Segurança")
+        os.makedirs(self.pasta)
+        shutil.copy(os.path.join(BUILD_LINUX, "exemplos", DIGITALIZADA), self.pasta)
+        self.temporaria = os.path.join(utilizador, "AppData", "Local", "Temp")
+        os.makedirs(self.temporaria)
+        self.porta = porta_livre()
+        self.servico = subprocess.Popen(
+            [WINE, self.prefixo, os.path.join(inst, "third_party", "kaldro-web.exe"),
+             "-addr", "127.0.0.1:%d" % self.porta, "-nobrowser", "-pasta", win(self.pasta)],
+            env=ambiente({"TMP": win(self.temporaria), "TEMP": win(self.temporaria)}),
+            stderr=subprocess.DEVNULL)
+
+    def tearDown(self):
+        self.servico.kill()
+        self.servico.wait()
+        subprocess.run([WINESERVER, "-k"], env=ambiente({}, self.prefixo), check=False)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def test_ocr_com_o_tesseract_do_pacote(self):
+        self.assertTrue(esperar(lambda: aceita(self.porta), 90), "o serviço não escuta")
+        estado, _, corpo = pedido("http://127.0.0.1:%d/api/analisar" % self.porta,
+                                  {"pasta": win(self.pasta), "ficheiro": DIGITALIZADA})
+        self.assertEqual(estado, 200, corpo)
+        produto = json.loads(corpo)["produto"]
+        self.assertNotIn("falhaLeitura", produto)
+        self.assertFalse([a for a in produto["avisos"] or [] if "OCR falhou" in a], produto["avisos"])
+        self.assertEqual(produto["nomeComercial"], "Metanol Puro")
+        self.assertIn("H225", produto["frasesH"])
+        self.assertEqual(os.listdir(self.temporaria), [], "pasta kaldro-ocr- deixada para trás")
+
+
 class Instalador(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="kaldro-instalador-")
