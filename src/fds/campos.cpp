@@ -10,6 +10,7 @@
 
 #include <re2/re2.h>
 
+#include "comum/numeros.h"
 #include "comum/texto.h"
 #include "fds/componentes.h"
 #include "fds/normalizar.h"
@@ -19,6 +20,9 @@
 namespace kaldro::fds {
 
 namespace {
+
+constexpr std::string_view kDuvidaNomeSemRotulo =
+    "sem rótulo de nome na secção 1: lido da primeira linha que não é rótulo";
 
 // clang-format off
 constexpr std::array<std::string_view, 20> kPrefixosRotulo = {
@@ -269,9 +273,12 @@ std::string_view Vizinha(const std::vector<std::string_view>& linhas, std::size_
 }
 
 // Primeiro pedaço das linhas abaixo de um rótulo sem valor que pode ser o nome:
-// não é rótulo, nem continuação de um bloco de outra coluna.
-std::string ValorAbaixoDoRotulo(const std::vector<std::string_view>& linhas, std::size_t i) {
+// não é rótulo, nem continuação de um bloco de outra coluna. `linha` recebe a
+// linha de onde veio.
+std::string ValorAbaixoDoRotulo(const std::vector<std::string_view>& linhas, std::size_t i,
+                                std::string_view* linha) {
   for (std::size_t j = i + 1; j < linhas.size() && j <= i + 2; ++j) {
+    *linha = linhas[j];
     if (std::string v = ValorAposRotulo(linhas[j], linhas[j - 1], Vizinha(linhas, j + 1));
         !v.empty()) {
       return v;
@@ -294,21 +301,22 @@ std::string ValorAbaixoDoRotulo(const std::vector<std::string_view>& linhas, std
 
 std::string valorAposRotulo(std::string_view linha) { return ValorAposRotulo(linha, "", ""); }
 
-std::string extrairNomeComercial(std::string_view seccao1) {
+TextoLido LerNomeComercial(std::string_view seccao1) {
   std::vector<std::string_view> linhas = DividirLinhas(seccao1);
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     if (std::string v =
             ValorAposRotulo(linhas[i], i > 0 ? linhas[i - 1] : "", Vizinha(linhas, i + 1));
         !v.empty()) {
-      return v;
+      return {std::move(v), {.linha = linhas[i]}};
     }
   }
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     if (!temRotuloNome(linhas[i])) {
       continue;
     }
-    if (std::string v = ValorAbaixoDoRotulo(linhas, i); !v.empty()) {
-      return v;
+    std::string_view linha;
+    if (std::string v = ValorAbaixoDoRotulo(linhas, i, &linha); !v.empty()) {
+      return {std::move(v), {.linha = linhas[i], .ate = linha}};
     }
   }
   // Último recurso: a primeira linha que não é rótulo. Uma linha com um rótulo
@@ -319,10 +327,15 @@ std::string extrairNomeComercial(std::string_view seccao1) {
     if (aparada.size() > 3 && !pareceRotulo(aparada) && !temRotuloNome(aparada) &&
         !RestoDeRotulo(i > 0 ? linhas[i - 1] : "", aparada) &&
         !Contem(Normalizar(aparada), "ficha de dados")) {
-      return limparValor(aparada);
+      return {limparValor(aparada),
+              {.linha = linhas[i], .duvida = std::string(kDuvidaNomeSemRotulo)}};
     }
   }
   return {};
+}
+
+std::string extrairNomeComercial(std::string_view seccao1) {
+  return LerNomeComercial(seccao1).valor;
 }
 
 namespace {
@@ -393,7 +406,8 @@ std::string_view AtePrimeiroNumero(const LinhaRotulada& l) {
 // Linhas que continuam o valor de uma linha rotulada: as seguintes (até duas,
 // saltando as vazias) que começam mais à direita do que o rótulo e não têm
 // rótulo seu terminado em dois pontos.
-std::string Continuacao(const std::vector<std::string_view>& linhas, const LinhaRotulada& l) {
+std::string Continuacao(const std::vector<std::string_view>& linhas, const LinhaRotulada& l,
+                        std::size_t* ultima = nullptr) {
   const std::size_t coluna = l.linha.find_first_not_of(" \t");
   std::string r;
   int juntas = 0;
@@ -412,6 +426,9 @@ std::string Continuacao(const std::vector<std::string_view>& linhas, const Linha
     }
     r.append(" ").append(Normalizar(linha));
     ++juntas;
+    if (ultima != nullptr) {
+      *ultima = j;
+    }
   }
   return r;
 }
@@ -449,8 +466,11 @@ bool DepoisDeIgual(std::string_view antes) { return Aparar(antes).ends_with('=')
 // Temperatura em °C do texto de valor de uma linha: a primeira com a sua
 // unidade em °C; sem ela, a primeira em °F convertida; sem nenhuma das duas,
 // um número sem unidade (a unidade pode estar no rótulo: "Ponto de ebulição
-// (°C): 76"). Pressões, números de normas e referências nunca são o valor.
-std::optional<double> TemperaturaDoValor(std::string_view valor) {
+// (°C): 76"; "Flash point (°F): 165" está em °F). Pressões, números de normas e
+// referências nunca são o valor. `sem_unidade` diz se nem o número nem o
+// rótulo davam a unidade (lido então em °C).
+std::optional<double> TemperaturaDoValor(std::string_view valor, std::string_view rotulo,
+                                         bool* sem_unidade_lida) {
   std::optional<double> sem_unidade;
   std::optional<double> fahrenheit;
   std::optional<double> celsius;
@@ -483,7 +503,36 @@ std::optional<double> TemperaturaDoValor(std::string_view valor) {
   if (fahrenheit) {
     return std::round(*fahrenheit * 10) / 10;
   }
+  if (sem_unidade) {
+    // Só a unidade com o sinal de grau ou por extenso: "(f)" é a alínea de
+    // uma lista ("(f) Ponto de inflamação").
+    static const RE2 kCelsiusNoRotulo(R"([°º˚]\s*c\b|℃|celsius|centigrade)");
+    static const RE2 kFahrenheitNoRotulo(R"([°º˚]\s*f\b|℉|fahrenheit)");
+    const re2::StringPiece r(rotulo.data(), rotulo.size());
+    const re2::StringPiece v(valor.data(), valor.size());
+    const bool celsius_dito =
+        RE2::PartialMatch(r, kCelsiusNoRotulo) || RE2::PartialMatch(v, kCelsiusNoRotulo);
+    if (!celsius_dito &&
+        (RE2::PartialMatch(r, kFahrenheitNoRotulo) || RE2::PartialMatch(v, kFahrenheitNoRotulo))) {
+      return std::round((*sem_unidade - 32) * 5 / 9 * 10) / 10;
+    }
+    *sem_unidade_lida = !celsius_dito;
+  }
   return sem_unidade;
+}
+
+// Texto de uma linha da ficha citado numa dúvida: curto, espaços juntos.
+std::string Citar(std::string_view linha) {
+  constexpr std::size_t kMaximo = 120;
+  std::string c = CompactarEspacos(linha);
+  if (ContarCaracteres(c) <= kMaximo) {
+    return "«" + c + "»";
+  }
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < kMaximo && i < c.size(); ++n) {
+    ProximoCodigo(c, i);
+  }
+  return "«" + c.substr(0, i) + "…»";
 }
 
 }  // namespace
@@ -492,9 +541,14 @@ std::optional<double> TemperaturaDoValor(std::string_view valor) {
 // haver valor ("Initial boiling point: No information available") deixa ler a
 // seguinte ("Boiling point/boiling range: 410 °F / 210 °C"). Uma linha sem
 // número nenhum tem o valor nas linhas de baixo ("Flash Point:" e, por baixo,
-// "165 F" e "74 C").
-std::optional<double> extrairTemperatura(std::string_view texto, Campo campo) {
+// "165 F" e "74 C"). Outra linha rotulada com outro valor (dois pontos de
+// inflamação) fica na dúvida.
+NumeroLido LerTemperatura(std::string_view texto, Campo campo) {
+  // Diferença que não é desacordo: arredondamentos e conversões de °F.
+  constexpr double kTolerancia = 1;
   const std::vector<std::string_view> linhas = DividirLinhas(texto);
+  NumeroLido r;
+  std::vector<std::string> outras;
   for (const LinhaRotulada& l : LinhasDoCampo(linhas, campo)) {
     // "Ponto de ebulição: decompõe-se a 200 °C" dá a temperatura de
     // decomposição; "111 °C (decomposição)" é o ponto de ebulição com uma nota.
@@ -505,18 +559,42 @@ std::optional<double> extrairTemperatura(std::string_view texto, Campo campo) {
     if (SemValorDeclarado(valor)) {
       continue;
     }
+    std::size_t ultima = l.indice;
     if (valor.find_first_of("0123456789") == std::string::npos) {
-      valor += Continuacao(linhas, l);
+      valor += Continuacao(linhas, l, &ultima);
       if (SemValorDeclarado(valor)) {
         continue;
       }
     }
     // A unidade pode estar no rótulo e o número sem ela.
-    if (std::optional<double> t = TemperaturaDoValor(valor)) {
-      return t;
+    bool sem_unidade = false;
+    const std::string_view rotulo = std::string_view(l.normalizada).substr(0, l.fim_rotulo);
+    std::optional<double> t = TemperaturaDoValor(valor, rotulo, &sem_unidade);
+    if (!t) {
+      continue;
+    }
+    if (!r.valor) {
+      r.valor = t;
+      r.origem.linha = l.linha;
+      if (ultima != l.indice) {
+        r.origem.ate = linhas[ultima];
+      }
+      if (sem_unidade) {
+        r.origem.duvida = "a ficha não diz a unidade: lido em °C";
+      }
+    } else if (std::abs(*t - *r.valor) > kTolerancia) {
+      outras.push_back(NumeroSignificativosPT(*t, 4) + " °C (" + Citar(l.linha) + ")");
     }
   }
-  return std::nullopt;
+  if (!outras.empty()) {
+    r.origem.duvida += (r.origem.duvida.empty() ? "" : "; ") +
+                       std::string("a ficha também indica ") + Juntar(outras, " e ");
+  }
+  return r;
+}
+
+std::optional<double> extrairTemperatura(std::string_view texto, Campo campo) {
+  return LerTemperatura(texto, campo).valor;
 }
 
 namespace {
@@ -573,6 +651,7 @@ struct LeituraDensidade {
   bool do_vapor = false;  // a linha ou a sua nota dizem que é a do vapor/gás
   bool relativa = false;  // sem unidade (relativa à água)
   bool com_unidade = false;
+  std::string_view linha;
 };
 
 // O valor de uma linha: o primeiro número com unidade de densidade; sem ele,
@@ -649,6 +728,7 @@ std::vector<LeituraDensidade> LeiturasDensidade(std::string_view seccao9) {
     leitura.relativa = !leitura.com_unidade || TemReferenciaAgua(valor);
     const std::string nota = std::string(valor) + Continuacao(linhas, l);
     leitura.do_vapor = ContemTermo(nota, ExclusoesCampo(Campo::kDensidade));
+    leitura.linha = l.linha;
     r.push_back(leitura);
   }
   return r;
@@ -660,32 +740,56 @@ std::vector<LeituraDensidade> LeiturasDensidade(std::string_view seccao9) {
 // à pressão ambiente ficam abaixo de 0,01.
 constexpr double kDensidadeMinimaLiquido = 0.05;
 
-std::optional<double> extrairDensidade(std::string_view seccao9, FormaGuardada forma) {
-  const std::vector<LeituraDensidade> leituras = LeiturasDensidade(seccao9);
-  for (const LeituraDensidade& l : leituras) {
-    switch (forma) {
-      // A do líquido: a do vapor dava trezentas vezes menos toneladas. Menos
-      // de kDensidadeMinimaLiquido é a de um gás, mesmo sem a nota do vapor.
-      case FormaGuardada::kGasLiquefeito:
-        if (!l.do_vapor && l.valor >= kDensidadeMinimaLiquido) {
-          return l.valor;
-        }
-        break;
-      // A massa volúmica do gás; a densidade relativa à água é a do gás
-      // liquefeito, que não é a forma do produto.
-      case FormaGuardada::kGasComprimido:
-        if (l.com_unidade && (l.do_vapor || l.valor < kDensidadeMinimaLiquido) && !l.relativa) {
-          return l.valor;
-        }
-        break;
-      case FormaGuardada::kOutra:
-        if (!l.do_vapor) {
-          return l.valor;
-        }
-        break;
-    }
+namespace {
+
+// Verdadeiro quando a leitura é a densidade do que se guarda na forma dada.
+bool DensidadeDaForma(const LeituraDensidade& l, FormaGuardada forma) {
+  switch (forma) {
+    // A do líquido: a do vapor dava trezentas vezes menos toneladas. Menos
+    // de kDensidadeMinimaLiquido é a de um gás, mesmo sem a nota do vapor.
+    case FormaGuardada::kGasLiquefeito: return !l.do_vapor && l.valor >= kDensidadeMinimaLiquido;
+    // A massa volúmica do gás; a densidade relativa à água é a do gás
+    // liquefeito, que não é a forma do produto.
+    case FormaGuardada::kGasComprimido:
+      return l.com_unidade && (l.do_vapor || l.valor < kDensidadeMinimaLiquido) && !l.relativa;
+    case FormaGuardada::kOutra: return !l.do_vapor;
   }
-  return std::nullopt;
+  return false;
+}
+
+}  // namespace
+
+NumeroLido LerDensidade(std::string_view seccao9, FormaGuardada forma) {
+  // Diferença relativa que não é desacordo: arredondamentos, a temperatura da medida.
+  constexpr double kTolerancia = 0.05;
+  const std::vector<LeituraDensidade> leituras = LeiturasDensidade(seccao9);
+  auto escolhida = std::find_if(leituras.begin(), leituras.end(), [&](const LeituraDensidade& l) {
+    return DensidadeDaForma(l, forma);
+  });
+  if (escolhida == leituras.end()) {
+    return {};
+  }
+  NumeroLido r{escolhida->valor, {.linha = escolhida->linha}};
+  // Outro valor da ficha (o do vapor ao lado do do líquido) pede que se
+  // confirme qual é o do que está guardado.
+  std::vector<std::string> outras;
+  for (auto l = leituras.begin(); l != leituras.end(); ++l) {
+    if (l == escolhida || std::abs(l->valor - escolhida->valor) <=
+                              kTolerancia * std::max(l->valor, escolhida->valor)) {
+      continue;
+    }
+    const bool vapor = l->do_vapor || l->valor < kDensidadeMinimaLiquido;
+    outras.push_back(NumeroSignificativosPT(l->valor, 4) + (l->relativa ? "" : " g/cm³") +
+                     (vapor ? " (vapor)" : " (" + Citar(l->linha) + ")"));
+  }
+  if (!outras.empty()) {
+    r.origem.duvida = "a ficha também indica " + Juntar(outras, " e ");
+  }
+  return r;
+}
+
+std::optional<double> extrairDensidade(std::string_view seccao9, FormaGuardada forma) {
+  return LerDensidade(seccao9, forma).valor;
 }
 
 namespace {
@@ -734,6 +838,7 @@ std::optional<std::string> ValorDoRotuloDeCelula(std::string_view linha, std::st
 struct EstadoLido {
   std::string estado;
   std::string valor;
+  Origem origem;
 };
 
 // O estado só se lê da linha do estado ("Estado físico", "Forma", "Aspeto",
@@ -748,13 +853,15 @@ EstadoLido LerEstado(std::string_view seccao9) {
         continue;
       }
       std::string estado = EstadoDoValor(*valor);
+      Origem origem{.linha = linhas[i]};
       if (estado.empty() && Aparar(AparaConjunto(*valor, U" :")).empty() && i + 1 < linhas.size()) {
         // Rótulo sozinho: o valor está na linha de baixo.
         *valor = Normalizar(linhas[i + 1]);
         estado = EstadoDoValor(*valor);
+        origem.ate = linhas[i + 1];
       }
       if (!estado.empty()) {
-        return {std::move(estado), std::move(*valor)};
+        return {std::move(estado), std::move(*valor), std::move(origem)};
       }
     }
   }
@@ -762,6 +869,11 @@ EstadoLido LerEstado(std::string_view seccao9) {
 }
 
 }  // namespace
+
+TextoLido LerEstadoFisico(std::string_view seccao9) {
+  EstadoLido lido = LerEstado(seccao9);
+  return {std::move(lido.estado), std::move(lido.origem)};
+}
 
 std::string extrairEstadoFisico(std::string_view seccao9) { return LerEstado(seccao9).estado; }
 
@@ -797,7 +909,7 @@ std::string NumeraisRomanos(std::string_view linha) {
 
 }  // namespace
 
-std::string extrairMencaoSeveso(std::string_view seccao15) {
+TextoLido LerMencaoSeveso(std::string_view seccao15) {
   static const RE2 kCodigoAnexo(R"(\b(H[123]|P[1-8][abc]?|E[12]|O[123])\b)");
   std::vector<std::string_view> linhas = DividirLinhas(seccao15);
   for (std::size_t i = 0; i < linhas.size(); ++i) {
@@ -806,7 +918,7 @@ std::string extrairMencaoSeveso(std::string_view seccao15) {
         !Contem(n, "96/82")) {
       continue;
     }
-    std::string mencao = NumeraisRomanos(Aparar(linhas[i]));
+    TextoLido r{NumeraisRomanos(Aparar(linhas[i])), {.linha = linhas[i]}};
     for (std::size_t j = i + 1; j < linhas.size() && j <= i + 3; ++j) {
       std::string_view aparada = Aparar(linhas[j]);
       if (aparada.empty()) {
@@ -815,12 +927,17 @@ std::string extrairMencaoSeveso(std::string_view seccao15) {
       std::string na = Normalizar(aparada);
       if (RE2::PartialMatch(re2::StringPiece(aparada.data(), aparada.size()), kCodigoAnexo) ||
           Contem(na, "categoria") || Contem(na, "parte") || Contem(na, "anexo")) {
-        mencao.append(" | ").append(NumeraisRomanos(aparada));
+        r.valor.append(" | ").append(NumeraisRomanos(aparada));
+        r.origem.ate = linhas[j];
       }
     }
-    return mencao;
+    return r;
   }
   return {};
+}
+
+std::string extrairMencaoSeveso(std::string_view seccao15) {
+  return LerMencaoSeveso(seccao15).valor;
 }
 
 }  // namespace kaldro::fds

@@ -9,9 +9,22 @@
 #include <string_view>
 #include <vector>
 
+#include "fds/fontes.h"
 #include "fds/vocabulario.h"
 
 namespace kaldro::fds {
+
+// Um valor com a origem de onde foi lido (Origem::Lida falso quando não se leu).
+// As funções Ler… são as extrair… com a origem; a linha é uma vista sobre o
+// texto que receberam.
+struct TextoLido {
+  std::string valor;
+  Origem origem;
+};
+struct NumeroLido {
+  std::optional<double> valor;
+  Origem origem;
+};
 
 std::string extrairNomeComercial(std::string_view seccao1);
 // Valor que segue um rótulo de nome comercial na mesma linha, ou vazio.
@@ -42,5 +55,17 @@ std::optional<double> extrairDensidade(std::string_view seccao9,
 // estado físico (ou da forma, ou do aspeto).
 std::string extrairEstadoFisico(std::string_view seccao9);
 std::string extrairMencaoSeveso(std::string_view seccao15);
+
+// O nome do último recurso (a primeira linha da secção 1 que não é rótulo) tem
+// dúvida.
+TextoLido LerNomeComercial(std::string_view seccao1);
+// Outra linha rotulada com outra temperatura, ou uma temperatura sem unidade
+// nenhuma (lida em °C), deixam dúvida.
+NumeroLido LerTemperatura(std::string_view texto, Campo campo);
+// Outra densidade da ficha que não bate com a escolhida (a do vapor ao lado da
+// do líquido) deixa dúvida.
+NumeroLido LerDensidade(std::string_view seccao9, FormaGuardada forma);
+TextoLido LerEstadoFisico(std::string_view seccao9);
+TextoLido LerMencaoSeveso(std::string_view seccao15);
 
 }  // namespace kaldro::fds

@@ -184,17 +184,32 @@ bool CodigoExistente(std::string_view codigo) {
 // Códigos H e EUH. Além dos escritos direito, lê os que o OCR estragou dentro
 // das três posições de algarismos ("EUHO66", "H3l9", "HZ25"): a correção só se
 // aplica a essas posições, nunca ao prefixo nem ao sufixo de letras.
-std::vector<std::string> extrairFrasesH(std::string_view texto) {
+std::vector<FraseLida> LerFrasesH(std::string_view texto) {
   static const RE2 kFraseH(R"(\b((?:EU)?H[0-9OolIZS|]{3}[A-Za-z]{0,2})\b)");
-  std::vector<std::string> codigos;
+  std::vector<FraseLida> lidas;
   std::unordered_set<std::string> vistos;
   ParaCadaCorrespondencia(texto, kFraseH, [&](const re2::StringPiece* g) {
     std::string codigo = Maiusculas(CorrigirCodigoOCR(Vista(g[1])));
-    if (!codigo.empty() && CodigoExistente(codigo)) {
-      AcrescentarUnico(codigos, vistos, std::move(codigo));
+    if (codigo.empty() || !CodigoExistente(codigo) || !vistos.insert(codigo).second) {
+      return true;
     }
+    FraseLida f;
+    f.linha = LinhaEm(texto, static_cast<std::size_t>(g[1].data() - texto.data()));
+    if (Maiusculas(Vista(g[1])) != codigo) {
+      f.escrita = std::string(Vista(g[1]));
+    }
+    f.codigo = std::move(codigo);
+    lidas.push_back(std::move(f));
     return true;
   });
+  return lidas;
+}
+
+std::vector<std::string> extrairFrasesH(std::string_view texto) {
+  std::vector<std::string> codigos;
+  for (FraseLida& f : LerFrasesH(texto)) {
+    codigos.push_back(std::move(f.codigo));
+  }
   return codigos;
 }
 

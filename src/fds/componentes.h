@@ -9,11 +9,22 @@
 #include <vector>
 
 #include "fds/extracao.h"
+#include "fds/fontes.h"
 
 namespace kaldro::fds {
 
 // Códigos H/EUH em maiúsculas, pela ordem da primeira ocorrência, sem repetições.
 std::vector<std::string> extrairFrasesH(std::string_view texto);
+
+// Um código lido: a linha da primeira ocorrência (vista sobre o texto) e, quando
+// o OCR o estragou e foi corrigido ("H3l9"), como estava escrito.
+struct FraseLida {
+  std::string codigo;
+  std::string_view linha;
+  std::string escrita;
+};
+// Os mesmos códigos de extrairFrasesH, com a linha de cada um.
+std::vector<FraseLida> LerFrasesH(std::string_view texto);
 
 // Abreviaturas de classes de perigo (espaçamento canónico, maiúsculas como
 // escritas), pela ordem da primeira ocorrência, sem repetições.

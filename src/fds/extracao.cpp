@@ -8,6 +8,7 @@
 #include "comum/texto.h"
 #include "fds/campos.h"
 #include "fds/componentes.h"
+#include "fds/fontes.h"
 #include "fds/normalizar.h"
 #include "fds/recorte.h"
 #include "fds/seccoes.h"
@@ -124,6 +125,9 @@ void to_json(Json& j, const Extracao& e) {
   j["densidade"] = NumeroOuNull(e.Densidade);
   j["mencaoSeveso"] = e.MencaoSeveso;
   j["avisos"] = ListaOuNull(e.Avisos);
+  if (!e.Fontes.Vazias()) {
+    j["fontes"] = e.Fontes;
+  }
 }
 
 void from_json(const Json& j, Extracao& e) {
@@ -143,6 +147,7 @@ void from_json(const Json& j, Extracao& e) {
   LerMembro(j, "densidade", e.Densidade);
   LerMembro(j, "mencaoSeveso", e.MencaoSeveso);
   LerMembro(j, "avisos", e.Avisos);
+  LerMembro(j, "fontes", e.Fontes);
 }
 
 namespace {
@@ -347,13 +352,56 @@ std::string_view BlocoDaComposicao(std::string_view texto) {
 
 }  // namespace
 
+namespace {
+
+// Onde se leu um componente: a sua linha bruta (aparada, talvez cortada) no
+// texto que a composição leu.
+Origem OrigemDaLinhaBruta(std::string_view texto, std::string_view linha_bruta) {
+  constexpr std::string_view kReticencias = "…";
+  if (linha_bruta.ends_with(kReticencias)) {
+    linha_bruta.remove_suffix(kReticencias.size());
+  }
+  const std::size_t pos = linha_bruta.empty() ? std::string_view::npos : texto.find(linha_bruta);
+  if (pos == std::string_view::npos) {
+    return {};
+  }
+  return {.linha = LinhaEm(texto, pos)};
+}
+
+// A primeira linha da secção 1 cujo primeiro CAS é `cas`.
+Origem OrigemDoCAS(std::string_view seccao1, std::string_view cas) {
+  for (std::string_view linha : DividirLinhas(seccao1)) {
+    if (linha.find('-') != std::string_view::npos && PrimeiroCAS(linha) == cas) {
+      return {.linha = linha};
+    }
+  }
+  return {};
+}
+
+// A linha com o título de ficha de segurança, que diz o tipo do documento.
+Origem OrigemDoTitulo(std::string_view texto) {
+  for (std::string_view linha : DividirLinhas(texto)) {
+    if (TemTituloDeFicha(Normalizar(linha))) {
+      return {.linha = linha};
+    }
+  }
+  return {};
+}
+
+constexpr std::string_view kDuvidaSemSeccoes =
+    "a ficha não se dividiu em secções: lido no texto inteiro";
+constexpr std::string_view kDuvidaOCR = "lido por OCR";
+
+}  // namespace
+
 Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
   // Um documento enorme (ou hostil) não pode custar memória e tempo sem fim.
   const std::string_view texto = CortarTexto(texto_inteiro);
   const bool texto_cortado = texto.size() < texto_inteiro.size();
   Extracao r;
   r.Ficheiro = std::string(nome);
-  r.Seccoes = DividirSeccoes(texto);
+  std::map<int, std::size_t> inicios;
+  r.Seccoes = DividirSeccoes(texto, &inicios);
   const std::map<int, std::string> divididas = r.Seccoes;
   if (r.Seccoes.empty()) {
     r.Avisos.emplace_back(kAvisoSemSeccoes);
@@ -367,16 +415,29 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
     r.TipoMotivo = "não foi possível ler o documento";
     return r;
   }
+  // As linhas que os extratores dizem são vistas sobre r.Seccoes ou `texto`:
+  // daqui em diante r.Seccoes não muda.
+  const Localizador local(texto, r.Seccoes, inicios, !divididas.empty());
 
-  r.NomeComercial = extrairNomeComercial(Seccao(r.Seccoes, 1));
+  const TextoLido nome_lido = LerNomeComercial(Seccao(r.Seccoes, 1));
+  r.NomeComercial = nome_lido.valor;
   if (r.NomeComercial.empty()) {
     r.NomeComercial = SemExtensao(nome);
     r.NomeComercialDoFicheiro = true;
     r.Avisos.emplace_back(kAvisoSemNome);
+  } else {
+    r.Fontes.NomeComercial = local.Localizar(nome_lido.origem);
   }
 
   std::string_view s2 = Seccao(r.Seccoes, 2);
-  r.FrasesH = extrairFrasesH(s2);
+  for (FraseLida& f : LerFrasesH(s2)) {
+    Origem origem{.linha = f.linha};
+    if (!f.escrita.empty()) {
+      origem.duvida = "escrito «" + f.escrita + "» na ficha e lido como " + f.codigo;
+    }
+    r.FrasesH.push_back(std::move(f.codigo));
+    r.Fontes.FrasesH.push_back(local.Localizar(origem));
+  }
   r.ClassesPerigo = extrairClasses(s2);
   if (s2.empty()) {
     r.Avisos.emplace_back(kAvisoSemSeccao2);
@@ -387,12 +448,17 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
   // não se dividiu em secções (uma lista da SARA mais abaixo não é composição).
   const bool tem_seccao3 = divididas.contains(3);
   std::string_view bloco = tem_seccao3 ? std::string_view() : BlocoDaComposicao(texto);
-  ComposicaoLida composicao = lerComposicao(bloco.empty() ? Seccao(r.Seccoes, 3) : bloco);
+  std::string_view lida = bloco.empty() ? Seccao(r.Seccoes, 3) : bloco;
+  ComposicaoLida composicao = lerComposicao(lida);
   if (composicao.componentes.empty()) {
     bloco = tem_seccao3 ? BlocoDaComposicao(texto) : std::string_view();
-    composicao = lerComposicao(bloco.empty() ? Seccao(r.Seccoes, 3) : bloco);
+    lida = bloco.empty() ? Seccao(r.Seccoes, 3) : bloco;
+    composicao = lerComposicao(lida);
   }
   r.Componentes = std::move(composicao.componentes);
+  for (const Componente& c : r.Componentes) {
+    r.Fontes.Componentes.push_back(local.Localizar(OrigemDaLinhaBruta(lida, c.LinhaBruta)));
+  }
   if (composicao.cortada) {
     r.Avisos.push_back(AvisoComposicaoCortada());
   }
@@ -401,6 +467,7 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
   // costumam ser de contactos ou de outros identificadores.
   if (std::string cas = PrimeiroCAS(Seccao(r.Seccoes, 1)); !cas.empty() && ValidarCAS(cas)) {
     r.CASProduto = cas;
+    r.Fontes.CASProduto = local.Localizar(OrigemDoCAS(Seccao(r.Seccoes, 1), cas));
   }
   // Um só componente listado dá o CAS do produto só quando a ficha não diz
   // que é uma mistura (uma mistura pode listar só o componente perigoso).
@@ -408,24 +475,41 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
     const Componente& unico = r.Componentes.front();
     if (!unico.TemPerc || unico.PercMax >= 99) {
       r.CASProduto = unico.CAS;
+      r.Fontes.CASProduto = r.Fontes.Componentes.front();
     }
   }
 
   std::string_view s9 = Seccao(r.Seccoes, 9);
-  r.EstadoFisico = extrairEstadoFisico(s9);
-  r.PontoEbulicao = extrairTemperatura(s9, Campo::kPontoEbulicao);
-  r.PontoInflamacao = extrairTemperatura(s9, Campo::kPontoInflamacao);
-  if (!r.PontoInflamacao) {
+  const TextoLido estado = LerEstadoFisico(s9);
+  r.EstadoFisico = estado.valor;
+  r.Fontes.EstadoFisico = local.Localizar(estado.origem);
+  const NumeroLido ebulicao = LerTemperatura(s9, Campo::kPontoEbulicao);
+  r.PontoEbulicao = ebulicao.valor;
+  r.Fontes.PontoEbulicao = local.Localizar(ebulicao.origem);
+  NumeroLido inflamacao = LerTemperatura(s9, Campo::kPontoInflamacao);
+  if (!inflamacao.valor) {
     // As MSDS antigas dão o ponto de inflamação com os perigos de incêndio.
-    r.PontoInflamacao = extrairTemperatura(Seccao(r.Seccoes, 5), Campo::kPontoInflamacao);
+    inflamacao = LerTemperatura(Seccao(r.Seccoes, 5), Campo::kPontoInflamacao);
   }
-  r.Densidade = extrairDensidade(s9, extrairFormaGuardada(s9));
-  r.MencaoSeveso = extrairMencaoSeveso(Seccao(r.Seccoes, 15));
+  r.PontoInflamacao = inflamacao.valor;
+  r.Fontes.PontoInflamacao = local.Localizar(inflamacao.origem);
+  const NumeroLido densidade = LerDensidade(s9, extrairFormaGuardada(s9));
+  r.Densidade = densidade.valor;
+  r.Fontes.Densidade = local.Localizar(densidade.origem);
+  const TextoLido mencao = LerMencaoSeveso(Seccao(r.Seccoes, 15));
+  r.MencaoSeveso = mencao.valor;
+  r.Fontes.MencaoSeveso = local.Localizar(mencao.origem);
 
   auto [tipo, motivo] = classificarDocumento(texto, divididas, r.FrasesH,
                                              !r.CASProduto.empty() || !r.Componentes.empty());
   r.TipoDocumento = std::move(tipo);
   r.TipoMotivo = std::move(motivo);
+  if (r.TipoDocumento == "FDS") {
+    r.Fontes.TipoDocumento = local.Localizar(OrigemDoTitulo(texto));
+  }
+  if (divididas.empty()) {
+    JuntarDuvida(r.Fontes, kDuvidaSemSeccoes);
+  }
   if (texto_cortado) {
     r.Avisos.push_back(AvisoTextoCortado());
   }
@@ -446,6 +530,7 @@ ResultadoExtracao Extrair(const std::filesystem::path& caminho, const OpcoesFerr
   Extracao r = ExtrairDeTexto(nome, t.texto);
   if (t.de_ocr) {
     r.Avisos.insert(r.Avisos.begin(), std::string(kAvisoOCR));
+    JuntarDuvida(r.Fontes, kDuvidaOCR);
   }
   if (!t.nota.empty()) {
     r.Avisos.push_back(t.nota);
@@ -470,6 +555,7 @@ ResultadoExtracao Extrair(const std::filesystem::path& caminho, const OpcoesFerr
     Extracao segunda = ExtrairDeTexto(nome, ocr->texto);
     if (segunda.TipoDocumento == "FDS") {
       segunda.Avisos.insert(segunda.Avisos.begin(), std::string(kAvisoCamadaDanificada));
+      JuntarDuvida(segunda.Fontes, kDuvidaOCR);
       if (!ocr->nota.empty()) {
         segunda.Avisos.push_back(ocr->nota);
       }

@@ -15,6 +15,7 @@
 
 #include "comum/erro.h"
 #include "comum/json.h"
+#include "fds/fontes.h"
 #include "fds/ocr.h"
 
 namespace kaldro::fds {
@@ -56,12 +57,15 @@ struct Extracao {
   std::optional<double> Densidade;
   std::string MencaoSeveso;
   std::vector<std::string> Avisos;
+  // De onde veio cada valor lido, e a dúvida que a leitura deixou.
+  FontesDosCampos Fontes;
   std::map<int, std::string> Seccoes;
 };
 
 // Listas vazias saem como null, números ausentes como null, falhaLeitura só
-// quando não vazia, nomeComercialDoFicheiro só quando verdadeiro. Os leitores aceitam null e [] da
-// mesma forma.
+// quando não vazia, nomeComercialDoFicheiro só quando verdadeiro, fontes só quando
+// há alguma. Os leitores aceitam null e [] da mesma forma; um registo escrito
+// antes das fontes lê-se sem elas.
 void to_json(Json& j, const Componente& c);
 void from_json(const Json& j, Componente& c);
 void to_json(Json& j, const Extracao& e);

@@ -386,13 +386,18 @@ std::expected<TextoOCR, Erro> JuntarPaginas(const std::vector<std::string>& imag
                                  InteiroPT(kLadoMaximoOCR) +
                                  " píxeis a 300 ppp: OCR leu só a parte de cima à esquerda.");
     }
+    // Cada página acaba em "\f", como no pdftotext, também a que não se
+    // leu: a página de um valor conta-se pelos "\f" que o antecedem.
     if (!p.lida) {
       resultado.avisos.push_back(AvisoPaginaPerdida(p));
+      resultado.texto += '\f';
       continue;
     }
     ++lidas;
     resultado.texto += p.texto;
-    resultado.texto += '\n';
+    if (!resultado.texto.ends_with('\f')) {
+      resultado.texto += '\f';
+    }
   }
   if (lidas == 0) {
     return std::unexpected(Erro("nenhuma das " +

@@ -233,7 +233,8 @@ std::string_view Seccao(const std::map<int, std::string>& seccoes, int numero) {
   return it == seccoes.end() ? std::string_view() : std::string_view(it->second);
 }
 
-std::map<int, std::string> DividirSeccoes(std::string_view texto) {
+std::map<int, std::string> DividirSeccoes(std::string_view texto,
+                                          std::map<int, std::size_t>* inicios) {
   const std::vector<std::string_view> linhas = DividirLinhas(texto);
   std::vector<Candidato> candidatos = SerieCrescente(RetirarIndice(ProcurarCandidatos(linhas)));
   // Quase nenhum cabeçalho com o número da sua secção, mas vários com a
@@ -264,6 +265,9 @@ std::map<int, std::string> DividirSeccoes(std::string_view texto) {
       atual = candidatos[proximo].numero;
       i = candidatos[proximo].fim;
       continue;
+    }
+    if (buffer.empty() && atual > 0 && inicios != nullptr) {
+      (*inicios)[atual] = static_cast<std::size_t>(linhas[i].data() - texto.data());
     }
     buffer.append(linhas[i]);
     buffer.push_back('\n');

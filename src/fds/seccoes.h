@@ -13,8 +13,11 @@ namespace kaldro::fds {
 
 // Número da secção → texto (linhas seguidas de "\n", sem a linha do
 // cabeçalho). Só há entrada para cabeçalhos reconhecidos; o texto antes do
-// primeiro perde-se. Sem cabeçalhos: mapa vazio.
-std::map<int, std::string> DividirSeccoes(std::string_view texto);
+// primeiro perde-se. Sem cabeçalhos: mapa vazio. Com `inicios`, também onde
+// começa o texto de cada secção (em bytes de `texto`): o texto da secção é, byte
+// a byte, o de `texto` a partir daí, para que um valor lido nela diga a página.
+std::map<int, std::string> DividirSeccoes(std::string_view texto,
+                                          std::map<int, std::size_t>* inicios = nullptr);
 
 // Texto da secção, ou vazio quando ausente.
 std::string_view Seccao(const std::map<int, std::string>& seccoes, int numero);

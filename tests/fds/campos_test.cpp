@@ -115,6 +115,9 @@ TEST(ExtrairTemperatura, Casos) {
        true, 74},
       {" Flash point(Clos. cup) = 46 Fahrenheit (= 8 Centigrade)\n", true, 8},
       {"FLASH PT.: 100 F\n", true, 37.8},
+      // A unidade só no rótulo; a alínea "(f)" não é Fahrenheit.
+      {"Flash point (°F): 165\n", true, 73.9},
+      {"(f) Ponto de inflamação : 23\n", true, 23},
       // O número de uma nota ("acetato de butilo = 1") não é o valor.
       {"Point/intervalle d'ébullition  :  Donnée non disponible\n"
        "d'ébullition à 760 mmHg; vitesse d'évaporation acétate de butyle = 1\n",

@@ -1,5 +1,6 @@
 // A extração de uma FDS (extracao.h) com os programas externos reais: a camada
 // de texto, o OCR quando ela falta ou é curta, e as notas que a extração deixa.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -162,6 +163,38 @@ TEST_F(Ferramentas, FichaDigitalizadaLidaPeloTesseractReal) {
   EXPECT_EQ(e.FrasesH, (Lista{"H225", "H319", "H336"}));
   EXPECT_EQ(e.CASProduto, "67-64-1");
   EXPECT_EQ(e.PontoEbulicao, 56);
+}
+
+// A página de cada valor é a do PDF, pela camada de texto e pelo OCR; do OCR,
+// todos os valores ficam com a dúvida.
+TEST_F(Ferramentas, FonteComAPaginaDoPDF) {
+  PdftotextReal();
+  PdftoppmReal();
+  const Lista linhas = LinhasFicha();
+  const auto s9 =
+      std::find(linhas.begin(), linhas.end(), "SECÇÃO 9: Propriedades físicas e químicas");
+  ASSERT_NE(s9, linhas.end());
+  ASSERT_TRUE(teste::EscreverPDFPaginas(pasta_ / "ficha.pdf",
+                                        {Lista(linhas.begin(), s9), Lista(s9, linhas.end())}));
+  ResultadoExtracao texto = Extrair(pasta_ / "ficha.pdf");
+  ASSERT_FALSE(texto.erro);
+  EXPECT_EQ(texto.extracao.Fontes.PontoEbulicao, (Fonte{2, 9, "Ponto de ebulição: 56 °C", ""}));
+  EXPECT_EQ(texto.extracao.Fontes.NomeComercial,
+            (Fonte{1, 1, "Nome comercial: Acetona Técnica", ""}));
+
+  ASSERT_TRUE(teste::DigitalizarPDF(pasta_ / "ficha.pdf", pasta_ / "digitalizada.pdf", 200));
+  OpcoesFerramentas largas;
+  largas.prazo_ocr = std::chrono::minutes(5);
+  ResultadoExtracao ocr = Extrair(pasta_ / "digitalizada.pdf", largas);
+  ASSERT_FALSE(ocr.erro);
+  const FontesDosCampos& f = ocr.extracao.Fontes;
+  ASSERT_TRUE(f.PontoEbulicao);
+  EXPECT_EQ(f.PontoEbulicao->Pagina, 2);
+  EXPECT_EQ(f.PontoEbulicao->Seccao, 9);
+  EXPECT_EQ(f.PontoEbulicao->Duvida, "lido por OCR");
+  ASSERT_TRUE(f.NomeComercial);
+  EXPECT_EQ(f.NomeComercial->Pagina, 1);
+  EXPECT_EQ(f.NomeComercial->Duvida, "lido por OCR");
 }
 
 TEST_F(Ferramentas, SemMotorDeOCRQuatroAvisosPorOrdem) {

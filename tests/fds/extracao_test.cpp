@@ -166,6 +166,107 @@ TEST(ExtrairDeTexto, SemSeccoesNemNome) {
   EXPECT_EQ(e.Seccoes.at(9), fatura);
 }
 
+// A mesma ficha em duas páginas (a secção 9 na segunda): cada valor lido diz a
+// página, a secção e a linha; o que não se leu não tem fonte.
+TEST(ExtrairDeTexto, FonteDeCadaCampo) {
+  std::string texto = Ficha("1.1 Nome comercial:   Acetona Técnica\nN.º CAS: 67-64-1\n",
+                            "Acetona  67-64-1  ≥ 99 %  H225 H319 H336\n");
+  texto.insert(texto.find("SECÇÃO 9"), "\f");
+  const Extracao e = ExtrairDeTexto("acetona.pdf", texto);
+  const FontesDosCampos& f = e.Fontes;
+  struct Caso {
+    const char* campo;
+    std::optional<Fonte> obtida;
+    Fonte esperada;
+  };
+  const Caso casos[] = {
+      {"tipo", f.TipoDocumento, {1, 0, "FICHA DE DADOS DE SEGURANÇA", ""}},
+      {"nome", f.NomeComercial, {1, 1, "1.1 Nome comercial: Acetona Técnica", ""}},
+      {"cas", f.CASProduto, {1, 1, "N.º CAS: 67-64-1", ""}},
+      {"estado", f.EstadoFisico, {2, 9, "Estado físico: Líquido", ""}},
+      {"ebulição", f.PontoEbulicao, {2, 9, "Ponto de ebulição: 56 °C", ""}},
+      {"inflamação", f.PontoInflamacao, {2, 9, "Ponto de inflamação: -20 °C", ""}},
+      {"densidade", f.Densidade, {2, 9, "Densidade: 0,79 g/cm³ a 20 °C", ""}},
+      {"menção",
+       f.MencaoSeveso,
+       {2, 15, "Diretiva 2012/18/UE (Seveso III): P5c Anexo I, parte 1", ""}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.campo);
+    EXPECT_EQ(caso.obtida, caso.esperada);
+  }
+  ASSERT_EQ(f.FrasesH.size(), e.FrasesH.size());
+  EXPECT_EQ(f.FrasesH[1],
+            (Fonte{1, 2, "Flam. Liq. 2, H225 Eye Irrit. 2, H319 STOT SE 3, H336", ""}));
+  EXPECT_EQ(f.FrasesH[3], (Fonte{1, 2, "EUH066", ""}));
+  ASSERT_EQ(f.Componentes.size(), 1u);
+  EXPECT_EQ(f.Componentes[0], (Fonte{1, 3, "Acetona 67-64-1 ≥ 99 % H225 H319 H336", ""}));
+
+  // Sem CAS na secção 1, o do único componente vem da linha dele.
+  const Extracao so_componente =
+      ExtrairDeTexto("a.pdf", Ficha("Nome comercial: Acetona\n", "Acetona  67-64-1  ≥ 99 %\n"));
+  EXPECT_EQ(so_componente.Fontes.CASProduto, so_componente.Fontes.Componentes.at(0));
+  // Sem nome lido, o do ficheiro não tem fonte; sem ponto de inflamação, também não.
+  std::string sem = Ficha("Utilizações: solvente\n", "");
+  sem.erase(sem.find("Ponto de inflamação"),
+            sem.find("Densidade") - sem.find("Ponto de inflamação"));
+  const Extracao sem_nome = ExtrairDeTexto("x.pdf", sem);
+  EXPECT_TRUE(sem_nome.NomeComercialDoFicheiro);
+  EXPECT_FALSE(sem_nome.Fontes.NomeComercial);
+  EXPECT_FALSE(sem_nome.Fontes.PontoInflamacao);
+  EXPECT_TRUE(sem_nome.Fontes.Componentes.empty());
+}
+
+// Um valor lido com dúvida diz porquê: dois valores que não batem certo, uma
+// regra de recurso, um código corrigido do OCR, uma ficha sem secções.
+TEST(ExtrairDeTexto, DuvidasDaLeitura) {
+  auto com_seccao9 = [](std::string_view seccao9) {
+    std::string t = Ficha("Nome comercial: Gás X\n", "");
+    const std::size_t inicio = t.find("Estado físico");
+    t.replace(inicio, t.find("SECÇÃO 10") - inicio, seccao9);
+    return ExtrairDeTexto("x.pdf", t);
+  };
+  const Extracao liquefeito = com_seccao9(
+      "(a/b) Aspeto        : Gás liquefeito. Incolor\n"
+      "(d) Densidade       : 0,0019 g/cm3 a 21 °C\n"
+      "                      Nota: (como o vapor)\n"
+      "(e) Densidade relativa : 0,58 (água = 1)\n");
+  EXPECT_EQ(liquefeito.Densidade, 0.58);
+  EXPECT_EQ(liquefeito.Fontes.Densidade, (Fonte{1, 9, "(e) Densidade relativa : 0,58 (água = 1)",
+                                                "a ficha também indica 0,0019 g/cm³ (vapor)"}));
+
+  const Extracao dois_pontos = com_seccao9(
+      "Ponto de inflamação: 23 °C (vaso fechado)\n"
+      "Ponto de inflamação: 30 °C (vaso aberto)\n"
+      "Ponto de ebulição: 76\n"
+      "Densidade: 0,87 g/cm³\nDensidade relativa: 0,87\n");
+  EXPECT_EQ(dois_pontos.PontoInflamacao, 23);
+  EXPECT_EQ(dois_pontos.Fontes.PontoInflamacao->Duvida,
+            "a ficha também indica 30 °C («Ponto de inflamação: 30 °C (vaso aberto)»)");
+  EXPECT_EQ(dois_pontos.Fontes.PontoEbulicao->Duvida, "a ficha não diz a unidade: lido em °C");
+  EXPECT_EQ(dois_pontos.Fontes.Densidade->Duvida, "");  // o mesmo valor duas vezes
+
+  std::string ocr = Ficha("Solvente Azul\nUtilizações: limpeza\n", "");
+  ocr.replace(ocr.find("H319"), 4, "H3l9");
+  const Extracao recurso = ExtrairDeTexto("x.pdf", ocr);
+  EXPECT_EQ(recurso.NomeComercial, "Solvente Azul");
+  EXPECT_EQ(recurso.Fontes.NomeComercial->Duvida,
+            "sem rótulo de nome na secção 1: lido da primeira linha que não é rótulo");
+  ASSERT_EQ(recurso.FrasesH.at(1), "H319");
+  EXPECT_EQ(recurso.Fontes.FrasesH.at(1)->Duvida, "escrito «H3l9» na ficha e lido como H319");
+  EXPECT_EQ(recurso.Fontes.FrasesH.at(0)->Duvida, "");
+
+  const Extracao sem_seccoes =
+      ExtrairDeTexto("x.pdf",
+                     "Produto de limpeza industrial, uso profissional apenas.\nH225 H319\n"
+                     "Estado físico: Líquido\nDensidade: 0,9 g/cm³\n");
+  ASSERT_TRUE(sem_seccoes.Fontes.Densidade);
+  EXPECT_EQ(sem_seccoes.Fontes.Densidade->Seccao, 0);
+  EXPECT_EQ(sem_seccoes.Fontes.Densidade->Duvida,
+            "a ficha não se dividiu em secções: lido no texto inteiro");
+  EXPECT_EQ(sem_seccoes.Fontes.FrasesH.at(0)->Linha, "H225 H319");
+}
+
 TEST(ExtrairDeTexto, TextoCurtoNaoExtraiNada) {
   Extracao e = ExtrairDeTexto("d.pdf", "  \f  H225  67-64-1\n");
   const std::string sem_texto =
@@ -340,6 +441,7 @@ TEST(ExtracaoJSON, LeitoresAceitamNullEListasVazias) {
   EXPECT_EQ(a->Componentes[0].CAS, "67-64-1");
   EXPECT_FALSE(a->Densidade);
   EXPECT_EQ(a->PontoEbulicao, 56.5);
+  EXPECT_TRUE(a->Fontes.Vazias());  // um registo de antes das fontes
   EXPECT_FALSE(DescodificarRegisto<Extracao>(R"({"frasesH":"H225"})"));
 }
 

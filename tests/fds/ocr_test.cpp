@@ -42,7 +42,7 @@ TEST_F(Ferramentas, MaisDeQuinzePaginasLeSoAsPrimeiras) {
     std::string esperado;
     for (int p = 1; p <= std::min(caso.paginas, 15); ++p) {
       char nome[16];
-      std::snprintf(nome, sizeof nome, "pag-%02d.pgm\n\n", p);
+      std::snprintf(nome, sizeof nome, "pag-%02d.pgm\n\f", p);
       esperado += nome;
     }
     EXPECT_EQ(t->texto, esperado);
@@ -81,8 +81,7 @@ TEST_F(Ferramentas, OCREmParaleloDaOMesmoTextoQueOPNGSequencial) {
     ASSERT_TRUE(ocr && ocr->codigo == 0) << imagem;
     std::string pagina = DisporTexto(LerPalavrasTSV(ocr->saida));
     ASSERT_TRUE(pagina.ends_with('\f'));
-    pagina.pop_back();
-    sequencial += pagina + "\n";
+    sequencial += pagina;
   }
   EXPECT_NE(sequencial.find("Acetona"), std::string::npos);
   EXPECT_NE(sequencial.find("SECÇÃO 16"), std::string::npos);
@@ -315,7 +314,9 @@ TEST_F(Ferramentas, PrazosMatamOsProgramasParados) {
 
 TEST_F(Ferramentas, PaginasPerdidasSaoNomeadasEAOrdemMantem) {
   // Páginas que param ou falham ficam de fora com o seu número; as outras
-  // juntam-se pela ordem das páginas, mesmo acabando por outra ordem.
+  // juntam-se pela ordem das páginas, mesmo acabando por outra ordem. Cada
+  // página acaba em "\f", a perdida também, para que as seguintes guardem o
+  // seu número.
   PdftotextComTexto("curto\n");
   SubstituirPdftoppm(std::string(kUltimoArgumento) +
                      "for p in 01 02 03 04 05; do touch \"$ultimo-$p.pgm\"; done");
@@ -325,7 +326,7 @@ TEST_F(Ferramentas, PaginasPerdidasSaoNomeadasEAOrdemMantem) {
   OpcoesFerramentas curtas{.prazo_ocr = std::chrono::milliseconds(1500)};
   auto t = ocrPDF(pasta_ / "x.pdf", curtas);
   ASSERT_TRUE(t) << t.error().mensagem;
-  EXPECT_EQ(t->texto, "pag-01.pgm lida\n\npag-03.pgm lida\n\npag-05.pgm lida\n\n");
+  EXPECT_EQ(t->texto, "pag-01.pgm lida\n\f\fpag-03.pgm lida\n\f\fpag-05.pgm lida\n\f");
   EXPECT_EQ(t->avisos, (Lista{"Página 2 não lida por OCR: prazo excedido",
                               "Página 4 não lida por OCR: o tesseract terminou com o código 3"}));
 
@@ -365,7 +366,7 @@ TEST_F(Ferramentas, AgendaLimitaOsReconhecimentosDoProcesso) {
   agenda.DefinirLimite(antes);
   for (const auto& r : resultados) {
     ASSERT_TRUE(r) << r.error().mensagem;
-    EXPECT_EQ(r->texto, "lida\n\nlida\n\nlida\n\nlida\n\n");
+    EXPECT_EQ(r->texto, "lida\n\flida\n\flida\n\flida\n\f");
     EXPECT_TRUE(r->avisos.empty());
   }
   auto texto = LerFicheiro(contagens);
