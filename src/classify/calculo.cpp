@@ -1,5 +1,6 @@
 #include "classify/calculo.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -193,13 +194,111 @@ ItemResultado CalcularItem(const ItemEntrada& entrada, Somas& somas) {
   return item;
 }
 
-// Os motivos (excedências diretas, depois a regra da adição por grupo) e o nível.
-void Decidir(ResultadoEstabelecimento& r) {
+// Um item que entrou na comparação direta: nem ignorado por falta de
+// categoria, nem excluído pela nota 3.
+bool FoiComparado(const ItemEntrada& entrada, const ItemResultado& item) {
+  const bool ignorado = item.QInfAplicavel == 0 && item.QSupAplicavel == 0;
+  return !ignorado && !(entrada.ExcluirNota3 && item.Regra2pc);
+}
+
+// Um agregado a formar, com os índices dos itens que o compõem e o motivo que
+// dá ao nível, quando dá.
+struct Membros {
+  Agregado agregado;
+  std::vector<std::size_t> itens;
+  std::optional<std::string> motivo;
+};
+
+void AcrescentarMembro(std::vector<Membros>& grupos, const std::string& chave, double qinf,
+                       double qsup, std::size_t indice) {
+  auto g = std::find_if(grupos.begin(), grupos.end(),
+                        [&](const Membros& m) { return m.agregado.Chave == chave; });
+  if (g == grupos.end()) {
+    grupos.push_back({Agregado{.Chave = chave, .QInf = qinf, .QSup = qsup}, {}, {}});
+    g = grupos.end() - 1;
+  }
+  if (std::find(g->itens.begin(), g->itens.end(), indice) == g->itens.end()) {
+    g->itens.push_back(indice);
+  }
+}
+
+// Os produtos da mesma entrada da parte 2 somam-se com os limiares da entrada;
+// os que não têm entrada somam-se por cada categoria da parte 1 que têm (uma
+// substância nomeada na parte 2 segue os limiares da parte 2, e não os da
+// categoria: anexo I do DL 150/2015, introdução). Só a comparação direta muda:
+// a regra da adição continua a somar frações de cada item.
+std::string MotivoDoAgregado(const Agregado& a, std::string_view limiar, double q) {
+  return "Excedência direta do limiar " + std::string(limiar) + " somando a " + a.Chave + ": " +
+         Juntar(a.Produtos, ", ") + " (" + NumeroSignificativosPT(a.QuantidadeTon, 6) + " t ≥ " +
+         NumeroPT(q) + " t)";
+}
+
+std::vector<Membros> Agregar(const std::vector<ItemEntrada>& entradas,
+                             const std::vector<ItemResultado>& itens) {
+  std::vector<Membros> entradas_p2;
+  std::vector<Membros> categorias;
+  for (std::size_t k = 0; k < entradas.size(); ++k) {
+    const ItemEntrada& e = entradas[k];
+    if (!FoiComparado(e, itens[k]) || !(itens[k].QuantidadeTon > 0)) {
+      continue;
+    }
+    if (!e.Parte2Numero.empty()) {
+      AcrescentarMembro(entradas_p2, "entrada " + e.Parte2Numero + " da parte 2", e.Parte2QInf,
+                        e.Parte2QSup, k);
+      continue;
+    }
+    for (const std::string& codigo : ReunirCategorias(e.Categorias).codigos) {
+      auto cat = anexo1::CategoriaPorCodigo(codigo);
+      AcrescentarMembro(categorias, "categoria " + cat->Codigo, cat->QInf, cat->QSup, k);
+    }
+  }
+  entradas_p2.insert(entradas_p2.end(), categorias.begin(), categorias.end());
+  std::vector<Membros> r;
+  for (Membros& m : entradas_p2) {
+    if (m.itens.size() < 2) {
+      continue;
+    }
+    Agregado& a = m.agregado;
+    bool algum_inf = false;
+    bool algum_sup = false;
+    for (std::size_t k : m.itens) {
+      a.Produtos.push_back(itens[k].Nome);
+      a.QuantidadeTon += itens[k].QuantidadeTon;
+      algum_inf = algum_inf || itens[k].QuantidadeTon >= a.QInf;
+      algum_sup = algum_sup || itens[k].QuantidadeTon >= a.QSup;
+    }
+    a.ExcedeInf = a.QInf > 0 && a.QuantidadeTon >= a.QInf;
+    a.ExcedeSup = a.QSup > 0 && a.QuantidadeTon >= a.QSup;
+    // Só o limiar que nenhum produto atinge sozinho: o que um atinge já está na
+    // excedência direta dele (com este limiar ou com um menor).
+    if (a.ExcedeSup && !algum_sup) {
+      m.motivo = MotivoDoAgregado(a, "superior", a.QSup);
+    } else if (a.ExcedeInf && !a.ExcedeSup && !algum_inf) {
+      m.motivo = MotivoDoAgregado(a, "inferior", a.QInf);
+    }
+    r.push_back(std::move(m));
+  }
+  return r;
+}
+
+// Os motivos (excedências diretas dos produtos e dos agregados, depois a regra
+// da adição por grupo) e o nível.
+void Decidir(ResultadoEstabelecimento& r, std::vector<Membros> agregados) {
   if (!r.DiretosSup.empty()) {
     r.Motivos.push_back("Excedência direta do limiar superior: " + Juntar(r.DiretosSup, ", "));
   }
   if (!r.DiretosInf.empty()) {
     r.Motivos.push_back("Excedência direta do limiar inferior: " + Juntar(r.DiretosInf, ", "));
+  }
+  bool agregado_sup = false;
+  bool agregado_inf = false;
+  for (Membros& m : agregados) {
+    agregado_sup = agregado_sup || m.agregado.ExcedeSup;
+    agregado_inf = agregado_inf || m.agregado.ExcedeInf;
+    if (m.motivo) {
+      r.Motivos.push_back(std::move(*m.motivo));
+    }
+    r.Agregados.push_back(std::move(m.agregado));
   }
   bool adicao_sup = false;
   bool adicao_inf = false;
@@ -215,9 +314,9 @@ void Decidir(ResultadoEstabelecimento& r) {
                           ": Σq/Qinf = " + NumeroFixoPT(s.Inf, 3) + " ≥ 1");
     }
   }
-  if (!r.DiretosSup.empty() || adicao_sup) {
+  if (!r.DiretosSup.empty() || agregado_sup || adicao_sup) {
     r.Nivel = kNivelSuperior;
-  } else if (!r.DiretosInf.empty() || adicao_inf) {
+  } else if (!r.DiretosInf.empty() || agregado_inf || adicao_inf) {
     r.Nivel = kNivelInferior;
   } else {
     r.Nivel = kNaoAbrangido;
@@ -242,7 +341,7 @@ ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens) {
   for (std::size_t g = 0; g < kGruposSoma.size(); ++g) {
     r.Somas.push_back({kGruposSoma[g].rotulo, somas.inf[g], somas.sup[g]});
   }
-  Decidir(r);
+  Decidir(r, Agregar(itens, r.Itens));
   r.Notas = {
       "Quantidades a considerar: máximas presentes ou passíveis de estarem presentes (nota 3 "
       "do Anexo I).",
@@ -310,12 +409,24 @@ void to_json(Json& j, const SomaGrupo& v) {
   j["sup"] = v.Sup;
 }
 
+void to_json(Json& j, const Agregado& v) {
+  j = Json::object();
+  j["chave"] = v.Chave;
+  j["produtos"] = ListaOuNull(v.Produtos);
+  j["quantidadeTon"] = v.QuantidadeTon;
+  j["qInf"] = v.QInf;
+  j["qSup"] = v.QSup;
+  j["excedeInf"] = v.ExcedeInf;
+  j["excedeSup"] = v.ExcedeSup;
+}
+
 void to_json(Json& j, const ResultadoEstabelecimento& v) {
   j = Json::object();
   j["itens"] = ListaOuNull(v.Itens);
   j["somas"] = ListaOuNull(v.Somas);
   j["diretosInf"] = ListaOuNull(v.DiretosInf);
   j["diretosSup"] = ListaOuNull(v.DiretosSup);
+  j["agregados"] = ListaOuNull(v.Agregados);
   j["nivel"] = v.Nivel;
   j["motivos"] = ListaOuNull(v.Motivos);
   j["notas"] = ListaOuNull(v.Notas);

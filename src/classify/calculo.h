@@ -55,6 +55,21 @@ struct SomaGrupo {
   double Sup = 0;
 };
 
+// Quantidades de vários produtos da mesma entrada da parte 2 ou, sem entrada,
+// da mesma categoria da parte 1, somadas para a comparação direta: a diretiva
+// conta o que está presente no estabelecimento, não cada ficha à parte.
+// Chave é "entrada 34 da parte 2" ou "categoria O2"; só há agregado com dois ou
+// mais produtos que contam (fora da exclusão da nota 3 e com quantidade > 0).
+struct Agregado {
+  std::string Chave;
+  std::vector<std::string> Produtos;  // nomes, pela ordem de entrada
+  double QuantidadeTon = 0;
+  double QInf = 0;
+  double QSup = 0;
+  bool ExcedeInf = false;
+  bool ExcedeSup = false;
+};
+
 // Invariantes: Somas tem sempre três elementos (H, P, E, por esta ordem);
 // Itens tem um elemento por item de entrada, pela ordem de entrada.
 struct ResultadoEstabelecimento {
@@ -62,6 +77,7 @@ struct ResultadoEstabelecimento {
   std::vector<SomaGrupo> Somas;
   std::vector<std::string> DiretosInf;
   std::vector<std::string> DiretosSup;
+  std::vector<Agregado> Agregados;  // entradas primeiro, depois categorias, pela ordem de chegada
   std::string Nivel;
   std::vector<std::string> Motivos;
   std::vector<std::string> Notas;
@@ -80,7 +96,8 @@ struct QuantidadeConvertida {
 QuantidadeConvertida QuantidadeTon(std::string_view unidade, std::optional<double> densidade,
                                    double quantidade);
 
-// Nível do estabelecimento por comparação direta e pela regra da adição. Uma
+// Nível do estabelecimento por comparação direta (de cada produto e de cada
+// agregado) e pela regra da adição. Uma
 // quantidade negativa ou não finita conta como 0 t, com um aviso no item.
 ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens);
 
@@ -89,6 +106,7 @@ void to_json(Json& j, const ItemEntrada& v);
 void from_json(const Json& j, ItemEntrada& v);
 void to_json(Json& j, const ItemResultado& v);
 void to_json(Json& j, const SomaGrupo& v);
+void to_json(Json& j, const Agregado& v);
 void to_json(Json& j, const ResultadoEstabelecimento& v);
 
 }  // namespace kaldro::classify

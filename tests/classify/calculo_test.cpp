@@ -68,7 +68,8 @@ TEST(Calcular, SemItensEmJSON) {
             R"j({"itens":null,"somas":[{"grupo":"Saúde (H1–H3)","inf":0.0,"sup":0.0},)j"
             R"j({"grupo":"Físicos (P1–P8)","inf":0.0,"sup":0.0},)j"
             R"j({"grupo":"Ambiente (E1–E2)","inf":0.0,"sup":0.0}],)j"
-            R"j("diretosInf":null,"diretosSup":null,"nivel":"Não abrangido","motivos":null,)j"
+            R"j("diretosInf":null,"diretosSup":null,"agregados":null,"nivel":"Não abrangido",)j"
+            R"j("motivos":null,)j"
             R"j("notas":["Quantidades a considerar: máximas presentes ou passíveis de estarem )j"
             R"j(presentes (nota 3 do Anexo I).","Regra dos 2 % (nota 3): produtos com )j"
             R"j(quantidade ≤ 2 % do limiar inferior aplicável podem ser excluídos do cálculo, )j"
@@ -320,6 +321,88 @@ TEST(Calcular, QuantidadeInvalidaContaComoZero) {
     EXPECT_THAT(r.Itens[2].Avisos[0],
                 testing::EndsWith(" t) ignorada — considerado 0 t no cálculo"));
   }
+}
+
+// O que está presente no estabelecimento conta junto: várias fichas da mesma
+// entrada da parte 2, ou da mesma categoria da parte 1 sem entrada, somam-se
+// antes da comparação direta, também fora dos grupos da regra da adição.
+TEST(Calcular, AgregadosNaComparacaoDireta) {
+  ItemEntrada excluido = Item("Pó", 1, {"O2"});
+  excluido.ExcluirNota3 = true;
+  excluido.Justificacao = "armazém isolado";
+  struct Caso {
+    std::string nome;
+    std::vector<ItemEntrada> itens;
+    std::string nivel;
+    std::vector<std::string> motivos;
+    std::vector<std::string> chaves;  // agregados formados
+  };
+  const Caso casos[] = {
+      {"três fichas da entrada 34 sem categorias",
+       {ItemParte2("Gasóleo A", 1000, {}, "34", 2500, 25000),
+        ItemParte2("Gasóleo B", 1000, {}, "34", 2500, 25000),
+        ItemParte2("Gasóleo C", 1000, {}, "34", 2500, 25000)},
+       kNivelInferior,
+       {"Excedência direta do limiar inferior somando a entrada 34 da parte 2: Gasóleo A, "
+        "Gasóleo B, Gasóleo C (3\u00A0000 t ≥ 2\u00A0500 t)"},
+       {"entrada 34 da parte 2"}},
+      {"três O2 de 60 t",
+       {Item("X", 60, {"O2"}), Item("Y", 60, {"O2", "H2"}), Item("Z", 60, {"O2"})},
+       kNivelInferior,
+       {"Excedência direta do limiar inferior: Y",
+        "Excedência direta do limiar inferior somando a categoria O2: X, Y, Z (180 t ≥ 100 t)",
+        "Regra da adição (limiar inferior) no grupo Saúde (H1–H3): Σq/Qinf = 1,200 ≥ 1"},
+       {"categoria O2"}},
+      {"abaixo do limiar: o agregado fica, sem motivo",
+       {Item("X", 40, {"O2"}), Item("Z", 40, {"O2"})},
+       kNaoAbrangido,
+       {},
+       {"categoria O2"}},
+      {"cada um atinge o inferior, juntos o superior",
+       {Item("X", 300, {"O2"}), Item("Z", 300, {"O2"})},
+       kNivelSuperior,
+       {"Excedência direta do limiar inferior: X, Z",
+        "Excedência direta do limiar superior somando a categoria O2: X, Z (600 t ≥ 500 t)"},
+       {"categoria O2"}},
+      {"o excluído pela nota 3 não soma",
+       {Item("X", 50, {"O2"}), Item("Z", 49, {"O2"}), excluido},
+       kNaoAbrangido,
+       {},
+       {"categoria O2"}},
+      {"a quantidade 0 não forma agregado",
+       {Item("X", 60, {"O2"}), Item("Z", 0, {"O2"})},
+       kNaoAbrangido,
+       {},
+       {}},
+      {"a substância da parte 2 não soma na categoria, nem com outra entrada",
+       {Item("X", 60, {"O2"}), ItemParte2("Nomeada", 60, {"O2"}, "15", 100, 500),
+        ItemParte2("Outra", 60, {"O2"}, "16", 100, 500)},
+       kNaoAbrangido,
+       {},
+       {}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ResultadoEstabelecimento r = Calcular(caso.itens);
+    EXPECT_EQ(r.Nivel, caso.nivel);
+    EXPECT_EQ(r.Motivos, caso.motivos);
+    std::vector<std::string> chaves;
+    for (const Agregado& a : r.Agregados) {
+      chaves.push_back(a.Chave);
+    }
+    EXPECT_EQ(chaves, caso.chaves);
+  }
+}
+
+TEST(Calcular, AgregadoEmJSON) {
+  ResultadoEstabelecimento r =
+      Calcular({ItemParte2("A", 1500, {}, "34", 2500, 25000),
+                ItemParte2("B", 1000, {}, "34", 2500, 25000), Item("C", 1, {"H2"})});
+  ASSERT_EQ(r.Agregados.size(), 1u);
+  EXPECT_EQ(Json(r)["agregados"].dump(),
+            R"j([{"chave":"entrada 34 da parte 2","produtos":["A","B"],"quantidadeTon":2500.0,)j"
+            R"j("qInf":2500.0,"qSup":25000.0,"excedeInf":true,"excedeSup":false}])j");
+  EXPECT_TRUE(Json(Calcular({}))["agregados"].is_null());
 }
 
 TEST(ItemEntrada, JSONIdaEVolta) {
