@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "avaliacao/itens.h"
+#include "modelos/modelos.h"
 
 namespace kaldro::avaliacao {
 
@@ -33,7 +34,7 @@ AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
   a.Motivos = std::move(resultado.Motivos);
   a.AvisosDaMontagem = std::move(montados.avisos);
   a.NotasDoCalculo = std::move(resultado.Notas);
-  a.Obrigacoes = classify::Obrigacoes(a.Nivel);
+  a.Obrigacoes = modelos::ObrigacoesComModelos(a.Nivel);
   return a;
 }
 

@@ -8,6 +8,7 @@
 #include "comum/ficheiros.h"
 #include "comum/nomes_ficheiros.h"
 #include "comum/texto.h"
+#include "modelos/modelos.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/sistema.h"
 
@@ -101,6 +102,7 @@ Json ConfiguracaoDaPagina(const std::string& email_contacto, const std::string& 
   Json config = Json::object();
   config["emailContacto"] = email_contacto;
   config["estadosFisicos"] = anexo1::EstadosFisicos();
+  config["modelos"] = Json(modelos::kTiposModelo);
   config["parte1"] = parte1;
   config["parte2"] = parte2;
   config["pastaDefault"] = pasta_default;

@@ -33,8 +33,8 @@ std::string ResolverPastaDefault(const std::optional<std::filesystem::path>& exe
 
 // O que a página precisa de saber ao abrir: as tabelas do anexo I (unidades,
 // categorias da parte 1, entradas da parte 2, estados físicos, tipos de
-// armazenagem), a pasta por omissão, o contacto e a versão. Chaves por ordem de
-// bytes.
+// armazenagem), os modelos de documentos que as obrigações oferecem, a pasta
+// por omissão, o contacto e a versão. Chaves por ordem de bytes.
 Json ConfiguracaoDaPagina(const std::string& email_contacto, const std::string& pasta_default,
                           std::string_view versao);
 

@@ -68,7 +68,8 @@ modelos::DadosModelo MontarDadosModelo(const std::string& pasta,
 
 }  // namespace
 
-std::expected<docxw::Doc, Erro> GerarModelo(std::string_view tipo, const std::string& pasta,
+std::expected<docxw::Doc, Erro> GerarModelo(const modelos::TipoModelo& modelo,
+                                            const std::string& pasta,
                                             const Assinatura& assinatura) {
   auto produtos = SessaoParaGerar(pasta, "os modelos");
   if (!produtos) {
@@ -76,11 +77,11 @@ std::expected<docxw::Doc, Erro> GerarModelo(std::string_view tipo, const std::st
   }
   const AvaliacaoCalculada avaliacao = Avaliar(*produtos);
   modelos::DadosModelo dados = MontarDadosModelo(pasta, avaliacao, assinatura);
-  // Só a comunicação diz em que avaliação assenta; os outros modelos não leem o histórico.
-  if (tipo == "comunicacao") {
+  // Só os modelos que dizem em que avaliação assentam leem o histórico.
+  if (modelo.base == modelos::DizABase::kSim) {
     dados.Base = BaseDaComunicacao(pasta, avaliacao);
   }
-  return modelos::Gerar(tipo, dados);
+  return modelos::Gerar(modelo, dados);
 }
 
 }  // namespace kaldro::avaliacao

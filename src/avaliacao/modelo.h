@@ -1,17 +1,17 @@
-// Os modelos de documentos de uma pasta: um dos seis modelos pré-preenchido
+// Os modelos de documentos de uma pasta: um dos modelos pré-preenchido
 // com a avaliação dos produtos do último cálculo (lidos do ficheiro de sessão)
 // e com a identificação do estabelecimento guardada.
 #pragma once
 
 #include <expected>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "avaliacao/produto.h"
 #include "comum/erro.h"
 #include "docxw/docx.h"
 #include "modelos/dados.h"
+#include "modelos/modelos.h"
 
 namespace kaldro::avaliacao {
 
@@ -21,10 +21,9 @@ struct Assinatura {
   std::string contacto;
 };
 
-// O modelo `tipo` feito da sessão de `pasta` (já verificada). Erro, em
-// português para o utilizador, sem sessão, com a sessão danificada ou com um
-// tipo desconhecido.
-std::expected<docxw::Doc, Erro> GerarModelo(std::string_view tipo, const std::string& pasta,
-                                            const Assinatura& assinatura);
+// O `modelo` feito da sessão de `pasta` (já verificada). Erro, em português
+// para o utilizador, sem sessão ou com a sessão danificada.
+std::expected<docxw::Doc, Erro> GerarModelo(const modelos::TipoModelo& modelo,
+                                            const std::string& pasta, const Assinatura& assinatura);
 
 }  // namespace kaldro::avaliacao

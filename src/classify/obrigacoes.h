@@ -1,5 +1,6 @@
 // Obrigações do operador segundo o DL 150/2015 para o nível do estabelecimento:
-// listas de textos constantes, com o modelo de documento que serve cada linha.
+// listas de textos constantes, cada linha com o seu nome (Dever). Que modelo de
+// documento serve cada uma diz-o a tabela dos modelos, acima deste pacote.
 #pragma once
 
 #include <string>
@@ -10,14 +11,49 @@
 
 namespace kaldro::classify {
 
+// Cada obrigação das listas, pela ordem em que aparecem; é por este nome que um
+// modelo de documento diz a que obrigação serve (modelos/modelos.h).
+enum class Dever {
+  // Gerais (ambos os níveis).
+  kComunicacao,
+  kLocalizacao,
+  kPPAG,
+  kEfeitoDomino,
+  kInformacaoAoPublico,
+  kInventario,
+  kFormacao,
+  kAvisoDeAcidente,
+  // Nível superior.
+  kZonasPerigosidadeSuperior,
+  kSGSPAG,
+  kRelatorioSeguranca,
+  kAuditorias,
+  kPEI,
+  kPlanoExterno,
+  kExerciciosSuperior,
+  // Nível inferior.
+  kZonasPerigosidadeInferior,
+  kPEISimplificado,
+  kRevisaoPPAG,
+  kExerciciosInferior,
+  // Em caso de acidente grave.
+  kRelatorioAcidente,
+  // O estabelecimento não está abrangido.
+  kNenhum,
+};
+
 struct Obrigacao {
   std::string Texto;
-  std::string Modelo;  // "comunicacao", "ppag", "rs", "pei", "peis", "acidente" ou vazio
-  std::string Grupo;   // título sob o qual a linha aparece
+  // Tipo do modelo de documento que a serve; classify não conhece os modelos e
+  // deixa-o vazio: preenche-o modelos::ObrigacoesComModelos.
+  std::string Modelo;
+  std::string Grupo;  // título sob o qual a linha aparece
+  Dever Id = Dever::kNenhum;
 };
 
 // Lista nova para o nível (comparado byte a byte com "Nível superior" e
 // "Nível inferior"); qualquer outro valor dá a linha única de não abrangido.
+// Nenhuma linha traz o seu modelo (ver Obrigacao::Modelo).
 std::vector<Obrigacao> Obrigacoes(std::string_view nivel);
 
 // "modelo" fica de fora quando vazio.

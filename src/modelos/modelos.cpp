@@ -4,9 +4,7 @@
 
 namespace kaldro::modelos {
 
-namespace {
-
-const TipoModelo* ProcurarTipo(std::string_view tipo) {
+const TipoModelo* ProcurarModelo(std::string_view tipo) {
   for (const TipoModelo& t : kTiposModelo) {
     if (t.tipo == tipo) {
       return &t;
@@ -15,37 +13,51 @@ const TipoModelo* ProcurarTipo(std::string_view tipo) {
   return nullptr;
 }
 
-}  // namespace
-
 std::string NomeFicheiro(std::string_view tipo) {
-  const TipoModelo* t = ProcurarTipo(tipo);
+  const TipoModelo* t = ProcurarModelo(tipo);
   return t ? std::string(t->ficheiro) : std::string();
 }
 
 std::string_view TituloModelo(std::string_view tipo) {
-  const TipoModelo* t = ProcurarTipo(tipo);
+  const TipoModelo* t = ProcurarModelo(tipo);
   return t ? t->titulo : std::string_view();
 }
 
-std::expected<docxw::Doc, Erro> Gerar(std::string_view tipo, const DadosModelo& dados) {
-  docxw::Doc doc;
-  if (tipo == "comunicacao") {
-    doc = GerarComunicacao(dados);
-  } else if (tipo == "ppag") {
-    doc = GerarPPAG(dados);
-  } else if (tipo == "pei") {
-    doc = GerarPEI(Simplificado::kNao, dados);
-  } else if (tipo == "peis") {
-    doc = GerarPEI(Simplificado::kSim, dados);
-  } else if (tipo == "rs") {
-    doc = GerarRS(dados);
-  } else if (tipo == "acidente") {
-    doc = GerarRelatorioAcidente(dados);
-  } else {
-    return std::unexpected(Erro("modelo desconhecido: " + std::string(tipo)));
-  }
+docxw::Doc Gerar(const TipoModelo& modelo, const DadosModelo& dados) {
+  docxw::Doc doc = modelo.gerar(dados);
   doc.LogoRodape(LogoRodape(), kLogoLarguraPx, kLogoAlturaPx);
   return doc;
+}
+
+std::expected<docxw::Doc, Erro> Gerar(std::string_view tipo, const DadosModelo& dados) {
+  const TipoModelo* modelo = ProcurarModelo(tipo);
+  if (!modelo) {
+    return std::unexpected(Erro("modelo desconhecido: " + std::string(tipo)));
+  }
+  return Gerar(*modelo, dados);
+}
+
+std::vector<classify::Obrigacao> ObrigacoesComModelos(std::string_view nivel) {
+  std::vector<classify::Obrigacao> lista = classify::Obrigacoes(nivel);
+  for (classify::Obrigacao& o : lista) {
+    for (const TipoModelo& t : kTiposModelo) {
+      if (t.obrigacao == o.Id) {
+        o.Modelo = t.tipo;
+      }
+    }
+  }
+  return lista;
+}
+
+void to_json(Json& j, const TipoModelo& modelo) {
+  j = Json::object();
+  j["tipo"] = modelo.tipo;
+  j["nome"] = modelo.nome;
+  if (!modelo.botao.texto.empty()) {
+    j["botao"] = {{"texto", modelo.botao.texto},
+                  {"dica", modelo.botao.dica},
+                  {"rotulo", modelo.botao.rotulo}};
+  }
 }
 
 }  // namespace kaldro::modelos

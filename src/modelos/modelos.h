@@ -1,52 +1,25 @@
-// Os seis modelos de documentos pré-preenchidos (comunicação, PPAG, PEI e PEI
+// Os modelos de documentos pré-preenchidos (comunicação, PPAG, PEI e PEI
 // simplificado, estrutura do relatório de segurança, relatório de acidente):
-// a tabela dos tipos com título e nome de ficheiro, e o despacho que constrói o
-// documento de um tipo com o logótipo no rodapé. Escrever o documento é com
-// quem chama (docxw::Doc::Escrever).
+// uma linha da tabela por modelo, com o título, o nome do ficheiro, a
+// obrigação que serve, o que a página mostra e o seu construtor, e o despacho
+// que constrói o documento de um tipo com o logótipo no rodapé. Um modelo novo
+// é uma linha e um construtor: as obrigações, a página e /api/modelo leem-no
+// daqui. Escrever o documento é com quem chama (docxw::Doc::Escrever).
 #pragma once
 
 #include <expected>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "classify/obrigacoes.h"
 #include "comum/erro.h"
+#include "comum/json.h"
 #include "comum/nomes_ficheiros.h"
 #include "docxw/docx.h"
 #include "modelos/dados.h"
 
 namespace kaldro::modelos {
-
-struct TipoModelo {
-  std::string_view tipo;      // valor do parâmetro `tipo` e do campo Modelo das obrigações
-  std::string_view titulo;    // título do documento
-  std::string_view ficheiro;  // nome do ficheiro descarregado
-};
-
-inline constexpr TipoModelo kTiposModelo[] = {
-    {"comunicacao", "Comunicação do Operador — artigo 14.º do DL 150/2015", kNomeComunicacao},
-    {"ppag", "Política de Prevenção de Acidentes Graves (PPAG) — artigo 16.º", kNomePPAG},
-    {"pei", "Plano de Emergência Interno — artigo 22.º", kNomePEI},
-    {"peis", "Plano de Emergência Interno Simplificado — artigo 23.º", kNomePEISimplificado},
-    {"rs", "Relatório de Segurança — artigos 17.º a 19.º (estrutura)", kNomeRelatorioSeguranca},
-    {"acidente", "Relatório de Acidente — alínea d) do n.º 1 do artigo 28.º do DL 150/2015",
-     kNomeRelatorioAcidente},
-};
-
-// Tamanho a que o logótipo (987 × 162 px) é desenhado no rodapé.
-inline constexpr int kLogoLarguraPx = 165;
-inline constexpr int kLogoAlturaPx = 27;
-
-// Nome do ficheiro do tipo (comparação exata, sensível a maiúsculas, sem
-// aparar); vazio para qualquer outro valor.
-std::string NomeFicheiro(std::string_view tipo);
-
-// Título do documento do tipo; vazio fora da tabela.
-std::string_view TituloModelo(std::string_view tipo);
-
-// O documento do tipo, com o logótipo a cores no rodapé. Tipo fora da tabela:
-// erro "modelo desconhecido: <tipo>".
-std::expected<docxw::Doc, Erro> Gerar(std::string_view tipo, const DadosModelo& dados);
 
 // Os construtores de cada corpo; nunca falham.
 docxw::Doc GerarComunicacao(const DadosModelo& dados);
@@ -55,5 +28,103 @@ enum class Simplificado { kSim, kNao };
 docxw::Doc GerarPEI(Simplificado simplificado, const DadosModelo& dados);
 docxw::Doc GerarRS(const DadosModelo& dados);
 docxw::Doc GerarRelatorioAcidente(const DadosModelo& dados);
+
+// Se o documento diz em que avaliação assenta (a registada, ou o cálculo ainda
+// por registar): quem monta os dados lê então o histórico da pasta para
+// DadosModelo::Base; os outros modelos deixam-no vazio.
+enum class DizABase { kSim, kNao };
+
+// O botão próprio de um modelo na página, em vez do comum «Descarregar modelo
+// (Word)» com o nome do modelo; vazio nos modelos que usam o comum.
+struct BotaoProprio {
+  std::string_view texto;   // o que o botão diz, depois do ícone
+  std::string_view dica;    // o title
+  std::string_view rotulo;  // o aria-label
+};
+
+// Invariantes da tabela: tipos distintos; cada obrigação servida por um só
+// modelo.
+struct TipoModelo {
+  std::string_view tipo;      // valor do parâmetro `tipo` e do campo Modelo das obrigações
+  std::string_view titulo;    // título do documento
+  std::string_view ficheiro;  // nome do ficheiro descarregado
+  std::string_view nome;      // como a página o nomeia junto da obrigação
+  classify::Dever obrigacao;  // a obrigação que o documento ajuda a cumprir
+  docxw::Doc (*gerar)(const DadosModelo&);
+  DizABase base = DizABase::kNao;
+  BotaoProprio botao = {};
+};
+
+inline constexpr TipoModelo kTiposModelo[] = {
+    {.tipo = "comunicacao",
+     .titulo = "Comunicação do Operador — artigo 14.º do DL 150/2015",
+     .ficheiro = kNomeComunicacao,
+     .nome = "Comunicação (artigo 14.º)",
+     .obrigacao = classify::Dever::kComunicacao,
+     .gerar = GerarComunicacao,
+     .base = DizABase::kSim},
+    {.tipo = "ppag",
+     .titulo = "Política de Prevenção de Acidentes Graves (PPAG) — artigo 16.º",
+     .ficheiro = kNomePPAG,
+     .nome = "Política de Prevenção de Acidentes Graves (artigo 16.º)",
+     .obrigacao = classify::Dever::kPPAG,
+     .gerar = GerarPPAG},
+    {.tipo = "pei",
+     .titulo = "Plano de Emergência Interno — artigo 22.º",
+     .ficheiro = kNomePEI,
+     .nome = "Plano de Emergência Interno (artigo 22.º)",
+     .obrigacao = classify::Dever::kPEI,
+     .gerar = [](const DadosModelo& dados) { return GerarPEI(Simplificado::kNao, dados); }},
+    {.tipo = "peis",
+     .titulo = "Plano de Emergência Interno Simplificado — artigo 23.º",
+     .ficheiro = kNomePEISimplificado,
+     .nome = "Plano de Emergência Interno Simplificado (artigo 23.º)",
+     .obrigacao = classify::Dever::kPEISimplificado,
+     .gerar = [](const DadosModelo& dados) { return GerarPEI(Simplificado::kSim, dados); }},
+    {.tipo = "rs",
+     .titulo = "Relatório de Segurança — artigos 17.º a 19.º (estrutura)",
+     .ficheiro = kNomeRelatorioSeguranca,
+     .nome = "Relatório de Segurança (artigo 17.º)",
+     .obrigacao = classify::Dever::kRelatorioSeguranca,
+     .gerar = GerarRS},
+    {.tipo = "acidente",
+     .titulo = "Relatório de Acidente — alínea d) do n.º 1 do artigo 28.º do DL 150/2015",
+     .ficheiro = kNomeRelatorioAcidente,
+     .nome = "Guia de Relatório de Acidente (artigo 28.º)",
+     .obrigacao = classify::Dever::kRelatorioAcidente,
+     .gerar = GerarRelatorioAcidente,
+     .botao = {.texto = "Guia de Relatório de Acidente",
+               .dica = "Modelo Word segundo o guia oficial da APA, com o estabelecimento e o "
+                       "inventário pré-preenchidos",
+               .rotulo = "Descarregar o Guia de Relatório de Acidente (Word)"}},
+};
+
+// Tamanho a que o logótipo (987 × 162 px) é desenhado no rodapé.
+inline constexpr int kLogoLarguraPx = 165;
+inline constexpr int kLogoAlturaPx = 27;
+
+// A linha do tipo (comparação exata, sensível a maiúsculas, sem aparar);
+// nullptr para qualquer outro valor.
+const TipoModelo* ProcurarModelo(std::string_view tipo);
+
+// Nome do ficheiro do tipo, como ProcurarModelo; vazio fora da tabela.
+std::string NomeFicheiro(std::string_view tipo);
+
+// Título do documento do tipo; vazio fora da tabela.
+std::string_view TituloModelo(std::string_view tipo);
+
+// O documento do modelo, com o logótipo a cores no rodapé.
+docxw::Doc Gerar(const TipoModelo& modelo, const DadosModelo& dados);
+
+// Como o anterior, pelo tipo. Tipo fora da tabela: erro "modelo desconhecido: <tipo>".
+std::expected<docxw::Doc, Erro> Gerar(std::string_view tipo, const DadosModelo& dados);
+
+// As obrigações do nível (classify::Obrigacoes), cada uma com o tipo do modelo
+// que a serve, quando há um.
+std::vector<classify::Obrigacao> ObrigacoesComModelos(std::string_view nivel);
+
+// O que a página precisa de um modelo para o botão da obrigação que serve:
+// {"tipo", "nome"} e, só com botão próprio, "botao": {"texto", "dica", "rotulo"}.
+void to_json(Json& j, const TipoModelo& modelo);
 
 }  // namespace kaldro::modelos

@@ -1,4 +1,4 @@
-// /api/modelo: um dos seis modelos de documentos pré-preenchido com os
+// /api/modelo: um dos modelos de documentos pré-preenchido com os
 // produtos do último cálculo da pasta, enviado como descarga.
 #include "web/modelo.h"
 
@@ -62,8 +62,8 @@ void handleModelo(const Definicoes& definicoes, const httplib::Request& req,
                   httplib::Response& res) {
   const std::string tipo = req.get_param_value("tipo");
   // O tipo decide antes de qualquer leitura: um valor fora da tabela nunca toca no disco.
-  const std::string nome = modelos::NomeFicheiro(tipo);
-  if (nome.empty()) {
+  const modelos::TipoModelo* modelo = modelos::ProcurarModelo(tipo);
+  if (!modelo) {
     EscreverErroTexto(res, 400, "modelo desconhecido");
     return;
   }
@@ -72,12 +72,13 @@ void handleModelo(const Definicoes& definicoes, const httplib::Request& req,
     EscreverErroTexto(res, 400, pasta.error().mensagem);
     return;
   }
-  auto doc = avaliacao::GerarModelo(tipo, *pasta, {kVersao, definicoes.email_contacto});
+  auto doc = avaliacao::GerarModelo(*modelo, *pasta, {kVersao, definicoes.email_contacto});
   if (!doc) {
     EscreverErroTexto(res, 400, doc.error().mensagem);
     return;
   }
-  res.set_header("Content-Disposition", "attachment; filename=\"" + nome + "\"");
+  res.set_header("Content-Disposition",
+                 "attachment; filename=\"" + std::string(modelo->ficheiro) + "\"");
   res.set_chunked_content_provider(
       kTipoDocx, [doc = std::move(*doc), tipo](std::size_t, httplib::DataSink& sink) {
         if (!EnviarModelo(doc, tipo, sink.write)) {

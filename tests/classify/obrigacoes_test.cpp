@@ -6,7 +6,8 @@ namespace kaldro::classify {
 namespace {
 
 std::string Resumo(const std::vector<Obrigacao>& lista) {
-  // Uma letra por linha para o grupo, e o modelo quando existe: "G:comunicacao G S:rs …".
+  // Uma letra por linha para o grupo, e o modelo quando existe: "G G S …"; os
+  // modelos não são deste pacote e nenhuma linha deve trazer um.
   std::string r;
   for (const Obrigacao& o : lista) {
     if (!r.empty()) {
@@ -30,8 +31,8 @@ TEST(Obrigacoes, BlocosPorNivel) {
     std::string resumo;
   };
   const Caso casos[] = {
-      {"Nível superior", "G:comunicacao G G:ppag G G G G G S S S:rs S S:pei S S A:acidente"},
-      {"Nível inferior", "G:comunicacao G G:ppag G G G G G I I:peis I I A:acidente"},
+      {"Nível superior", "G G G G G G G G S S S S S S S A"},
+      {"Nível inferior", "G G G G G G G G I I I I A"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nivel);
@@ -48,6 +49,13 @@ TEST(Obrigacoes, BlocosPorNivel) {
   EXPECT_EQ(inf[9].Texto,
             "Implementar um plano de emergência interno simplificado que assegure a aplicação "
             "efetiva da PPAG (artigos 21.º e 23.º).");
+  // O nome de cada linha, por que os modelos dizem a que obrigação servem.
+  EXPECT_EQ(sup[0].Id, Dever::kComunicacao);
+  EXPECT_EQ(sup[10].Id, Dever::kRelatorioSeguranca);
+  EXPECT_EQ(sup[12].Id, Dever::kPEI);
+  EXPECT_EQ(sup[15].Id, Dever::kRelatorioAcidente);
+  EXPECT_EQ(inf[9].Id, Dever::kPEISimplificado);
+  EXPECT_EQ(Obrigacoes("Não abrangido")[0].Id, Dever::kNenhum);
 }
 
 TEST(Obrigacoes, NaoAbrangido) {
@@ -65,6 +73,7 @@ TEST(Obrigacoes, NaoAbrangido) {
 
 TEST(Obrigacoes, ModeloNoJSON) {
   auto lista = Obrigacoes("Nível inferior");
+  lista[0].Modelo = "comunicacao";
   Json primeira = lista[0];
   EXPECT_EQ(primeira["modelo"], "comunicacao");
   EXPECT_EQ(primeira.begin().key(), "texto");

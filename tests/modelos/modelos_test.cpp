@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -296,6 +297,67 @@ TEST(NomeFicheiro, SeisTipos) {
   for (const auto& [tipo, nome] : casos) {
     EXPECT_EQ(NomeFicheiro(tipo), nome);
   }
+}
+
+// Uma linha nova na tabela não pode repetir o tipo, o ficheiro ou a obrigação
+// de outra: a descarga, o botão e /api/modelo escolhem pela primeira.
+TEST(TiposModelo, LinhasDistintas) {
+  std::set<std::string_view> tipos;
+  std::set<std::string_view> ficheiros;
+  std::set<classify::Dever> obrigacoes;
+  for (const TipoModelo& t : kTiposModelo) {
+    SCOPED_TRACE(t.tipo);
+    EXPECT_TRUE(tipos.insert(t.tipo).second);
+    EXPECT_TRUE(ficheiros.insert(t.ficheiro).second);
+    EXPECT_TRUE(obrigacoes.insert(t.obrigacao).second);
+    EXPECT_TRUE(t.ficheiro.ends_with(".docx"));
+    EXPECT_EQ(ProcurarModelo(t.tipo), &t);
+    EXPECT_NE(t.gerar, nullptr);
+    EXPECT_FALSE(t.nome.empty());
+  }
+  EXPECT_EQ(ProcurarModelo("Pei"), nullptr);
+}
+
+TEST(ObrigacoesComModelos, CadaModeloNaObrigacaoQueServe) {
+  struct Caso {
+    std::string nivel;
+    std::string resumo;  // o modelo de cada linha, "-" sem modelo
+  };
+  const Caso casos[] = {
+      {"Nível superior", "comunicacao - ppag - - - - - - - rs - pei - - acidente"},
+      {"Nível inferior", "comunicacao - ppag - - - - - - peis - - acidente"},
+      {"Não abrangido", "-"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nivel);
+    const std::vector<classify::Obrigacao> lista = ObrigacoesComModelos(c.nivel);
+    const std::vector<classify::Obrigacao> sem_modelos = classify::Obrigacoes(c.nivel);
+    ASSERT_EQ(lista.size(), sem_modelos.size());
+    std::string resumo;
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+      EXPECT_EQ(lista[i].Texto, sem_modelos[i].Texto);
+      EXPECT_EQ(lista[i].Grupo, sem_modelos[i].Grupo);
+      resumo += (resumo.empty() ? "" : " ") + (lista[i].Modelo.empty() ? "-" : lista[i].Modelo);
+    }
+    EXPECT_EQ(resumo, c.resumo);
+  }
+  EXPECT_EQ(Json(ObrigacoesComModelos("Nível inferior")[0]).dump(),
+            R"j({"texto":"Comunicação à APA, I.P. da existência do estabelecimento e de )j"
+            R"j(qualquer alteração relevante — natureza/quantidade de substâncias, processos, )j"
+            R"j(encerramento (artigos 14.º e 15.º).","modelo":"comunicacao",)j"
+            R"j("grupo":"Gerais (ambos os níveis)"})j");
+}
+
+// O que a página lê de cada modelo para o botão da sua obrigação.
+TEST(TiposModelo, JSONDaPagina) {
+  EXPECT_EQ(Json(*ProcurarModelo("ppag")).dump(),
+            R"j({"tipo":"ppag","nome":"Política de Prevenção de Acidentes Graves )j"
+            R"j((artigo 16.º)"})j");
+  EXPECT_EQ(Json(*ProcurarModelo("acidente")).dump(),
+            R"j({"tipo":"acidente","nome":"Guia de Relatório de Acidente (artigo 28.º)",)j"
+            R"j("botao":{"texto":"Guia de Relatório de Acidente","dica":"Modelo Word segundo o )j"
+            R"j(guia oficial da APA, com o estabelecimento e o inventário pré-preenchidos",)j"
+            R"j("rotulo":"Descarregar o Guia de Relatório de Acidente (Word)"}})j");
 }
 
 TEST(GerarComunicacao, EstabelecimentoEInventario) {

@@ -28,9 +28,9 @@ TEST_F(ServidorTest, ConfigPorQualquerMetodo) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     chaves.push_back(it.key());
   }
-  EXPECT_EQ(chaves,
-            (std::vector<std::string>{"emailContacto", "estadosFisicos", "parte1", "parte2",
-                                      "pastaDefault", "tiposArmazenagem", "unidades", "versao"}));
+  EXPECT_EQ(chaves, (std::vector<std::string>{"emailContacto", "estadosFisicos", "modelos",
+                                              "parte1", "parte2", "pastaDefault",
+                                              "tiposArmazenagem", "unidades", "versao"}));
   EXPECT_EQ(j["versao"], kVersao);
   EXPECT_EQ(j["pastaDefault"], "/pasta/padrao");
   EXPECT_EQ(j["emailContacto"], "apoio@kaldro.pt");
@@ -39,6 +39,13 @@ TEST_F(ServidorTest, ConfigPorQualquerMetodo) {
   EXPECT_EQ(j["unidades"].size(), 7u);
   EXPECT_EQ(j["tiposArmazenagem"].size(), 15u);
   EXPECT_EQ(j["estadosFisicos"].size(), 4u);
+  // Os modelos pela ordem da tabela, que a página segue para os botões.
+  std::vector<std::string> modelos;
+  for (const Json& m : j["modelos"]) {
+    modelos.push_back(m["tipo"]);
+  }
+  EXPECT_EQ(modelos,
+            (std::vector<std::string>{"comunicacao", "ppag", "pei", "peis", "rs", "acidente"}));
   // Os registos das tabelas guardam a ordem dos seus membros.
   auto membros = [](const Json& o) {
     std::vector<std::string> m;
