@@ -3,8 +3,9 @@
 // uma linha da tabela por modelo, com o título, o nome do ficheiro, a
 // obrigação que serve, o que a página mostra e o seu construtor, e o despacho
 // que constrói o documento de um tipo com o logótipo no rodapé. Um modelo novo
-// é uma linha e um construtor: as obrigações, a página e /api/modelo leem-no
-// daqui. Escrever o documento é com quem chama (docxw::Doc::Escrever).
+// é uma linha e um construtor (e o nome do ficheiro em comum/nomes_ficheiros.h):
+// as obrigações, a página e /api/modelo leem-no daqui. Escrever o documento é
+// com quem chama (docxw::Doc::Escrever).
 #pragma once
 
 #include <expected>
