@@ -7,8 +7,8 @@
 
 #include "avaliacao/pasta.h"
 #include "avaliacao/sessao.h"
+#include "base/caminho.h"
 #include "classify/classificacao.h"
-#include "comum/caminho.h"
 #include "fds/extracao.h"
 #include "plataforma/erros.h"
 #include "plataforma/ficheiros.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "avaliacao/produto.h"
+#include "base/erro.h"
 #include "classify/calculo.h"
 #include "classify/obrigacoes.h"
-#include "comum/erro.h"
 #include "comum/json.h"
 
 namespace kaldro::avaliacao {

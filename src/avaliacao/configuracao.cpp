@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "anexo1/anexo1.h"
-#include "comum/caminho.h"
+#include "base/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/nomes_ficheiros.h"
 #include "comum/texto.h"

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "comum/caminho.h"
+#include "base/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/nomes_ficheiros.h"

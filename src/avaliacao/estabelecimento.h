@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "comum/erro.h"
+#include "base/erro.h"
 #include "comum/identificacao.h"
 
 namespace kaldro::avaliacao {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "avaliacao/avaliacao_calculada.h"
-#include "comum/erro.h"
+#include "base/erro.h"
 #include "formapa/linhas.h"
 
 namespace kaldro::avaliacao {

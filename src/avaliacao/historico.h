@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "avaliacao/avaliacao_calculada.h"
-#include "comum/erro.h"
+#include "base/erro.h"
 #include "comum/identificacao.h"
 #include "historico/arquivo.h"
 #include "historico/avaliacao.h"

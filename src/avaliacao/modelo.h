@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "avaliacao/produto.h"
-#include "comum/erro.h"
+#include "base/erro.h"
 #include "docxw/docx.h"
 #include "modelos/dados.h"
 #include "modelos/modelos.h"

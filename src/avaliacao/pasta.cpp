@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "comum/caminho.h"
+#include "base/caminho.h"
 #include "comum/texto.h"
 #include "fds/normalizar.h"
 #include "plataforma/ficheiros.h"

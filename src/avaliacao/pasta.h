@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "comum/erro.h"
+#include "base/erro.h"
 
 namespace kaldro::avaliacao {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <system_error>
 
-#include "comum/caminho.h"
+#include "base/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/nomes_ficheiros.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "avaliacao/produto.h"
-#include "comum/erro.h"
+#include "base/erro.h"
 
 namespace kaldro::avaliacao {
 

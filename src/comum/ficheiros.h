@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
-#include "comum/caminho.h"
-#include "comum/erro.h"
+#include "base/caminho.h"
+#include "base/erro.h"
 
 namespace kaldro {
 

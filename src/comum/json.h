@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "comum/erro.h"
+#include "base/erro.h"
 
 namespace kaldro {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "comum/caminho.h"
+#include "base/caminho.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
 #include "fds/campos.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "comum/erro.h"
+#include "base/erro.h"
 #include "comum/json.h"
 #include "fds/fontes.h"
 #include "fds/ocr.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "comum/caminho.h"
+#include "base/caminho.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
 #include "fds/agenda_ocr.h"

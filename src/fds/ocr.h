@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "comum/erro.h"
+#include "base/erro.h"
 
 namespace kaldro::fds {
 

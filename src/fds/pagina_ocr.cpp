@@ -4,7 +4,7 @@
 #include <charconv>
 #include <expected>
 
-#include "comum/caminho.h"
+#include "base/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/texto.h"
 #include "fds/disposicao.h"

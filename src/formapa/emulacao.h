@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "comum/erro.h"
+#include "base/erro.h"
 #include "formapa/linhas.h"
 #include "formapa/template.h"
 

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "comum/erro.h"
+#include "base/erro.h"
 #include "comum/identificacao.h"
 #include "formapa/emulacao.h"
 #include "formapa/linhas.h"

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <tuple>
 
-#include "comum/caminho.h"
+#include "base/caminho.h"
 #include "comum/datas.h"
 #include "comum/ficheiros.h"
 #include "comum/nomes_ficheiros.h"

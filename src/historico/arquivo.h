@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "comum/erro.h"
+#include "base/erro.h"
 #include "historico/avaliacao.h"
 
 namespace kaldro::historico {

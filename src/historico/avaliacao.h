@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/erro.h"
 #include "classify/calculo.h"
 #include "classify/obrigacoes.h"
-#include "comum/erro.h"
 #include "comum/identificacao.h"
 #include "comum/json.h"
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/erro.h"
 #include "classify/obrigacoes.h"
-#include "comum/erro.h"
 #include "comum/json.h"
 #include "comum/nomes_ficheiros.h"
 #include "docxw/docx.h"

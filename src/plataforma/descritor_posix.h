@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "comum/erro.h"
+#include "base/erro.h"
 #include "plataforma/erros.h"
 #include "plataforma/texto_sistema.h"
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "comum/caminho.h"
-#include "comum/erro.h"
+#include "base/caminho.h"
+#include "base/erro.h"
 
 namespace kaldro::plataforma {
 

@@ -1,6 +1,6 @@
 // Operações de ficheiros que dependem do sistema: leitura e escrita por
 // inteiro, substituição atómica, cópia segura, criação de pastas, pastas
-// temporárias e data de modificação. Os caminhos são Caminho (comum/caminho.h:
+// temporárias e data de modificação. Os caminhos são Caminho (base/caminho.h:
 // nunca texto, que em Windows seria lido na página de código ANSI); as
 // mensagens de erro têm a forma "operação caminho: razão do sistema".
 #pragma once
@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "comum/caminho.h"
-#include "comum/erro.h"
+#include "base/caminho.h"
+#include "base/erro.h"
 
 namespace kaldro::plataforma {
 

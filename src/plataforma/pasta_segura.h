@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "comum/caminho.h"
-#include "comum/erro.h"
+#include "base/caminho.h"
+#include "base/erro.h"
 
 namespace kaldro::plataforma {
 

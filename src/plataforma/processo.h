@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "comum/caminho.h"
-#include "comum/erro.h"
+#include "base/caminho.h"
+#include "base/erro.h"
 
 namespace kaldro::plataforma {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "comum/caminho.h"
+#include "base/caminho.h"
 
 namespace kaldro::plataforma {
 

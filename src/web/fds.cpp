@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "avaliacao/pasta.h"
-#include "comum/caminho.h"
+#include "base/caminho.h"
 #include "comum/datas.h"
 #include "plataforma/ficheiro_aberto.h"
 #include "plataforma/sistema.h"

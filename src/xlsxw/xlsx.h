@@ -20,7 +20,7 @@
 #include <variant>
 #include <vector>
 
-#include "comum/erro.h"
+#include "base/erro.h"
 
 namespace kaldro::xlsxw {
 

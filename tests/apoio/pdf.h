@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "apoio/pasta_temporaria.h"
-#include "comum/erro.h"
+#include "base/erro.h"
 
 namespace kaldro::teste {
 

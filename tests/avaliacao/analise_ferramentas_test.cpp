@@ -10,7 +10,7 @@
 #include "avaliacao/analise.h"
 #include "avaliacao/calculo.h"
 #include "avaliacao/itens.h"
-#include "comum/caminho.h"
+#include "base/caminho.h"
 
 namespace kaldro::avaliacao {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "apoio/pasta_temporaria.h"
 #include "apoio/sistema.h"
-#include "comum/caminho.h"
+#include "base/caminho.h"
 #include "comum/ficheiros.h"
 
 namespace kaldro::avaliacao {

@@ -1,4 +1,4 @@
-#include "comum/caminho.h"
+#include "base/caminho.h"
 
 #include <gtest/gtest.h>
 

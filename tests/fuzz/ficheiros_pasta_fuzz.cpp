@@ -15,7 +15,7 @@
 
 #include "avaliacao/estabelecimento.h"
 #include "avaliacao/sessao.h"
-#include "comum/caminho.h"
+#include "base/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/identificacao.h"
 #include "comum/json.h"

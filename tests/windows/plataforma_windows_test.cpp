@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "comum/caminho.h"
+#include "base/caminho.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/pasta_segura.h"
 #include "plataforma/processo.h"

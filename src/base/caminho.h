@@ -5,8 +5,8 @@
 // a byte), e "João" chegaria ao disco como "JoÃ£o". Por isso a passagem faz-se
 // sempre por char8_t. Em Linux as conversões não mudam nenhum byte.
 //
-// Só de cabeçalho: a plataforma recebe os caminhos neste tipo e não depende do
-// resto de `comum`.
+// Do rés-do-chão (`base`): a plataforma recebe os caminhos neste tipo, e tudo o
+// que está acima dela também.
 #pragma once
 
 #include <concepts>
