@@ -1,12 +1,14 @@
 // /api/registar: regista a avaliação do último cálculo da pasta com uma nota
 // opcional (ver avaliacao/historico.h). Corpo {"pasta": …, "nota": …};
-// resposta {"avaliacao": nome do ficheiro, "resumo": {…}}, ou {"erro": …}
-// quando o ficheiro não pôde ser escrito.
+// resposta {"avaliacao": nome do ficheiro, "ficheiro": o mesmo dentro da pasta
+// (kaldro_output/historico/…, com o separador do sistema), "resumo": {…}}, ou
+// {"erro": …} quando o ficheiro não pôde ser escrito.
 #include <string>
 
 #include "avaliacao/historico.h"
 #include "avaliacao/pasta.h"
 #include "comum/versao.h"
+#include "historico/arquivo.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
 
@@ -43,6 +45,7 @@ void handleRegistar(const Definicoes&, const httplib::Request& req, httplib::Res
   }
   Json resposta = Json::object();
   resposta["avaliacao"] = registo->nome;
+  resposta["ficheiro"] = historico::RegistoRelativo(registo->nome);
   resposta["resumo"] = registo->resumo;
   EscreverJSON(res, resposta);
 }

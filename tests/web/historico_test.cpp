@@ -77,6 +77,8 @@ TEST_F(HistoricoTest, RegistarListarAbrirEComparar) {
   ASSERT_EQ(primeiro->status, 200) << primeiro->body;
   Json resposta = DescodificarJSON(primeiro->body).value();
   const std::string nome = resposta["avaliacao"];
+  // O caminho que a página mostra vem do serviço, com o nome de kaldro_output.
+  EXPECT_EQ(resposta["ficheiro"], "kaldro_output/historico/" + nome);
   EXPECT_EQ(resposta["resumo"]["nota"], "comunicada à APA em 3 de março");
   EXPECT_EQ(resposta["resumo"]["nivel"], "Nível inferior");
   // Uma segunda gravação é um ficheiro novo, mesmo no mesmo segundo.
