@@ -38,6 +38,32 @@ AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
   return a;
 }
 
+std::optional<std::string> RazaoDeNaoContar(const ProdutoCalculado& p) {
+  if (p.Item) {
+    const classify::ItemResultado& r = p.Item->Resultado;
+    // Os mesmos dois casos em que classify::Calcular deixa o item fora da
+    // comparação e das somas.
+    if (p.Item->Entrada.ExcluirNota3 && r.Regra2pc) {
+      return "nota 3 (2 %)";
+    }
+    if (r.QInfAplicavel == 0 && r.QSupAplicavel == 0) {
+      return "sem categoria ativa";
+    }
+    return std::nullopt;
+  }
+  const Produto& linha = *p.Linha;
+  if (!linha.Extracao.FalhaLeitura.empty()) {
+    return "ficha por ler";
+  }
+  if (linha.Extracao.TipoDocumento == "Outro") {
+    return "não é uma FDS";
+  }
+  if (!linha.Classificacao.EhSeveso) {
+    return "não é Seveso";
+  }
+  return "excluído pelo utilizador";
+}
+
 std::vector<std::string> Notas(const AvaliacaoCalculada& a) {
   std::vector<std::string> notas = a.AvisosDaMontagem;
   notas.insert(notas.end(), a.NotasDoCalculo.begin(), a.NotasDoCalculo.end());

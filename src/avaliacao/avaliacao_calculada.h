@@ -49,6 +49,11 @@ struct AvaliacaoCalculada {
 AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos);
 AvaliacaoCalculada Avaliar(std::vector<Produto>&& produtos) = delete;
 
+// Por que razão a linha não conta no nível ("excluído pelo utilizador", "nota
+// 3 (2 %)", "não é Seveso", …); nullopt quando conta. Tira-o só do que a
+// avaliação guarda da linha e do seu item.
+std::optional<std::string> RazaoDeNaoContar(const ProdutoCalculado& p);
+
 // As notas como a página as mostra e o histórico as guarda: os avisos da
 // montagem à frente das notas do cálculo.
 std::vector<std::string> Notas(const AvaliacaoCalculada& avaliacao);

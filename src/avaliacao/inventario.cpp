@@ -98,19 +98,27 @@ std::string EntradasParte2Ativas(const Produto& p) {
   return Juntar(entradas, kSeparadorBarra);
 }
 
-LinhaFolha LinhaInventario(const Produto& p, const classify::ItemResultado* item) {
+// "Sim", ou "Não — " e a razão: uma linha fora do cálculo mostra 0 t e "Não"
+// nas excedências, e sem a razão pareceria um produto que não chega ao limiar.
+Celula ContaNoCalculo(const ProdutoCalculado& calculado) {
+  auto razao = RazaoDeNaoContar(calculado);
+  return Texto(razao ? "Não — " + *razao : std::string("Sim"));
+}
+
+LinhaFolha LinhaInventario(const ProdutoCalculado& calculado) {
+  const Produto& p = *calculado.Linha;
   const classify::ItemResultado vazio;
-  const classify::ItemResultado& i = item ? *item : vazio;
-  return Celulas(Texto(p.Extracao.Ficheiro), Texto(p.Extracao.NomeComercial),
-                 Texto(p.Extracao.CASProduto), Texto(Juntar(p.Extracao.FrasesH, ", ")),
-                 Texto(Juntar(p.Extracao.ClassesPerigo, ", ")), Texto(CategoriasAtivas(p)),
-                 Texto(MotivosAtivos(p)), Texto(EntradasParte2Ativas(p)),
-                 Texto(p.Extracao.EstadoFisico), FloatOuVazio(p.Extracao.PontoEbulicao),
-                 FloatOuVazio(p.Extracao.PontoInflamacao), FloatOuVazio(DensidadeEfetiva(p)),
-                 Texto(p.TipoArmazenagem), Celula{p.Quantidade}, Texto(p.Unidade),
-                 Celula{i.QuantidadeTon}, Celula{i.QInfAplicavel}, Celula{i.QSupAplicavel},
-                 SimNao(i.ExcedeInf), SimNao(i.ExcedeSup), Texto(p.Extracao.MencaoSeveso),
-                 Texto(p.Notas), Texto(Juntar(p.Extracao.Avisos, kSeparadorBarra)));
+  const classify::ItemResultado& i = calculado.Item ? calculado.Item->Resultado : vazio;
+  return Celulas(
+      Texto(p.Extracao.Ficheiro), Texto(p.Extracao.NomeComercial), Texto(p.Extracao.CASProduto),
+      Texto(Juntar(p.Extracao.FrasesH, ", ")), Texto(Juntar(p.Extracao.ClassesPerigo, ", ")),
+      Texto(CategoriasAtivas(p)), Texto(MotivosAtivos(p)), Texto(EntradasParte2Ativas(p)),
+      Texto(p.Extracao.EstadoFisico), FloatOuVazio(p.Extracao.PontoEbulicao),
+      FloatOuVazio(p.Extracao.PontoInflamacao), FloatOuVazio(DensidadeEfetiva(p)),
+      Texto(p.TipoArmazenagem), Celula{p.Quantidade}, Texto(p.Unidade), Celula{i.QuantidadeTon},
+      Celula{i.QInfAplicavel}, Celula{i.QSupAplicavel}, SimNao(i.ExcedeInf), SimNao(i.ExcedeSup),
+      ContaNoCalculo(calculado), Texto(p.Extracao.MencaoSeveso), Texto(p.Notas),
+      Texto(Juntar(p.Extracao.Avisos, kSeparadorBarra)));
 }
 
 double Fracao(const std::map<std::string, double>& fracoes, const std::string& grupo) {
@@ -211,6 +219,7 @@ Folha FolhaInventario(const AvaliacaoCalculada& avaliacao, std::string_view emai
       "Q limiar superior (t)",
       "Excede inferior",
       "Excede superior",
+      "Conta no cálculo",
       "Menção Seveso (secção 15)",
       "Notas/justificação",
       "Avisos",
@@ -222,7 +231,7 @@ Folha FolhaInventario(const AvaliacaoCalculada& avaliacao, std::string_view emai
     // Cada linha mostra os números do item feito da sua própria ficha: uma
     // ficha excluída mostra zeros e "Não", mesmo que outra com o mesmo nome
     // comercial ou de ficheiro tenha entrado.
-    folha.Linhas.push_back(LinhaInventario(*p.Linha, p.Item ? &p.Item->Resultado : nullptr));
+    folha.Linhas.push_back(LinhaInventario(p));
   }
   folha.Linhas.push_back({});
   folha.Linhas.push_back({Texto(kGeradoPor)});

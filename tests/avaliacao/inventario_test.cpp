@@ -149,6 +149,7 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
                                 T("Q limiar superior (t)"),
                                 T("Excede inferior"),
                                 T("Excede superior"),
+                                T("Conta no cálculo"),
                                 T("Menção Seveso (secção 15)"),
                                 T("Notas/justificação"),
                                 T("Avisos")};
@@ -174,6 +175,7 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
                                         Celula{50000.0},
                                         T("Sim"),
                                         T("Não"),
+                                        T("Sim"),
                                         T("Diretiva 2012/18/UE"),
                                         T("nota do utilizador"),
                                         T("aviso 1 | aviso 2")};
@@ -181,7 +183,7 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
 
   // Sem dados físicos: as três células ficam vazias e as seguintes mantêm a coluna.
   const LinhaFolha& b = folha.Linhas[2];
-  ASSERT_EQ(b.size(), 23u);
+  ASSERT_EQ(b.size(), 24u);
   EXPECT_EQ(b[9], Celula{Vazia{}});
   EXPECT_EQ(b[10], Celula{Vazia{}});
   EXPECT_EQ(b[11], Celula{Vazia{}});
@@ -194,8 +196,9 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
   for (std::size_t linha : {4u, 5u}) {
     const LinhaFolha& g = folha.Linhas[linha];
     EXPECT_EQ(g[0], T(linha == 4 ? "f.pdf" : "g.pdf"));
-    EXPECT_EQ((LinhaFolha{g.begin() + 15, g.begin() + 20}),
-              (LinhaFolha{Celula{0.0}, Celula{0.0}, Celula{0.0}, T("Não"), T("Não")}));
+    EXPECT_EQ((LinhaFolha{g.begin() + 15, g.begin() + 21}),
+              (LinhaFolha{Celula{0.0}, Celula{0.0}, Celula{0.0}, T("Não"), T("Não"),
+                          T("Não — excluído pelo utilizador")}));
   }
 
   EXPECT_EQ(folha.Linhas[6], LinhaFolha{});
@@ -218,6 +221,57 @@ TEST(FolhaInventario, MesmoFicheiroEmDuasLinhas) {
   ASSERT_GE(folha.Linhas.size(), 3u);
   EXPECT_EQ(folha.Linhas[1][15], Celula{20.0});
   EXPECT_EQ(folha.Linhas[2][15], Celula{40.0});
+}
+
+// A coluna «Conta no cálculo» diz por que razão uma linha mostra 0 t e «Não»,
+// tirada da avaliação dos próprios produtos.
+TEST(FolhaInventario, ContaNoCalculoDizPorQue) {
+  auto seveso = [](std::string ficheiro, double toneladas) {
+    Produto p = ProdutoFDS(std::move(ficheiro), "P", true);
+    p.Classificacao.Atribuicoes = {teste::CategoriaDoAnexo("H2")};  // 50 / 200 t
+    p.Quantidade = toneladas;
+    return p;
+  };
+  Produto conta = seveso("conta.pdf", 10);
+  Produto desmarcado = seveso("desmarcado.pdf", 10);
+  desmarcado.Incluir = false;
+  Produto nota3 = seveso("nota3.pdf", 0.5);
+  nota3.ExcluirNota3 = true;
+  Produto elegivel = seveso("elegivel.pdf", 0.5);  // elegível, mas não pedida a exclusão
+  Produto sem_categoria = seveso("sem_categoria.pdf", 10);
+  sem_categoria.Classificacao.Atribuicoes[0].Codigo = "X9";
+  const std::vector<Produto> produtos = {conta, desmarcado, nota3, elegivel, sem_categoria};
+  const auto avaliacao = Avaliar(produtos);
+
+  struct Caso {
+    std::size_t indice;
+    std::optional<std::string> razao;
+  };
+  const Caso casos[] = {{0, std::nullopt},
+                        {1, "excluído pelo utilizador"},
+                        {2, "nota 3 (2 %)"},
+                        {3, std::nullopt},
+                        {4, "sem categoria ativa"}};
+  const auto folha = FolhaInventario(avaliacao, "e");
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(produtos[caso.indice].Extracao.Ficheiro);
+    EXPECT_EQ(RazaoDeNaoContar(avaliacao.Produtos[caso.indice]), caso.razao);
+    EXPECT_EQ(folha.Linhas.at(caso.indice + 1)[20],
+              T(caso.razao ? "Não — " + *caso.razao : std::string("Sim")));
+  }
+
+  // As linhas que o inventário não mostra também têm a sua razão.
+  Produto por_ler = ProdutoFDS("por_ler.pdf", "", false);  // sem texto, sem classificação
+  por_ler.Extracao.FalhaLeitura = "OCR falhou";
+  Produto outro = seveso("outro.pdf", 10);
+  outro.Extracao.TipoDocumento = "Outro";
+  Produto nao_seveso = seveso("nao.pdf", 10);
+  nao_seveso.Classificacao.EhSeveso = false;
+  const std::vector<Produto> fora = {por_ler, outro, nao_seveso};
+  const auto avaliacao_fora = Avaliar(fora);
+  EXPECT_EQ(RazaoDeNaoContar(avaliacao_fora.Produtos[0]), "ficha por ler");
+  EXPECT_EQ(RazaoDeNaoContar(avaliacao_fora.Produtos[1]), "não é uma FDS");
+  EXPECT_EQ(RazaoDeNaoContar(avaliacao_fora.Produtos[2]), "não é Seveso");
 }
 
 // Índice da primeira linha cuja primeira célula é `rotulo`.

@@ -7,9 +7,11 @@
 #include <re2/re2.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,31 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaResumo(calculada, email, data_hora)),
                 resumo);
   CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos)), documentos);
+
+  // A ficha desmarcada diz no livro, como o LibreOffice o lê, por que razão não conta.
+  std::size_t coluna = 0;
+  std::size_t linha_cabecalho = 0;
+  for (std::size_t i = 0; i < inventario.size() && coluna == 0; ++i) {
+    auto c = std::find(inventario[i].begin(), inventario[i].end(), "Conta no cálculo");
+    if (c != inventario[i].end()) {
+      coluna = static_cast<std::size_t>(c - inventario[i].begin());
+      linha_cabecalho = i;
+    }
+  }
+  ASSERT_GT(coluna, 0u) << "sem a coluna «Conta no cálculo»";
+  std::map<std::string, std::string> conta;
+  for (std::size_t i = linha_cabecalho + 1; i < inventario.size(); ++i) {
+    if (inventario[i].size() > coluna) {
+      conta[inventario[i][0]] = inventario[i][coluna];
+    }
+  }
+  for (const avaliacao::Produto& p : produtos) {
+    if (p.Classificacao.EhSeveso && p.Extracao.TipoDocumento != "Outro") {
+      SCOPED_TRACE(p.Extracao.Ficheiro);
+      EXPECT_EQ(conta[p.Extracao.Ficheiro], p.Incluir ? "Sim" : "Não — excluído pelo utilizador");
+    }
+  }
+  ASSERT_TRUE(produtos.back().Classificacao.EhSeveso) << "a ficha desmarcada tem de ser Seveso";
 
   // O LibreOffice carregou a imagem (partilhada) e o filtro automático da tabela.
   auto ods = LerFicheiro(tmp.caminho() / "ods" / "Inventario_Seveso.ods");
