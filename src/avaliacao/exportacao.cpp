@@ -14,6 +14,7 @@
 #include "comum/datas.h"
 #include "comum/nomes_ficheiros.h"
 #include "comum/numeros.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/pasta_segura.h"
 #include "xlsxw/xlsx.h"
 
@@ -60,6 +61,25 @@ std::string EstadoDeixado(const Copias& copias, const std::string& pasta_fds,
   }
   if (sessao_guardada) {
     r += " A sessão foi guardada.";
+  }
+  return r;
+}
+
+// A exportação que não pôde abrir a pasta de saída `criada`. Se ela nem existe,
+// a pasta das FDS não se pode escrever (só de leitura, sem permissão): diz-se
+// isso, e onde a sessão deste cálculo (que os modelos e o formulário leem) não
+// ficou, se também falhou. Uma que existe e não serve (um ficheiro, uma
+// ligação) fica com a sua razão.
+std::string ErroDaPastaDeSaida(const std::string& pasta, const std::string& criada,
+                               const Erro& erro, bool sessao_guardada) {
+  if (plataforma::TipoDoCaminho(Caminho(criada)) != plataforma::TipoDeEntrada::kNenhuma) {
+    return erro.mensagem;
+  }
+  std::string r = "Não é possível escrever na pasta " + pasta + " (" + erro.mensagem +
+                  "): o livro e as cópias das FDS não foram feitos.";
+  if (!sessao_guardada) {
+    r += " A sessão deste cálculo também não foi guardada em " +
+         TextoDoCaminho(CaminhoSessao(pasta)) + ".";
   }
   return r;
 }
@@ -142,12 +162,14 @@ Exportacao Exportar(const PedidoCalculo& pedido, std::string_view email) {
   }
   auto saida = base->Subpasta(kPastaSaida);
   if (!saida) {
-    r.erro = saida.error().mensagem;
+    r.erro = ErroDaPastaDeSaida(pasta, JuntarCaminho(pasta, kPastaSaida), saida.error(),
+                                guardada.has_value());
     return r;
   }
   auto pasta_fds = saida->Subpasta(kPastaFDS);
   if (!pasta_fds) {
-    r.erro = pasta_fds.error().mensagem;
+    r.erro = ErroDaPastaDeSaida(pasta, JuntarCaminho(JuntarCaminho(pasta, kPastaSaida), kPastaFDS),
+                                pasta_fds.error(), guardada.has_value());
     return r;
   }
   // Restos de uma exportação morta a meio (temporários de cópias e do livro).

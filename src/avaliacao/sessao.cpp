@@ -1,6 +1,8 @@
 #include "avaliacao/sessao.h"
 
 #include <map>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "base/caminho.h"
@@ -84,6 +86,39 @@ void Fundir(const Produto& guardado, Produto& p) {
 
 fs::path CaminhoSessao(const std::string& pasta) { return Caminho(pasta) / kFicheiroSessao; }
 
+namespace {
+
+// A última falha a guardar a sessão de cada pasta, neste processo. Numa pasta
+// que não se pode escrever não fica sessão nenhuma, e o formulário, os modelos
+// e o registo diriam «Sessão não encontrada — analise as FDS e calcule…» logo
+// a seguir a um cálculo; com isto dizem porque não a há.
+class FalhasAoGuardar {
+ public:
+  static FalhasAoGuardar& Global() {
+    static FalhasAoGuardar falhas;
+    return falhas;
+  }
+  void Registar(const std::string& pasta, const std::expected<void, Erro>& guardada) {
+    std::lock_guard<std::mutex> trinco(mutex_);
+    if (guardada) {
+      por_pasta_.erase(pasta);
+    } else {
+      por_pasta_[pasta] = guardada.error();
+    }
+  }
+  std::optional<Erro> Ultima(const std::string& pasta) {
+    std::lock_guard<std::mutex> trinco(mutex_);
+    auto it = por_pasta_.find(pasta);
+    return it == por_pasta_.end() ? std::nullopt : std::optional<Erro>(it->second);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, Erro> por_pasta_;
+};
+
+}  // namespace
+
 std::expected<void, Erro> guardarSessao(const std::string& pasta,
                                         const std::vector<Produto>& produtos, FormaLista forma) {
   if (pasta.empty() ||
@@ -91,7 +126,9 @@ std::expected<void, Erro> guardarSessao(const std::string& pasta,
     return {};
   }
   Json lista = forma == FormaLista::kLista ? Json(produtos) : ListaOuNull(produtos);
-  return EscreverFicheiroAtomico(CaminhoSessao(pasta), SerializarFicheiro(lista));
+  auto guardada = EscreverFicheiroAtomico(CaminhoSessao(pasta), SerializarFicheiro(lista));
+  FalhasAoGuardar::Global().Registar(pasta, guardada);
+  return guardada;
 }
 
 std::string AvisoSessaoNaoGuardada(const Erro& erro) {
@@ -178,6 +215,15 @@ std::expected<std::vector<Produto>, Erro> SessaoParaGerar(const std::string& pas
   }
   if (produtos.error().tipo == ErroSessao::Tipo::kDanificada) {
     return std::unexpected(Erro(MensagemSessaoDanificada(produtos.error().erro, gerar)));
+  }
+  if (std::optional<Erro> falha = FalhasAoGuardar::Global().Ultima(pasta)) {
+    return std::unexpected(
+        Erro("Sessão não guardada — o último cálculo desta pasta não pôde ser "
+             "guardado em " +
+             TextoDoCaminho(CaminhoSessao(pasta)) + " (" + falha->mensagem +
+             "). Escolha uma pasta onde o KALDRO possa escrever e calcule "
+             "de novo antes de gerar " +
+             std::string(gerar) + "."));
   }
   return std::unexpected(
       Erro("Sessão não encontrada — analise as FDS e calcule a abrangência "

@@ -54,6 +54,8 @@ std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string
 
 // carregarSessao para gerar um documento (`gerar`: "os modelos", "o
 // formulário"): o erro é o texto para o utilizador, de sessão em falta ou danificada.
+// Em falta depois de um cálculo cuja sessão não se pôde guardar (guardarSessao
+// falhou neste processo), o erro diz onde e porquê, em vez de pedir um cálculo.
 std::expected<std::vector<Produto>, Erro> SessaoParaGerar(const std::string& pasta,
                                                           std::string_view gerar);
 

@@ -55,6 +55,26 @@ bool Substituir(const fs::path& de, const fs::path& para, DWORD& erro) {
   }
 }
 
+}  // namespace
+
+Erro ErroAoSubstituir(const fs::path& destino, unsigned long codigo) {
+  // O temporário já se escreveu ao lado: um acesso negado vem do próprio
+  // destino. Sem ser só de leitura, é outro programa que o tem aberto sem
+  // deixar apagá-lo (o Excel com o livro, um leitor de PDF com a cópia), e
+  // isso o utilizador resolve fechando-o.
+  const DWORD atributos = ::GetFileAttributesW(CaminhoLongo(destino).c_str());
+  const bool em_uso = codigo == ERROR_SHARING_VIOLATION || codigo == ERROR_LOCK_VIOLATION ||
+                      (codigo == ERROR_ACCESS_DENIED && atributos != INVALID_FILE_ATTRIBUTES &&
+                       !(atributos & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)));
+  if (!em_uso) {
+    return ErroDeSistema("rename", destino, codigo);
+  }
+  return Erro(DescreverOperacao("rename") + " " + TextoDoCaminho(destino) +
+              ": o ficheiro está aberto noutro programa (feche-o e tente de novo)");
+}
+
+namespace {
+
 std::string Aleatorio() {
   static thread_local std::mt19937_64 gerador{std::random_device{}()};
   return std::to_string(gerador() % 1000000000);
@@ -90,7 +110,7 @@ std::expected<void, Erro> EscreverFicheiroAtomico(const Caminho& caminho, std::s
   DWORD e = 0;
   if (!Substituir(temporario, caminho, e)) {
     ::DeleteFileW(CaminhoLongo(temporario).c_str());
-    return std::unexpected(ErroDeSistema("rename", caminho, e));
+    return std::unexpected(ErroAoSubstituir(caminho, e));
   }
   return {};
 }

@@ -253,7 +253,7 @@ std::expected<Copia, Erro> PastaSegura::Copiar(const kaldro::Caminho& origem,
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD e = ::GetLastError();
     ::DeleteFileW(CaminhoLongo(temporario).c_str());
-    return std::unexpected(ErroDeSistema("rename", destino, e));
+    return std::unexpected(ErroAoSubstituir(destino, e));
   }
   return Copia::kCopiado;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/caminho.h"
+#include "base/erro.h"
 
 namespace kaldro::plataforma {
 
@@ -39,5 +40,8 @@ std::string TextoDoCaminho(const Caminho& p);
 // pastas), a forma estendida "\\?\C:\…" ou "\\?\UNC\servidor\…", que não tem
 // esse limite mas também não resolve "." nem "..", e por isso vai limpa.
 std::wstring CaminhoLongo(const std::filesystem::path& caminho);
+// O erro de substituir `destino` por um temporário já escrito na mesma pasta,
+// com o código de MoveFileExW (ficheiros_windows.cpp).
+Erro ErroAoSubstituir(const std::filesystem::path& destino, unsigned long codigo);
 
 }  // namespace kaldro::plataforma

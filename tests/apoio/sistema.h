@@ -40,6 +40,20 @@ class LimiteDeTamanho {
   std::uintmax_t antes_maximo_;
 };
 
+// Enquanto existir, `pasta` não aceita ficheiros nem pastas novas, nem do
+// root (o atributo imutável do Linux): como uma pasta só de leitura de uma
+// partilha. Lança std::runtime_error se o sistema de ficheiros não o deixar pôr.
+class PastaImutavel {
+ public:
+  explicit PastaImutavel(const std::filesystem::path& pasta);
+  ~PastaImutavel();
+  PastaImutavel(const PastaImutavel&) = delete;
+  PastaImutavel& operator=(const PastaImutavel&) = delete;
+
+ private:
+  std::filesystem::path pasta_;
+};
+
 // O número de um processo que existiu e já terminou (e foi recolhido).
 std::uint64_t ProcessoTerminado();
 

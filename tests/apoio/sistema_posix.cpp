@@ -1,9 +1,11 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -93,6 +95,36 @@ LimiteDeTamanho::~LimiteDeTamanho() {
   rlimit antes{static_cast<rlim_t>(antes_), static_cast<rlim_t>(antes_maximo_)};
   (void)::setrlimit(RLIMIT_FSIZE, &antes);
 }
+
+namespace {
+
+// Põe ou tira o atributo imutável de `pasta`; errno em falha.
+bool MudarImutavel(const std::filesystem::path& pasta, bool imutavel) {
+  const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  int atributos = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &atributos) == 0;
+  if (ok) {
+    atributos = imutavel ? (atributos | FS_IMMUTABLE_FL) : (atributos & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &atributos) == 0;
+  }
+  const int e = errno;
+  ::close(fd);
+  errno = e;
+  return ok;
+}
+
+}  // namespace
+
+PastaImutavel::PastaImutavel(const std::filesystem::path& pasta) : pasta_(pasta) {
+  if (!MudarImutavel(pasta_, true)) {
+    Falhar("chattr +i " + pasta_.string());
+  }
+}
+
+PastaImutavel::~PastaImutavel() { MudarImutavel(pasta_, false); }
 
 std::uint64_t ProcessoTerminado() {
   const pid_t filho = ::fork();

@@ -264,6 +264,51 @@ TEST_F(ExportarTest, Erros) {
   EXPECT_TRUE(fs::exists(pasta_ / "kaldro_sessao.json"));
 }
 
+// Uma pasta de FDS só de leitura: o cálculo avisa que a sessão não ficou, a
+// exportação diz que a pasta não se pode escrever e onde a sessão não ficou, e
+// o que lê a sessão a seguir (formulário, modelos, registo) diz porque não a
+// encontra, em vez de pedir um cálculo que acabou de ser feito.
+TEST_F(ExportarTest, PastaSoDeLeitura) {
+  CriarPDF("a.pdf", "%PDF-1.4 a");
+  const std::string sessao = (pasta_ / "kaldro_sessao.json").string();
+  const std::string saida = (pasta_ / "kaldro_output").string();
+  const teste::PastaImutavel so_de_leitura(pasta_);
+  auto cliente = servidor_.Cliente();
+  auto calculo = cliente.Post("/api/calcular", Pedido({ProdutoFDS("a.pdf", "A", true)}).dump(),
+                              "application/json");
+  ASSERT_TRUE(calculo);
+  const std::string falha = "abrir " + sessao + ": sem permissão";
+  EXPECT_EQ(Json::parse(calculo->body)["avisoSessao"],
+            "A sessão não foi guardada (" + falha +
+                "). Os modelos Word e o formulário da APA continuam a usar a última sessão "
+                "guardada nesta pasta, não este cálculo.");
+
+  EXPECT_EQ(Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}))["erro"],
+            "Não é possível escrever na pasta " + pasta_.string() + " (criar a pasta " + saida +
+                ": sem permissão): o livro e as cópias das FDS não foram feitos. A sessão deste "
+                "cálculo também não foi guardada em " +
+                sessao + ".");
+
+  const std::string nao_guardada =
+      "Sessão não guardada — o último cálculo desta pasta não pôde "
+      "ser guardado em " +
+      sessao + " (" + falha +
+      "). Escolha uma pasta onde o KALDRO possa escrever e calcule "
+      "de novo antes de gerar ";
+  const httplib::Params na_pasta{{"pasta", pasta_.string()}};
+  auto formulario = cliente.Get("/api/formulario-apa", na_pasta, httplib::Headers{});
+  ASSERT_TRUE(formulario);
+  EXPECT_EQ(formulario->body, nao_guardada + "o formulário.\n");
+  auto modelo = cliente.Get("/api/modelo", {{"tipo", "comunicacao"}, {"pasta", pasta_.string()}},
+                            httplib::Headers{});
+  ASSERT_TRUE(modelo);
+  EXPECT_EQ(modelo->body, nao_guardada + "os modelos.\n");
+  auto registo =
+      cliente.Post("/api/registar", Json({{"pasta", pasta_.string()}}).dump(), "application/json");
+  ASSERT_TRUE(registo);
+  EXPECT_EQ(registo->body, nao_guardada + "o registo da avaliação.\n");
+}
+
 TEST_F(ExportarTest, LivroQueNaoPodeSerSubstituidoFicaComoEstava) {
   CriarPDF("a.pdf", "%PDF-1.4 a");
   // Como um livro aberto noutro programa: o destino não pode ser substituído.

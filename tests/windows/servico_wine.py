@@ -239,6 +239,62 @@ class Servico(unittest.TestCase):
         self.assertEqual(estado, 200, corpo)
         self.assertIn(nome, corpo.decode("utf-8"))
 
+    def test_livro_aberto_noutro_programa(self):
+        pasta = os.path.join(self.tmp, "Relatórios da Conceição")
+        os.makedirs(pasta)
+        for nome in (FICHA_TEXTO, FICHA_TEXTO + ".txt"):
+            shutil.copyfile(os.path.join(self.pasta, nome), os.path.join(pasta, nome))
+        estado, _, corpo = pedido(self.url + "/api/analisar", {"pasta": win(pasta), "ficheiro": FICHA_TEXTO})
+        self.assertEqual(estado, 200, corpo)
+        produto = json.loads(corpo)["produto"]
+        produto.update({"quantidade": 600, "unidade": "t", "incluir": True})
+        exportar = lambda: json.loads(pedido(self.url + "/api/exportar", {"pasta": win(pasta), "produtos": [produto]})[2])
+        self.assertNotIn("erro", exportar())
+        # Como o Excel: aberto sem deixar apagar, por mais tempo do que a substituição espera.
+        livro = os.path.join(pasta, "kaldro_output", "Inventario_Seveso.xlsx")
+        with open(livro, "rb") as f:
+            antes = f.read()
+        excel = wine(self.prefixo, [AJUDANTE], {"KALDRO_AJUDANTE": "segura:6000:" + win(livro)}, stdout=subprocess.PIPE)
+        self.addCleanup(excel.wait)
+        self.assertEqual(excel.stdout.readline(), b"aberto\n")
+        erro = exportar()["erro"]
+        self.assertTrue(erro.startswith(
+            "falha ao escrever Excel: substituir %s: o ficheiro está aberto noutro programa "
+            "(feche-o e tente de novo). " % win(livro)), erro)
+        with open(livro, "rb") as f:
+            self.assertEqual(f.read(), antes)
+        excel.wait()
+        self.assertNotIn("erro", exportar())
+
+    def test_pasta_so_de_leitura(self):
+        pasta = os.path.join(self.tmp, "Só de leitura — Conceição")
+        os.makedirs(pasta)
+        for nome in (FICHA_TEXTO, FICHA_TEXTO + ".txt"):
+            shutil.copyfile(os.path.join(self.pasta, nome), os.path.join(pasta, nome))
+        estado, _, corpo = pedido(self.url + "/api/analisar", {"pasta": win(pasta), "ficheiro": FICHA_TEXTO})
+        self.assertEqual(estado, 200, corpo)
+        produto = json.loads(corpo)["produto"]
+        produto.update({"quantidade": 600, "unidade": "t", "incluir": True})
+        # Nem o root escreve numa pasta imutável: como uma partilha só de leitura.
+        subprocess.run(["chattr", "+i", pasta], check=True)
+        self.addCleanup(subprocess.run, ["chattr", "-i", pasta], check=False)
+        estado, _, corpo = pedido(self.url + "/api/exportar", {"pasta": win(pasta), "produtos": [produto]})
+        self.assertEqual(estado, 200, corpo)
+        exportado = json.loads(corpo)
+        sessao = win(os.path.join(pasta, "kaldro_sessao.json"))
+        self.assertTrue(exportado["erro"].startswith("Não é possível escrever na pasta %s (criar a pasta %s: "
+                                                     % (win(pasta), win(os.path.join(pasta, "kaldro_output")))),
+                        exportado["erro"])
+        self.assertTrue(exportado["erro"].endswith(
+            "o livro e as cópias das FDS não foram feitos. A sessão deste cálculo também não foi guardada em %s." % sessao),
+            exportado["erro"])
+        consulta = urllib.parse.urlencode({"tipo": "comunicacao", "pasta": win(pasta)})
+        estado, _, corpo = pedido(self.url + "/api/modelo?" + consulta)
+        self.assertTrue(corpo.decode("utf-8").startswith(
+            "Sessão não guardada — o último cálculo desta pasta não pôde ser guardado em %s (" % sessao),
+            corpo.decode("utf-8"))
+        self.assertEqual(sorted(os.listdir(pasta)), sorted([FICHA_TEXTO, FICHA_TEXTO + ".txt"]))
+
     def test_pasta_com_mais_de_260_caracteres(self):
         # Cada nome abaixo dos 255 bytes do Linux; o caminho inteiro acima dos 300.
         longa = os.path.join(self.tmp, *(["Fichas de Segurança da Conceição — arquivo %d" % i for i in range(7)]))
