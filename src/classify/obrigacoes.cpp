@@ -90,7 +90,7 @@ constexpr Linha kLinhaAcidente = {
     "guia oficial da APA (alínea d) do n.º 1 do artigo 28.º)."};
 
 constexpr Linha kLinhaNaoAbrangido = {
-    Dever::kNenhum,
+    Dever::kNaoAbrangido,
     "Estabelecimento não abrangido pelo regime de prevenção de acidentes graves (DL "
     "150/2015) com as quantidades indicadas. Reavaliar sempre que as quantidades "
     "máximas ou as substâncias presentes se alterem."};

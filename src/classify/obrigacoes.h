@@ -38,8 +38,8 @@ enum class Dever {
   kExerciciosInferior,
   // Em caso de acidente grave.
   kRelatorioAcidente,
-  // O estabelecimento não está abrangido.
-  kNenhum,
+  // A linha única do estabelecimento não abrangido.
+  kNaoAbrangido,
 };
 
 struct Obrigacao {
@@ -48,7 +48,7 @@ struct Obrigacao {
   // deixa-o vazio: preenche-o modelos::ObrigacoesComModelos.
   std::string Modelo;
   std::string Grupo;  // título sob o qual a linha aparece
-  Dever Id = Dever::kNenhum;
+  Dever Id = Dever::kNaoAbrangido;
 };
 
 // Lista nova para o nível (comparado byte a byte com "Nível superior" e

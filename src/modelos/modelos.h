@@ -9,6 +9,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,14 +44,16 @@ struct BotaoProprio {
   std::string_view rotulo;  // o aria-label
 };
 
-// Invariantes da tabela: tipos distintos; cada obrigação servida por um só
-// modelo.
+// Invariantes da tabela: tipos e ficheiros distintos; cada obrigação servida
+// por um só modelo.
 struct TipoModelo {
   std::string_view tipo;      // valor do parâmetro `tipo` e do campo Modelo das obrigações
   std::string_view titulo;    // título do documento
   std::string_view ficheiro;  // nome do ficheiro descarregado
   std::string_view nome;      // como a página o nomeia junto da obrigação
-  classify::Dever obrigacao;  // a obrigação que o documento ajuda a cumprir
+  // A obrigação que o documento ajuda a cumprir, onde a página põe o seu
+  // botão; sem ela, o modelo só se pede por /api/modelo.
+  std::optional<classify::Dever> obrigacao;
   docxw::Doc (*gerar)(const DadosModelo&);
   DizABase base = DizABase::kNao;
   BotaoProprio botao = {};

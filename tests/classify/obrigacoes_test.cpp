@@ -55,7 +55,7 @@ TEST(Obrigacoes, BlocosPorNivel) {
   EXPECT_EQ(sup[12].Id, Dever::kPEI);
   EXPECT_EQ(sup[15].Id, Dever::kRelatorioAcidente);
   EXPECT_EQ(inf[9].Id, Dever::kPEISimplificado);
-  EXPECT_EQ(Obrigacoes("Não abrangido")[0].Id, Dever::kNenhum);
+  EXPECT_EQ(Obrigacoes("Não abrangido")[0].Id, Dever::kNaoAbrangido);
 }
 
 TEST(Obrigacoes, NaoAbrangido) {

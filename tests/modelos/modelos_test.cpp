@@ -309,11 +309,16 @@ TEST(TiposModelo, LinhasDistintas) {
     SCOPED_TRACE(t.tipo);
     EXPECT_TRUE(tipos.insert(t.tipo).second);
     EXPECT_TRUE(ficheiros.insert(t.ficheiro).second);
-    EXPECT_TRUE(obrigacoes.insert(t.obrigacao).second);
+    if (t.obrigacao) {
+      EXPECT_TRUE(obrigacoes.insert(*t.obrigacao).second);
+    }
     EXPECT_TRUE(t.ficheiro.ends_with(".docx"));
     EXPECT_EQ(ProcurarModelo(t.tipo), &t);
-    EXPECT_NE(t.gerar, nullptr);
     EXPECT_FALSE(t.nome.empty());
+    // O construtor é o da linha: o documento abre com o título dela.
+    const std::vector<Bloco> b = BlocosDoPacote(Gerar(t, teste::Exemplo()));
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b[0].texto, t.titulo);
   }
   EXPECT_EQ(ProcurarModelo("Pei"), nullptr);
 }
