@@ -1,6 +1,7 @@
 #include "avaliacao/analise.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -53,7 +54,9 @@ Produto AnalisarFicheiro(const std::filesystem::path& pdf) {
     // Sem tipo, a linha conta como «Outro»: a tabela dos documentos diz porquê.
     p.Extracao.TipoMotivo = "documento não lido — " + p.Erro;
   } else {
-    p.Classificacao = classify::Classificar(p.Extracao);
+    std::map<std::string, fds::Fonte> fontes_parte2;
+    p.Classificacao = classify::Classificar(p.Extracao, &fontes_parte2);
+    p.Extracao.Fontes.Parte2 = std::move(fontes_parte2);
   }
   return p;
 }

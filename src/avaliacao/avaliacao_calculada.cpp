@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "avaliacao/itens.h"
+#include "avaliacao/pontos_leitura.h"
 #include "modelos/modelos.h"
 
 namespace kaldro::avaliacao {
@@ -35,6 +36,7 @@ AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
   a.AvisosDaMontagem = std::move(montados.avisos);
   a.NotasDoCalculo = std::move(resultado.Notas);
   a.Obrigacoes = modelos::ObrigacoesComModelos(a.Nivel);
+  a.PontosDaLeitura = avaliacao::PontosDaLeitura(produtos);
   return a;
 }
 

@@ -40,6 +40,9 @@ struct AvaliacaoCalculada {
   std::vector<std::string> Motivos;
   std::vector<std::string> AvisosDaMontagem;  // "nome: aviso", pela ordem dos produtos
   std::vector<std::string> NotasDoCalculo;    // as regras que o cálculo lembra
+  // Os valores das fichas lidos com dúvida, a confirmar antes de confiar no
+  // nível (PontosDaLeitura); não entram nas Notas.
+  std::vector<std::string> PontosDaLeitura;
   std::vector<classify::Obrigacao> Obrigacoes;
 };
 

@@ -10,6 +10,9 @@ void to_json(Json& j, const Calculo& c) {
   j = Json::object();
   j["resultado"] = c.resultado;
   j["obrigacoes"] = ListaOuNull(c.obrigacoes);
+  if (!c.pontos.empty()) {
+    j["pontosAConfirmar"] = c.pontos;
+  }
   if (c.aviso_sessao) {
     j["avisoSessao"] = *c.aviso_sessao;
   }
@@ -20,6 +23,7 @@ Calculo Calcular(const std::vector<Produto>& produtos) {
   Calculo c;
   c.resultado = ResultadoDe(avaliacao);
   c.obrigacoes = avaliacao.Obrigacoes;
+  c.pontos = avaliacao.PontosDaLeitura;
   return c;
 }
 

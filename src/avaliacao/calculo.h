@@ -20,11 +20,15 @@ namespace kaldro::avaliacao {
 struct Calculo {
   classify::ResultadoEstabelecimento resultado;  // ResultadoDe(Avaliar(produtos))
   std::vector<classify::Obrigacao> obrigacoes;
+  // Os valores das fichas a confirmar (PontosDaLeitura), que a página junta aos
+  // seus pontos a confirmar.
+  std::vector<std::string> pontos;
   // A sessão não pôde ser guardada: os modelos e o formulário seriam feitos da anterior.
   std::optional<std::string> aviso_sessao;
 };
 
-// {"resultado", "obrigacoes" (null se vazia), "avisoSessao" só quando há}.
+// {"resultado", "obrigacoes" (null se vazia), "pontosAConfirmar" só quando há,
+// "avisoSessao" só quando há}.
 void to_json(Json& j, const Calculo& c);
 
 // Só o cálculo, sem tocar em nenhum ficheiro.

@@ -679,19 +679,36 @@ std::vector<anexo1::EntradaParte2> EntradasDoNome(const std::string& nome) {
 // gás inflamável liquefeito, componentes; a primeira que encontra uma entrada
 // fica com ela. Uma substância designada conta só na sua entrada: o amoníaco
 // e o óxido de etileno, gases inflamáveis liquefeitos, não contam também na 18.
-std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
+// A fonte de uma frase H do produto, quando se leu.
+std::optional<fds::Fonte> FonteDaFrase(const fds::Extracao& e, std::string_view frase) {
+  for (std::size_t k = 0; k < e.FrasesH.size() && k < e.Fontes.FrasesH.size(); ++k) {
+    if (e.FrasesH[k] == frase) {
+      return e.Fontes.FrasesH[k];
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e,
+                                                std::map<std::string, fds::Fonte>* fontes) {
   std::vector<CandidatoParte2> r;
   std::set<std::string> tomadas;
-  auto juntar = [&](CandidatoParte2 c) {
-    if (tomadas.insert(c.Numero).second) {
-      r.push_back(std::move(c));
+  // Cada entrada leva a fonte do valor da ficha que a propôs.
+  auto juntar = [&](CandidatoParte2 c, const std::optional<fds::Fonte>& fonte) {
+    if (!tomadas.insert(c.Numero).second) {
+      return;
     }
+    if (fontes != nullptr && fonte) {
+      (*fontes)[c.Numero] = *fonte;
+    }
+    r.push_back(std::move(c));
   };
 
   if (!e.CASProduto.empty()) {
     if (auto entrada = anexo1::EntradaPorCAS(e.CASProduto)) {
       Atividade a = AtividadeDoProduto(*entrada, e);
-      juntar(Candidato(*entrada, "CAS do produto " + e.CASProduto + a.nota, a.ativa));
+      juntar(Candidato(*entrada, "CAS do produto " + e.CASProduto + a.nota, a.ativa),
+             e.Fontes.CASProduto);
     }
   }
 
@@ -715,7 +732,7 @@ std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
     if (aceite == PeloNome::kPorConfirmar) {
       a = {false, " — a ficha não traz advertências de perigo: confirmar que é o gás"};
     }
-    juntar(Candidato(entrada, motivo + a.nota, a.ativa));
+    juntar(Candidato(entrada, motivo + a.nota, a.ativa), e.Fontes.NomeComercial);
   }
 
   const bool designada =
@@ -729,14 +746,15 @@ std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
       const std::string liquefeito = IguaisSemCaixa(e.EstadoFisico, "Gás Liquefeito")
                                          ? " e estado físico gás liquefeito"
                                          : " e classe gás liquefeito na secção 2";
-      juntar(Candidato(*entrada,
-                       (Tem(e, "H220") ? std::string("H220") : std::string("H221")) + " + H280" +
-                           liquefeito + " (gás inflamável liquefeito)",
-                       !entrada->Confirmar));
+      const std::string frase = Tem(e, "H220") ? "H220" : "H221";
+      juntar(Candidato(*entrada, frase + " + H280" + liquefeito + " (gás inflamável liquefeito)",
+                       !entrada->Confirmar),
+             FonteDaFrase(e, frase));
     }
   }
 
-  for (const fds::Componente& c : e.Componentes) {
+  for (std::size_t k = 0; k < e.Componentes.size(); ++k) {
+    const fds::Componente& c = e.Componentes[k];
     auto entrada = anexo1::EntradaPorCAS(c.CAS);
     if (!entrada) {
       continue;
@@ -746,7 +764,8 @@ std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e) {
       motivo += " (" + NumeroSignificativosPT(c.PercMin, 4) + "–" +
                 NumeroSignificativosPT(c.PercMax, 4) + " %)";
     }
-    juntar(Candidato(*entrada, std::move(motivo), ComponenteAtivo(*entrada, c, e)));
+    juntar(Candidato(*entrada, std::move(motivo), ComponenteAtivo(*entrada, c, e)),
+           k < e.Fontes.Componentes.size() ? e.Fontes.Componentes[k] : std::nullopt);
   }
   return r;
 }
@@ -757,11 +776,12 @@ bool chaveComFronteira(std::string_view texto, const std::vector<std::string>& c
   return !OcorrenciasComFronteira(texto, chaves).empty();
 }
 
-Classificacao Classificar(const fds::Extracao& extracao) {
+Classificacao Classificar(const fds::Extracao& extracao,
+                          std::map<std::string, fds::Fonte>* fontes_parte2) {
   Classificacao c;
   c.Atribuicoes = AplicarRegras(extracao);
   NotaPontoInflamacao(extracao, c.Atribuicoes, c.Notas);
-  c.Parte2 = corresponderParte2(extracao);
+  c.Parte2 = corresponderParte2(extracao, fontes_parte2);
   Ordenar(c.Atribuicoes);
   c.EhSeveso = EhSeveso(c);
   return c;

@@ -6,6 +6,7 @@
 // marca do que o utilizador tem de confirmar. Função pura: nunca falha.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,11 @@ struct Classificacao {
 // EstadoFisico, PontoInflamacao e PontoEbulicao. As frases H decidem; uma classe escrita na secção
 // 2 sem a sua frase dá a categoria dela; sem frase nenhuma, os pontos de inflamação e de ebulição
 // propõem a categoria de líquido inflamável, a confirmar.
-Classificacao Classificar(const fds::Extracao& extracao);
+// Com `fontes_parte2`, também a fonte do valor da ficha que propôs cada entrada
+// da parte 2 (o CAS do produto, o nome, um componente, a frase H do gás),
+// pelo número da entrada; uma entrada proposta por um valor sem fonte não tem.
+Classificacao Classificar(const fds::Extracao& extracao,
+                          std::map<std::string, fds::Fonte>* fontes_parte2 = nullptr);
 
 // Verdadeiro quando alguma atribuição ou algum candidato da parte 2 está ativo.
 bool EhSeveso(const Classificacao& c);

@@ -388,10 +388,6 @@ Origem OrigemDoTitulo(std::string_view texto) {
   return {};
 }
 
-constexpr std::string_view kDuvidaSemSeccoes =
-    "a ficha não se dividiu em secções: lido no texto inteiro";
-constexpr std::string_view kDuvidaOCR = "lido por OCR";
-
 }  // namespace
 
 Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {

@@ -15,24 +15,40 @@ void JuntarDuvida(Fonte& fonte, std::string_view duvida) {
   fonte.Duvida += (fonte.Duvida.empty() ? "" : "; ") + std::string(duvida);
 }
 
-void JuntarDuvida(FontesDosCampos& fontes, std::string_view duvida) {
-  for (std::optional<Fonte>* f :
+namespace {
+
+// Chama `fn` com cada fonte que existe.
+template <typename F, typename Fn>
+void ParaCadaFonte(F& fontes, Fn fn) {
+  for (auto* f :
        {&fontes.TipoDocumento, &fontes.NomeComercial, &fontes.CASProduto, &fontes.EstadoFisico,
         &fontes.PontoEbulicao, &fontes.PontoInflamacao, &fontes.Densidade, &fontes.MencaoSeveso}) {
     if (*f) {
-      JuntarDuvida(**f, duvida);
+      fn(**f);
     }
   }
   for (auto* lista : {&fontes.FrasesH, &fontes.Componentes}) {
-    for (std::optional<Fonte>& f : *lista) {
+    for (auto& f : *lista) {
       if (f) {
-        JuntarDuvida(*f, duvida);
+        fn(*f);
       }
     }
   }
   for (auto& [numero, f] : fontes.Parte2) {
-    JuntarDuvida(f, duvida);
+    fn(f);
   }
+}
+
+}  // namespace
+
+void JuntarDuvida(FontesDosCampos& fontes, std::string_view duvida) {
+  ParaCadaFonte(fontes, [&](Fonte& f) { JuntarDuvida(f, duvida); });
+}
+
+bool AlgumaComDuvida(const FontesDosCampos& fontes, std::string_view duvida) {
+  bool alguma = false;
+  ParaCadaFonte(fontes, [&](const Fonte& f) { alguma = alguma || Contem(f.Duvida, duvida); });
+  return alguma;
 }
 
 void to_json(Json& j, const Fonte& f) {

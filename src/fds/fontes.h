@@ -51,10 +51,19 @@ struct FontesDosCampos {
   bool Vazias() const { return *this == FontesDosCampos{}; }
 };
 
+// Dúvidas que valem para todos os valores de uma ficha (e que a verificação dos
+// valores diz uma vez por ficha, não uma vez por valor).
+inline constexpr std::string_view kDuvidaOCR = "lido por OCR";
+inline constexpr std::string_view kDuvidaSemSeccoes =
+    "a ficha não se dividiu em secções: lido no texto inteiro";
+
 // Junta `duvida` à dúvida da fonte (sem a repetir).
 void JuntarDuvida(Fonte& fonte, std::string_view duvida);
 // Junta `duvida` a todas as fontes (as da parte 2 incluídas).
 void JuntarDuvida(FontesDosCampos& fontes, std::string_view duvida);
+
+// Verdadeiro quando alguma fonte tem a dúvida `duvida` (entre as suas).
+bool AlgumaComDuvida(const FontesDosCampos& fontes, std::string_view duvida);
 
 // {"pagina", "seccao", "linha", "duvida" só quando há}. Das Fontes, só os
 // campos com fonte; as listas com null onde um elemento não a tem.

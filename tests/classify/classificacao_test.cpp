@@ -733,6 +733,33 @@ TEST(Classificar, DoTextoDaFicha) {
   EXPECT_EQ(ocr.Atribuicoes[0].Codigo, "P5c");
 }
 
+// Cada entrada da parte 2 leva a fonte do valor da ficha que a propôs: o nome,
+// o CAS do produto, um componente, a frase H do gás liquefeito.
+TEST(Classificar, FontesDaParte2) {
+  const std::string texto =
+      "FICHA DE DADOS DE SEGURANÇA (REACH)\nSECÇÃO 1: Identificação\n"
+      "Nome comercial: Gasolina sem chumbo 95\n"
+      "SECÇÃO 2: Identificação dos perigos\nFlam. Liq. 1 H224 Carc. 1B H350\n"
+      "SECÇÃO 3: Composição\nBenzeno  71-43-2  < 1 %\nMetanol  67-56-1  1 - 3 %\n"
+      "SECÇÃO 9: Propriedades físicas e químicas\nEstado físico: líquido\n";
+  const fds::Extracao e = fds::ExtrairDeTexto("g.pdf", texto);
+  std::map<std::string, fds::Fonte> fontes;
+  const Classificacao c = Classificar(e, &fontes);
+  std::vector<std::string> obtido;
+  for (const CandidatoParte2& p : c.Parte2) {
+    auto f = fontes.find(p.Numero);
+    obtido.push_back(p.Numero + " " +
+                     (f == fontes.end()
+                          ? "sem fonte"
+                          : std::to_string(f->second.Seccao) + ": " + f->second.Linha));
+  }
+  EXPECT_THAT(obtido, ElementsAre("34a 1: Nome comercial: Gasolina sem chumbo 95",
+                                  "22 3: Metanol 67-56-1 1 - 3 %"));
+  EXPECT_EQ(fontes.size(), c.Parte2.size());
+  // Sem quem peça as fontes, a classificação é a mesma.
+  EXPECT_EQ(Json(Classificar(e)), Json(c));
+}
+
 // Um adubo de nitrato de amónio com o teor de azoto no nome aponta a uma só
 // entrada (notas 13 a 15), sempre a confirmar.
 TEST(Classificar, NitratoDeAmonioPeloTeorDeAzoto) {
