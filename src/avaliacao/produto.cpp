@@ -44,57 +44,62 @@ void VerificarProdutos(const std::vector<Produto>& produtos) {
 
 }  // namespace
 
+namespace {
+
+// Os membros da extração vêm antes destes, no topo do mesmo objeto.
+constexpr std::tuple kCamposProduto{
+    CampoJSON{"classificacao", &Produto::Classificacao},
+    CampoJSON{"tipoArmazenagem", &Produto::TipoArmazenagem},
+    CampoJSON{"quantidade", &Produto::Quantidade},
+    CampoJSON{"unidade", &Produto::Unidade},
+    CampoJSON{"densidadeManual", &Produto::DensidadeManual},
+    CampoJSON{"incluir", &Produto::Incluir},
+    CampoJSON{"excluirNota3", &Produto::ExcluirNota3},
+    CampoJSON{"notas", &Produto::Notas},
+    CampoJSON{"erro", &Produto::Erro, SemValor::kOmitir},
+};
+
+// O pedido não é só os seus membros: a forma da lista de produtos guarda-se, a
+// lista tem um máximo e o estabelecimento é verificado como pela sua rota.
+constexpr const char* kChavePasta = "pasta";
+constexpr const char* kChaveProdutos = "produtos";
+constexpr const char* kChaveEstabelecimento = "estabelecimento";
+
+}  // namespace
+
 void to_json(Json& j, const Produto& p) {
   j = p.Extracao;
-  j["classificacao"] = p.Classificacao;
-  j["tipoArmazenagem"] = p.TipoArmazenagem;
-  j["quantidade"] = p.Quantidade;
-  j["unidade"] = p.Unidade;
-  j["densidadeManual"] = NumeroOuNull(p.DensidadeManual);
-  j["incluir"] = p.Incluir;
-  j["excluirNota3"] = p.ExcluirNota3;
-  j["notas"] = p.Notas;
-  if (!p.Erro.empty()) {
-    j["erro"] = p.Erro;
-  }
+  EscreverCampos(j, p, kCamposProduto);
 }
 
 void from_json(const Json& j, Produto& p) {
   from_json(j, p.Extracao);
-  LerMembro(j, "classificacao", p.Classificacao);
-  LerMembro(j, "tipoArmazenagem", p.TipoArmazenagem);
-  LerMembro(j, "quantidade", p.Quantidade);
-  LerMembro(j, "unidade", p.Unidade);
-  LerMembro(j, "densidadeManual", p.DensidadeManual);
-  LerMembro(j, "incluir", p.Incluir);
-  LerMembro(j, "excluirNota3", p.ExcluirNota3);
-  LerMembro(j, "notas", p.Notas);
-  LerMembro(j, "erro", p.Erro);
+  LerCampos(j, p, kCamposProduto);
 }
 
 void to_json(Json& j, const PedidoCalculo& p) {
   j = Json::object();
-  j["pasta"] = p.Pasta;
-  j["produtos"] =
+  j[kChavePasta] = p.Pasta;
+  j[kChaveProdutos] =
       p.FormaProdutos == FormaLista::kLista ? Json(p.Produtos) : ListaOuNull(p.Produtos);
   if (p.Estabelecimento) {
-    j["estabelecimento"] = *p.Estabelecimento;
+    j[kChaveEstabelecimento] = *p.Estabelecimento;
   }
 }
 
 void from_json(const Json& j, PedidoCalculo& p) {
-  LerMembro(j, "pasta", p.Pasta);
-  LimitarLista(j, "produtos", kMaximoProdutos);
-  LerMembro(j, "produtos", p.Produtos);
+  LerMembro(j, kChavePasta, p.Pasta);
+  LimitarLista(j, kChaveProdutos, kMaximoProdutos);
+  LerMembro(j, kChaveProdutos, p.Produtos);
   VerificarProdutos(p.Produtos);
-  auto it = j.find("produtos");
+  auto it = j.find(kChaveProdutos);
   p.FormaProdutos = it != j.end() && it->is_array() ? FormaLista::kLista : FormaLista::kNull;
-  if (auto e = j.find("estabelecimento"); e != j.end() && !e->is_null()) {
+  if (auto e = j.find(kChaveEstabelecimento); e != j.end() && !e->is_null()) {
     p.Estabelecimento = e->get<Identificacao>();
     try {
       VerificarComprimentos(*p.Estabelecimento);
     } catch (ErroDeCampo& erro) {
-      erro.Prefixar("estabelecimento");
+      erro.Prefixar(kChaveEstabelecimento);
       throw;
     }
   }

@@ -353,83 +353,73 @@ ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens) {
   return r;
 }
 
-void to_json(Json& j, const ItemEntrada& v) {
-  j = Json::object();
-  j["nome"] = v.Nome;
-  j["ficheiro"] = v.Ficheiro;
-  j["quantidadeTon"] = v.QuantidadeTon;
-  j["categorias"] = ListaOuNull(v.Categorias);
-  j["parte2Numero"] = v.Parte2Numero;
-  j["parte2QInf"] = v.Parte2QInf;
-  j["parte2QSup"] = v.Parte2QSup;
-  j["excluirNota3"] = v.ExcluirNota3;
-  j["justificacao"] = v.Justificacao;
-}
+namespace {
 
-void from_json(const Json& j, ItemEntrada& v) {
-  LerMembro(j, "nome", v.Nome);
-  LerMembro(j, "ficheiro", v.Ficheiro);
-  LerMembro(j, "quantidadeTon", v.QuantidadeTon);
-  LerMembro(j, "categorias", v.Categorias);
-  LerMembro(j, "parte2Numero", v.Parte2Numero);
-  LerMembro(j, "parte2QInf", v.Parte2QInf);
-  LerMembro(j, "parte2QSup", v.Parte2QSup);
-  LerMembro(j, "excluirNota3", v.ExcluirNota3);
-  LerMembro(j, "justificacao", v.Justificacao);
-}
+constexpr std::tuple kCamposItemEntrada{
+    CampoJSON{"nome", &ItemEntrada::Nome},
+    CampoJSON{"ficheiro", &ItemEntrada::Ficheiro},
+    CampoJSON{"quantidadeTon", &ItemEntrada::QuantidadeTon},
+    CampoJSON{"categorias", &ItemEntrada::Categorias},
+    CampoJSON{"parte2Numero", &ItemEntrada::Parte2Numero},
+    CampoJSON{"parte2QInf", &ItemEntrada::Parte2QInf},
+    CampoJSON{"parte2QSup", &ItemEntrada::Parte2QSup},
+    CampoJSON{"excluirNota3", &ItemEntrada::ExcluirNota3},
+    CampoJSON{"justificacao", &ItemEntrada::Justificacao},
+};
 
-void to_json(Json& j, const ItemResultado& v) {
-  j = Json::object();
-  j["nome"] = v.Nome;
-  j["quantidadeTon"] = v.QuantidadeTon;
-  j["origem"] = v.Origem;
-  j["qInfAplicavel"] = v.QInfAplicavel;
-  j["qSupAplicavel"] = v.QSupAplicavel;
-  j["excedeInf"] = v.ExcedeInf;
-  j["excedeSup"] = v.ExcedeSup;
-  // Sempre objetos (vazios quando o item não conta em nenhum grupo), chaves por ordem de bytes.
-  Json inf = Json::object();
-  for (const auto& [g, f] : v.FracoesInf) {
-    inf[g] = f;
-  }
-  Json sup = Json::object();
-  for (const auto& [g, f] : v.FracoesSup) {
-    sup[g] = f;
-  }
-  j["fracoesInf"] = std::move(inf);
-  j["fracoesSup"] = std::move(sup);
-  j["regra2pc"] = v.Regra2pc;
-  j["avisos"] = ListaOuNull(v.Avisos);
-}
+// As frações são sempre objetos (vazios quando o item não conta em nenhum
+// grupo), com as chaves por ordem de bytes, a do std::map.
+constexpr std::tuple kCamposItemResultado{
+    CampoJSON{"nome", &ItemResultado::Nome},
+    CampoJSON{"quantidadeTon", &ItemResultado::QuantidadeTon},
+    CampoJSON{"origem", &ItemResultado::Origem},
+    CampoJSON{"qInfAplicavel", &ItemResultado::QInfAplicavel},
+    CampoJSON{"qSupAplicavel", &ItemResultado::QSupAplicavel},
+    CampoJSON{"excedeInf", &ItemResultado::ExcedeInf},
+    CampoJSON{"excedeSup", &ItemResultado::ExcedeSup},
+    CampoJSON{"fracoesInf", &ItemResultado::FracoesInf},
+    CampoJSON{"fracoesSup", &ItemResultado::FracoesSup},
+    CampoJSON{"regra2pc", &ItemResultado::Regra2pc},
+    CampoJSON{"avisos", &ItemResultado::Avisos},
+};
 
-void to_json(Json& j, const SomaGrupo& v) {
-  j = Json::object();
-  j["grupo"] = v.Grupo;
-  j["inf"] = v.Inf;
-  j["sup"] = v.Sup;
-}
+constexpr std::tuple kCamposSomaGrupo{
+    CampoJSON{"grupo", &SomaGrupo::Grupo},
+    CampoJSON{"inf", &SomaGrupo::Inf},
+    CampoJSON{"sup", &SomaGrupo::Sup},
+};
 
-void to_json(Json& j, const Agregado& v) {
-  j = Json::object();
-  j["chave"] = v.Chave;
-  j["produtos"] = ListaOuNull(v.Produtos);
-  j["quantidadeTon"] = v.QuantidadeTon;
-  j["qInf"] = v.QInf;
-  j["qSup"] = v.QSup;
-  j["excedeInf"] = v.ExcedeInf;
-  j["excedeSup"] = v.ExcedeSup;
-}
+constexpr std::tuple kCamposAgregado{
+    CampoJSON{"chave", &Agregado::Chave},
+    CampoJSON{"produtos", &Agregado::Produtos},
+    CampoJSON{"quantidadeTon", &Agregado::QuantidadeTon},
+    CampoJSON{"qInf", &Agregado::QInf},
+    CampoJSON{"qSup", &Agregado::QSup},
+    CampoJSON{"excedeInf", &Agregado::ExcedeInf},
+    CampoJSON{"excedeSup", &Agregado::ExcedeSup},
+};
 
+constexpr std::tuple kCamposResultadoEstabelecimento{
+    CampoJSON{"itens", &ResultadoEstabelecimento::Itens},
+    CampoJSON{"somas", &ResultadoEstabelecimento::Somas},
+    CampoJSON{"diretosInf", &ResultadoEstabelecimento::DiretosInf},
+    CampoJSON{"diretosSup", &ResultadoEstabelecimento::DiretosSup},
+    CampoJSON{"agregados", &ResultadoEstabelecimento::Agregados},
+    CampoJSON{"nivel", &ResultadoEstabelecimento::Nivel},
+    CampoJSON{"motivos", &ResultadoEstabelecimento::Motivos},
+    CampoJSON{"notas", &ResultadoEstabelecimento::Notas},
+};
+
+}  // namespace
+
+void to_json(Json& j, const ItemEntrada& v) { EscreverCampos(j, v, kCamposItemEntrada); }
+void from_json(const Json& j, ItemEntrada& v) { LerCampos(j, v, kCamposItemEntrada); }
+void to_json(Json& j, const ItemResultado& v) { EscreverCampos(j, v, kCamposItemResultado); }
+void to_json(Json& j, const SomaGrupo& v) { EscreverCampos(j, v, kCamposSomaGrupo); }
+void from_json(const Json& j, SomaGrupo& v) { LerCampos(j, v, kCamposSomaGrupo); }
+void to_json(Json& j, const Agregado& v) { EscreverCampos(j, v, kCamposAgregado); }
 void to_json(Json& j, const ResultadoEstabelecimento& v) {
-  j = Json::object();
-  j["itens"] = ListaOuNull(v.Itens);
-  j["somas"] = ListaOuNull(v.Somas);
-  j["diretosInf"] = ListaOuNull(v.DiretosInf);
-  j["diretosSup"] = ListaOuNull(v.DiretosSup);
-  j["agregados"] = ListaOuNull(v.Agregados);
-  j["nivel"] = v.Nivel;
-  j["motivos"] = ListaOuNull(v.Motivos);
-  j["notas"] = ListaOuNull(v.Notas);
+  EscreverCampos(j, v, kCamposResultadoEstabelecimento);
 }
 
 }  // namespace kaldro::classify

@@ -106,6 +106,7 @@ void to_json(Json& j, const ItemEntrada& v);
 void from_json(const Json& j, ItemEntrada& v);
 void to_json(Json& j, const ItemResultado& v);
 void to_json(Json& j, const SomaGrupo& v);
+void from_json(const Json& j, SomaGrupo& v);
 void to_json(Json& j, const Agregado& v);
 void to_json(Json& j, const ResultadoEstabelecimento& v);
 

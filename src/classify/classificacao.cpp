@@ -794,65 +794,36 @@ bool EhSeveso(const Classificacao& c) {
                      [](const CandidatoParte2& p) { return p.Ativa; });
 }
 
-void to_json(Json& j, const Atribuicao& v) {
-  j = Json::object();
-  j["codigo"] = v.Codigo;
-  j["grupo"] = v.Grupo;
-  j["descricao"] = v.Descricao;
-  j["qInf"] = v.QInf;
-  j["qSup"] = v.QSup;
-  j["motivo"] = v.Motivo;
-  j["ambigua"] = v.Ambigua;
-  j["ativa"] = v.Ativa;
-}
+namespace {
 
-void from_json(const Json& j, Atribuicao& v) {
-  LerMembro(j, "codigo", v.Codigo);
-  LerMembro(j, "grupo", v.Grupo);
-  LerMembro(j, "descricao", v.Descricao);
-  LerMembro(j, "qInf", v.QInf);
-  LerMembro(j, "qSup", v.QSup);
-  LerMembro(j, "motivo", v.Motivo);
-  LerMembro(j, "ambigua", v.Ambigua);
-  LerMembro(j, "ativa", v.Ativa);
-}
+constexpr std::tuple kCamposAtribuicao{
+    CampoJSON{"codigo", &Atribuicao::Codigo},       CampoJSON{"grupo", &Atribuicao::Grupo},
+    CampoJSON{"descricao", &Atribuicao::Descricao}, CampoJSON{"qInf", &Atribuicao::QInf},
+    CampoJSON{"qSup", &Atribuicao::QSup},           CampoJSON{"motivo", &Atribuicao::Motivo},
+    CampoJSON{"ambigua", &Atribuicao::Ambigua},     CampoJSON{"ativa", &Atribuicao::Ativa},
+};
 
-void to_json(Json& j, const CandidatoParte2& v) {
-  j = Json::object();
-  j["numero"] = v.Numero;
-  j["nome"] = v.Nome;
-  j["qInf"] = v.QInf;
-  j["qSup"] = v.QSup;
-  j["motivo"] = v.Motivo;
-  j["nota"] = v.Nota;
-  j["ativa"] = v.Ativa;
-  j["incerta"] = v.Incerta;
-}
+constexpr std::tuple kCamposCandidatoParte2{
+    CampoJSON{"numero", &CandidatoParte2::Numero}, CampoJSON{"nome", &CandidatoParte2::Nome},
+    CampoJSON{"qInf", &CandidatoParte2::QInf},     CampoJSON{"qSup", &CandidatoParte2::QSup},
+    CampoJSON{"motivo", &CandidatoParte2::Motivo}, CampoJSON{"nota", &CandidatoParte2::Nota},
+    CampoJSON{"ativa", &CandidatoParte2::Ativa},   CampoJSON{"incerta", &CandidatoParte2::Incerta},
+};
 
-void from_json(const Json& j, CandidatoParte2& v) {
-  LerMembro(j, "numero", v.Numero);
-  LerMembro(j, "nome", v.Nome);
-  LerMembro(j, "qInf", v.QInf);
-  LerMembro(j, "qSup", v.QSup);
-  LerMembro(j, "motivo", v.Motivo);
-  LerMembro(j, "nota", v.Nota);
-  LerMembro(j, "ativa", v.Ativa);
-  LerMembro(j, "incerta", v.Incerta);
-}
+constexpr std::tuple kCamposClassificacao{
+    CampoJSON{"atribuicoes", &Classificacao::Atribuicoes},
+    CampoJSON{"parte2", &Classificacao::Parte2},
+    CampoJSON{"ehSeveso", &Classificacao::EhSeveso},
+    CampoJSON{"notas", &Classificacao::Notas},
+};
 
-void to_json(Json& j, const Classificacao& v) {
-  j = Json::object();
-  j["atribuicoes"] = ListaOuNull(v.Atribuicoes);
-  j["parte2"] = ListaOuNull(v.Parte2);
-  j["ehSeveso"] = v.EhSeveso;
-  j["notas"] = ListaOuNull(v.Notas);
-}
+}  // namespace
 
-void from_json(const Json& j, Classificacao& v) {
-  LerMembro(j, "atribuicoes", v.Atribuicoes);
-  LerMembro(j, "parte2", v.Parte2);
-  LerMembro(j, "ehSeveso", v.EhSeveso);
-  LerMembro(j, "notas", v.Notas);
-}
+void to_json(Json& j, const Atribuicao& v) { EscreverCampos(j, v, kCamposAtribuicao); }
+void from_json(const Json& j, Atribuicao& v) { LerCampos(j, v, kCamposAtribuicao); }
+void to_json(Json& j, const CandidatoParte2& v) { EscreverCampos(j, v, kCamposCandidatoParte2); }
+void from_json(const Json& j, CandidatoParte2& v) { LerCampos(j, v, kCamposCandidatoParte2); }
+void to_json(Json& j, const Classificacao& v) { EscreverCampos(j, v, kCamposClassificacao); }
+void from_json(const Json& j, Classificacao& v) { LerCampos(j, v, kCamposClassificacao); }
 
 }  // namespace kaldro::classify

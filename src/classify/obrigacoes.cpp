@@ -121,13 +121,16 @@ std::vector<Obrigacao> Obrigacoes(std::string_view nivel) {
   return lista;
 }
 
-void to_json(Json& j, const Obrigacao& v) {
-  j = Json::object();
-  j["texto"] = v.Texto;
-  if (!v.Modelo.empty()) {
-    j["modelo"] = v.Modelo;
-  }
-  j["grupo"] = v.Grupo;
-}
+namespace {
+
+constexpr std::tuple kCamposObrigacao{
+    CampoJSON{"texto", &Obrigacao::Texto},
+    CampoJSON{"modelo", &Obrigacao::Modelo, SemValor::kOmitir},
+    CampoJSON{"grupo", &Obrigacao::Grupo},
+};
+
+}  // namespace
+
+void to_json(Json& j, const Obrigacao& v) { EscreverCampos(j, v, kCamposObrigacao); }
 
 }  // namespace kaldro::classify

@@ -4,11 +4,13 @@
 // (ordered_json); mapas construídos como std::map saem por ordem de bytes.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -213,20 +215,106 @@ void LerMembro(const Json& j, const char* chave, T& destino) {
   }
 }
 
-inline void LerMembro(const Json& j, const char* chave, std::optional<double>& destino) {
+// Um opcional ausente ou null fica vazio.
+template <typename T>
+void LerMembro(const Json& j, const char* chave, std::optional<T>& destino) {
   auto it = j.find(chave);
   if (it == j.end() || it->is_null()) {
     destino.reset();
     return;
   }
-  double v = 0;
+  T v{};
   try {
     LerValor(*it, v);
   } catch (ErroDeCampo& e) {
     e.Prefixar(chave);
     throw;
   }
-  destino = v;
+  destino = std::move(v);
+}
+
+// Os campos de um registo, escritos uma só vez: cada um é a chave JSON e o
+// membro que ela guarda. To_json e from_json de um registo percorrem a mesma
+// tabela, pela ordem em que os membros saem no objeto:
+//
+//   constexpr std::tuple kCamposSomaGrupo{
+//       CampoJSON{"grupo", &SomaGrupo::Grupo},
+//       CampoJSON{"inf", &SomaGrupo::Inf},
+//   };
+//   void to_json(Json& j, const SomaGrupo& v) { EscreverCampos(j, v, kCamposSomaGrupo); }
+//   void from_json(const Json& j, SomaGrupo& v) { LerCampos(j, v, kCamposSomaGrupo); }
+//
+// Escrita: uma lista vazia sai como null e um opcional ausente como null;
+// com SemValor::kOmitir, um membro sem valor (texto vazio, falso, lista vazia,
+// opcional ausente) fica fora do objeto. Leitura: a de LerMembro (ausente ou
+// null deixa o valor por omissão).
+enum class SemValor { kEscrever, kOmitir };
+
+template <typename R, typename M>
+struct CampoJSON {
+  const char* chave;
+  M R::*membro;
+  SemValor sem_valor = SemValor::kEscrever;
+};
+
+template <typename R, typename M>
+CampoJSON(const char*, M R::*, SemValor = SemValor::kEscrever) -> CampoJSON<R, M>;
+
+namespace detalhe_json {
+
+template <typename T>
+struct EhOpcional : std::false_type {};
+template <typename T>
+struct EhOpcional<std::optional<T>> : std::true_type {};
+
+template <typename T>
+Json ValorDoCampo(const T& v) {
+  if constexpr (EhVector<T>::value) {
+    return ListaOuNull(v);
+  } else if constexpr (EhOpcional<T>::value) {
+    return v ? Json(*v) : Json(nullptr);
+  } else {
+    return Json(v);
+  }
+}
+
+template <typename T>
+bool TemValor(const T& v) {
+  if constexpr (EhOpcional<T>::value) {
+    return v.has_value();
+  } else if constexpr (EhVector<T>::value) {
+    return !v.empty();
+  } else if constexpr (std::equality_comparable<T>) {
+    return !(v == T{});
+  } else {
+    return true;  // um registo sem comparação escreve-se sempre
+  }
+}
+
+}  // namespace detalhe_json
+
+// Acrescenta ao objeto `j` os campos da tabela (os que já lá estão mantêm-se,
+// para que um registo escreva outro no seu topo antes dos seus).
+template <typename R, typename... M>
+void EscreverCampos(Json& j, const R& registo, const std::tuple<CampoJSON<R, M>...>& campos) {
+  if (!j.is_object()) {
+    j = Json::object();
+  }
+  auto escrever = [&](const auto& campo) {
+    const auto& valor = registo.*campo.membro;
+    if (campo.sem_valor == SemValor::kOmitir && !detalhe_json::TemValor(valor)) {
+      return;
+    }
+    j[campo.chave] = detalhe_json::ValorDoCampo(valor);
+  };
+  std::apply([&](const auto&... campo) { (escrever(campo), ...); }, campos);
+}
+
+// Lê cada campo da tabela por LerMembro, pela ordem da tabela.
+template <typename R, typename... M>
+void LerCampos(const Json& j, R& registo, const std::tuple<CampoJSON<R, M>...>& campos) {
+  std::apply([&](const auto&... campo) { (LerMembro(j, campo.chave, registo.*campo.membro), ...); },
+             campos);
 }
 
 // Recusa (ErroDeCampo que excede um limite) uma lista `chave` com mais de

@@ -82,73 +82,45 @@ std::string UltimoElemento(const std::filesystem::path& caminho) {
 
 }  // namespace
 
-void to_json(Json& j, const Componente& c) {
-  j = Json::object();
-  j["nome"] = c.Nome;
-  j["cas"] = c.CAS;
-  j["percMin"] = c.PercMin;
-  j["percMax"] = c.PercMax;
-  j["temPerc"] = c.TemPerc;
-  j["frasesH"] = ListaOuNull(c.FrasesH);
-  j["linhaBruta"] = c.LinhaBruta;
-}
+namespace {
 
-void from_json(const Json& j, Componente& c) {
-  LerMembro(j, "nome", c.Nome);
-  LerMembro(j, "cas", c.CAS);
-  LerMembro(j, "percMin", c.PercMin);
-  LerMembro(j, "percMax", c.PercMax);
-  LerMembro(j, "temPerc", c.TemPerc);
-  LerMembro(j, "frasesH", c.FrasesH);
-  LerMembro(j, "linhaBruta", c.LinhaBruta);
-}
+constexpr std::tuple kCamposComponente{
+    CampoJSON{"nome", &Componente::Nome},
+    CampoJSON{"cas", &Componente::CAS},
+    CampoJSON{"percMin", &Componente::PercMin},
+    CampoJSON{"percMax", &Componente::PercMax},
+    CampoJSON{"temPerc", &Componente::TemPerc},
+    CampoJSON{"frasesH", &Componente::FrasesH},
+    CampoJSON{"linhaBruta", &Componente::LinhaBruta},
+};
 
-void to_json(Json& j, const Extracao& e) {
-  j = Json::object();
-  j["ficheiro"] = e.Ficheiro;
-  if (!e.FalhaLeitura.empty()) {
-    j["falhaLeitura"] = e.FalhaLeitura;
-  }
-  j["tipoDocumento"] = e.TipoDocumento;
-  j["tipoMotivo"] = e.TipoMotivo;
-  j["nomeComercial"] = e.NomeComercial;
-  if (e.NomeComercialDoFicheiro) {
-    j["nomeComercialDoFicheiro"] = true;
-  }
-  j["frasesH"] = ListaOuNull(e.FrasesH);
-  j["classesPerigo"] = ListaOuNull(e.ClassesPerigo);
-  j["componentes"] = ListaOuNull(e.Componentes);
-  j["casProduto"] = e.CASProduto;
-  j["estadoFisico"] = e.EstadoFisico;
-  j["pontoEbulicao"] = NumeroOuNull(e.PontoEbulicao);
-  j["pontoInflamacao"] = NumeroOuNull(e.PontoInflamacao);
-  j["densidade"] = NumeroOuNull(e.Densidade);
-  j["mencaoSeveso"] = e.MencaoSeveso;
-  j["avisos"] = ListaOuNull(e.Avisos);
-  if (!e.Fontes.Vazias()) {
-    j["fontes"] = e.Fontes;
-  }
-}
+// Seccoes não está aqui: vive só em memória.
+constexpr std::tuple kCamposExtracao{
+    CampoJSON{"ficheiro", &Extracao::Ficheiro},
+    CampoJSON{"falhaLeitura", &Extracao::FalhaLeitura, SemValor::kOmitir},
+    CampoJSON{"tipoDocumento", &Extracao::TipoDocumento},
+    CampoJSON{"tipoMotivo", &Extracao::TipoMotivo},
+    CampoJSON{"nomeComercial", &Extracao::NomeComercial},
+    CampoJSON{"nomeComercialDoFicheiro", &Extracao::NomeComercialDoFicheiro, SemValor::kOmitir},
+    CampoJSON{"frasesH", &Extracao::FrasesH},
+    CampoJSON{"classesPerigo", &Extracao::ClassesPerigo},
+    CampoJSON{"componentes", &Extracao::Componentes},
+    CampoJSON{"casProduto", &Extracao::CASProduto},
+    CampoJSON{"estadoFisico", &Extracao::EstadoFisico},
+    CampoJSON{"pontoEbulicao", &Extracao::PontoEbulicao},
+    CampoJSON{"pontoInflamacao", &Extracao::PontoInflamacao},
+    CampoJSON{"densidade", &Extracao::Densidade},
+    CampoJSON{"mencaoSeveso", &Extracao::MencaoSeveso},
+    CampoJSON{"avisos", &Extracao::Avisos},
+    CampoJSON{"fontes", &Extracao::Fontes, SemValor::kOmitir},
+};
 
-void from_json(const Json& j, Extracao& e) {
-  LerMembro(j, "ficheiro", e.Ficheiro);
-  LerMembro(j, "falhaLeitura", e.FalhaLeitura);
-  LerMembro(j, "tipoDocumento", e.TipoDocumento);
-  LerMembro(j, "tipoMotivo", e.TipoMotivo);
-  LerMembro(j, "nomeComercial", e.NomeComercial);
-  LerMembro(j, "nomeComercialDoFicheiro", e.NomeComercialDoFicheiro);
-  LerMembro(j, "frasesH", e.FrasesH);
-  LerMembro(j, "classesPerigo", e.ClassesPerigo);
-  LerMembro(j, "componentes", e.Componentes);
-  LerMembro(j, "casProduto", e.CASProduto);
-  LerMembro(j, "estadoFisico", e.EstadoFisico);
-  LerMembro(j, "pontoEbulicao", e.PontoEbulicao);
-  LerMembro(j, "pontoInflamacao", e.PontoInflamacao);
-  LerMembro(j, "densidade", e.Densidade);
-  LerMembro(j, "mencaoSeveso", e.MencaoSeveso);
-  LerMembro(j, "avisos", e.Avisos);
-  LerMembro(j, "fontes", e.Fontes);
-}
+}  // namespace
+
+void to_json(Json& j, const Componente& c) { EscreverCampos(j, c, kCamposComponente); }
+void from_json(const Json& j, Componente& c) { LerCampos(j, c, kCamposComponente); }
+void to_json(Json& j, const Extracao& e) { EscreverCampos(j, e, kCamposExtracao); }
+void from_json(const Json& j, Extracao& e) { LerCampos(j, e, kCamposExtracao); }
 
 namespace {
 

@@ -51,39 +51,25 @@ bool AlgumaComDuvida(const FontesDosCampos& fontes, std::string_view duvida) {
   return alguma;
 }
 
-void to_json(Json& j, const Fonte& f) {
-  j = Json::object();
-  j["pagina"] = f.Pagina;
-  j["seccao"] = f.Seccao;
-  j["linha"] = f.Linha;
-  if (!f.Duvida.empty()) {
-    j["duvida"] = f.Duvida;
-  }
-}
-
-void from_json(const Json& j, Fonte& f) {
-  LerMembro(j, "pagina", f.Pagina);
-  LerMembro(j, "seccao", f.Seccao);
-  LerMembro(j, "linha", f.Linha);
-  LerMembro(j, "duvida", f.Duvida);
-}
-
 namespace {
 
-// Os campos de um só valor, com a chave do campo no registo.
-struct CampoUnico {
-  const char* chave;
-  std::optional<Fonte> FontesDosCampos::*membro;
+constexpr std::tuple kCamposFonte{
+    CampoJSON{"pagina", &Fonte::Pagina},
+    CampoJSON{"seccao", &Fonte::Seccao},
+    CampoJSON{"linha", &Fonte::Linha},
+    CampoJSON{"duvida", &Fonte::Duvida, SemValor::kOmitir},
 };
-constexpr CampoUnico kCamposUnicos[] = {
-    {"tipoDocumento", &FontesDosCampos::TipoDocumento},
-    {"nomeComercial", &FontesDosCampos::NomeComercial},
-    {"casProduto", &FontesDosCampos::CASProduto},
-    {"estadoFisico", &FontesDosCampos::EstadoFisico},
-    {"pontoEbulicao", &FontesDosCampos::PontoEbulicao},
-    {"pontoInflamacao", &FontesDosCampos::PontoInflamacao},
-    {"densidade", &FontesDosCampos::Densidade},
-    {"mencaoSeveso", &FontesDosCampos::MencaoSeveso},
+
+// Os campos de um só valor, com a chave do campo no registo.
+constexpr std::tuple kCamposUnicos{
+    CampoJSON{"tipoDocumento", &FontesDosCampos::TipoDocumento, SemValor::kOmitir},
+    CampoJSON{"nomeComercial", &FontesDosCampos::NomeComercial, SemValor::kOmitir},
+    CampoJSON{"casProduto", &FontesDosCampos::CASProduto, SemValor::kOmitir},
+    CampoJSON{"estadoFisico", &FontesDosCampos::EstadoFisico, SemValor::kOmitir},
+    CampoJSON{"pontoEbulicao", &FontesDosCampos::PontoEbulicao, SemValor::kOmitir},
+    CampoJSON{"pontoInflamacao", &FontesDosCampos::PontoInflamacao, SemValor::kOmitir},
+    CampoJSON{"densidade", &FontesDosCampos::Densidade, SemValor::kOmitir},
+    CampoJSON{"mencaoSeveso", &FontesDosCampos::MencaoSeveso, SemValor::kOmitir},
 };
 
 struct CampoLista {
@@ -101,13 +87,11 @@ constexpr std::size_t kMaximoFontesLista = 1000;
 
 }  // namespace
 
+void to_json(Json& j, const Fonte& f) { EscreverCampos(j, f, kCamposFonte); }
+void from_json(const Json& j, Fonte& f) { LerCampos(j, f, kCamposFonte); }
+
 void to_json(Json& j, const FontesDosCampos& f) {
-  j = Json::object();
-  for (const CampoUnico& c : kCamposUnicos) {
-    if (const std::optional<Fonte>& fonte = f.*c.membro) {
-      j[c.chave] = *fonte;
-    }
-  }
+  EscreverCampos(j, f, kCamposUnicos);
   for (const CampoLista& c : kCamposLista) {
     const std::vector<std::optional<Fonte>>& lista = f.*c.membro;
     if (std::none_of(lista.begin(), lista.end(), [](const auto& x) { return x.has_value(); })) {
@@ -129,14 +113,7 @@ void to_json(Json& j, const FontesDosCampos& f) {
 }
 
 void from_json(const Json& j, FontesDosCampos& f) {
-  for (const CampoUnico& c : kCamposUnicos) {
-    auto it = j.find(c.chave);
-    if (it != j.end() && !it->is_null()) {
-      Fonte fonte;
-      LerMembro(j, c.chave, fonte);
-      f.*c.membro = std::move(fonte);
-    }
-  }
+  LerCampos(j, f, kCamposUnicos);
   for (const CampoLista& c : kCamposLista) {
     auto it = j.find(c.chave);
     if (it == j.end() || it->is_null()) {

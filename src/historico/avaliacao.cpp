@@ -14,37 +14,6 @@ namespace {
 // custaria gigabytes em memória.
 constexpr LimitesJSON kLimitesInstantaneo{.valores = 2'000'000, .bytes_texto = 4 * 1024 * 1024};
 
-Json SomasJSON(const std::vector<classify::SomaGrupo>& somas) { return ListaOuNull(somas); }
-
-std::vector<classify::SomaGrupo> LerSomas(const Json& j, const char* chave) {
-  std::vector<classify::SomaGrupo> somas;
-  auto it = j.find(chave);
-  if (it == j.end() || it->is_null()) {
-    return somas;
-  }
-  if (!it->is_array()) {
-    throw ErroDeCampo(chave, "esperado uma lista, recebido " + detalhe_json::TipoRecebido(*it));
-  }
-  for (std::size_t i = 0; i < it->size(); ++i) {
-    const Json& s = (*it)[i];
-    try {
-      if (!s.is_object()) {
-        detalhe_json::FalharTipo(s, "um objeto");
-      }
-      classify::SomaGrupo soma;
-      LerMembro(s, "grupo", soma.Grupo);
-      LerMembro(s, "inf", soma.Inf);
-      LerMembro(s, "sup", soma.Sup);
-      somas.push_back(std::move(soma));
-    } catch (ErroDeCampo& e) {
-      e.Prefixar("[" + std::to_string(i) + "]");
-      e.Prefixar(chave);
-      throw;
-    }
-  }
-  return somas;
-}
-
 // Um membro obrigatório do documento: sem ele o ficheiro não é um instantâneo.
 const Json& Membro(const Json& documento, const char* chave) {
   auto it = documento.find(chave);
@@ -194,50 +163,38 @@ std::expected<T, Erro> Converter(const Json& j) {
 
 }  // namespace
 
-void to_json(Json& j, const ProdutoAvaliado& p) {
-  j = Json::object();
-  j["ficheiro"] = p.Ficheiro;
-  j["nomeComercial"] = p.Nome;
-  j["cas"] = p.CAS;
-  j["quantidadeTon"] = p.QuantidadeTon;
-  j["categorias"] = ListaOuNull(p.Categorias);
-  j["parte2"] = p.Parte2;
-  j["qInf"] = p.QInf;
-  j["qSup"] = p.QSup;
-  j["excedeInf"] = p.ExcedeInf;
-  j["excedeSup"] = p.ExcedeSup;
-}
+namespace {
 
-void from_json(const Json& j, ProdutoAvaliado& p) {
-  LerMembro(j, "ficheiro", p.Ficheiro);
-  LerMembro(j, "nomeComercial", p.Nome);
-  LerMembro(j, "cas", p.CAS);
-  LerMembro(j, "quantidadeTon", p.QuantidadeTon);
-  LerMembro(j, "categorias", p.Categorias);
-  LerMembro(j, "parte2", p.Parte2);
-  LerMembro(j, "qInf", p.QInf);
-  LerMembro(j, "qSup", p.QSup);
-  LerMembro(j, "excedeInf", p.ExcedeInf);
-  LerMembro(j, "excedeSup", p.ExcedeSup);
-}
+constexpr std::tuple kCamposProdutoAvaliado{
+    CampoJSON{"ficheiro", &ProdutoAvaliado::Ficheiro},
+    CampoJSON{"nomeComercial", &ProdutoAvaliado::Nome},
+    CampoJSON{"cas", &ProdutoAvaliado::CAS},
+    CampoJSON{"quantidadeTon", &ProdutoAvaliado::QuantidadeTon},
+    CampoJSON{"categorias", &ProdutoAvaliado::Categorias},
+    CampoJSON{"parte2", &ProdutoAvaliado::Parte2},
+    CampoJSON{"qInf", &ProdutoAvaliado::QInf},
+    CampoJSON{"qSup", &ProdutoAvaliado::QSup},
+    CampoJSON{"excedeInf", &ProdutoAvaliado::ExcedeInf},
+    CampoJSON{"excedeSup", &ProdutoAvaliado::ExcedeSup},
+};
 
-void to_json(Json& j, const ResumoAvaliacao& r) {
-  j = Json::object();
-  j["data"] = r.Data;
-  j["versao"] = r.Versao;
-  j["nota"] = r.Nota;
-  j["nivel"] = r.Nivel;
-  j["produtosSeveso"] = r.ProdutosSeveso;
-  j["somas"] = SomasJSON(r.Somas);
-}
+constexpr std::tuple kCamposResumoAvaliacao{
+    CampoJSON{"data", &ResumoAvaliacao::Data},
+    CampoJSON{"versao", &ResumoAvaliacao::Versao},
+    CampoJSON{"nota", &ResumoAvaliacao::Nota},
+    CampoJSON{"nivel", &ResumoAvaliacao::Nivel},
+    CampoJSON{"produtosSeveso", &ResumoAvaliacao::ProdutosSeveso},
+    CampoJSON{"somas", &ResumoAvaliacao::Somas},
+};
+
+}  // namespace
+
+void to_json(Json& j, const ProdutoAvaliado& p) { EscreverCampos(j, p, kCamposProdutoAvaliado); }
+void from_json(const Json& j, ProdutoAvaliado& p) { LerCampos(j, p, kCamposProdutoAvaliado); }
+void to_json(Json& j, const ResumoAvaliacao& r) { EscreverCampos(j, r, kCamposResumoAvaliacao); }
 
 void from_json(const Json& j, ResumoAvaliacao& r) {
-  LerMembro(j, "data", r.Data);
-  LerMembro(j, "versao", r.Versao);
-  LerMembro(j, "nota", r.Nota);
-  LerMembro(j, "nivel", r.Nivel);
-  LerMembro(j, "produtosSeveso", r.ProdutosSeveso);
-  r.Somas = LerSomas(j, "somas");
+  LerCampos(j, r, kCamposResumoAvaliacao);
   if (r.Data.empty()) {
     throw ErroDeCampo("data", "em falta");
   }

@@ -349,29 +349,32 @@ std::size_t Marcadas(const Comparacao& c) {
                     [](const Alteracao& a) { return a.PedeComunicacao; }));
 }
 
-void to_json(Json& j, const VariacaoSoma& v) {
-  j = Json::object();
-  j["grupo"] = v.Grupo;
-  j["infAntes"] = v.InfAntes;
-  j["infAgora"] = v.InfAgora;
-  j["supAntes"] = v.SupAntes;
-  j["supAgora"] = v.SupAgora;
-}
+namespace {
 
-void to_json(Json& j, const Alteracao& a) {
-  j = Json::object();
-  j["tipo"] = a.Tipo;
-  j["texto"] = a.Texto;
-  j["pedeComunicacao"] = a.PedeComunicacao;
-  j["razao"] = a.Razao;
-}
+constexpr std::tuple kCamposVariacaoSoma{
+    CampoJSON{"grupo", &VariacaoSoma::Grupo},       CampoJSON{"infAntes", &VariacaoSoma::InfAntes},
+    CampoJSON{"infAgora", &VariacaoSoma::InfAgora}, CampoJSON{"supAntes", &VariacaoSoma::SupAntes},
+    CampoJSON{"supAgora", &VariacaoSoma::SupAgora},
+};
 
-void to_json(Json& j, const Comparacao& c) {
-  j = Json::object();
-  j["nivelAntes"] = c.NivelAntes;
-  j["nivelAgora"] = c.NivelAgora;
-  j["somas"] = ListaOuNull(c.Somas);
-  j["alteracoes"] = ListaOuNull(c.Alteracoes);
-}
+constexpr std::tuple kCamposAlteracao{
+    CampoJSON{"tipo", &Alteracao::Tipo},
+    CampoJSON{"texto", &Alteracao::Texto},
+    CampoJSON{"pedeComunicacao", &Alteracao::PedeComunicacao},
+    CampoJSON{"razao", &Alteracao::Razao},
+};
+
+constexpr std::tuple kCamposComparacao{
+    CampoJSON{"nivelAntes", &Comparacao::NivelAntes},
+    CampoJSON{"nivelAgora", &Comparacao::NivelAgora},
+    CampoJSON{"somas", &Comparacao::Somas},
+    CampoJSON{"alteracoes", &Comparacao::Alteracoes},
+};
+
+}  // namespace
+
+void to_json(Json& j, const VariacaoSoma& v) { EscreverCampos(j, v, kCamposVariacaoSoma); }
+void to_json(Json& j, const Alteracao& a) { EscreverCampos(j, a, kCamposAlteracao); }
+void to_json(Json& j, const Comparacao& c) { EscreverCampos(j, c, kCamposComparacao); }
 
 }  // namespace kaldro::historico

@@ -169,6 +169,54 @@ TEST(ConverterRegisto, AusentesENullFicamPorOmissao) {
   EXPECT_TRUE(DescodificarRegisto<Pedido>("null"));
 }
 
+struct Ficha {
+  std::string nome;
+  std::string falha;
+  bool doFicheiro = false;
+  std::vector<std::string> frases;
+  std::optional<double> densidade;
+  std::optional<std::string> aviso;
+  std::vector<Linha> linhas;
+};
+
+constexpr std::tuple kCamposFicha{
+    CampoJSON{"nome", &Ficha::nome},
+    CampoJSON{"falha", &Ficha::falha, SemValor::kOmitir},
+    CampoJSON{"doFicheiro", &Ficha::doFicheiro, SemValor::kOmitir},
+    CampoJSON{"frases", &Ficha::frases},
+    CampoJSON{"densidade", &Ficha::densidade},
+    CampoJSON{"aviso", &Ficha::aviso, SemValor::kOmitir},
+    CampoJSON{"linhas", &Ficha::linhas},
+};
+
+void to_json(Json& j, const Ficha& f) { EscreverCampos(j, f, kCamposFicha); }
+void from_json(const Json& j, Ficha& f) { LerCampos(j, f, kCamposFicha); }
+void to_json(Json& j, const Linha& l) {
+  j = Json::object();
+  j["nome"] = l.nome;
+}
+
+TEST(CamposJSON, EscreveELePelaMesmaTabela) {
+  // Sem valores: listas e opcionais como null, os omissíveis fora do objeto.
+  EXPECT_EQ(Json(Ficha{}).dump(), R"({"nome":"","frases":null,"densidade":null,"linhas":null})");
+  const Ficha cheia{"A", "pdftotext falhou", true, {"H225"}, 0.8, "ver", {{"L"}}};
+  const std::string escrita =
+      R"({"nome":"A","falha":"pdftotext falhou","doFicheiro":true,"frases":["H225"],)"
+      R"("densidade":0.8,"aviso":"ver","linhas":[{"nome":"L"}]})";
+  EXPECT_EQ(Json(cheia).dump(), escrita);
+
+  auto lida = DescodificarRegisto<Ficha>(escrita);
+  ASSERT_TRUE(lida);
+  EXPECT_EQ(Json(*lida).dump(), escrita);
+  // Um membro null ou ausente deixa o valor por omissão, também num opcional.
+  auto vazia = DescodificarRegisto<Ficha>(R"({"nome": null, "aviso": null, "frases": []})");
+  ASSERT_TRUE(vazia);
+  EXPECT_EQ(Json(*vazia).dump(), Json(Ficha{}).dump());
+  auto errada = DescodificarRegisto<Ficha>(R"({"aviso": 3})");
+  ASSERT_FALSE(errada);
+  EXPECT_EQ(errada.error().mensagem, R"(campo "aviso": esperado um texto, recebido um número)");
+}
+
 TEST(SerializarResposta, EscapaHTMLEListasNuncaPreenchidas) {
   Json j = Json::object();
   j["b"] = "<a href='x'>&</a>";
