@@ -3,9 +3,11 @@
 (reportlab), um documento que não é FDS e um PDF danificado. O conjunto "pontos" traz
 o que o resultado deve pôr em "Pontos a confirmar": uma categoria por confirmar, duas
 fichas com o mesmo nome, uma ficha sem secção 2 e um PDF danificado. O conjunto
-"protegido" traz uma ficha que só abre com palavra-passe (e o PDF danificado).
+"protegido" traz uma ficha que só abre com palavra-passe (e o PDF danificado). O
+conjunto "fontes" traz um gás liquefeito com a secção 9 na segunda página e a
+densidade do vapor ao lado da do líquido.
 
-Uso: gerar_fds.py <pasta> [pontos|protegido]
+Uso: gerar_fds.py <pasta> [pontos|protegido|fontes]
 """
 import os
 import sys
@@ -175,6 +177,27 @@ PROTEGIDO = {
 }
 
 
+def com_quebra_antes(linhas, inicio):
+    """A ficha com uma mudança de página ("\\f") antes da linha que começa por `inicio`."""
+    k = next(i for i, l in enumerate(linhas) if l.startswith(inicio))
+    return linhas[:k] + ["\f"] + linhas[k:]
+
+
+FONTES = {
+    "propano.pdf": com_quebra_antes(ficha(
+        "Gás Propano Industrial",
+        [("H220", "Gás extremamente inflamável."),
+         ("H280", "Contém gás sob pressão; risco de explosão sob a ação do calor.")],
+        ["Flam. Gas 1", "Press. Gas (Liq.)"],
+        ["Propano   CAS 74-98-6   > 95 %   H220, H280"],
+        ["(a/b) Aspeto : Gás liquefeito. Incolor.",
+         "(d) Densidade : 0,0019 g/cm3 a 21 °C Nota: (como o vapor)",
+         "(e) Densidade relativa : 0,58 (água = 1)",
+         "Ponto de ebulição: -42 °C"],
+    ), "SECÇÃO 9"),
+}
+
+
 def escrever_pdf(caminho, linhas, palavra_passe=None):
     # Com palavra-passe de utilizador, como o fornecedor a põe: sem ela, nada se lê.
     cifra = pdfencrypt.StandardEncryption(palavra_passe, ownerPassword="dono") if palavra_passe else None
@@ -182,6 +205,9 @@ def escrever_pdf(caminho, linhas, palavra_passe=None):
     c.setFont("Helvetica", 10)
     y = 800
     for linha in linhas:
+        if linha == "\f":
+            y = 0
+            continue
         if y < 50:
             c.showPage()
             c.setFont("Helvetica", 10)
@@ -193,7 +219,7 @@ def escrever_pdf(caminho, linhas, palavra_passe=None):
 
 def main():
     pasta = sys.argv[1]
-    conjunto = {"pontos": PONTOS, "protegido": PROTEGIDO}.get(sys.argv[2] if sys.argv[2:] else "", FICHAS)
+    conjunto = {"pontos": PONTOS, "protegido": PROTEGIDO, "fontes": FONTES}.get(sys.argv[2] if sys.argv[2:] else "", FICHAS)
     os.makedirs(pasta, exist_ok=True)
     for nome, linhas in conjunto.items():
         escrever_pdf(os.path.join(pasta, nome), linhas, "segredo" if conjunto is PROTEGIDO else None)

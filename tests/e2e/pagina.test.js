@@ -289,9 +289,9 @@ async function verificarCamposPT(p) {
 
 test("campos de números em pt-PT: vírgula decimal, pontos e espaços nos milhares, recusas à vista", async () => {
   await verificarCamposPT(pagina);
-  // A densidade extraída aparece com vírgula.
+  // A densidade extraída aparece com vírgula (seguida da marca da página de onde veio).
   assert.equal(await ficha("tinta_azul.pdf").locator('input[data-acao="densidade"]').inputValue(), "1,2");
-  assert.match(await ficha("tinta_azul.pdf").locator("dd").filter({ hasText: "Estado:" }).innerText(), /Densidade: 1,2 g\/cm³$/);
+  assert.match(await ficha("tinta_azul.pdf").locator("dd").filter({ hasText: "Estado:" }).innerText(), /Densidade: 1,2 g\/cm³p\. 1$/);
 });
 
 test("campos de números num Chromium em inglês (en-US): o mesmo texto, o mesmo valor", async () => {
