@@ -78,15 +78,17 @@ const std::vector<EntradaParte2>& TabelaParte2() {
   // clang-format off
   static const std::vector<EntradaParte2> tabela = {
       {"1", "Nitrato de amónio (adubos capazes de decomposição espontânea — nota 13)", {}, 5000,
-       10000, "nota 13", {"nitrato de amonio"}, true},
+       10000, "nota 13", {"nitrato de amonio"}, true, {.Azoto = FaixaDeAzoto{0, 24.5}}},
       {"2", "Nitrato de amónio (qualidade para adubos — nota 14)", {}, 1250, 5000, "nota 14",
-       {"nitrato de amonio"}, true},
+       {"nitrato de amonio"}, true,
+       {.Azoto = FaixaDeAzoto{24.5, 35, QualidadeNitrato::kAdubo}}},
       {"3", "Nitrato de amónio (pureza técnica — nota 15)", {"6484-52-2"}, 350, 2500,
-       "nota 15", {"nitrato de amonio"}, true},
+       "nota 15", {"nitrato de amonio"}, true,
+       {.Azoto = FaixaDeAzoto{24.5, 35, QualidadeNitrato::kTecnica}}},
       {"4",
        "Nitrato de amónio (matérias off-specs e adubos que não cumpram o ensaio de detonação "
        "— nota 16)",
-       {}, 10, 50, "nota 16", {"nitrato de amonio"}, true},
+       {}, 10, 50, "nota 16", {"nitrato de amonio"}, true, {.Azoto = FaixaDeAzoto{}}},
       {"5", "Nitrato de potássio (adubos compostos, forma comprimida/granulada — nota 17)",
        {"7757-79-1"}, 5000, 10000, "nota 17", {"nitrato de potassio"}, true},
       {"6", "Nitrato de potássio (adubos compostos, forma cristalina — nota 18)", {}, 1250,
@@ -98,7 +100,7 @@ const std::vector<EntradaParte2>& TabelaParte2() {
       {"9", "Bromo", {"7726-95-6"}, 20, 100, "", {"bromo", "bromine", "brome", "brom", "broom"},
        false},
       {"10", "Cloro", {"7782-50-5"}, 10, 25, "", {"cloro", "chlorine", "chlore", "chloor"},
-       false},
+       false, {.Gas = true}},
       {"11",
        "Compostos de níquel na forma de pó inalável (monóxido, dióxido, sulfureto, "
        "dissulfureto de triníquel, trióxido de diníquel)",
@@ -107,17 +109,22 @@ const std::vector<EntradaParte2>& TabelaParte2() {
       {"12", "Etilenoimina", {"151-56-4"}, 10, 20, "",
        {"etilenoimina", "etilenimina", "aziridina", "ethyleneimine", "ethylenimine", "aziridine"},
        false},
-      {"13", "Flúor", {"7782-41-4"}, 10, 20, "", {"fluor", "fluorine"}, false},
+      {"13", "Flúor", {"7782-41-4"}, 10, 20, "", {"fluor", "fluorine"}, false, {.Gas = true}},
       {"14", "Formaldeído (concentração ≥ 90 %)", {"50-00-0"}, 5, 50,
        "aplicável apenas com concentração ≥ 90 %",
-       {"formaldeido", "formol", "formaldehyde", "formaldehido", "formaldehyd"}, true},
+       {"formaldeido", "formol", "formaldehyde", "formaldehido", "formaldehyd"}, true,
+       {.PeloComponente = {.Decide = true}}},
       {"15", "Hidrogénio", {"1333-74-0"}, 5, 50, "",
-       {"hidrogenio", "hydrogen", "hidrogeno", "wasserstoff", "hydrogene", "waterstof"}, false},
+       {"hidrogenio", "hydrogen", "hidrogeno", "wasserstoff", "hydrogene", "waterstof"}, false,
+       {.Gas = true, .PeloNome = AdvertenciaExigida::kGasInflamavel}},
       {"16", "Cloreto de hidrogénio (gás liquefeito)", {"7647-01-0"}, 25, 250,
        "apenas gás liquefeito",
        {"cloreto de hidrogenio", "hydrogen chloride", "cloruro de hidrogeno", "chlorwasserstoff",
         "chlorure d'hydrogene", "waterstofchloride"},
-       true},
+       true,
+       {.Gas = true,
+        .Estado = EstadoExigido::kGasLiquefeito,
+        .PeloComponente = {.Decide = true}}},
       {"17", "Alquilchumbos", {}, 5, 50, "",
        {"alquilchumbo", "chumbo tetraetilo", "chumbo tetrametilo"}, false},
       {"18",
@@ -130,7 +137,10 @@ const std::vector<EntradaParte2>& TabelaParte2() {
         "isobutano", "isobutane", "isobutan", "propeno", "propileno", "propylene", "propene",
         "propen", "natural gas", "erdgas", "gaz naturel", "aardgas", "lng", "methane", "methan",
         "methaan"},
-       false},
+       false,
+       {.Gas = true,
+        .PeloNome = AdvertenciaExigida::kGasInflamavel,
+        .PelosPerigos = PerigosQueReconhecem::kGasInflamavelLiquefeito}},
       {"19", "Acetileno", {"74-86-2"}, 5, 50, "",
        {"acetileno", "acetylene", "acetylen", "acetyleen"}, false},
       {"20", "Óxido de etileno", {"75-21-8"}, 5, 50, "",
@@ -147,18 +157,19 @@ const std::vector<EntradaParte2>& TabelaParte2() {
       {"24", "Isocianato de metilo", {"624-83-9"}, 0.15, 0.15, "", {"isocianato de metilo"},
        false},
       {"25", "Oxigénio", {"7782-44-7"}, 200, 2000, "",
-       {"oxigenio", "oxygen", "oxigeno", "sauerstoff", "oxygene", "zuurstof"}, false},
+       {"oxigenio", "oxygen", "oxigeno", "sauerstoff", "oxygene", "zuurstof"}, false,
+       {.Gas = true, .PeloNome = AdvertenciaExigida::kGasComburente}},
       {"26", "2,4-Diisocianato de tolueno / 2,6-Diisocianato de tolueno",
        {"584-84-9", "91-08-7", "26471-62-5"}, 10, 100, "", {"diisocianato de tolueno", "tdi"},
        false},
       {"27", "Dicloreto de carbonilo (fosgénio)", {"75-44-5"}, 0.3, 0.75, "",
        {"fosgenio", "dicloreto de carbonilo", "phosgene", "fosgeno", "phosgen", "fosgeen",
         "carbonyl dichloride"},
-       false},
+       false, {.Gas = true}},
       {"28", "Arsina (tri-hidreto de arsénio)", {"7784-42-1"}, 0.2, 1, "",
-       {"arsina", "arsine", "arsin"}, false},
+       {"arsina", "arsine", "arsin"}, false, {.Gas = true}},
       {"29", "Fosfina (tri-hidreto de fósforo)", {"7803-51-2"}, 0.2, 1, "",
-       {"fosfina", "phosphine", "phosphin", "fosfine"}, false},
+       {"fosfina", "phosphine", "phosphin", "fosfine"}, false, {.Gas = true}},
       {"30", "Dicloreto de enxofre", {"10545-99-0"}, 1, 1, "", {"dicloreto de enxofre"},
        false},
       {"31", "Trióxido de enxofre", {"7446-11-9"}, 15, 75, "",
@@ -177,7 +188,7 @@ const std::vector<EntradaParte2>& TabelaParte2() {
        0.5, 2, "aplicável a misturas com > 5 % em massa destes cancerígenos",
        {"benzidina", "hidrazina", "2-naftilamina", "1,2-dibromoetano", "sulfato de dimetilo",
         "sulfato de dietilo", "1,3-propanossultona"},
-       true},
+       true, {.PeloComponente = {.Limite = 5, .Estrito = true, .Decide = true}}},
       {"34a", "Produtos petrolíferos — gasolinas e naftas", {"86290-81-5", "8006-61-9"}, 2500,
        25000, "",
        {"gasolina", "nafta", "gasoline", "petrol", "benzin", "benzine", "ottokraftstoff",
@@ -206,16 +217,16 @@ const std::vector<EntradaParte2>& TabelaParte2() {
        "ambientais)",
        {}, 2500, 25000, "", {"biodiesel", "combustivel alternativo", "hvo"}, true},
       {"35", "Amoníaco anidro", {"7664-41-7"}, 50, 200, "",
-       {"amoniaco anidro", "amoniaco", "ammonia", "ammoniak", "ammoniac"}, false},
+       {"amoniaco anidro", "amoniaco", "ammonia", "ammoniak", "ammoniac"}, false, {.Gas = true}},
       {"36", "Trifluoreto de boro", {"7637-07-2"}, 5, 20, "",
        {"trifluoreto de boro", "boron trifluoride", "trifluoruro de boro", "bortrifluorid",
         "trifluorure de bore"},
-       false},
+       false, {.Gas = true}},
       {"37", "Sulfureto de hidrogénio", {"7783-06-4"}, 5, 20, "",
        {"sulfureto de hidrogenio", "acido sulfidrico", "gas sulfidrico", "hydrogen sulfide",
         "hydrogen sulphide", "sulfuro de hidrogeno", "schwefelwasserstoff",
         "sulfure d'hydrogene", "zwavelwaterstof"},
-       false},
+       false, {.Gas = true}},
       {"38", "Piperidina", {"110-89-4"}, 50, 200, "", {"piperidina", "piperidine", "piperidin"},
        false},
       {"39", "Bis(2-dimetilaminoetil)(metil)amina", {"3030-47-5"}, 50, 200, "",
@@ -279,6 +290,21 @@ const std::vector<std::string>& TiposArmazenagem() {
 const std::vector<std::string>& EstadosFisicos() {
   static const std::vector<std::string> tabela = {"Sólido", "Líquido", "Gasoso", "Gás Liquefeito"};
   return tabela;
+}
+
+bool FaixaDeAzoto::Contem(double azoto, bool tecnico) const {
+  const bool qualidade = Qualidade == QualidadeNitrato::kQualquer ||
+                         (Qualidade == QualidadeNitrato::kTecnica) == tecnico;
+  return azoto > AcimaDe && azoto <= Ate && qualidade;
+}
+
+std::optional<EntradaParte2> EntradaPorNumero(std::string_view numero) {
+  for (const EntradaParte2& entrada : TabelaParte2()) {
+    if (entrada.Numero == numero) {
+      return entrada;
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<EntradaParte2> EntradaPorCAS(std::string_view cas) {

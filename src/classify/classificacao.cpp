@@ -469,33 +469,22 @@ bool EhGasLiquefeito(const fds::Extracao& e) {
          temClasse(e.ClassesPerigo, "Press. Gas (Ref. Liq.)");
 }
 
+bool CumpreEstado(const anexo1::EntradaParte2& entrada, const fds::Extracao& e) {
+  return entrada.Condicoes.Estado != anexo1::EstadoExigido::kGasLiquefeito || EhGasLiquefeito(e);
+}
+
 // Atividade de uma entrada reconhecida por um componente: a concentração tem de
-// chegar ao que a entrada exige (formaldeído ≥ 90 %, cancerígenos > 5 %, o
-// cloreto de hidrogénio só como gás liquefeito).
+// chegar à que a entrada exige (a substância a 90 %, o formaldeído ≥ 90 %, os
+// cancerígenos > 5 %), no estado que ela exige (o cloreto de hidrogénio só
+// como gás liquefeito).
 bool ComponenteAtivo(const anexo1::EntradaParte2& entrada, const fds::Componente& c,
                      const fds::Extracao& e) {
-  if (entrada.Numero == "16") {
-    return c.TemPerc && c.PercMin >= 90 && EhGasLiquefeito(e);
-  }
-  if (entrada.Numero == "14") {
-    return c.TemPerc && c.PercMin >= 90;
-  }
-  if (entrada.Numero == "33") {
-    return c.TemPerc && c.PercMin > 5;
-  }
-  return c.TemPerc && c.PercMin >= 90 && !entrada.Confirmar;
+  const anexo1::TeorMinimo& teor = entrada.Condicoes.PeloComponente;
+  const bool chega = teor.Estrito ? c.PercMin > teor.Limite : c.PercMin >= teor.Limite;
+  return c.TemPerc && chega && CumpreEstado(entrada, e) && (teor.Decide || !entrada.Confirmar);
 }
 
-std::optional<anexo1::EntradaParte2> EntradaPorNumero(std::string_view numero) {
-  for (const anexo1::EntradaParte2& entrada : anexo1::TabelaParte2()) {
-    if (entrada.Numero == numero) {
-      return entrada;
-    }
-  }
-  return std::nullopt;
-}
-
-// Entrada 18: gases inflamáveis liquefeitos de categoria 1 ou 2. O GPL chega
+// Gases inflamáveis liquefeitos de categoria 1 ou 2 (entrada 18). O GPL chega
 // lá pelo nome; um gás como o isobutano, cujo nome não tem chave da entrada e
 // que não tem CAS na tabela, chega pelas frases (H220/H221 com H280) e pelo
 // estado físico liquefeito, que é o que a entrada exige.
@@ -516,13 +505,6 @@ bool TemAdvertenciaDeGas(const fds::Extracao& e) {
   return Tem(e, "H280") || Tem(e, "H281") || EhGasInflamavel(e) || EhGasComburente(e);
 }
 
-// Entradas de substâncias que são gases à temperatura ambiente.
-bool EhEntradaDeGas(std::string_view numero) {
-  static constexpr std::array<std::string_view, 12> kGases = {"10", "13", "15", "16", "18", "25",
-                                                              "27", "28", "29", "35", "36", "37"};
-  return std::find(kGases.begin(), kGases.end(), numero) != kGases.end();
-}
-
 struct Atividade {
   bool ativa = false;
   std::string nota;  // junta-se ao motivo
@@ -534,7 +516,7 @@ struct Atividade {
 // nenhuma de gás é uma solução ou uma mistura (amoníaco a 25 % em água), não a
 // substância: fica por confirmar.
 Atividade AtividadeDoProduto(const anexo1::EntradaParte2& entrada, const fds::Extracao& e) {
-  if (entrada.Numero == "16") {
+  if (entrada.Condicoes.Estado == anexo1::EstadoExigido::kGasLiquefeito) {
     if (EhGasLiquefeito(e)) {
       return {true, IguaisSemCaixa(e.EstadoFisico, "Gás Liquefeito")
                         ? " e estado físico gás liquefeito"
@@ -544,8 +526,7 @@ Atividade AtividadeDoProduto(const anexo1::EntradaParte2& entrada, const fds::Ex
   }
   const bool condensado =
       IguaisSemCaixa(e.EstadoFisico, "Líquido") || IguaisSemCaixa(e.EstadoFisico, "Sólido");
-  if (!entrada.Confirmar && EhEntradaDeGas(entrada.Numero) && condensado &&
-      !TemAdvertenciaDeGas(e)) {
+  if (!entrada.Confirmar && entrada.Condicoes.Gas && condensado && !TemAdvertenciaDeGas(e)) {
     return {false, " — estado físico lido «" + e.EstadoFisico +
                        "» sem advertência de gás: confirmar que é a substância e não uma "
                        "solução ou mistura"};
@@ -559,29 +540,41 @@ Atividade AtividadeDoProduto(const anexo1::EntradaParte2& entrada, const fds::Ex
 // sem frase H nenhuma, a entrada fica por confirmar; com outras frases, não é.
 enum class PeloNome { kAceite, kPorConfirmar, kRecusado };
 
-PeloNome AceitarPeloNome(const anexo1::EntradaParte2& entrada, const fds::Extracao& e) {
-  bool com_advertencia = true;
-  if (entrada.Numero == "15" || entrada.Numero == "18") {
-    com_advertencia = EhGasInflamavel(e);
-  } else if (entrada.Numero == "25") {
-    com_advertencia = EhGasComburente(e);
+bool TemAdvertencia(anexo1::AdvertenciaExigida advertencia, const fds::Extracao& e) {
+  switch (advertencia) {
+    case anexo1::AdvertenciaExigida::kNenhuma: return true;
+    case anexo1::AdvertenciaExigida::kGasInflamavel: return EhGasInflamavel(e);
+    case anexo1::AdvertenciaExigida::kGasComburente: return EhGasComburente(e);
   }
-  if (com_advertencia) {
+  return true;
+}
+
+PeloNome AceitarPeloNome(const anexo1::EntradaParte2& entrada, const fds::Extracao& e) {
+  if (TemAdvertencia(entrada.Condicoes.PeloNome, e)) {
     return PeloNome::kAceite;
   }
   return e.FrasesH.empty() ? PeloNome::kPorConfirmar : PeloNome::kRecusado;
 }
 
-bool EhNitratoDeAmonio(std::string_view numero) {
-  return numero == "1" || numero == "2" || numero == "3" || numero == "4";
+bool ReconhecidaPelosPerigos(const anexo1::EntradaParte2& entrada, const fds::Extracao& e) {
+  switch (entrada.Condicoes.PelosPerigos) {
+    case anexo1::PerigosQueReconhecem::kNenhuns: return false;
+    case anexo1::PerigosQueReconhecem::kGasInflamavelLiquefeito:
+      return EhGasInflamavelLiquefeito(e);
+  }
+  return false;
 }
 
-// Entrada do nitrato de amónio para um produto que declara no nome o teor de
-// azoto ("27 % N", "N 27 %", "azoto 27 %"), segundo as notas 13 a 15 do anexo
-// I: adubo com mais de 24,5 % de azoto → entrada 2 (nota 14); até 24,5 % →
-// entrada 1 (nota 13); qualidade técnica (sem ser adubo) acima de 24,5 % →
-// entrada 3 (nota 15). Sem teor declarado, nenhuma (ficam as quatro).
-std::optional<std::string> EntradaNitratoDeAmonio(const std::string& nome) {
+// Teor de azoto que um produto de nitrato de amónio declara no nome ("27 % N",
+// "N 27 %", "azoto 27 %") e se é de qualidade técnica: escolhe a entrada cuja
+// faixa o contém (notas 13 a 15). Sem teor declarado, ou com um teor que o
+// nitrato de amónio não pode ter (acima de 35 %), nada: ficam as quatro.
+struct AzotoDeclarado {
+  double azoto = 0;
+  bool tecnico = false;
+};
+
+std::optional<AzotoDeclarado> AzotoDoNome(const std::string& nome) {
   static const RE2 kAzotoDepois(R"((\d+(?:[.,]\d+)?)\s*%\s*(?:de\s+)?(?:n|azoto|nitrogenio)\b)");
   static const RE2 kAzotoAntes(R"(\b(?:n|azoto|nitrogenio)\s*[:=]?\s*(\d+(?:[.,]\d+)?)\s*%)");
   auto contem = [&](std::string_view parte) { return nome.find(parte) != std::string::npos; };
@@ -598,11 +591,7 @@ std::optional<std::string> EntradaNitratoDeAmonio(const std::string& nome) {
   if (azoto <= 0 || azoto > 35) {
     return std::nullopt;
   }
-  const bool tecnico = contem("tecnic") || contem("technical");
-  if (azoto > 24.5) {
-    return tecnico ? "3" : "2";
-  }
-  return "1";
+  return AzotoDeclarado{azoto, contem("tecnic") || contem("technical")};
 }
 
 bool EhAlfanumericoASCII(unsigned char c) {
@@ -715,11 +704,11 @@ std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e,
   // O nome do ficheiro posto no lugar de um identificador que não se leu não diz
   // nada do produto ("propano.pdf"): nunca decide uma entrada.
   const std::string nome = e.NomeComercialDoFicheiro ? "" : fds::Normalizar(e.NomeComercial);
-  const std::optional<std::string> nitrato = EntradaNitratoDeAmonio(nome);
+  const std::optional<AzotoDeclarado> azoto = AzotoDoNome(nome);
   for (const anexo1::EntradaParte2& entrada : EntradasDoNome(nome)) {
     std::string motivo = "nome do produto corresponde a «" + entrada.Nome + "»";
-    if (nitrato && EhNitratoDeAmonio(entrada.Numero)) {
-      if (entrada.Numero != *nitrato) {
+    if (azoto && entrada.Condicoes.Azoto) {
+      if (!entrada.Condicoes.Azoto->Contem(azoto->azoto, azoto->tecnico)) {
         continue;
       }
       motivo += " (teor de azoto declarado no nome)";
@@ -739,18 +728,21 @@ std::vector<CandidatoParte2> corresponderParte2(const fds::Extracao& e,
       !r.empty() ||
       std::any_of(e.Componentes.begin(), e.Componentes.end(), [&](const fds::Componente& c) {
         auto entrada = anexo1::EntradaPorCAS(c.CAS);
-        return entrada && entrada->Numero != "18" && ComponenteAtivo(*entrada, c, e);
+        return entrada &&
+               entrada->Condicoes.PelosPerigos == anexo1::PerigosQueReconhecem::kNenhuns &&
+               ComponenteAtivo(*entrada, c, e);
       });
-  if (!designada && EhGasInflamavelLiquefeito(e)) {
-    if (auto entrada = EntradaPorNumero("18")) {
-      const std::string liquefeito = IguaisSemCaixa(e.EstadoFisico, "Gás Liquefeito")
-                                         ? " e estado físico gás liquefeito"
-                                         : " e classe gás liquefeito na secção 2";
-      const std::string frase = Tem(e, "H220") ? "H220" : "H221";
-      juntar(Candidato(*entrada, frase + " + H280" + liquefeito + " (gás inflamável liquefeito)",
-                       !entrada->Confirmar),
-             FonteDaFrase(e, frase));
+  for (const anexo1::EntradaParte2& entrada : anexo1::TabelaParte2()) {
+    if (designada || !ReconhecidaPelosPerigos(entrada, e)) {
+      continue;
     }
+    const std::string liquefeito = IguaisSemCaixa(e.EstadoFisico, "Gás Liquefeito")
+                                       ? " e estado físico gás liquefeito"
+                                       : " e classe gás liquefeito na secção 2";
+    const std::string frase = Tem(e, "H220") ? "H220" : "H221";
+    juntar(Candidato(entrada, frase + " + H280" + liquefeito + " (gás inflamável liquefeito)",
+                     !entrada.Confirmar),
+           FonteDaFrase(e, frase));
   }
 
   for (std::size_t k = 0; k < e.Componentes.size(); ++k) {

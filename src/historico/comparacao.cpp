@@ -110,12 +110,8 @@ std::string NomeCategoria(const std::string& codigo) {
 }
 
 std::string NomeEntrada(const std::string& numero) {
-  for (const anexo1::EntradaParte2& e : anexo1::TabelaParte2()) {
-    if (e.Numero == numero) {
-      return numero + " (" + e.Nome + ")";
-    }
-  }
-  return numero;
+  auto e = anexo1::EntradaPorNumero(numero);
+  return e ? numero + " (" + e->Nome + ")" : numero;
 }
 
 class Redator {

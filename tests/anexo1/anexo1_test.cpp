@@ -83,6 +83,39 @@ TEST(EntradaPorCAS, Casos) {
   EXPECT_EQ(metanol->QSup, 5000);
 }
 
+TEST(EntradaPorNumero, Casos) {
+  EXPECT_EQ(EntradaPorNumero("14")->Nome, "Formaldeído (concentração ≥ 90 %)");
+  EXPECT_EQ(EntradaPorNumero("34a")->QInf, 2500);
+  for (std::string_view numero : {"", "34", "49", " 14", "014"}) {
+    SCOPED_TRACE(numero);
+    EXPECT_FALSE(EntradaPorNumero(numero));
+  }
+}
+
+// Um teor de azoto declarado escolhe uma só entrada do nitrato de amónio, por
+// qualidade; a 4 (nota 16) nunca é escolhida pelo teor.
+TEST(FaixaDeAzoto, UmaEntradaPorTeorEQualidade) {
+  struct Caso {
+    double azoto;
+    bool tecnico;
+    std::string numero;
+  };
+  const Caso casos[] = {
+      {20, false, "1"},   {24.5, false, "1"}, {24.5, true, "1"}, {24.6, false, "2"},
+      {34.5, false, "2"}, {35, true, "3"},    {27, true, "3"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.azoto) + (c.tecnico ? " técnico" : " adubo"));
+    std::vector<std::string> escolhidas;
+    for (const EntradaParte2& e : TabelaParte2()) {
+      if (e.Condicoes.Azoto && e.Condicoes.Azoto->Contem(c.azoto, c.tecnico)) {
+        escolhidas.push_back(e.Numero);
+      }
+    }
+    EXPECT_EQ(escolhidas, std::vector<std::string>{c.numero});
+  }
+}
+
 TEST(EntradasPorNome, Casos) {
   struct Caso {
     std::string_view nome;
