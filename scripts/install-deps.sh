@@ -26,8 +26,8 @@ pacotes=(
   clang-16 libclang-rt-16-dev
   # Windows: compilação cruzada, fontes do Debian das bibliotecas, testes no Wine
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev unicode-data perl wine64
-  # Windows: o instalador do pacote
-  nsis
+  # Windows: o instalador do pacote e a sua assinatura (só com um certificado)
+  nsis osslsigncode
 )
 
 sudo_cmd=()

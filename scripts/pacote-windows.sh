@@ -40,9 +40,19 @@ rm -rf "$build/pacote"
 mkdir -p "$arvore/third_party/windows/poppler/Library/bin" "$arvore/third_party/tesseract" \
   "$arvore/third_party/tessdata" "$arvore/LICENCAS" "$build/dist"
 
+# Assinatura Authenticode: só com um certificado configurado (KALDRO_CERTIFICADO,
+# ver README); sem ele, os programas e o instalador ficam por assinar.
+assinar=()
+if [ -n "${KALDRO_CERTIFICADO:-}" ]; then
+  assinar=(-DASSINAR="$raiz/scripts/assinar-windows.sh")
+fi
+
 # Sem os símbolos: o pacote leva só o que corre.
 instalar_exe() {
   "$alvo-strip" -o "$2" "$1"
+  if [ ${#assinar[@]} -gt 0 ]; then
+    "$raiz/scripts/assinar-windows.sh" "$2"
+  fi
 }
 instalar_exe "$build/kaldro-iniciar.exe" "$arvore/kaldro-iniciar.exe"
 instalar_exe "$build/kaldro-web.exe" "$arvore/third_party/kaldro-web.exe"
@@ -53,6 +63,15 @@ instalar_exe "$prefixo/bin/tesseract.exe" "$arvore/third_party/tesseract/tessera
 # o osd.traineddata dá a orientação das páginas digitalizadas de lado.
 install -m 0644 "$tessdata/por.traineddata" "$tessdata/eng.traineddata" "$tessdata/osd.traineddata" \
   "$arvore/third_party/tessdata/"
+
+# As FDS de exemplo (fictícias) da compilação: o serviço copia-as para a pasta
+# KALDRO dos Documentos do utilizador enquanto ela não tiver nenhum PDF.
+if [ -z "$(find "$build/exemplos" -maxdepth 1 -name '*.pdf' -print -quit 2>/dev/null)" ]; then
+  echo "faltam as FDS de exemplo em $build/exemplos (alvo exemplos)" >&2
+  exit 1
+fi
+mkdir -p "$arvore/exemplos"
+install -m 0644 "$build"/exemplos/*.pdf "$arvore/exemplos/"
 
 # Textos para o Bloco de Notas: UTF-8 com BOM e fins de linha do Windows.
 texto_windows() {
@@ -121,4 +140,5 @@ done
 makensis -V2 -INPUTCHARSET UTF8 \
   -DVERSAO="$versao" -DSAIDA="$build/dist/KALDRO-$versao-instalar.exe" \
   -DICONE="$raiz/assets/icone.ico" -DINSTALAR="$instalar" -DREMOVER="$remover" \
+  -DEDITOR="KALDRO" "${assinar[@]}" \
   "$raiz/pacote/windows/instalador.nsi"

@@ -3,6 +3,8 @@
 // escutar). Não mostra nenhuma falha: no pior caso o browser mostra a sua
 // própria página de erro de ligação.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "plataforma/processo.h"
 #include "plataforma/rede.h"
@@ -18,16 +20,26 @@ constexpr std::chrono::milliseconds kPrazoSonda{500};
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace kaldro::plataforma;
+  auto executavel = CaminhoExecutavel();
+  fs::path pasta = executavel ? executavel->parent_path() : fs::path(".");
+  const std::string servico = NomeDePrograma("kaldro-web");
+  const fs::path candidatos[] = {pasta / "third_party" / servico, pasta / servico};
+  // O instalador e o desinstalador param o serviço desta instalação antes de
+  // tocar nos ficheiros: um kaldro-web.exe a correr não se substitui nem apaga.
+  const std::vector<std::string> argumentos = ArgumentosDoPrograma(argc, argv);
+  if (argumentos.size() == 1 && argumentos[0] == "--parar") {
+    for (const fs::path& candidato : candidatos) {
+      (void)TerminarProcessosDe(candidato);
+    }
+    return 0;
+  }
   if (SondarTcp(kPorta, kPrazoSonda)) {
     AbrirBrowser(kUrl);
     return 0;
   }
-  auto executavel = CaminhoExecutavel();
-  fs::path pasta = executavel ? executavel->parent_path() : fs::path(".");
-  const std::string servico = NomeDePrograma("kaldro-web");
-  for (const fs::path& candidato : {pasta / "third_party" / servico, pasta / servico}) {
+  for (const fs::path& candidato : candidatos) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(candidato, ec))) {
       (void)ArrancarDesligado({candidato.string()}, pasta);

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::path atual = std::filesystem::current_path(ec);
     definicoes.pasta_default = avaliacao::ResolverPastaDefault(
-        plataforma::CaminhoExecutavel(), ec ? std::nullopt : std::optional(atual));
+        plataforma::CaminhoExecutavel(), ec ? std::nullopt : std::optional(atual),
+        plataforma::PastaDosDocumentos());
   } else {
     definicoes.pasta_default = o.pasta;
   }

@@ -5,12 +5,23 @@
 ;   ICONE      o ícone da aplicação
 ;   INSTALAR   ficheiro com as instruções que copiam a árvore do pacote
 ;   REMOVER    ficheiro com as instruções que apagam só esses ficheiros e pastas
+;   EDITOR     quem publica o KALDRO (a entrada de desinstalação)
+;   ASSINAR    (opcional) o programa que assina um .exe no lugar
 ; O desinstalador apaga o que o instalador pôs, um ficheiro de cada vez: as
 ; FDS, sessões e exportações que o utilizador tenha guardado dentro da pasta
 ; do programa ficam, e com elas a pasta.
 ; O KALDRO é só x86-64: o instalador também (e corre no Wine de 64 bits dos testes).
 Target amd64-unicode
 !include "MUI2.nsh"
+!include "FileFunc.nsh"
+
+; Assinatura: com ASSINAR (o scripts/assinar-windows.sh, quando há um
+; certificado configurado) o instalador e o desinstalador são assinados logo
+; que o makensis os escreve; sem ele, ficam por assinar.
+!ifdef ASSINAR
+  !finalize '"${ASSINAR}" "%1"'
+  !uninstfinalize '"${ASSINAR}" "%1"'
+!endif
 
 !define CHAVE_DESINSTALAR "Software\Microsoft\Windows\CurrentVersion\Uninstall\KALDRO"
 
@@ -36,8 +47,16 @@ BrandingText "KALDRO ${VERSAO}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Portuguese"
 
+; O serviço desta instalação, se estiver a correr, tem o kaldro-web.exe aberto:
+; não se substituiria nem apagaria. O lançador para só esse (pelo caminho).
+!macro PararServico
+  IfFileExists "$INSTDIR\kaldro-iniciar.exe" 0 +2
+    ExecWait '"$INSTDIR\kaldro-iniciar.exe" --parar'
+!macroend
+
 Section "KALDRO"
   SetShellVarContext current
+  !insertmacro PararServico
   !include "${INSTALAR}"
   WriteUninstaller "$INSTDIR\desinstalar.exe"
 
@@ -49,6 +68,11 @@ Section "KALDRO"
   WriteRegStr HKCU "Software\KALDRO" "Pasta" "$INSTDIR"
   WriteRegStr HKCU "${CHAVE_DESINSTALAR}" "DisplayName" "KALDRO"
   WriteRegStr HKCU "${CHAVE_DESINSTALAR}" "DisplayVersion" "${VERSAO}"
+  WriteRegStr HKCU "${CHAVE_DESINSTALAR}" "Publisher" "${EDITOR}"
+  ; O tamanho que «Aplicações instaladas» mostra, em KiB.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  WriteRegDWORD HKCU "${CHAVE_DESINSTALAR}" "EstimatedSize" "$0"
   WriteRegStr HKCU "${CHAVE_DESINSTALAR}" "DisplayIcon" "$INSTDIR\kaldro-iniciar.exe"
   WriteRegStr HKCU "${CHAVE_DESINSTALAR}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${CHAVE_DESINSTALAR}" "UninstallString" '"$INSTDIR\desinstalar.exe"'
@@ -59,6 +83,7 @@ SectionEnd
 
 Section "Uninstall"
   SetShellVarContext current
+  !insertmacro PararServico
   Delete "$SMPROGRAMS\KALDRO.lnk"
   Delete "$DESKTOP\KALDRO.lnk"
   ; A lembrança da última pasta é do programa, não do utilizador.

@@ -1,9 +1,11 @@
 #include "avaliacao/configuracao.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
 #include "anexo1/anexo1.h"
+#include "avaliacao/pasta.h"
 #include "base/caminho.h"
 #include "comum/ficheiros.h"
 #include "comum/nomes_ficheiros.h"
@@ -49,13 +51,59 @@ void LembrarPasta(const std::string& pasta) {
   GuardarUltimaPasta(CaminhoConfig(plataforma::CaminhoExecutavel()), pasta);
 }
 
+namespace {
+
+bool EhPasta(const fs::path& caminho) {
+  return plataforma::TipoDoCaminho(Caminho(caminho)) == plataforma::TipoDeEntrada::kPasta;
+}
+
+bool TemPDF(const fs::path& pasta) {
+  auto entradas = plataforma::ListarPasta(Caminho(pasta));
+  return entradas && std::any_of(entradas->begin(), entradas->end(), [](const auto& e) {
+           return e.tipo == plataforma::TipoDeEntrada::kFicheiro && TemExtensaoPDF(e.nome);
+         });
+}
+
+// As FDS de exemplo do pacote para `pasta`, quando ela não tem nenhum PDF: um
+// utilizador novo vê o percurso inteiro. Falhas ficam caladas: a pasta mostra
+// o que tiver.
+void PorExemplos(const fs::path& pasta, const std::optional<fs::path>& executavel) {
+  if (!executavel || TemPDF(pasta)) {
+    return;
+  }
+  const fs::path d = executavel->parent_path();
+  for (const fs::path& origem : {d / "exemplos", d.parent_path() / "exemplos"}) {
+    auto entradas = plataforma::ListarPasta(Caminho(origem));
+    if (!entradas) {
+      continue;
+    }
+    for (const plataforma::EntradaDePasta& e : *entradas) {
+      const Caminho destino = Caminho(pasta) / e.nome;
+      if (e.tipo == plataforma::TipoDeEntrada::kFicheiro && TemExtensaoPDF(e.nome) &&
+          plataforma::TipoDoCaminho(destino) == plataforma::TipoDeEntrada::kNenhuma) {
+        (void)plataforma::CopiarFicheiro(Caminho(origem) / e.nome, destino);
+      }
+    }
+    return;
+  }
+}
+
+}  // namespace
+
 std::string ResolverPastaDefault(const std::optional<fs::path>& executavel,
-                                 const std::optional<fs::path>& pasta_trabalho) {
+                                 const std::optional<fs::path>& pasta_trabalho,
+                                 const std::optional<fs::path>& documentos) {
   std::error_code ec;
   std::string lembrada = LerUltimaPasta(CaminhoConfig(executavel));
-  if (!lembrada.empty() &&
-      plataforma::TipoDoCaminho(Caminho(lembrada)) == plataforma::TipoDeEntrada::kPasta) {
+  if (!lembrada.empty() && EhPasta(Caminho(lembrada))) {
     return lembrada;
+  }
+  if (documentos) {
+    const fs::path pasta = *documentos / kPastaNosDocumentos;
+    // Se não puder ser criada, o utilizador vê-o ao listar a pasta.
+    (void)plataforma::CriarPastas(pasta);
+    PorExemplos(pasta, executavel);
+    return TextoDoCaminho(pasta);
   }
   std::vector<fs::path> candidatos;
   if (executavel) {

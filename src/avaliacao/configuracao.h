@@ -25,11 +25,19 @@ void GuardarUltimaPasta(const std::filesystem::path& config, const std::string& 
 // Lembra a pasta no ficheiro ao lado do executável deste processo.
 void LembrarPasta(const std::string& pasta);
 
-// A pasta por omissão: a lembrada se ainda existe; senão o primeiro candidato
-// fds_input existente (junto à pasta-mãe de um "bin", junto ao executável, na
-// pasta de trabalho); senão cria o primeiro candidato e devolve-o.
+// Nome da pasta por omissão dentro dos Documentos do utilizador (Windows).
+inline constexpr const char* kPastaNosDocumentos = "KALDRO FDS";
+
+// A pasta por omissão: a lembrada se ainda existe. Senão, com `documentos` (a
+// pasta Documentos do Windows), "<documentos>/KALDRO FDS", criada e, enquanto não
+// tiver nenhum PDF, com as FDS de exemplo do pacote ("exemplos" junto ao
+// executável ou à pasta acima dele; nada do que lá está é substituído). Sem
+// `documentos`, o primeiro candidato fds_input existente (junto à pasta-mãe de
+// um "bin", junto ao executável, na pasta de trabalho); senão cria o primeiro
+// candidato e devolve-o.
 std::string ResolverPastaDefault(const std::optional<std::filesystem::path>& executavel,
-                                 const std::optional<std::filesystem::path>& pasta_trabalho);
+                                 const std::optional<std::filesystem::path>& pasta_trabalho,
+                                 const std::optional<std::filesystem::path>& documentos = {});
 
 // O que a página precisa de saber ao abrir: as tabelas do anexo I (unidades,
 // categorias da parte 1, entradas da parte 2, estados físicos, tipos de

@@ -46,6 +46,12 @@ std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv
 // Caminho absoluto do executável `nome` no PATH, ou vazio.
 std::optional<std::filesystem::path> ProcurarNoPath(const std::string& nome);
 
+// Termina os processos que correm o programa `executavel` (o mesmo ficheiro,
+// pelo caminho completo, sem distinguir maiúsculas em Windows) e espera até 5 s
+// que saiam; os de outros programas com o mesmo nome ficam. Devolve quantos
+// terminou.
+int TerminarProcessosDe(const Caminho& executavel);
+
 // Verdadeiro quando um programa que lê a linha de comandos na página de código
 // ANSI do Windows (um main(argc, argv) de C, como o do tesseract) recebe `utf8`
 // sem perder nenhum carácter; um "Ł" ou um emoji fora dela chegam como "?". Em

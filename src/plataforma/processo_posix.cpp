@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -469,6 +470,32 @@ std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv
     }
   }).detach();
   return {};
+}
+
+int TerminarProcessosDe(const Caminho& executavel) {
+  std::error_code ec;
+  const fs::path alvo = fs::weakly_canonical(executavel, ec);
+  std::vector<pid_t> terminados;
+  for (fs::directory_iterator it("/proc", ec), fim; !ec && it != fim; it.increment(ec)) {
+    const std::string pid = it->path().filename().string();
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    std::error_code ec_exe;
+    if (fs::read_symlink(it->path() / "exe", ec_exe) == alvo && !ec_exe &&
+        ::kill(static_cast<pid_t>(std::stol(pid)), SIGTERM) == 0) {
+      terminados.push_back(static_cast<pid_t>(std::stol(pid)));
+    }
+  }
+  // Até 5 s para saírem (o sinal 0 só pergunta se o processo ainda existe).
+  for (int i = 0; i < 50; ++i) {
+    if (std::none_of(terminados.begin(), terminados.end(),
+                     [](pid_t p) { return ::kill(p, 0) == 0; })) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return static_cast<int>(terminados.size());
 }
 
 bool PassaPelaPaginaDeCodigo(std::string_view) { return true; }

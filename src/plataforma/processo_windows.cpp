@@ -1,6 +1,8 @@
 #include "plataforma/processo_windows.h"
 
 #include <windows.h>
+// tlhelp32.h depois de windows.h: precisa dos tipos dele.
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -479,6 +481,42 @@ std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv
   ::CloseHandle(pi->hThread);
   ::CloseHandle(pi->hProcess);
   return {};
+}
+
+int TerminarProcessosDe(const Caminho& executavel) {
+  HANDLE fotografia = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (fotografia == INVALID_HANDLE_VALUE) {
+    return 0;
+  }
+  const std::wstring alvo = executavel.native();
+  const std::wstring nome = executavel.filename().native();
+  int terminados = 0;
+  PROCESSENTRY32W entrada{};
+  entrada.dwSize = sizeof(entrada);
+  for (BOOL ha = ::Process32FirstW(fotografia, &entrada); ha;
+       ha = ::Process32NextW(fotografia, &entrada)) {
+    if (::CompareStringOrdinal(entrada.szExeFile, -1, nome.c_str(), -1, TRUE) != CSTR_EQUAL) {
+      continue;
+    }
+    HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE,
+                             FALSE, entrada.th32ProcessID);
+    if (h == nullptr) {
+      continue;
+    }
+    wchar_t imagem[32768];
+    DWORD tamanho = static_cast<DWORD>(std::size(imagem));
+    // Só o do caminho pedido: outro KALDRO instalado noutra pasta continua.
+    if (::QueryFullProcessImageNameW(h, 0, imagem, &tamanho) &&
+        ::CompareStringOrdinal(imagem, static_cast<int>(tamanho), alvo.c_str(),
+                               static_cast<int>(alvo.size()), TRUE) == CSTR_EQUAL &&
+        ::TerminateProcess(h, 1)) {
+      ::WaitForSingleObject(h, 5000);
+      ++terminados;
+    }
+    ::CloseHandle(h);
+  }
+  ::CloseHandle(fotografia);
+  return terminados;
 }
 
 bool PassaPelaPaginaDeCodigo(std::string_view utf8) {

@@ -44,6 +44,12 @@ std::string NomeDePrograma(const std::string& nome);
 // fora do Windows.
 std::vector<std::filesystem::path> TesseractInstalado();
 
+// A pasta Documentos do utilizador, onde o Windows guarda o que é dele (e não
+// na pasta do programa, que um desinstalador apaga); vazio se o sistema não a
+// dá. Em POSIX sempre vazio: a pasta por omissão fica ao lado do programa, como
+// o make run a prepara.
+std::optional<std::filesystem::path> PastaDosDocumentos();
+
 // Número deste processo no sistema.
 std::uint64_t IdDesteProcesso();
 

@@ -60,6 +60,8 @@ std::string NomeDePrograma(const std::string& nome) { return nome; }
 
 std::vector<fs::path> TesseractInstalado() { return {}; }
 
+std::optional<fs::path> PastaDosDocumentos() { return std::nullopt; }
+
 std::uint64_t IdDesteProcesso() { return static_cast<std::uint64_t>(::getpid()); }
 
 bool ProcessoExiste(std::uint64_t processo) {

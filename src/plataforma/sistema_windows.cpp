@@ -1,6 +1,7 @@
 #include <windows.h>
 // shellapi.h depois de windows.h: precisa dos tipos dele.
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <ctime>
 
@@ -112,6 +113,14 @@ std::string NomeDePrograma(const std::string& nome) { return nome + ".exe"; }
 std::vector<fs::path> TesseractInstalado() {
   return {fs::path(L"C:\\Program Files\\Tesseract-OCR\\tesseract.exe"),
           fs::path(L"C:\\Program Files (x86)\\Tesseract-OCR\\tesseract.exe")};
+}
+
+std::optional<fs::path> PastaDosDocumentos() {
+  wchar_t caminho[MAX_PATH];
+  if (::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, caminho) != S_OK) {
+    return std::nullopt;
+  }
+  return fs::path(caminho);
 }
 
 std::uint64_t IdDesteProcesso() { return ::GetCurrentProcessId(); }

@@ -4,9 +4,12 @@
 
 #include "apoio/pasta_temporaria.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "comum/ficheiros.h"
 
@@ -48,6 +51,40 @@ TEST_F(ResolverPastaDefaultTest, PastaDeTrabalhoQuandoSoElaTemFdsInput) {
   EXPECT_EQ(ResolverPastaDefault(raiz_ / "Y" / "kaldro-web", raiz_ / "trabalho"),
             (raiz_ / "trabalho" / "fds_input").string());
   EXPECT_FALSE(fs::exists(raiz_ / "Y" / "fds_input"));
+}
+
+// Windows: a pasta nos Documentos do utilizador, com as FDS de exemplo do
+// pacote (ao lado da pasta do serviço) enquanto não tiver nenhum PDF.
+TEST_F(ResolverPastaDefaultTest, NosDocumentosComOsExemplosDoPacote) {
+  const fs::path exe = raiz_ / "KALDRO" / "third_party" / "kaldro-web.exe";
+  fs::create_directories(exe.parent_path());
+  fs::create_directories(raiz_ / "KALDRO" / "exemplos" / "sub.pdf");
+  for (const char* nome : {"Acetona.pdf", "Metanol.PDF", "LEIA-ME.txt"}) {
+    std::ofstream(raiz_ / "KALDRO" / "exemplos" / nome) << nome;
+  }
+  const fs::path documentos = raiz_ / "Documentos do Zé";
+  const fs::path pasta = documentos / "KALDRO FDS";
+  auto nomes = [&] {
+    std::vector<std::string> r;
+    for (const auto& e : fs::directory_iterator(pasta)) {
+      r.push_back(e.path().filename().string());
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+
+  EXPECT_EQ(ResolverPastaDefault(exe, raiz_ / "trabalho", documentos), pasta.string());
+  EXPECT_EQ(nomes(), (std::vector<std::string>{"Acetona.pdf", "Metanol.PDF"}));
+  EXPECT_FALSE(fs::exists(raiz_ / "KALDRO" / "third_party" / "fds_input"));
+
+  // Com um PDF do utilizador, nada se acrescenta; sem nenhum, só o que falta.
+  fs::remove(pasta / "Acetona.pdf");
+  std::ofstream(pasta / "Metanol.PDF") << "do utilizador";
+  ResolverPastaDefault(exe, std::nullopt, documentos);
+  EXPECT_EQ(nomes(), std::vector<std::string>{"Metanol.PDF"});
+  fs::rename(pasta / "Metanol.PDF", pasta / "Metanol.txt");
+  ResolverPastaDefault(exe, std::nullopt, documentos);
+  EXPECT_EQ(nomes(), (std::vector<std::string>{"Acetona.pdf", "Metanol.PDF", "Metanol.txt"}));
 }
 
 TEST_F(ResolverPastaDefaultTest, PastaLembradaSoSeAindaExiste) {

@@ -4,6 +4,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "apoio/pasta_temporaria.h"
+#include "base/caminho.h"
 
 namespace kaldro::plataforma {
 namespace {
@@ -71,6 +76,43 @@ TEST(Executar, ProgramaInexistente) {
   auto c = Executar({"/nao/existe/programa"});
   ASSERT_FALSE(c);
   EXPECT_NE(c.error().mensagem.find("/nao/existe/programa"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kaldro::plataforma
+
+namespace kaldro::plataforma {
+namespace {
+
+// Quantos processos correm o programa `exe`, vistos de /proc.
+int ACorrer(const std::filesystem::path& exe) {
+  int n = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc", ec), fim; !ec && it != fim;
+       it.increment(ec)) {
+    std::error_code ec_exe;
+    n += std::filesystem::read_symlink(it->path() / "exe", ec_exe) == exe && !ec_exe;
+  }
+  return n;
+}
+
+// O serviço de uma instalação para-se sem tocar no de outra com o mesmo nome.
+TEST(TerminarProcessosDe, SoOsDoMesmoFicheiro) {
+  teste::PastaTemporaria pasta;
+  const std::filesystem::path a = pasta.caminho() / "a" / "kaldro-web";
+  const std::filesystem::path b = pasta.caminho() / "b" / "kaldro-web";
+  for (const auto& exe : {a, b}) {
+    std::filesystem::create_directories(exe.parent_path());
+    std::filesystem::copy_file("/bin/sleep", exe);
+    ASSERT_TRUE(ArrancarDesligado({exe.string(), "60"}));
+  }
+  for (int i = 0; i < 100 && (ACorrer(a) == 0 || ACorrer(b) == 0); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(TerminarProcessosDe(Caminho(a.string())), 1);
+  EXPECT_EQ(TerminarProcessosDe(Caminho(a.string())), 0);
+  EXPECT_EQ(ACorrer(a), 0);
+  EXPECT_EQ(TerminarProcessosDe(Caminho(b.string())), 1);
 }
 
 }  // namespace

@@ -347,6 +347,17 @@ class Instalador(unittest.TestCase):
         subprocess.run([WINESERVER, "-w"], env=ambiente({}, self.prefixo), timeout=300, check=False)
         return p.returncode
 
+    def arrancar_servico(self):
+        """O serviço instalado, sem pasta (a por omissão), numa porta livre."""
+        porta = porta_livre()
+        servico = subprocess.Popen(
+            [WINE, self.prefixo, os.path.join(self.destino, "third_party", "kaldro-web.exe"),
+             "-addr", "127.0.0.1:%d" % porta, "-nobrowser"],
+            env=ambiente({}), stderr=subprocess.DEVNULL)
+        self.addCleanup(servico.kill)
+        self.assertTrue(esperar(lambda: aceita(porta), 90), "o serviço instalado não escuta")
+        return servico, porta
+
     def wine_texto(self, argv):
         p = subprocess.run([WINE, self.prefixo] + argv, env=ambiente({}), timeout=120,
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -378,6 +389,35 @@ class Instalador(unittest.TestCase):
                 self.assertIn("kaldro-iniciar.exe".encode("utf-16-le"), f.read())
         registo = self.wine_texto(["reg", "query", r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\KALDRO"])
         self.assertIn("desinstalar.exe", registo)
+        self.assertRegex(registo, r"Publisher\s+REG_SZ\s+KALDRO\r?\n")
+        self.assertRegex(registo, r"DisplayVersion\s+REG_SZ\s+%s\r?\n" % re.escape(VERSAO))
+        (tamanho,) = re.findall(r"EstimatedSize\s+REG_DWORD\s+0x([0-9a-fA-F]+)", registo)
+        ocupado = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(self.destino) for f in fs)
+        self.assertAlmostEqual(int(tamanho, 16), ocupado // 1024, delta=ocupado // 1024 // 20 + 8)
+
+        # Primeiro arranque: a pasta por omissão nos Documentos, com as FDS de exemplo.
+        documentos = os.path.join(self.tmp, "Documentos do João")
+        os.makedirs(documentos)
+        ligacao = os.path.join(self.pasta_de_utilizador("USERPROFILE"), "Documents")
+        antes = os.readlink(ligacao) if os.path.islink(ligacao) else None
+        if antes is not None:
+            os.remove(ligacao)
+            os.symlink(documentos, ligacao)
+            self.addCleanup(lambda: (os.remove(ligacao), os.symlink(antes, ligacao)))
+        servico, porta = self.arrancar_servico()
+        estado, _, corpo = pedido("http://127.0.0.1:%d/api/config" % porta)
+        pasta_exemplos = json.loads(corpo)["pastaDefault"]
+        self.assertTrue(pasta_exemplos.endswith("\\Documents\\KALDRO FDS"), pasta_exemplos)
+        estado, _, corpo = pedido("http://127.0.0.1:%d/api/listar" % porta, {"pasta": pasta_exemplos})
+        exemplos = sorted(os.path.basename(p) for p in glob.glob(os.path.join(BUILD, "exemplos", "*.pdf")))
+        self.assertEqual(sorted(json.loads(corpo)["ficheiros"]), exemplos)
+        self.assertEqual(sorted(os.listdir(os.path.join(documentos, "KALDRO FDS"))), exemplos)
+
+        # Instalar por cima com o serviço a correr: o instalador para-o primeiro.
+        self.assertEqual(self.wine(["cmd", "/c", win(instalador) + " /S /D=" + win(self.destino)]), 0)
+        self.assertEqual(servico.wait(timeout=60), 1)
+        self.assertFalse(aceita(porta))
+        servico, porta = self.arrancar_servico()
 
         # O que o utilizador guardou dentro da pasta do programa e o que o serviço
         # lá escreveu (a pasta lembrada).
@@ -390,6 +430,7 @@ class Instalador(unittest.TestCase):
             f.write("{}")
 
         self.assertEqual(self.wine([os.path.join(self.destino, "desinstalar.exe"), "/S"]), 0)
+        self.assertEqual(servico.wait(timeout=60), 1)
         restantes = sorted(os.path.relpath(os.path.join(d, f), self.destino) for d, _, fs in os.walk(self.destino) for f in fs)
         self.assertEqual(restantes, [os.path.join("fds_input", "Lixívia.pdf"), os.path.join("fds_input", "kaldro_sessao.json")])
         self.assertEqual(os.listdir(self.destino), ["fds_input"])
