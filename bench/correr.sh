@@ -26,3 +26,9 @@ echo "== servico_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 # O OCR mede-se em poucos pares (cada parcela leva dezenas de segundos).
 echo "== ocr_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 "$build/ocr_bench"
+# O serviço do pacote Windows no Wine, quando há uma compilação Windows ao lado.
+windows="${KALDRO_BUILD_WINDOWS:-$(dirname "$build")/build-windows}"
+if ls "$windows"/dist/*-windows-x64.zip >/dev/null 2>&1; then
+  echo "== servico_wine (carga $(cut -d' ' -f1 /proc/loadavg))"
+  "$(dirname "$0")/servico_wine.py" "$windows"
+fi

@@ -17,6 +17,7 @@
 //   lado:<ext>   escreve o conteúdo de <penúltimo argumento><ext>, se existir
 //                (o pdftotext recebe "... ficha.pdf -")
 //   paginas:<n>  cria <último argumento>-01.pgm … -<n>.pgm, como o pdftoppm -gray
+//   cronometra   corre os argumentos (programa e os seus) e escreve os ms que levou
 //   segura:<ms>:<f> abre <f> para leitura sem partilhar o apagamento e
 //                espera <ms> ms antes de o fechar (escreve "aberto" ao abrir)
 // Os argumentos chegam pela linha de comandos larga, como a um programa real.
@@ -66,6 +67,45 @@ int Neto() {
   return 0;
 }
 
+// Corre `programa` com os seus argumentos, lê as saídas até ao fim (como o
+// serviço as lê) e escreve os milissegundos do arranque ao fim: a referência
+// nua das medições no Wine, medida dentro do Wine.
+int Cronometrar(int argc, wchar_t** argv) {
+  std::wstring linha;
+  for (int i = 1; i < argc; ++i) {
+    linha += (i > 1 ? L" \"" : L"\"") + std::wstring(argv[i]) + L"\"";
+  }
+  SECURITY_ATTRIBUTES herdavel{sizeof herdavel, nullptr, TRUE};
+  HANDLE ler = nullptr, escrever = nullptr;
+  if (!CreatePipe(&ler, &escrever, &herdavel, 0)) return 6;
+  SetHandleInformation(ler, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW si{sizeof si};
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = escrever;
+  si.hStdError = escrever;
+  PROCESS_INFORMATION pi{};
+  LARGE_INTEGER frequencia, inicio, fim;
+  QueryPerformanceFrequency(&frequencia);
+  QueryPerformanceCounter(&inicio);
+  if (!CreateProcessW(argv[1], linha.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
+                      &pi)) {
+    return 5;
+  }
+  CloseHandle(escrever);
+  char bloco[65536];
+  DWORD lidos = 0;
+  while (ReadFile(ler, bloco, sizeof bloco, &lidos, nullptr) && lidos > 0) {
+  }
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  QueryPerformanceCounter(&fim);
+  DWORD codigo = 0;
+  GetExitCodeProcess(pi.hProcess, &codigo);
+  Escrever(GetStdHandle(STD_OUTPUT_HANDLE),
+           std::to_string((fim.QuadPart - inicio.QuadPart) * 1000.0 / frequencia.QuadPart) + "\n");
+  return static_cast<int>(codigo);
+}
+
 int Escutar(int porta) {
   WSADATA d;
   WSAStartup(MAKEWORD(2, 2), &d);
@@ -112,6 +152,7 @@ int wmain(int argc, wchar_t** argv) {
     Sleep(INFINITE);
   }
   if (modo == "neto") return Neto();
+  if (modo == "cronometra" && argc >= 2) return Cronometrar(argc, argv);
   if (modo == "muito") {
     std::string bloco(4096, 'x');
     for (int i = 0; i < 256; ++i) {
