@@ -107,7 +107,7 @@ bool ExportarLivro(const std::vector<avaliacao::Produto>& produtos, const fs::pa
   folhas.reserve(3);
   folhas.push_back(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(calculada, kEmail)));
   folhas.push_back(
-      avaliacao::ComLogoExcel(avaliacao::FolhaResumo(calculada, kEmail, "2025-03-07 14:05")));
+      avaliacao::ComLogoExcel(avaliacao::FolhaResumo(calculada, kEmail, "2025-03-07 14:05", {})));
   folhas.push_back(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos)));
   return xlsxw::Escrever(livro, folhas).has_value();
 }
@@ -117,8 +117,8 @@ std::vector<std::string> XMLDasFolhas(const std::vector<avaliacao::Produto>& pro
   const auto calculada = avaliacao::Avaliar(produtos);
   return {
       xlsxw::FolhaXML(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(calculada, kEmail))),
-      xlsxw::FolhaXML(
-          avaliacao::ComLogoExcel(avaliacao::FolhaResumo(calculada, kEmail, "2025-03-07 14:05"))),
+      xlsxw::FolhaXML(avaliacao::ComLogoExcel(
+          avaliacao::FolhaResumo(calculada, kEmail, "2025-03-07 14:05", {}))),
       xlsxw::FolhaXML(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos))),
   };
 }

@@ -6,6 +6,7 @@
 
 #include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/calculo.h"
+#include "avaliacao/estabelecimento.h"
 #include "avaliacao/historico.h"
 #include "avaliacao/inventario.h"
 #include "avaliacao/pasta.h"
@@ -106,14 +107,15 @@ std::optional<xlsxw::Folha> FolhaDeAlteracoes(const std::string& pasta,
 std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
                                         const std::string& pasta,
                                         const std::vector<Produto>& produtos,
+                                        const Identificacao& estabelecimento,
                                         std::string_view email) {
   const AvaliacaoCalculada avaliacao = Avaliar(produtos);
   // push_back e não uma lista {…}: a lista copiaria cada folha inteira.
   std::vector<xlsxw::Folha> folhas;
   folhas.reserve(4);
   folhas.push_back(ComLogoExcel(FolhaInventario(avaliacao, email)));
-  folhas.push_back(ComLogoExcel(
-      FolhaResumo(avaliacao, email, HoraLocalComo(std::time(nullptr), kFormatoDataHora))));
+  folhas.push_back(ComLogoExcel(FolhaResumo(
+      avaliacao, email, HoraLocalComo(std::time(nullptr), kFormatoDataHora), estabelecimento)));
   folhas.push_back(ComLogoExcel(FolhaDocumentos(produtos)));
   if (auto alteracoes = FolhaDeAlteracoes(pasta, avaliacao)) {
     folhas.push_back(ComLogoExcel(std::move(*alteracoes)));
@@ -179,7 +181,10 @@ Exportacao Exportar(const PedidoCalculo& pedido, std::string_view email) {
   Copias copias = CopiarPDFsSeveso(pedido.Produtos, pasta, *pasta_fds);
   r.excel = JuntarCaminho(JuntarCaminho(pasta, kPastaSaida), kNomeLivro);
   r.pasta_fds = JuntarCaminho(JuntarCaminho(pasta, kPastaSaida), kPastaFDS);
-  auto escrito = EscreverLivro(*saida, pasta, pedido.Produtos, email);
+  // A identificação que o pedido traz acabou de ser guardada; sem ela, a da pasta.
+  const Identificacao estabelecimento =
+      pedido.Estabelecimento ? *pedido.Estabelecimento : CarregarEstabelecimento(pasta);
+  auto escrito = EscreverLivro(*saida, pasta, pedido.Produtos, estabelecimento, email);
   if (!escrito) {
     r.erro = "falha ao escrever Excel: " + escrito.error().mensagem + "." +
              EstadoDeixado(copias, r.pasta_fds, guardada.has_value());

@@ -23,8 +23,11 @@ constexpr std::int64_t kLogoLargPx = 250;
 constexpr std::int64_t kLogoAltPx = 41;
 constexpr std::int64_t kLinhasDoLogo = 3;
 // Colunas "Excede inferior" e "Excede superior" do Inventário (a contar de 0).
-constexpr std::int64_t kColunaExcedeInf = 18;
-constexpr std::int64_t kColunaExcedeSup = 19;
+constexpr std::int64_t kColunaExcedeInf = 8;
+constexpr std::int64_t kColunaExcedeSup = 9;
+// Abaixo disto a letra impressa já não se lê; a tabela passa a duas páginas de
+// largura, com o produto repetido à esquerda de cada uma.
+constexpr int kEscalaMinimaInventario = 60;
 
 // "Sim" nas colunas de excedência salta à vista; "Não" lê-se como conforme.
 void RealcarSimNao(xlsxw::Apresentacao& f, std::initializer_list<std::int64_t> colunas) {
@@ -109,15 +112,16 @@ LinhaFolha LinhaInventario(const ProdutoCalculado& calculado) {
   const Produto& p = *calculado.Linha;
   const classify::ItemResultado vazio;
   const classify::ItemResultado& i = calculado.Item ? calculado.Item->Resultado : vazio;
+  // A ordem dos títulos de FolhaInventario.
   return Celulas(
-      Texto(p.Extracao.Ficheiro), Texto(p.Extracao.NomeComercial), Texto(p.Extracao.CASProduto),
-      Texto(Juntar(p.Extracao.FrasesH, ", ")), Texto(Juntar(p.Extracao.ClassesPerigo, ", ")),
-      Texto(CategoriasAtivas(p)), Texto(MotivosAtivos(p)), Texto(EntradasParte2Ativas(p)),
-      Texto(p.Extracao.EstadoFisico), FloatOuVazio(p.Extracao.PontoEbulicao),
-      FloatOuVazio(p.Extracao.PontoInflamacao), FloatOuVazio(DensidadeEfetiva(p)),
-      Texto(p.TipoArmazenagem), Celula{p.Quantidade}, Texto(p.Unidade), Celula{i.QuantidadeTon},
-      Celula{i.QInfAplicavel}, Celula{i.QSupAplicavel}, SimNao(i.ExcedeInf), SimNao(i.ExcedeSup),
-      ContaNoCalculo(calculado), Texto(p.Extracao.MencaoSeveso), Texto(p.Notas),
+      Texto(p.Extracao.NomeComercial), Texto(CategoriasAtivas(p)), Texto(EntradasParte2Ativas(p)),
+      Celula{p.Quantidade}, Texto(p.Unidade), Celula{i.QuantidadeTon}, Celula{i.QInfAplicavel},
+      Celula{i.QSupAplicavel}, SimNao(i.ExcedeInf), SimNao(i.ExcedeSup), ContaNoCalculo(calculado),
+      Texto(p.Extracao.CASProduto), Texto(p.Extracao.Ficheiro), Texto(p.Extracao.EstadoFisico),
+      Texto(p.TipoArmazenagem), Texto(Juntar(p.Extracao.FrasesH, ", ")),
+      Texto(Juntar(p.Extracao.ClassesPerigo, ", ")), Texto(MotivosAtivos(p)),
+      FloatOuVazio(p.Extracao.PontoEbulicao), FloatOuVazio(p.Extracao.PontoInflamacao),
+      FloatOuVazio(DensidadeEfetiva(p)), Texto(p.Extracao.MencaoSeveso), Texto(p.Notas),
       Texto(Juntar(p.Extracao.Avisos, kSeparadorBarra)));
 }
 
@@ -198,20 +202,13 @@ std::string DeslocaRef(std::string_view ref, std::int64_t n) {
 Folha FolhaInventario(const AvaliacaoCalculada& avaliacao, std::string_view email) {
   Folha folha;
   folha.Nome = "Inventário";
+  // O que decide o nível à frente (produto, categorias, quantidades, limiares,
+  // se conta): impresso, é a primeira página de largura; o que o justifica
+  // vem nas seguintes.
   folha.Linhas.push_back(Cabecalho({
-      "Ficheiro",
       "Produto",
-      "CAS",
-      "Frases H (secção 2)",
-      "Classes de perigo",
       "Categorias Seveso",
-      "Motivo da classificação",
       "Entrada parte 2",
-      "Estado físico",
-      "Ponto ebulição (°C)",
-      "Ponto inflamação (°C)",
-      "Densidade (g/cm³)",
-      "Tipo de armazenagem",
       "Quantidade",
       "Unidade",
       "Quantidade (ton)",
@@ -220,6 +217,16 @@ Folha FolhaInventario(const AvaliacaoCalculada& avaliacao, std::string_view emai
       "Excede inferior",
       "Excede superior",
       "Conta no cálculo",
+      "CAS",
+      "Ficheiro",
+      "Estado físico",
+      "Tipo de armazenagem",
+      "Frases H (secção 2)",
+      "Classes de perigo",
+      "Motivo da classificação",
+      "Ponto ebulição (°C)",
+      "Ponto inflamação (°C)",
+      "Densidade (g/cm³)",
       "Menção Seveso (secção 15)",
       "Notas/justificação",
       "Avisos",
@@ -236,15 +243,19 @@ Folha FolhaInventario(const AvaliacaoCalculada& avaliacao, std::string_view emai
   folha.Linhas.push_back({});
   folha.Linhas.push_back({Texto(kGeradoPor)});
   folha.Linhas.push_back({Texto("Saber mais informações: " + std::string(email))});
-  xlsxw::Apresentacao f{
-      .LinhasCabecalho = {1}, .LinhasFixas = 1, .LarguraMaxima = 40, .Paisagem = true};
+  xlsxw::Apresentacao f{.LinhasCabecalho = {1},
+                        .LinhasFixas = 1,
+                        .LarguraMaxima = 24,
+                        .Paisagem = true,
+                        .EscalaMinima = kEscalaMinimaInventario,
+                        .ColunasRepetidas = 1};
   RealcarSimNao(f, {kColunaExcedeInf, kColunaExcedeSup});
   folha.Formato = std::move(f);
   return folha;
 }
 
 Folha FolhaResumo(const AvaliacaoCalculada& avaliacao, std::string_view email,
-                  std::string_view data_hora) {
+                  std::string_view data_hora, const Identificacao& estabelecimento) {
   Folha folha;
   folha.Nome = "Resumo";
   xlsxw::Apresentacao f{.LarguraMaxima = 60, .Paisagem = true};
@@ -260,6 +271,23 @@ Folha FolhaResumo(const AvaliacaoCalculada& avaliacao, std::string_view email,
   titulo({Texto("KALDRO — Avaliação de abrangência — DL 150/2015 (Seveso III)")});
   l.push_back({Texto("Data"), Texto(data_hora)});
   l.push_back({Texto("Saber mais informações"), Texto(email)});
+  l.push_back({});
+  // Impresso e arquivado, o resumo tem de dizer de que estabelecimento é; um
+  // campo por preencher fica em branco, como nos outros documentos.
+  titulo({Texto("Estabelecimento")});
+  const std::pair<std::string_view, const std::string*> campos[] = {
+      {"Designação", &estabelecimento.Nome},
+      {"Operador", &estabelecimento.Operador},
+      {"NIPC", &estabelecimento.NIPC},
+      {"Morada", &estabelecimento.Morada},
+      {"Concelho", &estabelecimento.Concelho},
+      {"Pessoa de contacto", &estabelecimento.Contacto},
+      {"Correio eletrónico", &estabelecimento.Email},
+      {"Telefone", &estabelecimento.Telefone},
+  };
+  for (const auto& [rotulo, valor] : campos) {
+    l.push_back({Texto(rotulo), Texto(*valor)});
+  }
   l.push_back({});
   titulo({Texto("NÍVEL DE ENQUADRAMENTO"), Texto(avaliacao.Nivel)});
   l.push_back({});

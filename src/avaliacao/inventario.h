@@ -12,6 +12,7 @@
 
 #include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/produto.h"
+#include "comum/identificacao.h"
 #include "historico/avaliacao.h"
 #include "historico/comparacao.h"
 #include "xlsxw/xlsx.h"
@@ -25,14 +26,18 @@ inline constexpr std::string_view kGeradoPor =
 // Cabeçalho e uma linha por produto com classificacao.ehSeveso e tipoDocumento
 // diferente de "Outro" (incluído ou não no cálculo), com os números do item
 // que o cálculo fez da sua própria linha; um produto fora do cálculo mostra 0
-// e "Não". Depois uma linha vazia e as duas linhas de fecho com `email`.
+// e "Não". Depois uma linha vazia e as duas linhas de fecho com `email`. As
+// colunas que decidem o nível vêm primeiro: impressa, a folha mostra-as na
+// primeira página de largura, e o produto repete-se à esquerda das seguintes.
 xlsxw::Folha FolhaInventario(const AvaliacaoCalculada& avaliacao, std::string_view email);
 
-// O resultado do estabelecimento por blocos, com as notas do cálculo (os avisos
-// da montagem não entram no livro). `data_hora` é o texto a mostrar em "Data"
-// (ano-mês-dia horas:minutos, hora local de quem exporta).
+// O resultado do estabelecimento por blocos: a identificação do
+// `estabelecimento` (campos vazios em branco), o nível, os motivos, as somas,
+// as obrigações e as notas do cálculo (os avisos da montagem não entram no
+// livro). `data_hora` é o texto a mostrar em "Data" (ano-mês-dia
+// horas:minutos, hora local de quem exporta).
 xlsxw::Folha FolhaResumo(const AvaliacaoCalculada& avaliacao, std::string_view email,
-                         std::string_view data_hora);
+                         std::string_view data_hora, const Identificacao& estabelecimento);
 
 // Todos os produtos recebidos, com filtro automático sobre a tabela.
 xlsxw::Folha FolhaDocumentos(const std::vector<Produto>& produtos);

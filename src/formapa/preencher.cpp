@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "comum/caixa.h"
@@ -30,6 +31,61 @@ ValorCelula Texto(const std::string& t) {
   // Cortado já aqui, e não só ao escrever a célula: as fórmulas emuladas leem
   // o mesmo texto que o Excel vai ler.
   return ooxml::CortarParaCelula(t);
+}
+
+// Posição (a contar de 0) da folha `nome` na lista de folhas do livro, que é a
+// que os nomes definidos de uma folha levam em localSheetId.
+std::optional<std::size_t> PosicaoDaFolha(std::string_view livro, std::string_view nome) {
+  std::string procurado = " name=\"";
+  AcrescentarXML(procurado, nome);
+  procurado += '"';
+  std::size_t posicao = 0;
+  for (std::size_t i = livro.find("<sheet "); i != std::string_view::npos;
+       i = livro.find("<sheet ", i + 1), ++posicao) {
+    const std::size_t fim = livro.find('>', i);
+    if (livro.substr(i, fim - i).find(procurado) != std::string_view::npos) {
+      return posicao;
+    }
+  }
+  return std::nullopt;
+}
+
+// O template formata as 1 100 linhas do inventário, e impresso assim dava 178
+// páginas: a área de impressão fica nas linhas preenchidas, ao baixo, a uma
+// escala que ainda se lê, com a linha dos títulos e a coluna do produto em
+// cada página. Sem a folha na lista ou sem as margens na folha, fica como vem.
+void PrepararImpressao(std::string& livro, std::string& folha, long ultima) {
+  constexpr std::string_view kMargens = "<pageMargins ";
+  const std::size_t margens = folha.find(kMargens);
+  const auto posicao = PosicaoDaFolha(livro, kFolhaInventario);
+  if (!posicao || margens == std::string::npos || folha.find("<pageSetup ") != std::string::npos) {
+    return;
+  }
+  const std::size_t fim_margens = folha.find("/>", margens);
+  if (fim_margens == std::string::npos) {
+    return;
+  }
+  folha.insert(
+      fim_margens + 2,
+      R"(<pageSetup paperSize="9" scale="60" pageOrder="downThenOver" orientation="landscape"/>)");
+  std::string folha_citada = "'";
+  folha_citada += kFolhaInventario;
+  folha_citada += "'!";
+  const std::string id = std::to_string(*posicao);
+  std::string nomes = R"(<definedName name="_xlnm.Print_Area" localSheetId=")" + id + "\">";
+  AcrescentarXML(nomes, folha_citada + "$B$2:$AA$" + std::to_string(ultima));
+  nomes += R"(</definedName><definedName name="_xlnm.Print_Titles" localSheetId=")" + id + "\">";
+  AcrescentarXML(nomes, folha_citada + "$B:$B," + folha_citada + "$" +
+                            std::to_string(kPrimeiraLinha - 1) + ":$" +
+                            std::to_string(kPrimeiraLinha - 1));
+  nomes += "</definedName>";
+  if (const std::size_t vazio = livro.find("<definedNames/>"); vazio != std::string::npos) {
+    livro.replace(vazio, 15, "<definedNames>" + nomes + "</definedNames>");
+  } else if (const std::size_t lista = livro.find("<definedNames>"); lista != std::string::npos) {
+    livro.insert(lista + 14, nomes);
+  } else if (const std::size_t depois = livro.find("</sheets>"); depois != std::string::npos) {
+    livro.insert(depois + 9, "<definedNames>" + nomes + "</definedNames>");
+  }
 }
 
 // Marca o livro para recálculo total ao abrir. Um fullCalcOnLoad que já lá
@@ -326,6 +382,8 @@ std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linh
       alteradas.insert(*parte);
     }
   }
+  PrepararImpressao(partes["xl/workbook.xml"], inventario,
+                    kPrimeiraLinha + static_cast<long>(linhas.size()) - 1);
   MarcarRecalculo(partes["xl/workbook.xml"]);
   return pacote->Escrever(alteradas, destino);
 }

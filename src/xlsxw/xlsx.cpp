@@ -331,6 +331,10 @@ struct Disposicao {
   // milhares de linhas); a célula (i, j) está em medidas[inicio[i] + j].
   std::vector<std::size_t> inicio;
   std::vector<Medida> medidas;
+  // Impressão em várias páginas de largura: a escala (%) e a coluna (a contar de
+  // 0) que abre cada página a seguir à primeira. Escala 0: uma página de largura.
+  int escala = 0;
+  std::vector<std::size_t> quebras;
 
   TipoLinha Tipo(std::size_t i) const { return i < tipo.size() ? tipo[i] : kLinhaNormal; }
 
@@ -465,6 +469,92 @@ void UnirTextosSozinhos(const Folha& folha, Disposicao& d) {
   }
 }
 
+// Linhas que um título de cabeçalho ocupa quebrado pelas palavras numa coluna
+// de `largura` caracteres (a negrito, um décimo mais largo).
+double LinhasDoTitulo(std::string_view texto, double largura) {
+  double linhas = 1;
+  double atual = 0;
+  while (!texto.empty()) {
+    const std::size_t fim = std::min(texto.find_first_of(" \n"), texto.size());
+    const double palavra = static_cast<double>(Caracteres(texto.substr(0, fim))) * 1.1;
+    if (atual > 0 && atual + 1.1 + palavra > largura) {
+      ++linhas;
+      atual = palavra;
+    } else {
+      atual += (atual > 0 ? 1.1 : 0) + palavra;
+    }
+    if (fim < texto.size() && texto[fim] == '\n') {
+      ++linhas;
+      atual = 0;
+    }
+    texto.remove_prefix(std::min(fim + 1, texto.size()));
+  }
+  return linhas;
+}
+
+// A altura das linhas de cabeçalho com títulos quebrados: sem ela, o Excel e a
+// impressão mostram só a primeira linha de cada título ("Ponto", "Q limiar").
+void AlturaDosCabecalhos(const Folha& folha, Disposicao& d) {
+  for (std::size_t i = 0; i < folha.Linhas.size(); ++i) {
+    if (d.tipo[i] != kLinhaCabecalho) {
+      continue;
+    }
+    double linhas = 1;
+    for (std::size_t j = 0; j < folha.Linhas[i].size(); ++j) {
+      if (const auto* texto = std::get_if<std::string>(&folha.Linhas[i][j])) {
+        linhas = std::max(linhas, LinhasDoTitulo(*texto, d.conteudo[j]));
+      }
+    }
+    if (linhas > 1) {
+      d.altura[i] = linhas * kAlturaLinhaPt;
+    }
+  }
+}
+
+// Largura imprimível de uma página A4 ao baixo com as margens de 0,4", em
+// pontos (11,69" − 0,8").
+constexpr double kLarguraPaginaPt = 784;
+
+// Pontos impressos por unidade de largura de coluna. O LibreOffice imprime
+// cerca de 7 pt por unidade e o Excel cerca de 5,25 (7 px a 96 ppp): conta-se
+// o mais largo, para que a página de um não passe para a seguinte no outro.
+constexpr double kPontosPorUnidade = 7;
+
+// Quando a folha toda, numa página de largura, ficaria abaixo da escala mínima:
+// essa escala e as quebras entre colunas, cada página tão cheia quanto cabe
+// depois das colunas repetidas.
+void DividirEmPaginas(Disposicao& d) {
+  const Apresentacao& f = *d.formato;
+  if (!f.Paisagem || f.EscalaMinima <= 0 || d.colunas == 0) {
+    return;
+  }
+  std::vector<double> px;
+  double total = 0;
+  for (double w : d.conteudo) {
+    px.push_back((w + kMargemColuna) * kPontosPorUnidade);
+    total += px.back();
+  }
+  const double capacidade = kLarguraPaginaPt * 100 / f.EscalaMinima;
+  if (total <= capacidade) {
+    return;
+  }
+  d.escala = f.EscalaMinima;
+  const std::size_t repetidas =
+      std::min(d.colunas, static_cast<std::size_t>(std::max<std::int64_t>(0, f.ColunasRepetidas)));
+  double fixas = 0;
+  for (std::size_t j = 0; j < repetidas; ++j) {
+    fixas += px[j];
+  }
+  double ocupado = fixas;
+  for (std::size_t j = repetidas; j < d.colunas; ++j) {
+    if (ocupado > fixas && ocupado + px[j] > capacidade) {
+      d.quebras.push_back(j);
+      ocupado = fixas;
+    }
+    ocupado += px[j];
+  }
+}
+
 Disposicao Dispor(const Folha& folha) {
   Disposicao d;
   d.formato = &*folha.Formato;
@@ -474,6 +564,8 @@ Disposicao Dispor(const Folha& folha) {
   d.tipo = TiposDeLinha(*folha.Formato, folha.Linhas.size());
   MedirColunas(folha, d);
   UnirTextosSozinhos(folha, d);
+  AlturaDosCabecalhos(folha, d);
+  DividirEmPaginas(d);
   return d;
 }
 
@@ -595,11 +687,19 @@ std::string NomesDefinidos(std::span<const Folha> folhas) {
       AcrescentarXML(nomes, folha_citada + *ref);
       nomes += "</definedName>";
     }
-    // As linhas fixas repetem-se no topo de cada página impressa.
-    if (folha.Formato && folha.Formato->LinhasFixas > 0) {
-      const std::string ultima = std::to_string(folha.Formato->LinhasFixas);
+    // As linhas fixas repetem-se no topo de cada página impressa, e as colunas
+    // repetidas à esquerda de cada página de largura.
+    if (folha.Formato && (folha.Formato->LinhasFixas > 0 || folha.Formato->ColunasRepetidas > 0)) {
+      std::string titulos;
+      if (folha.Formato->ColunasRepetidas > 0) {
+        titulos = folha_citada + "$A:$" + NomeColuna(folha.Formato->ColunasRepetidas - 1);
+      }
+      if (folha.Formato->LinhasFixas > 0) {
+        titulos += titulos.empty() ? "" : ",";
+        titulos += folha_citada + "$1:$" + std::to_string(folha.Formato->LinhasFixas);
+      }
       nomes += Numerado(R"(<definedName name="_xlnm.Print_Titles" localSheetId=")", k - 1, "\">");
-      AcrescentarXML(nomes, folha_citada + "$1:$" + ultima);
+      AcrescentarXML(nomes, titulos);
       nomes += "</definedName>";
     }
   }
@@ -654,7 +754,7 @@ std::string RefTabela(std::int64_t linhas, std::int64_t colunas) {
 // linhas fixas e larguras das colunas.
 void EscreverAntesDosDados(std::string& xml, const Folha& folha, const Disposicao& d) {
   const Apresentacao& f = *folha.Formato;
-  if (f.Paisagem) {
+  if (f.Paisagem && d.escala == 0) {
     xml += R"(<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>)";
   }
   if (f.LinhasFixas > 0) {
@@ -736,8 +836,20 @@ std::string FolhaXML(const Folha& folha) {
   }
   if (d && folha.Formato->Paisagem) {
     xml +=
-        R"(<pageMargins left="0.4" right="0.4" top="0.5" bottom="0.5" header="0.3" footer="0.3"/>)"
-        R"(<pageSetup paperSize="9" orientation="landscape" fitToWidth="1" fitToHeight="0"/>)";
+        R"(<pageMargins left="0.4" right="0.4" top="0.5" bottom="0.5" header="0.3" footer="0.3"/>)";
+    if (d->escala == 0) {
+      xml += R"(<pageSetup paperSize="9" orientation="landscape" fitToWidth="1" fitToHeight="0"/>)";
+    } else {
+      // Primeiro todas as linhas das colunas da frente, depois as seguintes.
+      xml += R"(<pageSetup paperSize="9" scale=")" + std::to_string(d->escala) +
+             R"(" pageOrder="downThenOver" orientation="landscape"/>)";
+      const std::string n = std::to_string(d->quebras.size());
+      xml += "<colBreaks count=\"" + n + "\" manualBreakCount=\"" + n + "\">";
+      for (std::size_t j : d->quebras) {
+        xml += "<brk id=\"" + std::to_string(j) + R"(" max="1048575" man="1"/>)";
+      }
+      xml += "</colBreaks>";
+    }
   }
   if (!folha.Logo.empty()) {
     xml += R"(<drawing r:id="rIdLogo"/>)";

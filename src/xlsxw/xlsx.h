@@ -64,6 +64,14 @@ struct Apresentacao {
   double LarguraMaxima = 50;
   // Impressão em A4 ao baixo, reduzida para caber numa página de largura.
   bool Paisagem = false;
+  // Com Paisagem, a menor escala (em %) a que a folha ainda se lê impressa; 0:
+  // cabe sempre numa página de largura, por pequena que fique a letra. Se a
+  // largura das colunas pedir menos do que isto, a folha imprime-se a esta
+  // escala em várias páginas de largura, cortadas entre colunas, cada uma com as
+  // `ColunasRepetidas` primeiras colunas à esquerda: as colunas que se querem ler
+  // primeiro vão à frente na tabela, e as outras seguem nas páginas seguintes.
+  int EscalaMinima = 0;
+  std::int64_t ColunasRepetidas = 0;
 };
 
 // Uma folha a escrever. A linha i de `Linhas` (a contar de 1) é a linha i da

@@ -129,19 +129,9 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
   EXPECT_EQ(folha.AutoFiltro, "");
   EXPECT_TRUE(folha.Logo.empty());
   ASSERT_EQ(folha.Linhas.size(), 1u + 5u + 3u);
-  const LinhaFolha cabecalho = {T("Ficheiro"),
-                                T("Produto"),
-                                T("CAS"),
-                                T("Frases H (secção 2)"),
-                                T("Classes de perigo"),
+  const LinhaFolha cabecalho = {T("Produto"),
                                 T("Categorias Seveso"),
-                                T("Motivo da classificação"),
                                 T("Entrada parte 2"),
-                                T("Estado físico"),
-                                T("Ponto ebulição (°C)"),
-                                T("Ponto inflamação (°C)"),
-                                T("Densidade (g/cm³)"),
-                                T("Tipo de armazenagem"),
                                 T("Quantidade"),
                                 T("Unidade"),
                                 T("Quantidade (ton)"),
@@ -150,24 +140,24 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
                                 T("Excede inferior"),
                                 T("Excede superior"),
                                 T("Conta no cálculo"),
+                                T("CAS"),
+                                T("Ficheiro"),
+                                T("Estado físico"),
+                                T("Tipo de armazenagem"),
+                                T("Frases H (secção 2)"),
+                                T("Classes de perigo"),
+                                T("Motivo da classificação"),
+                                T("Ponto ebulição (°C)"),
+                                T("Ponto inflamação (°C)"),
+                                T("Densidade (g/cm³)"),
                                 T("Menção Seveso (secção 15)"),
                                 T("Notas/justificação"),
                                 T("Avisos")};
   EXPECT_EQ(folha.Linhas[0], cabecalho);
 
-  const LinhaFolha esperada_completo = {T("acetona.pdf"),
-                                        T("Acetona"),
-                                        T("67-64-1"),
-                                        T("H225, H319"),
-                                        T("Flam. Liq. 2, Eye Irrit. 2"),
+  const LinhaFolha esperada_completo = {T("Acetona"),
                                         T("P5c, E2"),
-                                        T("P5c: H225 | E2: H411 [manual]"),
                                         T("34 — Produtos petrolíferos (nome)"),
-                                        T("Líquido"),
-                                        Celula{56.0},
-                                        Celula{-20.0},
-                                        Celula{0.8},
-                                        T("Tanque"),
                                         Celula{12.5},
                                         T("m3"),
                                         Celula{9.875},
@@ -176,6 +166,16 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
                                         T("Sim"),
                                         T("Não"),
                                         T("Sim"),
+                                        T("67-64-1"),
+                                        T("acetona.pdf"),
+                                        T("Líquido"),
+                                        T("Tanque"),
+                                        T("H225, H319"),
+                                        T("Flam. Liq. 2, Eye Irrit. 2"),
+                                        T("P5c: H225 | E2: H411 [manual]"),
+                                        Celula{56.0},
+                                        Celula{-20.0},
+                                        Celula{0.8},
                                         T("Diretiva 2012/18/UE"),
                                         T("nota do utilizador"),
                                         T("aviso 1 | aviso 2")};
@@ -184,19 +184,19 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
   // Sem dados físicos: as três células ficam vazias e as seguintes mantêm a coluna.
   const LinhaFolha& b = folha.Linhas[2];
   ASSERT_EQ(b.size(), 24u);
-  EXPECT_EQ(b[9], Celula{Vazia{}});
-  EXPECT_EQ(b[10], Celula{Vazia{}});
-  EXPECT_EQ(b[11], Celula{Vazia{}});
-  EXPECT_EQ(b[14], T("ton"));
-  EXPECT_EQ(folha.Linhas[3][11], Celula{1.2}) << "densidade manual 0 usa a extraída";
+  EXPECT_EQ(b[18], Celula{Vazia{}});
+  EXPECT_EQ(b[19], Celula{Vazia{}});
+  EXPECT_EQ(b[20], Celula{Vazia{}});
+  EXPECT_EQ(b[4], T("ton"));
+  EXPECT_EQ(folha.Linhas[3][20], Celula{1.2}) << "densidade manual 0 usa a extraída";
 
-  EXPECT_EQ(folha.Linhas[3][15], Celula{1.0});
+  EXPECT_EQ(folha.Linhas[3][5], Celula{1.0});
   // As fichas fora do cálculo mostram os seus próprios números, zero, mesmo a
   // que tem o nome comercial de uma incluída.
   for (std::size_t linha : {4u, 5u}) {
     const LinhaFolha& g = folha.Linhas[linha];
-    EXPECT_EQ(g[0], T(linha == 4 ? "f.pdf" : "g.pdf"));
-    EXPECT_EQ((LinhaFolha{g.begin() + 15, g.begin() + 21}),
+    EXPECT_EQ(g[12], T(linha == 4 ? "f.pdf" : "g.pdf"));
+    EXPECT_EQ((LinhaFolha{g.begin() + 5, g.begin() + 11}),
               (LinhaFolha{Celula{0.0}, Celula{0.0}, Celula{0.0}, T("Não"), T("Não"),
                           T("Não — excluído pelo utilizador")}));
   }
@@ -219,8 +219,8 @@ TEST(FolhaInventario, MesmoFicheiroEmDuasLinhas) {
 
   const auto folha = FolhaInventario(Avaliar(produtos), "e");
   ASSERT_GE(folha.Linhas.size(), 3u);
-  EXPECT_EQ(folha.Linhas[1][15], Celula{20.0});
-  EXPECT_EQ(folha.Linhas[2][15], Celula{40.0});
+  EXPECT_EQ(folha.Linhas[1][5], Celula{20.0});
+  EXPECT_EQ(folha.Linhas[2][5], Celula{40.0});
 }
 
 // A coluna «Conta no cálculo» diz por que razão uma linha mostra 0 t e «Não»,
@@ -256,7 +256,7 @@ TEST(FolhaInventario, ContaNoCalculoDizPorQue) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(produtos[caso.indice].Extracao.Ficheiro);
     EXPECT_EQ(RazaoDeNaoContar(avaliacao.Produtos[caso.indice]), caso.razao);
-    EXPECT_EQ(folha.Linhas.at(caso.indice + 1)[20],
+    EXPECT_EQ(folha.Linhas.at(caso.indice + 1)[10],
               T(caso.razao ? "Não — " + *caso.razao : std::string("Sim")));
   }
 
@@ -304,13 +304,27 @@ TEST(FolhaResumo, BlocosPelaOrdem) {
   item.Avisos = {"x", "y"};
   r.Produtos[0].Item = Calculado(item);
 
-  const auto folha = FolhaResumo(r, "apoio@exemplo.pt", "2025-03-07 14:05");
+  const Identificacao estabelecimento{.Nome = "Armazém Central",
+                                      .Operador = "Químicos do Sorraia, Lda.",
+                                      .Concelho = "Coruche",
+                                      .NIPC = "503000000"};
+  const auto folha = FolhaResumo(r, "apoio@exemplo.pt", "2025-03-07 14:05", estabelecimento);
   EXPECT_EQ(folha.Nome, "Resumo");
   const auto& l = folha.Linhas;
   const std::vector<LinhaFolha> inicio = {
       {T("KALDRO — Avaliação de abrangência — DL 150/2015 (Seveso III)")},
       {T("Data"), T("2025-03-07 14:05")},
       {T("Saber mais informações"), T("apoio@exemplo.pt")},
+      {},
+      {T("Estabelecimento")},
+      {T("Designação"), T("Armazém Central")},
+      {T("Operador"), T("Químicos do Sorraia, Lda.")},
+      {T("NIPC"), T("503000000")},
+      {T("Morada"), T("")},  // por preencher: em branco
+      {T("Concelho"), T("Coruche")},
+      {T("Pessoa de contacto"), T("")},
+      {T("Correio eletrónico"), T("")},
+      {T("Telefone"), T("")},
       {},
       {T("NÍVEL DE ENQUADRAMENTO"), T("Não abrangido")},
       {},
@@ -355,7 +369,7 @@ TEST(FolhaResumo, ObrigacoesComUmaLinhaDeGrupoPorMudancaDeGrupo) {
   r.Nivel = "Nível superior";
   r.Obrigacoes = classify::Obrigacoes(r.Nivel);
   r.Motivos = {"motivo 1", "motivo 2"};
-  const auto folha = FolhaResumo(r, "e", "d");
+  const auto folha = FolhaResumo(r, "e", "d", {});
   const auto& l = folha.Linhas;
   const std::size_t motivos = Procurar(l, "Motivos");
   EXPECT_EQ(l[motivos + 1], (LinhaFolha{Vazia{}, T("motivo 1")}));
@@ -396,7 +410,7 @@ TEST(Folhas, ApresentacaoNasLinhasEColunasCertas) {
   for (bool logo : {false, true}) {
     SCOPED_TRACE(logo ? "com logótipo" : "sem logótipo");
     for (xlsxw::Folha folha :
-         {FolhaInventario(r, "e"), FolhaResumo(r, "e", "d"), FolhaDocumentos(produtos)}) {
+         {FolhaInventario(r, "e"), FolhaResumo(r, "e", "d", {}), FolhaDocumentos(produtos)}) {
       SCOPED_TRACE(folha.Nome);
       if (logo) {
         folha = ComLogoExcel(folha);

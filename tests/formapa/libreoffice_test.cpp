@@ -202,5 +202,46 @@ TEST(FormularioNoLibreOffice, RecalculaOsMesmosValores) {
   EXPECT_EQ(CelulasDaFolha(preenchidos[3], "III. Inventário").at("E12"), "nível superior");
 }
 
+// Impresso, o formulário preenchido dá as páginas das linhas preenchidas (o
+// template formata 1 100 linhas e dava 178 páginas), e cada página do
+// inventário traz a linha dos títulos e a coluna dos produtos.
+TEST(FormularioNoLibreOffice, ImprimeSoAsLinhasPreenchidas) {
+  auto soffice = plataforma::ProcurarNoPath("soffice");
+  ASSERT_TRUE(soffice) << "soffice (libreoffice-calc) não está instalado";
+  teste::PastaTemporaria temporaria;
+  const fs::path& pasta = temporaria.caminho();
+  const std::vector<Linha> linhas = Livros()[0].linhas;
+  std::string bytes;
+  ASSERT_TRUE(Preencher(bytes, linhas, std::nullopt));
+  ASSERT_TRUE(EscreverFicheiroAtomico(pasta / "formulario.xlsx", bytes));
+  auto corrida = plataforma::Executar(
+      {soffice->string(), "-env:UserInstallation=file://" + (pasta / "perfil").string(),
+       "--headless", "--convert-to", "pdf", "--outdir", (pasta / "pdf").string(),
+       (pasta / "formulario.xlsx").string()},
+      {.prazo = std::chrono::minutes(5)});
+  ASSERT_TRUE(corrida) << corrida.error().mensagem;
+  ASSERT_EQ(corrida->codigo, 0) << corrida->erros;
+  auto texto = plataforma::Executar(
+      {"pdftotext", "-layout", (pasta / "pdf" / "formulario.pdf").string(), "-"},
+      {.prazo = std::chrono::minutes(1)});
+  ASSERT_TRUE(texto && texto->codigo == 0);
+  std::vector<std::string> paginas;
+  for (std::size_t inicio = 0, fim; (fim = texto->saida.find('\f', inicio)) != std::string::npos;
+       inicio = fim + 1) {
+    paginas.push_back(texto->saida.substr(inicio, fim - inicio));
+  }
+  EXPECT_LE(paginas.size(), 8u);
+  int do_inventario = 0;
+  for (const std::string& pagina : paginas) {
+    if (pagina.find(linhas.front().Produto) == std::string::npos) {
+      continue;
+    }
+    ++do_inventario;
+    EXPECT_NE(pagina.find("Identificação"), std::string::npos) << pagina;
+    EXPECT_NE(pagina.find(linhas.back().Produto), std::string::npos) << pagina;
+  }
+  EXPECT_GE(do_inventario, 2) << "as colunas seguintes numa página à parte";
+}
+
 }  // namespace
 }  // namespace kaldro::formapa

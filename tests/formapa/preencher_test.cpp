@@ -164,9 +164,24 @@ TEST(Preencher, UmaLinhaSemResumo) {
   EXPECT_EQ(celulas.at("AA23"), "não");
   EXPECT_EQ(celulas.at("E12"), "nível inferior");
   EXPECT_EQ(celulas.at("E17"), "-");
-  // Da linha 24 em diante, o template tal como era.
+  // Da linha 24 em diante, o template tal como era, mais a impressão.
   const std::string& antiga = modelo.at("xl/worksheets/sheet2.xml");
-  EXPECT_EQ(folha.substr(folha.find("<row r=\"24\"")), antiga.substr(antiga.find("<row r=\"24\"")));
+  auto desde_24 = [](const std::string& xml) { return xml.substr(xml.find("<row r=\"24\"")); };
+  std::string esperada = desde_24(antiga);
+  const std::size_t margens = esperada.find("/>", esperada.find("<pageMargins ")) + 2;
+  esperada.insert(
+      margens,
+      R"(<pageSetup paperSize="9" scale="60" pageOrder="downThenOver" orientation="landscape"/>)");
+  EXPECT_EQ(desde_24(folha), esperada);
+  // Impressa, só as linhas preenchidas (até à 22, com um produto), com os títulos
+  // da tabela (linha 21) e a coluna do produto em cada página.
+  EXPECT_NE(
+      saida.at("xl/workbook.xml")
+          .find(
+              R"(<definedNames><definedName name="_xlnm.Print_Area" localSheetId="1">&apos;III. Inventário&apos;!$B$2:$AA$22</definedName>)"
+              R"(<definedName name="_xlnm.Print_Titles" localSheetId="1">&apos;III. Inventário&apos;!$B:$B,&apos;III. Inventário&apos;!$21:$21</definedName></definedNames>)"),
+      std::string::npos)
+      << saida.at("xl/workbook.xml");
 
   const auto bo = LerCelulas(saida.at("xl/worksheets/sheet4.xml"), {});
   EXPECT_EQ(bo.at("T8"), "nível inferior");

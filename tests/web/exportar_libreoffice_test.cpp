@@ -142,7 +142,12 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   }
   produtos.back().Incluir = false;
 
-  Json pedido = avaliacao::PedidoCalculo{.Pasta = pasta.string(), .Produtos = produtos};
+  const Identificacao estabelecimento{.Nome = "Armazém de Exemplo",
+                                      .Operador = "Exemplo Químicos, S.A.",
+                                      .Concelho = "Coruche",
+                                      .NIPC = "503000000"};
+  Json pedido = avaliacao::PedidoCalculo{
+      .Pasta = pasta.string(), .Produtos = produtos, .Estabelecimento = estabelecimento};
   auto res = cliente.Post("/api/exportar", pedido.dump(), "application/json");
   ASSERT_TRUE(res);
   auto resposta = DescodificarJSON(res->body);
@@ -174,8 +179,9 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   ASSERT_FALSE(avaliacao::ResultadoDe(calculada).Itens.empty());
   const std::string email = Definicoes{}.email_contacto;
   CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaInventario(calculada, email)), inventario);
-  CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaResumo(calculada, email, data_hora)),
-                resumo);
+  CompararFolha(
+      avaliacao::ComLogoExcel(avaliacao::FolhaResumo(calculada, email, data_hora, estabelecimento)),
+      resumo);
   CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos)), documentos);
 
   // A ficha desmarcada diz no livro, como o LibreOffice o lê, por que razão não conta.
@@ -189,10 +195,15 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
     }
   }
   ASSERT_GT(coluna, 0u) << "sem a coluna «Conta no cálculo»";
+  const auto ficheiro =
+      std::find(inventario[linha_cabecalho].begin(), inventario[linha_cabecalho].end(), "Ficheiro");
+  ASSERT_NE(ficheiro, inventario[linha_cabecalho].end());
+  const auto coluna_ficheiro =
+      static_cast<std::size_t>(ficheiro - inventario[linha_cabecalho].begin());
   std::map<std::string, std::string> conta;
   for (std::size_t i = linha_cabecalho + 1; i < inventario.size(); ++i) {
-    if (inventario[i].size() > coluna) {
-      conta[inventario[i][0]] = inventario[i][coluna];
+    if (inventario[i].size() > std::max(coluna, coluna_ficheiro)) {
+      conta[inventario[i][coluna_ficheiro]] = inventario[i][coluna];
     }
   }
   for (const avaliacao::Produto& p : produtos) {
@@ -259,8 +270,10 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   EXPECT_NE(todos.find(R"(style:print-orientation="landscape")"), std::string::npos);
   EXPECT_NE(todos.find(R"(style:scale-to-X="1")"), std::string::npos);
 
-  // Em PDF: cada folha numa página de largura, em paisagem, com todas as colunas
-  // de cada tabela na mesma página que a primeira.
+  // O Inventário, largo demais para uma página legível, imprime-se a uma escala
+  // fixa em várias páginas de largura; as outras folhas, numa.
+  EXPECT_NE(todos.find(R"(style:scale-to="60%")"), std::string::npos);
+
   const fs::path pdf = tmp.caminho() / "pdf" / "Inventario_Seveso.pdf";
   const std::string info = Saida({"pdfinfo", pdf.string()});
   double largura = 0, altura = 0;
@@ -277,10 +290,35 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
     }
     return -1;
   };
-  // Primeira e última coluna de cada tabela, e a última linha do Inventário.
+  // As páginas antes da do Resumo são as do Inventário.
+  const int resumo_pagina = pagina_com("NÍVEL DE ENQUADRAMENTO");
+  ASSERT_GE(resumo_pagina, 2) << "o Inventário numa só página de largura";
+  EXPECT_LE(resumo_pagina, 4);
+  // A primeira página traz o que decide o nível, com todos os títulos inteiros;
+  // todas repetem a linha de títulos e o produto à esquerda.
+  for (std::string_view titulo : {"Categorias", "Entrada parte 2", "Quantidade", "(ton)",
+                                  "inferior (t)", "superior (t)", "Excede", "Conta no cálculo"}) {
+    EXPECT_NE(paginas[0].find(titulo), std::string::npos) << titulo << "\n" << paginas[0];
+  }
+  EXPECT_NE(paginas[0].find("Não — excluído pelo utilizador"), std::string::npos);
+  EXPECT_GT(pagina_com("Avisos"), 0);
+  EXPECT_LT(pagina_com("Avisos"), resumo_pagina);
+  for (int k = 0; k < resumo_pagina; ++k) {
+    SCOPED_TRACE("página " + std::to_string(k + 1));
+    EXPECT_TRUE(paginas[k].starts_with("Produto")) << paginas[k];
+    for (const avaliacao::Produto& p : produtos) {
+      if (p.Classificacao.EhSeveso && p.Extracao.TipoDocumento != "Outro") {
+        EXPECT_NE(paginas[k].find(p.Extracao.NomeComercial), std::string::npos)
+            << p.Extracao.NomeComercial;
+      }
+    }
+  }
+  EXPECT_NE(paginas[resumo_pagina].find("Armazém de Exemplo"), std::string::npos);
+  EXPECT_NE(paginas[resumo_pagina].find("Exemplo Químicos, S.A."), std::string::npos);
+  // Nas outras folhas, a primeira e a última coluna de cada tabela na mesma página.
   const std::pair<std::string_view, std::string_view> pares[] = {
-      {"Ficheiro", "Avisos"},           {"Ficheiro", "Saber mais informações"},
-      {"Grupo de perigo", "Abrangido"}, {"Detalhe por produto", "q/Qsup E"},
+      {"Grupo de perigo", "Abrangido"},
+      {"Detalhe por produto", "q/Qsup E"},
       {"Documento", "Nome comercial"},
   };
   for (const auto& [primeira, ultima] : pares) {
@@ -289,9 +327,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
     EXPECT_EQ(pagina_com(primeira), pagina_com(ultima))
         << paginas[std::max(0, pagina_com(primeira))];
   }
-  // Três folhas curtas: sem o ajuste à largura, só as 23 colunas do Inventário
-  // davam várias páginas.
-  EXPECT_LE(paginas.size(), 4u) << paginas.size() << " páginas";
+  EXPECT_LE(paginas.size(), static_cast<std::size_t>(resumo_pagina) + 3) << paginas.size();
   // Números com no máximo três casas decimais (o separador é o da língua do
   // LibreOffice), nunca com a precisão inteira do double.
   for (const std::string& p : paginas) {

@@ -91,7 +91,8 @@ class ExportarTest : public ::testing::Test {
 
 // O elemento <row r="n">…</row> da folha, ou vazio.
 std::string Linha(const std::string& folha, int n) {
-  const std::string abre = "<row r=\"" + std::to_string(n) + "\">";
+  // Com os atributos de altura, quando os há.
+  const std::string abre = "<row r=\"" + std::to_string(n) + "\"";
   std::size_t i = folha.find(abre);
   if (i == std::string::npos) {
     return "";
@@ -181,19 +182,21 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
   for (int r = 1; r <= 3; ++r) {
     EXPECT_EQ(Linha(inventario, r), "<row r=\"" + std::to_string(r) + "\"></row>");
   }
-  EXPECT_EQ(Linha(inventario, 4).rfind("<row r=\"4\">" + CelulaTexto("A4", "Ficheiro", "1"), 0),
-            0u);
+  // Os títulos quebrados pelas palavras: a linha tem a altura deles.
+  EXPECT_EQ(Linha(inventario, 4).rfind("<row r=\"4\" ht=\"", 0), 0u) << Linha(inventario, 4);
+  EXPECT_NE(Linha(inventario, 4).find(CelulaTexto("A4", "Produto", "1")), std::string::npos)
+      << Linha(inventario, 4);
   // Acetona, Excluído (sem item: 0 t), Apagado e X; a fatura não é relevante.
   EXPECT_NE(
       Linha(inventario, 5)
           .find(
-              R"(<c r="J5" s="4"><v>56</v></c><c r="K5" s="4"><v>-20</v></c><c r="L5" s="6"><v>0.79</v></c>)"),
+              R"(<c r="S5" s="4"><v>56</v></c><c r="T5" s="4"><v>-20</v></c><c r="U5" s="6"><v>0.79</v></c>)"),
       std::string::npos);
-  EXPECT_NE(Linha(inventario, 6).find(CelulaTexto("B6", "Excluído")), std::string::npos);
-  EXPECT_NE(Linha(inventario, 6).find(R"(<c r="P6" s="4"><v>0</v></c>)"), std::string::npos);
-  EXPECT_EQ(Linha(inventario, 6).find("<c r=\"J6\""), std::string::npos) << "sem dados físicos";
-  EXPECT_EQ(Linha(inventario, 6).find("<c r=\"L6\""), std::string::npos);
-  EXPECT_NE(Linha(inventario, 8).find(CelulaTexto("A8", "..\\x.pdf")), std::string::npos);
+  EXPECT_NE(Linha(inventario, 6).find(CelulaTexto("A6", "Excluído")), std::string::npos);
+  EXPECT_NE(Linha(inventario, 6).find(R"(<c r="F6" s="4"><v>0</v></c>)"), std::string::npos);
+  EXPECT_EQ(Linha(inventario, 6).find("<c r=\"S6\""), std::string::npos) << "sem dados físicos";
+  EXPECT_EQ(Linha(inventario, 6).find("<c r=\"U6\""), std::string::npos);
+  EXPECT_NE(Linha(inventario, 8).find(CelulaTexto("M8", "..\\x.pdf")), std::string::npos);
   EXPECT_EQ(Linha(inventario, 9), "<row r=\"9\"></row>");
   EXPECT_EQ(
       Linha(inventario, 10),

@@ -181,7 +181,8 @@ TEST(FolhaXML, ApresentacaoParaLerEImprimir) {
       // Nome: o texto longo cortado a 30; Quantidade: "Quantidade" a negrito (10 × 1,1)
       // mais largo do que "1 500"; Excede: "Talvez" (6) mais que "Excede" a negrito.
       R"(<cols><col min="1" max="1" width="32" customWidth="1"/><col min="2" max="2" width="13" customWidth="1"/><col min="3" max="3" width="8.6" customWidth="1"/></cols>)",
-      R"(<row r="1"><c r="A1" s="1" t="inlineStr">)",
+      // "Quantidade (t)" quebra em duas linhas na sua coluna: a linha tem a altura delas.
+      R"(<row r="1" ht="30" customHeight="1"><c r="A1" s="1" t="inlineStr">)",
       R"(<c r="B2" s="7"><v>0.947830666666667</v></c><c r="C2" s="8" t="inlineStr">)",
       R"(<c r="B3" s="5"><v>2.5</v></c><c r="C3" s="9" t="inlineStr">)",
       R"(<c r="B4" s="4"><v>12</v></c><c r="C4" t="inlineStr">)",
@@ -220,6 +221,56 @@ TEST(FolhaXML, ApresentacaoParaLerEImprimir) {
   EXPECT_EQ(p["xl/worksheets/sheet2.xml"].find("<cols>"), std::string::npos);
   // Os índices dos estilos usados existem.
   EXPECT_NE(EstilosXML().find(R"(<cellXfs count="11">)"), std::string::npos);
+}
+
+// Uma tabela larga demais para se ler numa página imprime-se à escala mínima,
+// cortada entre colunas, com a primeira coluna repetida; uma estreita continua
+// ajustada a uma página de largura, e sem escala mínima também a larga.
+TEST(FolhaXML, ImpressaoEmVariasPaginasDeLargura) {
+  auto tabela = [](std::size_t colunas, int escala) {
+    Folha folha{.Nome = "T"};
+    LinhaFolha titulos;
+    LinhaFolha dados;
+    for (std::size_t j = 0; j < colunas; ++j) {
+      titulos.push_back(std::string("Coluna"));
+      dados.push_back(std::string(28, 'x'));  // 30 unidades com a margem
+    }
+    folha.Linhas = {titulos, dados};
+    folha.Formato = Apresentacao{.LinhasCabecalho = {1},
+                                 .LinhasFixas = 1,
+                                 .Paisagem = true,
+                                 .EscalaMinima = escala,
+                                 .ColunasRepetidas = 1};
+    return folha;
+  };
+  const std::string ajustada =
+      R"(<pageSetup paperSize="9" orientation="landscape" fitToWidth="1" fitToHeight="0"/>)";
+  // 784 pt a 60 % levam 1 306 pt: quatro colunas de 210 pt (30 × 7) cabem numa
+  // página (840 pt), 14 não; depois da repetida cabem cinco por página (6 × 210).
+  const std::string estreita = FolhaXML(tabela(4, 60));
+  EXPECT_NE(estreita.find(ajustada), std::string::npos);
+  EXPECT_NE(estreita.find(R"(<pageSetUpPr fitToPage="1"/>)"), std::string::npos);
+  EXPECT_EQ(estreita.find("<colBreaks"), std::string::npos);
+
+  const std::string larga = FolhaXML(tabela(14, 60));
+  EXPECT_EQ(larga.find("fitTo"), std::string::npos) << larga;
+  EXPECT_NE(
+      larga.find(
+          R"(<pageSetup paperSize="9" scale="60" pageOrder="downThenOver" orientation="landscape"/>)"
+          R"(<colBreaks count="2" manualBreakCount="2"><brk id="6" max="1048575" man="1"/>)"
+          R"(<brk id="11" max="1048575" man="1"/></colBreaks>)"),
+      std::string::npos)
+      << larga;
+
+  EXPECT_NE(FolhaXML(tabela(14, 0)).find(ajustada), std::string::npos);
+
+  // A coluna repetida e a linha de títulos repetem-se em cada página.
+  auto pacote = Empacotar(std::vector<Folha>{tabela(14, 60)});
+  ASSERT_TRUE(pacote);
+  EXPECT_NE(
+      teste::PartesZip(*pacote)["xl/workbook.xml"].find(
+          R"(<definedName name="_xlnm.Print_Titles" localSheetId="0">&apos;T&apos;!$A:$A,&apos;T&apos;!$1:$1</definedName>)"),
+      std::string::npos);
 }
 
 TEST(DesenhoXML, AncoraOitoPixeisDentroDeA1ComOTamanhoEmEMU) {
