@@ -44,7 +44,7 @@ std::vector<avaliacao::Produto> Inventario() {
     avaliacao::Produto& p = produtos[static_cast<std::size_t>(i)];
     fds::Extracao& e = p.Extracao;
     e.Ficheiro = "Produto_" + std::to_string(i) + "_FDS.pdf";
-    e.TipoDocumento = "FDS";
+    e.TipoDocumento = fds::TipoDeDocumento::kFDS;
     e.TipoMotivo = "título de FDS; referência ao REACH; 16 secções regulamentares";
     e.NomeComercial = "Produto " + std::to_string(i) + " & Filhos, Lda.";
     e.CASProduto = "67-64-1";

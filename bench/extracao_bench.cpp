@@ -169,7 +169,7 @@ void Pdftotext(benchmark::State& estado, const std::filesystem::path& pdf) {
 void Extrair(benchmark::State& estado, const std::filesystem::path& pdf) {
   for (auto _ : estado) {
     fds::ResultadoExtracao r = fds::Extrair(pdf);
-    if (r.erro || r.extracao.TipoDocumento != "FDS") {
+    if (r.erro || r.extracao.TipoDocumento != fds::TipoDeDocumento::kFDS) {
       estado.SkipWithError("extração falhou");
       return;
     }

@@ -57,7 +57,7 @@ std::optional<std::string> RazaoDeNaoContar(const ProdutoCalculado& p) {
   if (!linha.Extracao.FalhaLeitura.empty()) {
     return "ficha por ler";
   }
-  if (linha.Extracao.TipoDocumento == "Outro") {
+  if (linha.Extracao.TipoDocumento == fds::TipoDeDocumento::kOutro) {
     return "não é uma FDS";
   }
   if (!linha.Classificacao.EhSeveso) {

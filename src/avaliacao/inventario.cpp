@@ -67,8 +67,13 @@ LinhaFolha Cabecalho(std::initializer_list<std::string_view> titulos) {
   return linha;
 }
 
+// Na lista dos documentos, um PDF que não se leu é mais um documento que não é FDS.
+fds::TipoDeDocumento TipoNaLista(fds::TipoDeDocumento tipo) {
+  return tipo == fds::TipoDeDocumento::kDesconhecido ? fds::TipoDeDocumento::kOutro : tipo;
+}
+
 bool EntraNoInventario(const Produto& p) {
-  return p.Classificacao.EhSeveso && p.Extracao.TipoDocumento != "Outro";
+  return p.Classificacao.EhSeveso && p.Extracao.TipoDocumento != fds::TipoDeDocumento::kOutro;
 }
 
 std::string CategoriasAtivas(const Produto& p) {
@@ -347,10 +352,10 @@ Folha FolhaDocumentos(const std::vector<Produto>& produtos) {
       Cabecalho({"Documento", "Tipo de documento", "Indícios", "Nome comercial (se FDS)"}));
   for (const Produto& p : produtos) {
     folha.Linhas.push_back(Celulas(
-        Texto(p.Extracao.Ficheiro),
-        Texto(p.Extracao.TipoDocumento.empty() ? "Outro" : p.Extracao.TipoDocumento),
+        Texto(p.Extracao.Ficheiro), Texto(fds::TextoDoTipo(TipoNaLista(p.Extracao.TipoDocumento))),
         Texto(p.Extracao.TipoMotivo),
-        p.Extracao.TipoDocumento == "FDS" ? Texto(p.Extracao.NomeComercial) : Celula{Vazia{}}));
+        p.Extracao.TipoDocumento == fds::TipoDeDocumento::kFDS ? Texto(p.Extracao.NomeComercial)
+                                                               : Celula{Vazia{}}));
   }
   folha.AutoFiltro = xlsxw::RefTabela(static_cast<std::int64_t>(produtos.size()) + 1, 4);
   folha.Formato = xlsxw::Apresentacao{.LinhasCabecalho = {1}, .LinhasFixas = 1, .Paisagem = true};

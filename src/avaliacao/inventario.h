@@ -24,7 +24,7 @@ inline constexpr std::string_view kGeradoPor =
     "Gerado por KALDRO — Avaliação de abrangência DL 150/2015 (Seveso III)";
 
 // Cabeçalho e uma linha por produto com classificacao.ehSeveso e tipoDocumento
-// diferente de "Outro" (incluído ou não no cálculo), com os números do item
+// diferente de kOutro (incluído ou não no cálculo), com os números do item
 // que o cálculo fez da sua própria linha; um produto fora do cálculo mostra 0
 // e "Não". Depois uma linha vazia e as duas linhas de fecho com `email`. As
 // colunas que decidem o nível vêm primeiro: impressa, a folha mostra-as na

@@ -25,7 +25,8 @@ const classify::CandidatoParte2* EscolherParte2(const classify::Classificacao& c
 }  // namespace
 
 bool ParticipaNoCalculo(const Produto& p) {
-  return p.Incluir && p.Classificacao.EhSeveso && p.Extracao.TipoDocumento != "Outro";
+  return p.Incluir && p.Classificacao.EhSeveso &&
+         p.Extracao.TipoDocumento != fds::TipoDeDocumento::kOutro;
 }
 
 std::optional<double> DensidadeEfetiva(const Produto& p) {

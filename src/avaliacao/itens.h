@@ -18,7 +18,7 @@ struct ItensMontados {
 };
 
 // Um produto entra no cálculo quando incluir é verdadeiro, a classificação o
-// dá como relevante e o documento não é do tipo "Outro".
+// dá como relevante e o documento não é do tipo kOutro.
 bool ParticipaNoCalculo(const Produto& p);
 
 // A densidade indicada pelo utilizador quando presente, finita e > 0; senão a

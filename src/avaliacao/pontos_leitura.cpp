@@ -99,7 +99,7 @@ void PontosDoProduto(std::vector<std::string>& pontos, const Produto& p) {
 std::vector<std::string> PontosDaLeitura(const std::vector<Produto>& produtos) {
   std::vector<std::string> pontos;
   for (const Produto& p : produtos) {
-    if (p.Incluir && p.Extracao.TipoDocumento == "FDS") {
+    if (p.Incluir && p.Extracao.TipoDocumento == fds::TipoDeDocumento::kFDS) {
       PontosDoProduto(pontos, p);
     }
   }

@@ -12,7 +12,7 @@
 
 namespace kaldro::avaliacao {
 
-// Os pontos das linhas do tipo "FDS" incluídas no cálculo, pela ordem dos
+// Os pontos das linhas do tipo kFDS incluídas no cálculo, pela ordem dos
 // produtos e, em cada um, dos campos (nome, CAS, frases H, componentes, estado,
 // pontos de ebulição e de inflamação, densidade). Linhas sem fontes (de antes
 // delas, ou feitas à mão) não dão pontos.

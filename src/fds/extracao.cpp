@@ -82,6 +82,29 @@ std::string UltimoElemento(const std::filesystem::path& caminho) {
 
 }  // namespace
 
+std::string_view TextoDoTipo(TipoDeDocumento tipo) {
+  switch (tipo) {
+    case TipoDeDocumento::kFDS: return "FDS";
+    case TipoDeDocumento::kOutro: return "Outro";
+    case TipoDeDocumento::kDesconhecido: break;
+  }
+  return "";
+}
+
+void to_json(Json& j, const TipoDeDocumento& tipo) { j = TextoDoTipo(tipo); }
+
+void from_json(const Json& j, TipoDeDocumento& tipo) {
+  if (!j.is_string()) {
+    detalhe_json::FalharTipo(j, "um texto");
+  }
+  tipo = TipoDeDocumento::kDesconhecido;
+  for (TipoDeDocumento t : {TipoDeDocumento::kFDS, TipoDeDocumento::kOutro}) {
+    if (j.get_ref<const std::string&>() == TextoDoTipo(t)) {
+      tipo = t;
+    }
+  }
+}
+
 namespace {
 
 constexpr std::tuple kCamposComponente{
@@ -192,10 +215,9 @@ int SeccoesDeMSDS(std::string_view texto) {
 
 }  // namespace
 
-std::pair<std::string, std::string> classificarDocumento(std::string_view texto,
-                                                         const std::map<int, std::string>& seccoes,
-                                                         const std::vector<std::string>& frases_h,
-                                                         bool tem_cas) {
+std::pair<TipoDeDocumento, std::string> classificarDocumento(
+    std::string_view texto, const std::map<int, std::string>& seccoes,
+    const std::vector<std::string>& frases_h, bool tem_cas) {
   const std::string n = Normalizar(texto);
   int pontos = 0;
   std::vector<std::string> indicios;
@@ -238,12 +260,12 @@ std::pair<std::string, std::string> classificarDocumento(std::string_view texto,
     pontos += 1;
   }
   if (pontos >= 4) {
-    return {"FDS", Juntar(indicios, " + ")};
+    return {TipoDeDocumento::kFDS, Juntar(indicios, " + ")};
   }
   if (indicios.empty()) {
-    return {"Outro", "sem indícios de FDS (título, secções, frases H ou CAS)"};
+    return {TipoDeDocumento::kOutro, "sem indícios de FDS (título, secções, frases H ou CAS)"};
   }
-  return {"Outro", "indícios insuficientes: " + Juntar(indicios, " + ")};
+  return {TipoDeDocumento::kOutro, "indícios insuficientes: " + Juntar(indicios, " + ")};
 }
 
 bool textoLegivel(std::string_view texto) {
@@ -281,7 +303,8 @@ namespace {
 // Segunda tentativa por OCR para um registo de texto que não veio de OCR: um
 // documento que não é ficha, ilegível ou com secções, é talvez uma ficha mal lida.
 bool deveRepescarPorOCR(const Extracao& registo, std::string_view texto) {
-  return registo.TipoDocumento != "FDS" && (!textoLegivel(texto) || registo.Seccoes.size() >= 4);
+  return registo.TipoDocumento != TipoDeDocumento::kFDS &&
+         (!textoLegivel(texto) || registo.Seccoes.size() >= 4);
 }
 
 }  // namespace
@@ -379,7 +402,7 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
   if (Aparar(texto).size() < 50) {
     r.FalhaLeitura = std::string(kSemTexto);
     r.Avisos.emplace_back(kSemTexto);
-    r.TipoDocumento = "Outro";
+    r.TipoDocumento = TipoDeDocumento::kOutro;
     r.TipoMotivo = "não foi possível ler o documento";
     return r;
   }
@@ -470,9 +493,9 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
 
   auto [tipo, motivo] = classificarDocumento(texto, divididas, r.FrasesH,
                                              !r.CASProduto.empty() || !r.Componentes.empty());
-  r.TipoDocumento = std::move(tipo);
+  r.TipoDocumento = tipo;
   r.TipoMotivo = std::move(motivo);
-  if (r.TipoDocumento == "FDS") {
+  if (r.TipoDocumento == TipoDeDocumento::kFDS) {
     r.Fontes.TipoDocumento = local.Localizar(OrigemDoTitulo(texto));
   }
   if (divididas.empty()) {
@@ -521,7 +544,7 @@ ResultadoExtracao Extrair(const std::filesystem::path& caminho, const OpcoesFerr
   }
   if (ocr && Aparar(ocr->texto).size() >= kMinimoCamadaTexto && textoLegivel(ocr->texto)) {
     Extracao segunda = ExtrairDeTexto(nome, ocr->texto);
-    if (segunda.TipoDocumento == "FDS") {
+    if (segunda.TipoDocumento == TipoDeDocumento::kFDS) {
       segunda.Avisos.insert(segunda.Avisos.begin(), std::string(kAvisoCamadaDanificada));
       JuntarDuvida(segunda.Fontes, kDuvidaOCR);
       if (!ocr->nota.empty()) {

@@ -34,12 +34,23 @@ struct Componente {
   bool operator==(const Componente&) const = default;
 };
 
+// Tipo do documento lido; kDesconhecido é o de uma extração que falhou (o texto
+// não se obteve). Em JSON, no livro e na página o tipo escreve-se "FDS",
+// "Outro" ou "" (TextoDoTipo).
+enum class TipoDeDocumento { kDesconhecido, kFDS, kOutro };
+
+std::string_view TextoDoTipo(TipoDeDocumento tipo);
+void to_json(Json& j, const TipoDeDocumento& tipo);
+// Um texto que não é o de nenhum tipo lê-se como kDesconhecido; o que não é
+// texto lança ErroDeCampo.
+void from_json(const Json& j, TipoDeDocumento& tipo);
+
 // Registo de extração de um PDF. Seccoes vive só em memória: nunca é escrito
 // em JSON, por isso um registo relido de JSON não o tem.
 struct Extracao {
   std::string Ficheiro;
   std::string FalhaLeitura;
-  std::string TipoDocumento;  // "FDS", "Outro", ou vazio quando a extração falhou
+  TipoDeDocumento TipoDocumento = TipoDeDocumento::kDesconhecido;
   std::string TipoMotivo;
   std::string NomeComercial;
   // Verdadeiro quando a ficha não deixou ler o identificador do produto e
@@ -92,12 +103,11 @@ inline constexpr std::size_t kMaximoTextoFicha = 4 * 1024 * 1024;
 // Texto acima de kMaximoTextoFicha é cortado e o último aviso di-lo.
 Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto);
 
-// Tipo do documento ("FDS" ou "Outro") e o motivo, a partir do texto inteiro,
+// Tipo do documento (kFDS ou kOutro) e o motivo, a partir do texto inteiro,
 // do mapa de secções tal como o divisor o devolveu, das frases H e de haver CAS.
-std::pair<std::string, std::string> classificarDocumento(std::string_view texto,
-                                                         const std::map<int, std::string>& seccoes,
-                                                         const std::vector<std::string>& frases_h,
-                                                         bool tem_cas);
+std::pair<TipoDeDocumento, std::string> classificarDocumento(
+    std::string_view texto, const std::map<int, std::string>& seccoes,
+    const std::vector<std::string>& frases_h, bool tem_cas);
 
 // Verdadeiro quando o texto parece linguagem legível e não símbolos de uma
 // camada de texto com codificação de fontes estragada.

@@ -22,7 +22,7 @@ Produto ProdutoFDS(std::string ficheiro, std::string nome, bool seveso) {
   Produto p;
   p.Extracao.Ficheiro = std::move(ficheiro);
   p.Extracao.NomeComercial = std::move(nome);
-  p.Extracao.TipoDocumento = "FDS";
+  p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
   p.Extracao.TipoMotivo = "título de FDS";
   p.Classificacao.EhSeveso = seveso;
   p.Unidade = "ton";
@@ -109,7 +109,7 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
   densidade_manual_zero.Extracao.Densidade = 1.2;
   Produto nao_seveso = ProdutoFDS("d.pdf", "Produto D", false);
   Produto outro = ProdutoFDS("e.pdf", "Produto E", true);
-  outro.Extracao.TipoDocumento = "Outro";
+  outro.Extracao.TipoDocumento = fds::TipoDeDocumento::kOutro;
   Produto excluido = ProdutoFDS("f.pdf", "Acetona", true);  // mesmo nome, outra ficha
   excluido.Incluir = false;
   Produto sem_item = ProdutoFDS("g.pdf", "Sem item", true);
@@ -264,7 +264,7 @@ TEST(FolhaInventario, ContaNoCalculoDizPorQue) {
   Produto por_ler = ProdutoFDS("por_ler.pdf", "", false);  // sem texto, sem classificação
   por_ler.Extracao.FalhaLeitura = "OCR falhou";
   Produto outro = seveso("outro.pdf", 10);
-  outro.Extracao.TipoDocumento = "Outro";
+  outro.Extracao.TipoDocumento = fds::TipoDeDocumento::kOutro;
   Produto nao_seveso = seveso("nao.pdf", 10);
   nao_seveso.Classificacao.EhSeveso = false;
   const std::vector<Produto> fora = {por_ler, outro, nao_seveso};
@@ -457,7 +457,7 @@ TEST(Folhas, ApresentacaoNasLinhasEColunasCertas) {
 TEST(FolhaDocumentos, TodosOsProdutosComFiltroQueDesceComOLogo) {
   Produto fds = ProdutoFDS("a.pdf", "Acetona", true);
   Produto outro = ProdutoFDS("b.pdf", "Fatura", false);
-  outro.Extracao.TipoDocumento = "Outro";
+  outro.Extracao.TipoDocumento = fds::TipoDeDocumento::kOutro;
   outro.Extracao.TipoMotivo = "sem secções";
   Produto falhado;
   falhado.Extracao.Ficheiro = "c.pdf";

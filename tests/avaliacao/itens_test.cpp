@@ -25,9 +25,10 @@ TEST(MontarItens, QuemParticipa) {
   Produto irrelevante = ProdutoH2("Irrelevante", 0, "t");
   irrelevante.Classificacao.EhSeveso = false;
   Produto outro = ProdutoH2("Fatura", 0, "t");
-  outro.Extracao.TipoDocumento = "Outro";
+  outro.Extracao.TipoDocumento = fds::TipoDeDocumento::kOutro;
   Produto falhado = ProdutoH2("Falhado", 5);
-  falhado.Extracao.TipoDocumento = "";  // extração falhada não é "Outro"
+  falhado.Extracao.TipoDocumento =
+      fds::TipoDeDocumento::kDesconhecido;  // extração falhada não é "Outro"
   ItensMontados r = MontarItens({fora, irrelevante, outro, falhado});
   ASSERT_EQ(r.itens.size(), 1u);
   EXPECT_EQ(r.itens[0].Nome, "Falhado");
@@ -38,7 +39,7 @@ TEST(MontarItens, FichaPorLerEPontoEmAberto) {
   Produto por_ler;
   por_ler.Incluir = true;
   por_ler.Extracao.Ficheiro = "digitalizada.pdf";
-  por_ler.Extracao.TipoDocumento = "Outro";
+  por_ler.Extracao.TipoDocumento = fds::TipoDeDocumento::kOutro;
   por_ler.Extracao.FalhaLeitura = "OCR falhou: tesseract falhou (Error opening data file)";
   Produto retirado = por_ler;
   retirado.Incluir = false;

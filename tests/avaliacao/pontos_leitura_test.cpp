@@ -55,7 +55,7 @@ TEST(PontosDaLeitura, SoDasFichasIncluidasComFontes) {
   Produto excluido = p;
   excluido.Incluir = false;
   Produto outro = p;
-  outro.Extracao.TipoDocumento = "Outro";
+  outro.Extracao.TipoDocumento = fds::TipoDeDocumento::kOutro;
   Produto antigo = p;  // de uma sessão de antes das fontes
   antigo.Extracao.Fontes = {};
   EXPECT_EQ(PontosDaLeitura({excluido, outro, antigo}), Lista{});

@@ -24,7 +24,7 @@ inline avaliacao::Produto Relevante(std::string nome, double toneladas,
                                     std::vector<classify::Atribuicao> cats) {
   avaliacao::Produto p;
   p.Extracao.Ficheiro = nome + ".pdf";
-  p.Extracao.TipoDocumento = "FDS";
+  p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
   p.Extracao.NomeComercial = nome;
   p.Extracao.EstadoFisico = "Líquido";
   p.Extracao.ClassesPerigo = {"Flam. Liq. 3", "Aquatic Chronic 2"};
@@ -49,7 +49,7 @@ inline avaliacao::Produto ProdutoH2(std::string nome, double quantidade,
   avaliacao::Produto p;
   p.Extracao.Ficheiro = nome + ".pdf";
   p.Extracao.NomeComercial = std::move(nome);
-  p.Extracao.TipoDocumento = "FDS";
+  p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
   p.Quantidade = quantidade;
   p.Unidade = std::move(unidade);
   p.Incluir = true;

@@ -46,7 +46,7 @@ Produto Fresco(std::string ficheiro) {
   Produto p;
   p.Extracao.Ficheiro = std::move(ficheiro);
   p.Extracao.NomeComercial = "Produto " + p.Extracao.Ficheiro;
-  p.Extracao.TipoDocumento = "FDS";
+  p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
   p.Incluir = true;
   p.Unidade = "ton";
   p.Classificacao.Atribuicoes = {Atrib("H2", "H331 novo", true), Atrib("P5c", "H225 novo", true)};

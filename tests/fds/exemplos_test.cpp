@@ -53,7 +53,7 @@ TEST(Exemplos, FichasComCamadaDeTexto) {
     ResultadoExtracao r = Extrair(kPasta / caso.ficheiro);
     ASSERT_FALSE(r.erro) << r.erro->mensagem;
     const Extracao& e = r.extracao;
-    EXPECT_EQ(e.TipoDocumento, caso.tipo) << e.TipoMotivo;
+    EXPECT_EQ(TextoDoTipo(e.TipoDocumento), caso.tipo) << e.TipoMotivo;
     EXPECT_EQ(e.NomeComercial, caso.nome);
     EXPECT_EQ(e.FrasesH, caso.frases_h);
     EXPECT_EQ(e.CASProduto, caso.cas_produto);

@@ -25,7 +25,7 @@ TEST_F(Ferramentas, FichaNormalPelaCamadaDeTextoSemOCR) {
   ResultadoExtracao r = Extrair(pasta_ / "acetona.pdf");
   ASSERT_FALSE(r.erro);
   const Extracao& e = r.extracao;
-  EXPECT_EQ(e.TipoDocumento, "FDS");
+  EXPECT_EQ(e.TipoDocumento, TipoDeDocumento::kFDS);
   EXPECT_EQ(e.TipoMotivo,
             "título de FDS + referência ao REACH + 16 secções regulamentares + frases H + "
             "números CAS");
@@ -134,7 +134,7 @@ TEST_F(Ferramentas, FaturaNaoEFichaESemOCR) {
        "Total com IVA à taxa normal:  306,18 €", "Pagamento a 30 dias por transferência."}));
   ResultadoExtracao r = Extrair(pasta_ / "Fatura 118.pdf");
   ASSERT_FALSE(r.erro);
-  EXPECT_EQ(r.extracao.TipoDocumento, "Outro");
+  EXPECT_EQ(r.extracao.TipoDocumento, TipoDeDocumento::kOutro);
   EXPECT_EQ(r.extracao.TipoMotivo, "sem indícios de FDS (título, secções, frases H ou CAS)");
   EXPECT_EQ(r.extracao.NomeComercial, "Fatura 118");
   EXPECT_EQ(r.extracao.Avisos.size(), 2u);
@@ -154,7 +154,7 @@ TEST_F(Ferramentas, FichaDigitalizadaLidaPeloTesseractReal) {
   ResultadoExtracao r = Extrair(pasta_ / "digitalizada.pdf", largas);
   ASSERT_FALSE(r.erro);
   const Extracao& e = r.extracao;
-  EXPECT_EQ(e.TipoDocumento, "FDS") << e.TipoMotivo;
+  EXPECT_EQ(e.TipoDocumento, TipoDeDocumento::kFDS) << e.TipoMotivo;
   ASSERT_FALSE(e.Avisos.empty());
   EXPECT_EQ(e.Avisos[0],
             "Texto obtido por OCR (PDF digitalizado) — rever todos os valores extraídos.");
@@ -206,7 +206,7 @@ TEST_F(Ferramentas, SemMotorDeOCRQuatroAvisosPorOrdem) {
   ASSERT_FALSE(r.erro);
   const std::string nota = "OCR falhou: tesseract não instalado (OCR indisponível)";
   const Extracao& e = r.extracao;
-  EXPECT_EQ(e.TipoDocumento, "Outro");
+  EXPECT_EQ(e.TipoDocumento, TipoDeDocumento::kOutro);
   EXPECT_EQ(e.FalhaLeitura, nota);
   EXPECT_EQ(e.TipoMotivo,
             "camada de texto danificada (copy-paste em símbolos) e OCR não confirmou FDS");
@@ -230,7 +230,7 @@ TEST_F(Ferramentas, DigitalizadoLongoPeloExtrairTemANotaNoFim) {
   ASSERT_TRUE(teste::DigitalizarPDF(pasta_ / "t.pdf", pasta_ / "longo.pdf", 72));
   ResultadoExtracao r = Extrair(pasta_ / "longo.pdf");
   ASSERT_FALSE(r.erro);
-  EXPECT_EQ(r.extracao.TipoDocumento, "FDS");
+  EXPECT_EQ(r.extracao.TipoDocumento, TipoDeDocumento::kFDS);
   ASSERT_EQ(r.extracao.Avisos.size(), 2u);
   EXPECT_EQ(r.extracao.Avisos[0],
             "Texto obtido por OCR (PDF digitalizado) — rever todos os valores extraídos.");
@@ -268,7 +268,7 @@ TEST_F(Ferramentas, FalhasHabituaisDoPdftotextEmPortugues) {
     EXPECT_EQ(m, caso.razao);
     EXPECT_EQ(r.extracao.Ficheiro, caso.nome);
     EXPECT_EQ(r.extracao.FalhaLeitura, m);
-    EXPECT_EQ(r.extracao.TipoDocumento, "");
+    EXPECT_EQ(r.extracao.TipoDocumento, TipoDeDocumento::kDesconhecido);
   }
 }
 
@@ -345,7 +345,7 @@ TEST_F(Ferramentas, SegundaTentativaPorOCR) {
     ResultadoExtracao r = Extrair(pasta_ / "x.pdf");
     ASSERT_FALSE(r.erro);
     EXPECT_TRUE(Marcado("ocr-correu"));
-    EXPECT_EQ(r.extracao.TipoDocumento, caso.tipo);
+    EXPECT_EQ(TextoDoTipo(r.extracao.TipoDocumento), caso.tipo);
     EXPECT_EQ(r.extracao.TipoMotivo, caso.motivo);
     ASSERT_FALSE(r.extracao.Avisos.empty());
     EXPECT_EQ(r.extracao.Avisos.front(), caso.primeiro_aviso);

@@ -47,7 +47,7 @@ TEST(ExtrairDeTexto, FichaCompleta) {
       ExtrairDeTexto("acetona.pdf", Ficha("1.1 Nome comercial: Acetona Técnica\nN.º CAS: 67-64-1\n",
                                           "Acetona  67-64-1  ≥ 99 %  H225 H319 H336\n"));
   EXPECT_EQ(e.Ficheiro, "acetona.pdf");
-  EXPECT_EQ(e.TipoDocumento, "FDS");
+  EXPECT_EQ(e.TipoDocumento, TipoDeDocumento::kFDS);
   EXPECT_EQ(e.TipoMotivo,
             "título de FDS + referência ao REACH + 16 secções regulamentares + frases H + "
             "números CAS");
@@ -118,7 +118,7 @@ TEST(ExtrairDeTexto, ComposicaoDaMSDSAntigaPeloTitulo) {
   ASSERT_EQ(a.Componentes.size(), 1u);
   EXPECT_EQ(a.Componentes[0].CAS, "5989-27-5");
   EXPECT_FALSE(a.Componentes[0].TemPerc);  // o "95%" do nome é da secção 1
-  EXPECT_EQ(a.TipoDocumento, "FDS");
+  EXPECT_EQ(a.TipoDocumento, TipoDeDocumento::kFDS);
 
   const std::string romano =
       "MATERIAL SAFETY DATA SHEET\n"
@@ -148,7 +148,7 @@ TEST(ExtrairDeTexto, SemSeccoesNemNome) {
       "Acetona técnica 200 L     2          310,00 €\n"
       "Total a pagar: 620,00 €\n";
   Extracao e = ExtrairDeTexto("Acetona.final.pdf", fatura);
-  EXPECT_EQ(e.TipoDocumento, "Outro");
+  EXPECT_EQ(e.TipoDocumento, TipoDeDocumento::kOutro);
   EXPECT_EQ(e.TipoMotivo, "sem indícios de FDS (título, secções, frases H ou CAS)");
   // Sem secções, a secção 1 não existe: o nome vem do ficheiro, marcado como
   // não lido (não serve para classificar) também no registo relido.
@@ -273,7 +273,7 @@ TEST(ExtrairDeTexto, TextoCurtoNaoExtraiNada) {
       "PDF sem camada de texto (digitalizado) e OCR sem resultados — verificar se o Tesseract "
       "está instalado e se o documento é legível";
   EXPECT_EQ(e.FalhaLeitura, sem_texto);
-  EXPECT_EQ(e.TipoDocumento, "Outro");
+  EXPECT_EQ(e.TipoDocumento, TipoDeDocumento::kOutro);
   EXPECT_EQ(e.TipoMotivo, "não foi possível ler o documento");
   EXPECT_TRUE(e.FrasesH.empty());
   EXPECT_EQ(e.NomeComercial, "");
@@ -317,7 +317,7 @@ TEST(ExtrairDeTexto, LimitesDaFichaAvisam) {
   }
   enorme += "SECÇÃO 17: Anexo\nEstireno 100-42-5 H226\n";
   Extracao grande = ExtrairDeTexto("x.pdf", enorme);
-  EXPECT_EQ(grande.TipoDocumento, "FDS");
+  EXPECT_EQ(grande.TipoDocumento, TipoDeDocumento::kFDS);
   ASSERT_EQ(grande.Componentes.size(), 1u);
   ASSERT_FALSE(grande.Avisos.empty());
   EXPECT_EQ(grande.Avisos.back(),
@@ -373,7 +373,7 @@ TEST(ClassificarDocumento, Pontuacao) {
     SCOPED_TRACE(caso.texto);
     auto [tipo, motivo] = classificarDocumento(caso.texto, mapa(caso.seccoes),
                                                caso.frases_h ? Lista{"H225"} : Lista{}, caso.cas);
-    EXPECT_EQ(tipo, caso.tipo);
+    EXPECT_EQ(TextoDoTipo(tipo), caso.tipo);
     EXPECT_EQ(motivo, caso.motivo);
   }
 }

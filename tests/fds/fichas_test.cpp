@@ -138,7 +138,7 @@ TEST(Fichas, RotulosQuebradosAoLadoDoValor) {
   ResultadoExtracao r = Extrair(pasta / "butano.pdf");
   ASSERT_FALSE(r.erro) << r.erro->mensagem;
   const Extracao& e = r.extracao;
-  EXPECT_EQ(e.TipoDocumento, "FDS") << e.TipoMotivo;
+  EXPECT_EQ(e.TipoDocumento, TipoDeDocumento::kFDS) << e.TipoMotivo;
   EXPECT_EQ(e.NomeComercial, "Butano Exemplo");
   EXPECT_EQ(e.CASProduto, "106-97-8");
   EXPECT_EQ(e.FrasesH, (Lista{"H220", "H280"}));
@@ -211,7 +211,7 @@ TEST(Fichas, IndiceNaPrimeiraPagina) {
   ResultadoExtracao r = Extrair(pasta / "gasolina.pdf");
   ASSERT_FALSE(r.erro) << r.erro->mensagem;
   const Extracao& e = r.extracao;
-  EXPECT_EQ(e.TipoDocumento, "FDS") << e.TipoMotivo;
+  EXPECT_EQ(e.TipoDocumento, TipoDeDocumento::kFDS) << e.TipoMotivo;
   EXPECT_EQ(e.Seccoes.size(), 16u);
   EXPECT_EQ(e.NomeComercial, "Gasolina Exemplo 95");
   EXPECT_EQ(e.FrasesH, (Lista{"H224", "H304", "H350", "H411"}));
@@ -232,7 +232,7 @@ TEST(Fichas, FichaEspanhola) {
   ResultadoExtracao r = Extrair(pasta / "disolvente.pdf");
   ASSERT_FALSE(r.erro) << r.erro->mensagem;
   const Extracao& e = r.extracao;
-  EXPECT_EQ(e.TipoDocumento, "FDS") << e.TipoMotivo;
+  EXPECT_EQ(e.TipoDocumento, TipoDeDocumento::kFDS) << e.TipoMotivo;
   EXPECT_EQ(e.Seccoes.size(), 12u);
   EXPECT_EQ(e.NomeComercial, "Disolvente Ejemplo D-40");
   EXPECT_EQ(e.FrasesH, (Lista{"H225", "H319", "H336", "EUH066"}));

@@ -126,7 +126,7 @@ TEST_F(Ferramentas, FolhasDeLadoEDeDuasPaginasLidasDireitas) {
       ASSERT_NE(onde, std::string::npos) << titulo << " em\n" << t->texto;
     }
     const Extracao e = ExtrairDeTexto("digitalizada", t->texto);
-    EXPECT_EQ(e.TipoDocumento, "FDS") << e.TipoMotivo;
+    EXPECT_EQ(e.TipoDocumento, TipoDeDocumento::kFDS) << e.TipoMotivo;
     EXPECT_EQ(e.NomeComercial, "Acetona Técnica");
     EXPECT_EQ(e.FrasesH, (Lista{"H225", "H319", "H336"}));
     EXPECT_EQ(e.CASProduto, "67-64-1");
@@ -336,7 +336,7 @@ TEST_F(Ferramentas, PaginasPerdidasSaoNomeadasEAOrdemMantem) {
                       (pasta_ / "ficha.txt").string() + "'");
   ResultadoExtracao r = Extrair(pasta_ / "x.pdf", curtas);
   ASSERT_FALSE(r.erro);
-  EXPECT_EQ(r.extracao.TipoDocumento, "FDS");
+  EXPECT_EQ(r.extracao.TipoDocumento, TipoDeDocumento::kFDS);
   ASSERT_FALSE(r.extracao.Avisos.empty());
   EXPECT_EQ(r.extracao.Avisos.back(),
             "Página 3 não lida por OCR: o tesseract terminou com o código 1");

@@ -29,7 +29,9 @@ void Exigir(bool condicao, const char* razao) {
 }
 
 void VerificarExtracao(const fds::Extracao& e) {
-  Exigir(e.TipoDocumento == "FDS" || e.TipoDocumento == "Outro", "tipo de documento");
+  Exigir(e.TipoDocumento == fds::TipoDeDocumento::kFDS ||
+             e.TipoDocumento == fds::TipoDeDocumento::kOutro,
+         "tipo de documento");
   Exigir(!e.TipoMotivo.empty(), "motivo do tipo");
   Exigir(e.Componentes.size() <= fds::kMaximoComponentes, "limite de componentes");
   for (const fds::Componente& c : e.Componentes) {

@@ -207,7 +207,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
     }
   }
   for (const avaliacao::Produto& p : produtos) {
-    if (p.Classificacao.EhSeveso && p.Extracao.TipoDocumento != "Outro") {
+    if (p.Classificacao.EhSeveso && p.Extracao.TipoDocumento != fds::TipoDeDocumento::kOutro) {
       SCOPED_TRACE(p.Extracao.Ficheiro);
       EXPECT_EQ(conta[p.Extracao.Ficheiro], p.Incluir ? "Sim" : "Não — excluído pelo utilizador");
     }

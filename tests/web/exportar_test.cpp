@@ -29,7 +29,7 @@ Produto ProdutoFDS(std::string ficheiro, std::string nome, bool seveso) {
   Produto p;
   p.Extracao.Ficheiro = std::move(ficheiro);
   p.Extracao.NomeComercial = std::move(nome);
-  p.Extracao.TipoDocumento = "FDS";
+  p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
   p.Extracao.TipoMotivo = "título de FDS";
   p.Classificacao.EhSeveso = seveso;
   if (seveso) {
@@ -138,7 +138,7 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
   Produto excluido = ProdutoFDS("excluido.pdf", "Excluído", true);
   excluido.Incluir = false;
   Produto fatura = ProdutoFDS("fatura.pdf", "Fatura", false);
-  fatura.Extracao.TipoDocumento = "Outro";
+  fatura.Extracao.TipoDocumento = fds::TipoDeDocumento::kOutro;
   Produto apagado = ProdutoFDS("apagado.pdf", "Apagado", true);
   Produto fora = ProdutoFDS("..\\x.pdf", "X", true);
 

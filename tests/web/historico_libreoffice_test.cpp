@@ -28,7 +28,7 @@ avaliacao::Produto Produto(std::string nome, std::string codigo, double qinf, do
                            double t) {
   avaliacao::Produto p;
   p.Extracao.Ficheiro = nome + ".pdf";
-  p.Extracao.TipoDocumento = "FDS";
+  p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
   p.Extracao.NomeComercial = nome;
   p.Classificacao.EhSeveso = true;
   p.Classificacao.Atribuicoes = {{.Codigo = codigo, .QInf = qinf, .QSup = qsup, .Ativa = true}};

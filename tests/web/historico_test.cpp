@@ -27,7 +27,7 @@ using avaliacao::PedidoCalculo;
 avaliacao::Produto Gasoleo(double toneladas) {
   avaliacao::Produto p;
   p.Extracao.Ficheiro = "gasoleo.pdf";
-  p.Extracao.TipoDocumento = "FDS";
+  p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
   p.Extracao.NomeComercial = "Gasóleo";
   p.Extracao.CASProduto = "68334-30-5";
   p.Classificacao.EhSeveso = true;

@@ -35,7 +35,7 @@ using modelos::teste::Tipo;
 Produto Relevante(std::string nome, double quantidade, std::string unidade) {
   Produto p;
   p.Extracao.Ficheiro = nome + ".pdf";
-  p.Extracao.TipoDocumento = "FDS";
+  p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
   p.Extracao.NomeComercial = nome;
   p.Classificacao.EhSeveso = true;
   p.Classificacao.Atribuicoes = {
@@ -64,7 +64,7 @@ std::vector<Produto> Sessao() {
   Produto excluido = Relevante("Excluído", 10, "ton");
   excluido.Incluir = false;
   Produto outro = Relevante("Outro documento", 10, "ton");
-  outro.Extracao.TipoDocumento = "Outro";
+  outro.Extracao.TipoDocumento = fds::TipoDeDocumento::kOutro;
   return {gasoleo, Relevante("Acetona", 2500, "kg"), excluido, outro,
           Relevante("Sem quantidade", 0, "ton")};
 }

@@ -59,7 +59,7 @@ std::vector<Produto> Produtos() {
     const std::string h = i < hostis.size() ? hostis[i] : "limpo";
     Produto p;
     p.Extracao.Ficheiro = "ficha" + std::to_string(i) + h + ".pdf";
-    p.Extracao.TipoDocumento = "FDS";
+    p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
     p.Extracao.TipoMotivo = h;
     p.Extracao.NomeComercial = Marca(i) + h;
     p.Extracao.CASProduto = h;
