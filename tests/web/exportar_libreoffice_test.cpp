@@ -307,7 +307,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
     SCOPED_TRACE("página " + std::to_string(k + 1));
     EXPECT_TRUE(paginas[k].starts_with("Produto")) << paginas[k];
     for (const avaliacao::Produto& p : produtos) {
-      if (p.Classificacao.EhSeveso && p.Extracao.TipoDocumento != "Outro") {
+      if (p.Classificacao.EhSeveso && p.Extracao.TipoDocumento != fds::TipoDeDocumento::kOutro) {
         EXPECT_NE(paginas[k].find(p.Extracao.NomeComercial), std::string::npos)
             << p.Extracao.NomeComercial;
       }
