@@ -1,13 +1,67 @@
 #include "avaliacao/avaliacao_calculada.h"
 
 #include <cassert>
+#include <cmath>
 #include <utility>
 
+#include "anexo1/anexo1.h"
 #include "avaliacao/itens.h"
 #include "avaliacao/pontos_leitura.h"
+#include "comum/numeros.h"
+#include "comum/texto.h"
 #include "modelos/modelos.h"
 
 namespace kaldro::avaliacao {
+
+namespace {
+
+bool EmVolume(const Produto& p) {
+  auto u = anexo1::UnidadePorNome(p.Unidade);
+  return u && !u->Massa;
+}
+
+PendenciasDaAvaliacao ReunirPendencias(const std::vector<Produto>& produtos) {
+  PendenciasDaAvaliacao r;
+  for (const Produto& p : produtos) {
+    if (p.Incluir && !p.Extracao.FalhaLeitura.empty()) {
+      r.PorLer.push_back(p.Extracao.Ficheiro);
+    }
+    if (!ParticipaNoCalculo(p)) {
+      continue;
+    }
+    // As mesmas condições em que a montagem avisa que contou 0 t ou 1,0.
+    if (!std::isfinite(p.Quantidade) || !(p.Quantidade > 0)) {
+      r.SemQuantidade.push_back(p.Extracao.NomeComercial);
+    } else if (EmVolume(p) && !DensidadeEfetiva(p)) {
+      r.DensidadeAssumida.push_back(p.Extracao.NomeComercial);
+    }
+  }
+  return r;
+}
+
+// "1 produto Seveso sem quantidade", "2 produtos Seveso sem quantidade".
+std::string Contagem(std::size_t n, std::string_view um, std::string_view varios) {
+  return InteiroPT(static_cast<long long>(n)) + " " + std::string(n == 1 ? um : varios);
+}
+
+std::vector<std::string> PartesDoTitulo(const PendenciasDaAvaliacao& p) {
+  std::vector<std::string> partes;
+  if (!p.SemQuantidade.empty()) {
+    partes.push_back(Contagem(p.SemQuantidade.size(), "produto Seveso sem quantidade",
+                              "produtos Seveso sem quantidade"));
+  }
+  if (!p.DensidadeAssumida.empty()) {
+    partes.push_back(Contagem(p.DensidadeAssumida.size(),
+                              "produto com a densidade assumida como 1,0",
+                              "produtos com a densidade assumida como 1,0"));
+  }
+  if (!p.PorLer.empty()) {
+    partes.push_back(Contagem(p.PorLer.size(), "ficha por ler", "fichas por ler"));
+  }
+  return partes;
+}
+
+}  // namespace
 
 AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
   ItensMontados montados = MontarItens(produtos);
@@ -37,7 +91,37 @@ AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
   a.NotasDoCalculo = std::move(resultado.Notas);
   a.Obrigacoes = modelos::ObrigacoesComModelos(a.Nivel);
   a.PontosDaLeitura = avaliacao::PontosDaLeitura(produtos);
+  a.Pendencias = ReunirPendencias(produtos);
+  const bool so_sobe = !a.Pendencias.SemQuantidade.empty() || !a.Pendencias.PorLer.empty();
+  a.Incompleta =
+      !a.Pendencias.DensidadeAssumida.empty() || (so_sobe && a.Nivel != classify::kNivelSuperior);
   return a;
+}
+
+std::string TituloIncompleta(const AvaliacaoCalculada& a) {
+  if (!a.Incompleta) {
+    return "";
+  }
+  return "Avaliação incompleta: " + Juntar(PartesDoTitulo(a.Pendencias), ", ");
+}
+
+std::string TextoIncompleta(const AvaliacaoCalculada& a) {
+  if (!a.Incompleta) {
+    return "";
+  }
+  const PendenciasDaAvaliacao& p = a.Pendencias;
+  std::vector<std::string> listas;
+  if (!p.SemQuantidade.empty()) {
+    listas.push_back("sem quantidade: " + Juntar(p.SemQuantidade, ", "));
+  }
+  if (!p.DensidadeAssumida.empty()) {
+    listas.push_back("densidade assumida: " + Juntar(p.DensidadeAssumida, ", "));
+  }
+  if (!p.PorLer.empty()) {
+    listas.push_back("por ler: " + Juntar(p.PorLer, ", "));
+  }
+  return TituloIncompleta(a) + " (" + Juntar(listas, "; ") +
+         "). Com o que é conhecido, o nível seria «" + a.Nivel + "».";
 }
 
 std::optional<std::string> RazaoDeNaoContar(const ProdutoCalculado& p) {

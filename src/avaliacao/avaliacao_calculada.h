@@ -28,6 +28,15 @@ struct ProdutoCalculado {
   std::optional<ItemCalculado> Item;
 };
 
+// O que o nível não sabe: sem isto preenchido, o nível é um mínimo e não um
+// veredicto. Nomes comerciais (SemQuantidade, DensidadeAssumida) e ficheiros
+// (PorLer), pela ordem da lista.
+struct PendenciasDaAvaliacao {
+  std::vector<std::string> SemQuantidade;      // Seveso que participam com 0 t ou inválida
+  std::vector<std::string> DensidadeAssumida;  // em volume, contados com 1,0 g/cm³
+  std::vector<std::string> PorLer;             // fichas incluídas que não se leram
+};
+
 // Invariantes: Produtos tem um elemento por linha da lista, pela mesma ordem
 // (também as que não participam, sem Item); Somas tem os três grupos (H, P,
 // E, por esta ordem); Obrigacoes são as do Nivel.
@@ -44,6 +53,11 @@ struct AvaliacaoCalculada {
   // nível (PontosDaLeitura); não entram nas Notas.
   std::vector<std::string> PontosDaLeitura;
   std::vector<classify::Obrigacao> Obrigacoes;
+  PendenciasDaAvaliacao Pendencias;
+  // O nível assenta no que falta: quantidades por indicar ou fichas por ler
+  // (que só podem subir o nível, por isso um «Nível superior» fica), ou uma
+  // densidade assumida (que o pode mudar para qualquer lado).
+  bool Incompleta = false;
 };
 
 // A avaliação dos `produtos`. REQUER: a lista vive mais do que a avaliação
@@ -56,6 +70,14 @@ AvaliacaoCalculada Avaliar(std::vector<Produto>&& produtos) = delete;
 // 3 (2 %)", "não é Seveso", …); nullopt quando conta. Tira-o só do que a
 // avaliação guarda da linha e do seu item.
 std::optional<std::string> RazaoDeNaoContar(const ProdutoCalculado& p);
+
+// O título de uma avaliação incompleta ("Avaliação incompleta: 2 produtos
+// Seveso sem quantidade"); vazio quando está completa.
+std::string TituloIncompleta(const AvaliacaoCalculada& avaliacao);
+
+// O título, as listas do que falta e o nível com o que é conhecido, numa frase
+// para os documentos e o livro; vazio quando está completa.
+std::string TextoIncompleta(const AvaliacaoCalculada& avaliacao);
 
 // As notas como a página as mostra e o histórico as guarda: os avisos da
 // montagem à frente das notas do cálculo.

@@ -13,6 +13,14 @@ void to_json(Json& j, const Calculo& c) {
   if (!c.pontos.empty()) {
     j["pontosAConfirmar"] = c.pontos;
   }
+  if (c.incompleta) {
+    const PendenciasDaAvaliacao& p = c.incompleta->pendencias;
+    j["incompleta"] = {{"titulo", c.incompleta->titulo},
+                       {"texto", c.incompleta->texto},
+                       {"semQuantidade", ListaOuNull(p.SemQuantidade)},
+                       {"densidadeAssumida", ListaOuNull(p.DensidadeAssumida)},
+                       {"porLer", ListaOuNull(p.PorLer)}};
+  }
   if (c.aviso_sessao) {
     j["avisoSessao"] = *c.aviso_sessao;
   }
@@ -24,6 +32,10 @@ Calculo Calcular(const std::vector<Produto>& produtos) {
   c.resultado = ResultadoDe(avaliacao);
   c.obrigacoes = avaliacao.Obrigacoes;
   c.pontos = avaliacao.PontosDaLeitura;
+  if (avaliacao.Incompleta) {
+    c.incompleta =
+        Incompleta{TituloIncompleta(avaliacao), TextoIncompleta(avaliacao), avaliacao.Pendencias};
+  }
   return c;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/produto.h"
 #include "base/erro.h"
 #include "classify/calculo.h"
@@ -17,18 +18,27 @@
 
 namespace kaldro::avaliacao {
 
+// Uma avaliação incompleta como a página a mostra, em vez do veredicto.
+struct Incompleta {
+  std::string titulo;  // TituloIncompleta
+  std::string texto;   // TextoIncompleta
+  PendenciasDaAvaliacao pendencias;
+};
+
 struct Calculo {
   classify::ResultadoEstabelecimento resultado;  // ResultadoDe(Avaliar(produtos))
   std::vector<classify::Obrigacao> obrigacoes;
   // Os valores das fichas a confirmar (PontosDaLeitura), que a página junta aos
   // seus pontos a confirmar.
   std::vector<std::string> pontos;
+  std::optional<Incompleta> incompleta;  // só quando o nível não é um veredicto
   // A sessão não pôde ser guardada: os modelos e o formulário seriam feitos da anterior.
   std::optional<std::string> aviso_sessao;
 };
 
-// {"resultado", "obrigacoes" (null se vazia), "pontosAConfirmar" só quando há,
-// "avisoSessao" só quando há}.
+// {"resultado", "obrigacoes" (null se vazia), "pontosAConfirmar", "incompleta"
+// e "avisoSessao" só quando há}. "incompleta": {"titulo", "texto", "semQuantidade",
+// "densidadeAssumida", "porLer"} (listas vazias como null).
 void to_json(Json& j, const Calculo& c);
 
 // Só o cálculo, sem tocar em nenhum ficheiro.

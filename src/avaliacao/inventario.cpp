@@ -295,6 +295,11 @@ Folha FolhaResumo(const AvaliacaoCalculada& avaliacao, std::string_view email,
   }
   l.push_back({});
   titulo({Texto("NÍVEL DE ENQUADRAMENTO"), Texto(avaliacao.Nivel)});
+  if (avaliacao.Incompleta) {
+    // O nível de cima é um mínimo: dizê-lo logo abaixo, antes de qualquer número.
+    titulo({Texto(TituloIncompleta(avaliacao))});
+    l.push_back(Recuada(TextoIncompleta(avaliacao)));
+  }
   l.push_back({});
 
   titulo({Texto("Motivos")});

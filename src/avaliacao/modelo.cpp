@@ -57,6 +57,7 @@ modelos::DadosModelo MontarDadosModelo(const std::string& pasta,
   dados.Contacto = assinatura.contacto;
   dados.Nivel = avaliacao.Nivel;
   dados.Motivos = avaliacao.Motivos;
+  dados.Incompleta = TextoIncompleta(avaliacao);
   dados.Somas = avaliacao.Somas;
   for (const ProdutoCalculado& p : avaliacao.Produtos) {
     if (p.Item) {

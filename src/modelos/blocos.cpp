@@ -18,6 +18,9 @@ void Cabecalho(docxw::Doc& doc, std::string_view titulo, const DadosModelo& dado
 void BlocoEnquadramento(docxw::Doc& doc, const DadosModelo& dados) {
   doc.Cabecalho1("Enquadramento no Decreto-Lei n.º 150/2015");
   doc.Paragrafo("Resultado da avaliação de abrangência: " + dados.Nivel + ".");
+  if (!dados.Incompleta.empty()) {
+    doc.Paragrafo(dados.Incompleta);
+  }
   for (const std::string& motivo : dados.Motivos) {
     doc.Marcador(motivo);
   }

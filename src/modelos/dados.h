@@ -44,6 +44,9 @@ struct DadosModelo {
   std::string Contacto;  // contacto de apoio impresso no cabeçalho
   std::string Nivel;     // do ResultadoEstabelecimento
   std::vector<std::string> Motivos;
+  // Vazio, ou a frase que diz que o nível não é um veredicto (o que falta e o
+  // nível com o que é conhecido).
+  std::string Incompleta;
   std::vector<classify::SomaGrupo> Somas;
   std::vector<ProdutoResumo> Produtos;
   AvaliacaoDeBase Base;

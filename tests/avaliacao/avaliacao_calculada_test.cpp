@@ -51,6 +51,62 @@ TEST(Avaliar, CadaLinhaComOSeuItem) {
 
 // O resultado mostrado tem um item por produto que participa, pela ordem, e as
 // notas com os avisos da montagem à frente das do cálculo.
+// Um nível que assenta em quantidades por indicar, numa densidade assumida ou
+// numa ficha por ler não é um veredicto. O que falta só pode subir o nível,
+// exceto a densidade: um «Nível superior» com quantidades em falta fica completo.
+TEST(Avaliar, IncompletaQuandoONivelAssentaNoQueFalta) {
+  Produto sem_quantidade = ProdutoH2("Sem quantidade", 0);
+  Produto em_volume = ProdutoH2("Em volume", 10, "m3");
+  Produto com_densidade = ProdutoH2("Com densidade", 10, "m3");
+  com_densidade.Extracao.Densidade = 0.9;
+  Produto por_ler;
+  por_ler.Extracao.Ficheiro = "por_ler.pdf";
+  por_ler.Extracao.FalhaLeitura = "PDF danificado";
+  por_ler.Incluir = true;
+  Produto desmarcado_sem_quantidade = ProdutoH2("Desmarcado", 0);
+  desmarcado_sem_quantidade.Incluir = false;
+  const Produto pouco = ProdutoH2("Pouco", 1);
+  const Produto muito = ProdutoH2("Muito", 300);  // acima do superior da H2 (200 t)
+
+  struct Caso {
+    std::string nome;
+    std::vector<Produto> produtos;
+    std::string titulo;  // vazio: completa
+  };
+  const Caso casos[] = {
+      {"tudo preenchido", {pouco, com_densidade, desmarcado_sem_quantidade}, ""},
+      {"sem quantidade, verde",
+       {pouco, sem_quantidade},
+       "Avaliação incompleta: 1 produto Seveso sem quantidade"},
+      {"dois sem quantidade e uma ficha por ler",
+       {sem_quantidade, sem_quantidade, por_ler},
+       "Avaliação incompleta: 2 produtos Seveso sem quantidade, 1 ficha por ler"},
+      {"densidade assumida",
+       {pouco, em_volume},
+       "Avaliação incompleta: 1 produto com a densidade assumida como 1,0"},
+      {"nível superior com quantidades em falta", {muito, sem_quantidade, por_ler}, ""},
+      {"nível superior com densidade assumida",
+       {muito, em_volume},
+       "Avaliação incompleta: 1 produto com a densidade assumida como 1,0"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const AvaliacaoCalculada a = Avaliar(caso.produtos);
+    EXPECT_EQ(a.Incompleta, !caso.titulo.empty());
+    EXPECT_EQ(TituloIncompleta(a), caso.titulo);
+    EXPECT_EQ(TextoIncompleta(a).empty(), caso.titulo.empty());
+  }
+
+  const std::vector<Produto> produtos = {sem_quantidade, em_volume, por_ler, pouco};
+  const AvaliacaoCalculada a = Avaliar(produtos);
+  EXPECT_EQ(a.Nivel, classify::kNaoAbrangido);
+  EXPECT_EQ(TextoIncompleta(a),
+            "Avaliação incompleta: 1 produto Seveso sem quantidade, 1 produto com a densidade "
+            "assumida como 1,0, 1 ficha por ler (sem quantidade: Sem quantidade; densidade "
+            "assumida: Em volume; por ler: por_ler.pdf). Com o que é conhecido, o nível seria "
+            "«Não abrangido».");
+}
+
 TEST(ResultadoDe, ItensDosQueParticipamENotasComOsAvisosAFrente) {
   Produto sem_quantidade = ProdutoH2("Sem quantidade", 0);
   Produto fora = ProdutoH2("Fora", 10);

@@ -22,10 +22,21 @@ test("pontos a confirmar antes do veredicto, com o nível de cada escolha por co
   // A análise acaba com o foco na tabela de documentos.
   assert.equal(await pagina.evaluate(() => document.activeElement.id), "tabelaDocs");
 
+  // Sem nenhuma quantidade, o nível não é um veredicto: nada de verde.
+  await a.calcularEEsperar(pagina);
+  const veredicto = pagina.locator("#veredicto");
+  assert.match(await veredicto.innerText(), /^Avaliação incompleta: \d+ produtos Seveso sem quantidade, 1 ficha por ler$/);
+  assert.match(await veredicto.getAttribute("class"), /\bv-neutro\b/);
+  assert.match(await pagina.locator("#incompleta").innerText(), /Sem quantidade: .*Raticida Rato 1.*\nFichas por ler: danificado\.pdf/s);
+  assert.match(await pagina.locator("#nivelConhecido").innerText(), /^Com o que é conhecido, o nível seria «Não abrangido»\./);
+
   await quantidade("raticida.pdf").fill("6");
   await quantidade("antivegetativo.pdf").fill("93");
   await a.calcularEEsperar(pagina);
-  assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL INFERIOR");
+  // Nível inferior com um produto ainda sem quantidade: pode subir, por isso continua incompleto.
+  assert.equal(await veredicto.innerText(), "Avaliação incompleta: 1 produto Seveso sem quantidade, 1 ficha por ler");
+  assert.equal(await pagina.locator("#incompleta li").first().innerText(), "Sem quantidade: Antivegetativo Mar");
+  assert.match(await pagina.locator("#nivelConhecido").innerText(), /«Nível inferior»/);
   // A caixa vem antes do veredicto.
   assert.equal(await pagina.evaluate(() => document.getElementById("resultado").firstElementChild.id), "pontos");
   assert.equal(await pagina.locator("#pontos h3").innerText(), "Pontos a confirmar");
@@ -49,7 +60,9 @@ test("pontos a confirmar antes do veredicto, com o nível de cada escolha por co
   await quantidade("antivegetativo.pdf").fill("250");
   await quantidade("antivegetativo_v2.pdf").fill("1");
   await a.calcularEEsperar(pagina);
+  // Nada do que falta (a ficha por ler) pode subir o nível superior: é um veredicto.
   assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL SUPERIOR");
+  assert.equal(await pagina.locator("#incompleta").count(), 0);
   assert.equal((await pontos())[0], "«Raticida Rato 1»: categoria H1 marcada «⚠ confirmar» — se for desligada, não muda o nível.");
   await a.capturar(pagina, "pontos-a-confirmar");
 });

@@ -46,7 +46,12 @@ TEST_F(CalcularTest, ResultadoEObrigacoes) {
   EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8");
   EXPECT_NE(r->body.find(R"("nome":"Tóxico \u003cA\u003e")"), std::string::npos);
   Json resposta = Json::parse(r->body);
-  ASSERT_EQ(resposta.size(), 2u);
+  // Com um produto Seveso sem quantidade, o nível não é um veredicto.
+  ASSERT_EQ(resposta.size(), 3u);
+  EXPECT_EQ(resposta["incompleta"]["titulo"],
+            "Avaliação incompleta: 1 produto Seveso sem quantidade");
+  EXPECT_EQ(resposta["incompleta"]["semQuantidade"], Json::array({"Tóxico <A>"}));
+  EXPECT_TRUE(resposta["incompleta"]["porLer"].is_null());
   const Json& res = resposta["resultado"];
   EXPECT_EQ(res["nivel"], "Nível inferior");
   EXPECT_EQ(res["diretosInf"], Json::array({"Inflamável"}));
