@@ -48,7 +48,9 @@ test("registar duas vezes: dois ficheiros novos, listados do mais recente para o
   await a.analisarPasta(pagina, fds);
   await metanol().fill("100");
   await calcularEEsperar();
-  assert.equal(await pagina.locator("#veredicto").innerText(), "✔ Estabelecimento NÃO abrangido");
+  // Os outros produtos Seveso sem quantidade: o nível conhecido, sem veredicto.
+  assert.equal(await pagina.locator("#veredicto").innerText(), "Avaliação incompleta: 3 produtos Seveso sem quantidade, 1 ficha por ler");
+  assert.match(await pagina.locator("#nivelConhecido").innerText(), /«Não abrangido»/);
   assert.equal(await pagina.locator("#historico").isVisible(), true);
   assert.equal(await pagina.locator("#tabelaAvaliacoes").isHidden(), true);
 
@@ -79,7 +81,8 @@ test("mudar a quantidade, calcular e comparar com o registo", async () => {
   assert.equal(await pagina.locator("#btnRegistar").isDisabled(), true);
   assert.equal(await pagina.locator("#btnComparar").isDisabled(), true);
   await calcularEEsperar();
-  assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL INFERIOR");
+  assert.match(await pagina.locator("#veredicto").innerText(), /^Avaliação incompleta: /);
+  assert.match(await pagina.locator("#nivelConhecido").innerText(), /«Nível inferior»/);
   await pagina.waitForFunction(() => document.querySelectorAll("#tabelaAvaliacoes tbody tr").length === 3);
   const linhas = await linhasAvaliacoes();
   assert.match(linhas[2], /^2000-01-01_000000\.json\tAvaliação registada danificada — o ficheiro kaldro_output\/historico\/2000-01-01_000000\.json existe mas não pôde ser lido \(JSON incompleto/);

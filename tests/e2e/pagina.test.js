@@ -343,8 +343,10 @@ test("cálculo: nível, somas, detalhe e obrigações agrupadas", async () => {
   // novo com o girador escondido.
   await a.calcularEEsperar(pagina);
 
-  assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL INFERIOR");
-  assert.match(await pagina.locator("#veredicto").getAttribute("class"), /v-ambar/);
+  // Um produto Seveso sem quantidade: o nível inferior é o que se sabe, em cor neutra.
+  assert.equal(await pagina.locator("#veredicto").innerText(), "Avaliação incompleta: 1 produto Seveso sem quantidade, 1 ficha por ler");
+  assert.match(await pagina.locator("#veredicto").getAttribute("class"), /v-neutro/);
+  assert.match(await pagina.locator("#nivelConhecido").innerText(), /«Nível inferior»/);
 
   // H: 600/500 (metanol, parte 2 com H2/H3) + 20/50 (diluente, H2) = 1,6; Σ q/Qsup = 0,12 + 0,1.
   const somas = await pagina.locator("#tabelaSomas tbody tr").evaluateAll((trs) =>

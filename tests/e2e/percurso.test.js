@@ -57,7 +57,8 @@ test("análise da pasta e quantidades em dois produtos", async () => {
 
 test("cálculo: nível inferior e botões dos modelos das obrigações", async () => {
   await a.calcularEEsperar(pagina);
-  assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL INFERIOR");
+  assert.equal(await pagina.locator("#veredicto").innerText(), "Avaliação incompleta: 2 produtos Seveso sem quantidade, 1 ficha por ler");
+  assert.match(await pagina.locator("#nivelConhecido").innerText(), /«Nível inferior»/);
   const detalhe = await pagina.locator("#tabelaItens").innerText();
   assert.match(detalhe, /Diluente X-200\t17,4\t/);
   assert.deepEqual(await pagina.locator("#obrigacoes button[data-modelo]").evaluateAll((bs) => bs.map((b) => b.dataset.modelo)),
@@ -161,7 +162,9 @@ test("as FDS de exemplo levam um utilizador novo da pasta ao resultado", async (
   const primeira = pagina.locator("#produtos article:not(.fraco)").first();
   await primeira.locator('input[data-acao="quantidade"]').fill("5000");
   await a.calcularEEsperar(pagina);
-  assert.match(await pagina.locator("#veredicto").innerText(), /^⚠ Estabelecimento abrangido — NÍVEL (INFERIOR|SUPERIOR)$/);
+  // Só uma quantidade indicada: os outros produtos Seveso ficam por dizer.
+  assert.match(await pagina.locator("#veredicto").innerText(), /^Avaliação incompleta: \d+ produtos Seveso sem quantidade$/);
+  assert.match(await pagina.locator("#nivelConhecido").innerText(), /«Nível (inferior|superior)»/);
   await a.capturar(pagina, "percurso-4-exemplos");
 });
 
