@@ -13,6 +13,7 @@
 #include "comum/recursos.h"
 #include "comum/zip.h"
 #include "formapa/preencher.h"
+#include "formapa/template.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::vector<Linha> MilECemLinhas() {
 
 // Referência: todas as entradas descomprimidas e de novo comprimidas com Deflate.
 std::string Reempacotar() {
-  auto entradas = kaldro::LerZip(kaldro::BytesComoTexto(kaldro::FormularioAPA()));
+  auto entradas = kaldro::LerZip(kaldro::BytesComoTexto(kaldro::formapa::FormularioAPA()));
   if (!entradas) {
     return {};
   }

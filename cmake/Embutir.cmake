@@ -1,10 +1,11 @@
-# kaldro_embutir(<alvo> <simbolo> <ficheiro>)
+# kaldro_embutir(<alvo> <espaco_de_nomes> <simbolo> <ficheiro>)
 # Junta o ficheiro ao alvo como bytes só de leitura, acessíveis por
-#   std::span<const std::byte> <simbolo>();
-# declarado em "comum/recursos.h". O ficheiro entra
+#   std::span<const std::byte> <espaco_de_nomes>::<simbolo>();
+# declarado num cabeçalho do próprio pacote do alvo: só ele (e quem liga a ele)
+# tem os bytes. O ficheiro entra
 # por .incbin, pelo que um modelo de vários MB não passa pelo CMake byte a byte;
 # OBJECT_DEPENDS faz a recompilação quando o ficheiro muda.
-function(kaldro_embutir alvo simbolo ficheiro)
+function(kaldro_embutir alvo espaco simbolo ficheiro)
   # Em PE/COFF os dados só de leitura chamam-se .rdata e não há `.previous`; o
   # `.text` final repõe a secção que o compilador julga estar em uso.
   if(WIN32)
@@ -25,11 +26,11 @@ asm(\"${seccao}\\n\"
     \".text\\n\");
 extern \"C\" const std::byte kaldro_dados_${simbolo}[];
 extern \"C\" const std::byte kaldro_fim_${simbolo}[];
-namespace kaldro {
+namespace ${espaco} {
 std::span<const std::byte> ${simbolo}() {
   return {kaldro_dados_${simbolo}, kaldro_fim_${simbolo}};
 }
-}  // namespace kaldro
+}  // namespace ${espaco}
 ")
   set(FICHEIRO "${ficheiro}")
   configure_file("${gerado}.in" "${gerado}" @ONLY)

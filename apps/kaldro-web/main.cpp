@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "avaliacao/configuracao.h"
-#include "comum/registo.h"
 #include "kaldro-web/linha_comandos.h"
 #include "plataforma/rede.h"
+#include "plataforma/registo.h"
 #include "plataforma/sistema.h"
 #include "web/servidor.h"
 
@@ -48,12 +48,13 @@ int main(int argc, char** argv) {
   }
 
   std::string url = web::UrlDaPagina(o.addr);
-  Registar("KALDRO — avaliação DL 150/2015 em " + url +
-           " (pasta por omissão: " + definicoes.pasta_default + ")");
+  plataforma::Registar("KALDRO — avaliação DL 150/2015 em " + url +
+                       " (pasta por omissão: " + definicoes.pasta_default + ")");
   if (!web::EscutaSoNoLoopback(o.addr)) {
-    Registar("aviso: o serviço fica acessível a partir da rede em " + o.addr +
-             ", sem autenticação: qualquer pessoa que o alcance lê e escreve nas pastas deste "
-             "computador");
+    plataforma::Registar(
+        "aviso: o serviço fica acessível a partir da rede em " + o.addr +
+        ", sem autenticação: qualquer pessoa que o alcance lê e escreve nas pastas deste "
+        "computador");
   }
 
   if (!o.nobrowser && Ambiente("KALDRO_NO_BROWSER") != "1") {

@@ -7,7 +7,6 @@
 #include "anexo1/anexo1.h"
 #include "avaliacao/pasta.h"
 #include "base/caminho.h"
-#include "comum/ficheiros.h"
 #include "comum/nomes_ficheiros.h"
 #include "comum/texto.h"
 #include "modelos/modelos.h"
@@ -26,7 +25,7 @@ fs::path CaminhoConfig(const std::optional<fs::path>& executavel) {
 }
 
 std::string LerUltimaPasta(const fs::path& config) {
-  auto conteudo = LerFicheiro(config);
+  auto conteudo = plataforma::LerFicheiro(config);
   if (!conteudo) {
     return "";
   }
@@ -44,7 +43,7 @@ std::string LerUltimaPasta(const fs::path& config) {
 void GuardarUltimaPasta(const fs::path& config, const std::string& pasta) {
   Json j = Json::object();
   j["ultimaPasta"] = pasta;
-  (void)EscreverFicheiroAtomico(config, SerializarFicheiro(j));
+  (void)plataforma::EscreverFicheiroAtomico(config, SerializarFicheiro(j));
 }
 
 void LembrarPasta(const std::string& pasta) {

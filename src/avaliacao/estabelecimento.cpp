@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/caminho.h"
-#include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/nomes_ficheiros.h"
 #include "comum/numeros.h"
@@ -138,8 +137,8 @@ std::expected<void, ErroGuardar> GuardarEstabelecimento(const std::string& pasta
           true, Erro(*guardado.aviso + " Uma identificação toda em branco não o substitui.")});
     }
   }
-  auto escrito =
-      EscreverFicheiroAtomico(CaminhoEstabelecimento(pasta), SerializarFicheiro(identificacao));
+  auto escrito = plataforma::EscreverFicheiroAtomico(CaminhoEstabelecimento(pasta),
+                                                     SerializarFicheiro(identificacao));
   if (!escrito) {
     return std::unexpected(
         ErroGuardar{false, Erro::Embrulhar("não foi possível guardar a identificação do "
@@ -160,7 +159,7 @@ EstabelecimentoGuardado LerEstabelecimento(const std::string& pasta) {
   }
   std::vector<std::string> problemas;
   EstabelecimentoGuardado lido;
-  if (auto texto = LerFicheiroAte(caminho, kMaximoBytesEstabelecimento); !texto) {
+  if (auto texto = plataforma::LerFicheiroAte(caminho, kMaximoBytesEstabelecimento); !texto) {
     problemas.push_back(texto.error().mensagem);
   } else {
     lido.identificacao = LerConteudo(*texto, problemas);

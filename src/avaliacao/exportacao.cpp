@@ -17,6 +17,7 @@
 #include "comum/numeros.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/pasta_segura.h"
+#include "plataforma/sistema.h"
 #include "xlsxw/xlsx.h"
 
 namespace kaldro::avaliacao {
@@ -115,7 +116,8 @@ std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
   folhas.reserve(4);
   folhas.push_back(ComLogoExcel(FolhaInventario(avaliacao, email)));
   folhas.push_back(ComLogoExcel(FolhaResumo(
-      avaliacao, email, HoraLocalComo(std::time(nullptr), kFormatoDataHora), estabelecimento)));
+      avaliacao, email, FormatarHora(plataforma::HoraLocal(std::time(nullptr)), kFormatoDataHora),
+      estabelecimento)));
   folhas.push_back(ComLogoExcel(FolhaDocumentos(produtos)));
   if (auto alteracoes = FolhaDeAlteracoes(pasta, avaliacao)) {
     folhas.push_back(ComLogoExcel(std::move(*alteracoes)));

@@ -6,9 +6,9 @@
 #include "avaliacao/estabelecimento.h"
 #include "avaliacao/sessao.h"
 #include "comum/numeros.h"
-#include "comum/registo.h"
 #include "comum/texto.h"
 #include "formapa/preencher.h"
+#include "plataforma/registo.h"
 
 namespace kaldro::avaliacao {
 
@@ -128,7 +128,7 @@ std::expected<std::string, FalhaFormulario> GerarFormulario(const std::string& p
   auto preenchido =
       formapa::Preencher(livro, dados.linhas, dados.resumo, CarregarEstabelecimento(pasta));
   if (!preenchido) {
-    Registar("erro a preencher formulário APA: " + preenchido.error().mensagem);
+    plataforma::Registar("erro a preencher formulário APA: " + preenchido.error().mensagem);
     return std::unexpected(FalhaFormulario{
         Erro("Não foi possível gerar o formulário: " + preenchido.error().mensagem), true});
   }

@@ -10,6 +10,7 @@
 #include "comum/numeros.h"
 #include "comum/texto.h"
 #include "modelos/modelos.h"
+#include "plataforma/sistema.h"
 
 namespace kaldro::avaliacao {
 
@@ -52,7 +53,7 @@ modelos::DadosModelo MontarDadosModelo(const std::string& pasta,
                                        const Assinatura& assinatura) {
   modelos::DadosModelo dados;
   dados.Estabelecimento = CarregarEstabelecimento(pasta);
-  dados.Data = HoraLocalComo(std::time(nullptr), kFormatoData);
+  dados.Data = FormatarHora(plataforma::HoraLocal(std::time(nullptr)), kFormatoData);
   dados.Versao = assinatura.versao;
   dados.Contacto = assinatura.contacto;
   dados.Nivel = avaliacao.Nivel;

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "base/caminho.h"
-#include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/nomes_ficheiros.h"
 #include "plataforma/erros.h"
@@ -126,7 +125,8 @@ std::expected<void, Erro> guardarSessao(const std::string& pasta,
     return {};
   }
   Json lista = forma == FormaLista::kLista ? Json(produtos) : ListaOuNull(produtos);
-  auto guardada = EscreverFicheiroAtomico(CaminhoSessao(pasta), SerializarFicheiro(lista));
+  auto guardada =
+      plataforma::EscreverFicheiroAtomico(CaminhoSessao(pasta), SerializarFicheiro(lista));
   FalhasAoGuardar::Global().Registar(pasta, guardada);
   return guardada;
 }
@@ -191,10 +191,10 @@ std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string
         ErroSessao{Tipo::kAusente, Erro(plataforma::DescreverOperacao("open") + " " +
                                         std::string(kFicheiroSessao) + ": pasta vazia")});
   }
-  auto bytes = LerFicheiroAte(CaminhoSessao(pasta), kMaximoBytesSessao);
+  auto bytes = plataforma::LerFicheiroAte(CaminhoSessao(pasta), kMaximoBytesSessao);
   if (!bytes) {
     return std::unexpected(ErroSessao{
-        bytes.error().grande_demais ? Tipo::kDanificada : Tipo::kAusente, bytes.error()});
+        bytes.error().tamanho_excessivo ? Tipo::kDanificada : Tipo::kAusente, bytes.error()});
   }
   auto j = DescodificarFicheiroJSON(*bytes, kLimitesSessao);
   if (!j) {

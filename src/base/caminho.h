@@ -66,10 +66,53 @@ inline std::filesystem::path LimparCaminho(const std::filesystem::path& caminho)
   return std::filesystem::path(std::move(limpo));
 }
 
-// O caminho em UTF-8.
+// O texto UTF-16 `utf16` (unidades de 16 bits: o wchar_t do Windows, char16_t)
+// em UTF-8. Um substituto sem par, que os nomes de ficheiros do Windows admitem,
+// fica U+FFFD, como na conversão do próprio sistema: o nome chega estragado a
+// uma mensagem, mas não a faz falhar (o u8string do MinGW lançaria uma exceção).
+template <typename Unidade>
+std::string Utf8DoUtf16(std::basic_string_view<Unidade> utf16) {
+  auto unidade = [&](std::size_t i) { return static_cast<char32_t>(utf16[i]) & 0xFFFF; };
+  auto alto = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+  auto baixo = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+  std::string r;
+  r.reserve(utf16.size());
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    char32_t c = unidade(i);
+    if (alto(c) && i + 1 < utf16.size() && baixo(unidade(i + 1))) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unidade(i + 1) - 0xDC00);
+      ++i;
+    } else if (alto(c) || baixo(c)) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      r += static_cast<char>(c);
+    } else if (c < 0x800) {
+      r += static_cast<char>(0xC0 | (c >> 6));
+      r += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      r += static_cast<char>(0xE0 | (c >> 12));
+      r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      r += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      r += static_cast<char>(0xF0 | (c >> 18));
+      r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      r += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return r;
+}
+
+// O caminho em UTF-8, para mensagens e para o JSON. Em Linux são os próprios
+// bytes do caminho; em Windows, o texto largo convertido por Utf8DoUtf16.
 inline std::string TextoDoCaminho(const std::filesystem::path& caminho) {
-  const std::u8string u = caminho.u8string();
-  return std::string(u.begin(), u.end());
+  using Unidade = std::filesystem::path::value_type;
+  if constexpr (std::is_same_v<Unidade, char>) {
+    return caminho.native();
+  } else {
+    return Utf8DoUtf16(std::basic_string_view<Unidade>(caminho.native()));
+  }
 }
 
 }  // namespace kaldro

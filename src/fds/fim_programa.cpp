@@ -1,8 +1,8 @@
 #include "fds/fim_programa.h"
 
-#include "comum/registo.h"
 #include "comum/texto.h"
 #include "fds/ocr.h"
+#include "plataforma/registo.h"
 
 namespace kaldro::fds {
 
@@ -19,7 +19,7 @@ void RegistarErrosDoPrograma(std::string_view contexto,
   if (erros.empty()) {
     return;
   }
-  Registar(std::string(contexto) + ": " + std::string(erros));
+  plataforma::Registar(std::string(contexto) + ": " + std::string(erros));
 }
 
 }  // namespace kaldro::fds

@@ -5,13 +5,13 @@
 #include <expected>
 
 #include "base/caminho.h"
-#include "comum/ficheiros.h"
 #include "comum/texto.h"
 #include "fds/disposicao.h"
 #include "fds/fim_programa.h"
 #include "fds/imagem_pgm.h"
 #include "fds/ocr.h"
 #include "fds/recorte.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/processo.h"
 
 namespace kaldro::fds {
@@ -236,7 +236,8 @@ class Leitor {
 
   bool Escrever(Parte& parte) {
     parte.caminho = pasta_ / (parte.nome + ".pgm");
-    return EscreverFicheiroAtomico(parte.caminho, EscreverPGM(parte.imagem)).has_value();
+    return plataforma::EscreverFicheiroAtomico(parte.caminho, EscreverPGM(parte.imagem))
+        .has_value();
   }
 
   const fs::path pasta_;
@@ -327,7 +328,7 @@ LeituraPagina LerPagina(int numero, const fs::path& imagem, const ProgramasOCR& 
   pagina.numero = numero;
   Leitor leitor(imagem, programas, prazo, ambiente);
   Parte inteira{.caminho = imagem, .nome = "ocr-" + std::to_string(numero)};
-  auto bytes = LerFicheiro(imagem);
+  auto bytes = plataforma::LerFicheiro(imagem);
   std::optional<ImagemCinzenta> desenhada = bytes ? LerPGM(*bytes) : std::nullopt;
   double fracao_tinta = 0;
   std::vector<Parte> partes;

@@ -9,11 +9,11 @@
 #include "comum/caixa.h"
 #include "comum/numeros.h"
 #include "comum/ooxml.h"
-#include "comum/recursos.h"
 #include "comum/texto.h"
 #include "comum/xml.h"
 #include "formapa/destaques.h"
 #include "formapa/pacote.h"
+#include "formapa/template.h"
 #include "formapa/xml.h"
 
 namespace kaldro::formapa {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <expected>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,11 @@
 #include "base/erro.h"
 
 namespace kaldro::formapa {
+
+// Os bytes do livro do formulário de comunicação da APA
+// (assets/formulario_apa.xlsx), embutido neste pacote: só de leitura, vivos
+// enquanto o programa corre.
+std::span<const std::byte> FormularioAPA();
 
 inline constexpr std::string_view kFolhaInventario = "III. Inventário";
 inline constexpr std::string_view kFolhaBackoffice = "Backoffice";

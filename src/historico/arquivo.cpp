@@ -7,7 +7,6 @@
 
 #include "base/caminho.h"
 #include "comum/datas.h"
-#include "comum/ficheiros.h"
 #include "comum/nomes_ficheiros.h"
 #include "plataforma/erros.h"
 #include "plataforma/ficheiros.h"
@@ -99,7 +98,7 @@ std::expected<std::string, Erro> LerRegisto(const fs::path& caminho) {
   if (auto verificado = VerificarRegisto(caminho); !verificado) {
     return std::unexpected(verificado.error());
   }
-  auto lido = LerFicheiroAte(caminho, kMaximoBytesRegisto);
+  auto lido = plataforma::LerFicheiroAte(caminho, kMaximoBytesRegisto);
   if (!lido) {
     return std::unexpected(Erro(lido.error()));
   }

@@ -1,6 +1,7 @@
 #include "plataforma/ficheiros.h"
 
 #include <algorithm>
+#include <string>
 
 #include "plataforma/ficheiro_aberto.h"
 
@@ -25,6 +26,20 @@ std::expected<void, Erro> LerAte(const FicheiroAberto& f, std::size_t maximo,
   return {};
 }
 
+// Os algarismos agrupados de três em três por espaços inseparáveis, como os
+// números portugueses de `comum` (que a plataforma não vê): "134 217 728".
+std::string InteiroAgrupado(std::uintmax_t n) {
+  const std::string algarismos = std::to_string(n);
+  std::string agrupado;
+  for (std::size_t k = 0; k < algarismos.size(); ++k) {
+    if (k > 0 && (algarismos.size() - k) % 3 == 0 && algarismos.size() >= 4) {
+      agrupado += "\u00A0";
+    }
+    agrupado += algarismos[k];
+  }
+  return agrupado;
+}
+
 }  // namespace
 
 std::expected<std::string, Erro> LerFicheiro(const Caminho& caminho, std::size_t maximo) {
@@ -44,8 +59,9 @@ std::expected<std::string, ErroLeitura> LerFicheiroAte(const Caminho& caminho, s
   if (!f) {
     return std::unexpected(ErroLeitura(f.error()));
   }
-  auto grande_demais = [](std::uintmax_t bytes) {
-    ErroLeitura e(Erro("grande demais"));
+  auto grande_demais = [maximo](std::uintmax_t bytes) {
+    ErroLeitura e(Erro("ficheiro grande demais: " + InteiroAgrupado(bytes) + " bytes (máximo " +
+                       InteiroAgrupado(maximo) + ")"));
     e.tamanho_excessivo = bytes;
     return std::unexpected(e);
   };

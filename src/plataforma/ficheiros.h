@@ -25,8 +25,8 @@ namespace kaldro::plataforma {
 std::expected<std::string, Erro> LerFicheiro(const Caminho& caminho, std::size_t maximo = SIZE_MAX);
 
 // Erro de LerFicheiroAte: `tamanho_excessivo` tem os bytes do ficheiro quando
-// ele passa do máximo (a mensagem é então só "grande demais"); vazio nos erros
-// do sistema.
+// ele passa do máximo (a mensagem é então "ficheiro grande demais: N bytes
+// (máximo M)"); vazio nos erros do sistema.
 struct ErroLeitura : Erro {
   std::optional<std::uintmax_t> tamanho_excessivo;
   ErroLeitura() = default;
@@ -42,11 +42,12 @@ std::expected<std::string, ErroLeitura> LerFicheiroAte(const Caminho& caminho, s
 // ele, de uma vez: um leitor vê o ficheiro antigo ou o novo, nunca um a meio.
 // Antes apaga os temporários do mesmo ficheiro deixados por escritas de
 // processos que já não existem (pasta_segura.h).
-// Permissões `modo` (em Windows não há modos e é ignorado). Em falha o ficheiro
+// Permissões `modo`, por omissão 0644 (em Windows não há modos e é ignorado). Em falha o ficheiro
 // antigo fica intacto e o temporário é apagado. Em Windows a substituição
 // espera um pouco enquanto outro processo tiver o destino aberto sem partilha.
-std::expected<void, Erro> EscreverFicheiroAtomico(const Caminho& caminho, std::string_view conteudo,
-                                                  std::filesystem::perms modo);
+std::expected<void, Erro> EscreverFicheiroAtomico(
+    const Caminho& caminho, std::string_view conteudo,
+    std::filesystem::perms modo = std::filesystem::perms(0644));
 
 // Copia os bytes de `origem` (tem de ser um ficheiro regular) para `destino`,
 // com 0666 antes da máscara, por um temporário e um rename

@@ -32,9 +32,6 @@ std::string Estreito(std::wstring_view utf16);
 // Um código de GetLastError/WSAGetLastError em palavras portuguesas (erros.h);
 // um código sem palavras próprias dá o texto do sistema, sem o ponto final.
 std::string MensagemDoSistema(unsigned long codigo);
-// O caminho em UTF-8, para mensagens. Recebe Caminho para ser preferida ao
-// kaldro::TextoDoCaminho, que a procura pelo argumento também encontra.
-std::string TextoDoCaminho(const Caminho& p);
 // O caminho como as funções largas do sistema o devem receber: o próprio, ou,
 // quando passa do que elas aceitam sem prefixo (MAX_PATH, e menos para criar
 // pastas), a forma estendida "\\?\C:\…" ou "\\?\UNC\servidor\…", que não tem

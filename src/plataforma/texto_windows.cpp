@@ -37,8 +37,6 @@ std::string Estreito(std::wstring_view utf16) {
   return r;
 }
 
-std::string TextoDoCaminho(const Caminho& p) { return Estreito(p.native()); }
-
 std::wstring CaminhoLongo(const std::filesystem::path& caminho) {
   // CreateDirectoryW recusa a partir de MAX_PATH - 12: tem de caber lá dentro
   // um nome 8.3.

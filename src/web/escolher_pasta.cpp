@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "comum/registo.h"
 #include "comum/texto.h"
+#include "plataforma/registo.h"
 #include "plataforma/sistema.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
@@ -38,7 +38,7 @@ void handleEscolherPasta(const Definicoes&, const httplib::Request&, httplib::Re
   if (!pasta) {
     // O que o programa do seletor diz (o zenity sem ecrã, o powershell) vem em
     // inglês e não ajuda quem só quer escolher a pasta: fica no registo.
-    Registar("seletor de pastas: " + pasta.error().mensagem);
+    plataforma::Registar("seletor de pastas: " + pasta.error().mensagem);
     EscreverErroJSON(res, std::string(kSemSeletor));
     return;
   }

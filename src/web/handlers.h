@@ -4,9 +4,16 @@
 
 #include <httplib.h>
 
+#include <cstddef>
+#include <span>
+
 #include "web/servidor.h"
 
 namespace kaldro::web {
+
+// A página do serviço, já com as fontes e os scripts dentro, embutida neste
+// pacote: bytes só de leitura, vivos enquanto o programa corre.
+std::span<const std::byte> PaginaHTML();
 
 using Tratador = void (*)(const Definicoes&, const httplib::Request&, httplib::Response&);
 

@@ -8,9 +8,9 @@
 
 #include "avaliacao/modelo.h"
 #include "avaliacao/pasta.h"
-#include "comum/registo.h"
 #include "comum/versao.h"
 #include "modelos/modelos.h"
+#include "plataforma/registo.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
 
@@ -52,7 +52,8 @@ bool EnviarModelo(const docxw::Doc& doc, std::string_view tipo,
   std::ostream saida(&fluxo);
   auto escrito = doc.Escrever(saida);
   if (!escrito) {
-    Registar("erro a escrever modelo " + std::string(tipo) + ": " + escrito.error().mensagem);
+    plataforma::Registar("erro a escrever modelo " + std::string(tipo) + ": " +
+                         escrito.error().mensagem);
     return false;
   }
   return true;

@@ -1,5 +1,4 @@
 // /: a página única, levada dentro do executável.
-#include "comum/recursos.h"
 #include "web/handlers.h"
 
 namespace kaldro::web {

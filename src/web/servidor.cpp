@@ -2,10 +2,10 @@
 
 #include <charconv>
 
-#include "comum/registo.h"
 #include "comum/texto.h"
 #include "plataforma/ligacao.h"
 #include "plataforma/rede.h"
+#include "plataforma/registo.h"
 #include "web/guarda.h"
 #include "web/handlers.h"
 #include "web/ligacao.h"
@@ -250,7 +250,8 @@ bool Escutar(const Definicoes& definicoes) {
   std::string anfitriao;
   int porta = 0;
   if (!SepararEndereco(endereco, anfitriao, porta)) {
-    Registar("listen tcp " + endereco + ": address " + endereco + ": missing port in address");
+    plataforma::Registar("listen tcp " + endereco + ": address " + endereco +
+                         ": missing port in address");
     return false;
   }
   Servidor servidor;
@@ -261,7 +262,7 @@ bool Escutar(const Definicoes& definicoes) {
       [](socket_t s) { plataforma::ReservarPorta(static_cast<std::intptr_t>(s)); });
   std::string escuta = anfitriao.empty() ? "0.0.0.0" : anfitriao;
   if (!servidor.bind_to_port(escuta, porta)) {
-    Registar(plataforma::DescreverFalhaDeEscuta(endereco, anfitriao, porta));
+    plataforma::Registar(plataforma::DescreverFalhaDeEscuta(endereco, anfitriao, porta));
     return false;
   }
   servidor.listen_after_bind();

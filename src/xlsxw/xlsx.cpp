@@ -8,12 +8,12 @@
 #include <optional>
 #include <utility>
 
-#include "comum/ficheiros.h"
 #include "comum/numeros.h"
 #include "comum/ooxml.h"
 #include "comum/texto.h"
 #include "comum/xml.h"
 #include "comum/zip.h"
+#include "plataforma/ficheiros.h"
 
 namespace kaldro::xlsxw {
 
@@ -989,7 +989,7 @@ std::expected<void, Erro> Escrever(const std::filesystem::path& caminho,
   if (!pacote) {
     return std::unexpected(pacote.error());
   }
-  return EscreverFicheiroAtomico(caminho, *pacote);
+  return plataforma::EscreverFicheiroAtomico(caminho, *pacote);
 }
 
 }  // namespace kaldro::xlsxw

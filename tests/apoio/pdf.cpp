@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "comum/ficheiros.h"
 #include "comum/texto.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/processo.h"
 
 namespace kaldro::teste {
@@ -236,13 +236,13 @@ std::string GerarPDFPosicionado(const std::vector<std::vector<TextoEm>>& paginas
 std::expected<void, Erro> EscreverPDFPosicionado(const fs::path& destino,
                                                  const std::vector<std::vector<TextoEm>>& paginas,
                                                  TamanhoPagina tamanho) {
-  return EscreverFicheiroAtomico(destino, GerarPDFPosicionado(paginas, tamanho));
+  return plataforma::EscreverFicheiroAtomico(destino, GerarPDFPosicionado(paginas, tamanho));
 }
 
 std::expected<void, Erro> EscreverPDFPaginas(const fs::path& destino,
                                              const std::vector<std::vector<std::string>>& paginas,
                                              TamanhoPagina tamanho) {
-  return EscreverFicheiroAtomico(destino, GerarPDFTexto(paginas, tamanho));
+  return plataforma::EscreverFicheiroAtomico(destino, GerarPDFTexto(paginas, tamanho));
 }
 
 std::expected<void, Erro> EscreverPDFTexto(const fs::path& destino,
@@ -313,7 +313,7 @@ std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path&
   }
   std::vector<ImagemJPEG> imagens;
   for (const fs::path& caminho : caminhos) {
-    auto jpeg = LerFicheiro(caminho);
+    auto jpeg = plataforma::LerFicheiro(caminho);
     if (!jpeg) {
       return std::unexpected(jpeg.error());
     }
@@ -376,7 +376,7 @@ std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path&
   }
   objetos[0] = "<< /Type /Catalog /Pages 2 0 R >>";
   objetos[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(folhas) + " >>";
-  return EscreverFicheiroAtomico(destino, MontarPDF(objetos));
+  return plataforma::EscreverFicheiroAtomico(destino, MontarPDF(objetos));
 }
 
 }  // namespace kaldro::teste

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "comum/ficheiros.h"
+#include "plataforma/ficheiros.h"
 
 namespace kaldro::avaliacao {
 namespace {
@@ -110,7 +110,8 @@ TEST_F(ConfigTest, FicheiroDeTresLinhasSemQuebraFinal) {
   fs::path config = CaminhoConfig(raiz_ / "kaldro-web");
   EXPECT_EQ(config, raiz_ / "kaldro_config.json");
   GuardarUltimaPasta(config, "C:\\FDS \"novas\"");
-  EXPECT_EQ(LerFicheiro(config).value(), "{\n \"ultimaPasta\": \"C:\\\\FDS \\\"novas\\\"\"\n}");
+  EXPECT_EQ(plataforma::LerFicheiro(config).value(),
+            "{\n \"ultimaPasta\": \"C:\\\\FDS \\\"novas\\\"\"\n}");
   EXPECT_EQ(fs::status(config).permissions() & fs::perms::all, fs::perms(0644));
   EXPECT_EQ(LerUltimaPasta(config), "C:\\FDS \"novas\"");
 

@@ -8,7 +8,7 @@
 #include "apoio/pasta_temporaria.h"
 #include "apoio/sistema.h"
 #include "base/caminho.h"
-#include "comum/ficheiros.h"
+#include "plataforma/ficheiros.h"
 
 namespace kaldro::avaliacao {
 namespace {
@@ -80,8 +80,8 @@ TEST(ProcurarFDS, SoDentroDaPasta) {
   const std::filesystem::path fds_dir = raiz / "fds";
   const std::string pasta = fds_dir.string();
   std::filesystem::create_directories(fds_dir / "pasta.pdf");
-  ASSERT_TRUE(EscreverFicheiroAtomico(fds_dir / "ficha.pdf", "%PDF-1.4\n"));
-  ASSERT_TRUE(EscreverFicheiroAtomico(raiz / "ficha.pdf", "fora"));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(fds_dir / "ficha.pdf", "%PDF-1.4\n"));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(raiz / "ficha.pdf", "fora"));
   ASSERT_TRUE(teste::CriarFifo(fds_dir / "pipe.pdf"));
 
   auto fds = ProcurarFDS(pasta, "..\\../ficha.pdf");

@@ -7,8 +7,8 @@
 #include "anexo1/anexo1.h"
 #include "apoio/pasta_temporaria.h"
 #include "avaliacao/itens.h"
-#include "comum/ficheiros.h"
 #include "comum/nomes_ficheiros.h"
+#include "plataforma/ficheiros.h"
 
 namespace kaldro::avaliacao {
 namespace {
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class SessaoTest : public testing::Test {
  protected:
   void Escrever(std::string_view conteudo) {
-    ASSERT_TRUE(EscreverFicheiroAtomico(CaminhoSessao(pasta_), conteudo));
+    ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(CaminhoSessao(pasta_), conteudo));
   }
 
   teste::PastaTemporaria temporaria_;
@@ -64,7 +64,7 @@ TEST_F(SessaoTest, GuardarECarregar) {
   p.Erro = "falhou";
   guardarSessao(pasta_, {p, Fresco("b.pdf")});
 
-  auto bytes = LerFicheiro(CaminhoSessao(pasta_));
+  auto bytes = plataforma::LerFicheiro(CaminhoSessao(pasta_));
   ASSERT_TRUE(bytes);
   // Indentação de um espaço, sem quebra final, sem escapes HTML (é um ficheiro).
   EXPECT_TRUE(bytes->starts_with("[\n {\n  \"ficheiro\": \"a.pdf\",\n  \"tipoDocumento\": "));
@@ -82,7 +82,7 @@ TEST_F(SessaoTest, GuardarECarregar) {
 
 TEST_F(SessaoTest, ListaVaziaEscritaComoNull) {
   guardarSessao(pasta_, {});
-  EXPECT_EQ(LerFicheiro(CaminhoSessao(pasta_)).value(), "null");
+  EXPECT_EQ(plataforma::LerFicheiro(CaminhoSessao(pasta_)).value(), "null");
   auto lidos = carregarSessao(pasta_);
   ASSERT_TRUE(lidos);
   EXPECT_TRUE(lidos->empty());
@@ -92,9 +92,9 @@ TEST_F(SessaoTest, PastaInvalidaNaoEscreve) {
   guardarSessao(pasta_ + "/nao-existe", {Fresco("a.pdf")});
   EXPECT_FALSE(fs::exists(pasta_ + "/nao-existe"));
   const Caminho ficheiro(pasta_ + "/ficheiro");
-  ASSERT_TRUE(EscreverFicheiroAtomico(ficheiro, "x"));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(ficheiro, "x"));
   guardarSessao(TextoDoCaminho(ficheiro), {Fresco("a.pdf")});
-  EXPECT_EQ(LerFicheiro(ficheiro).value(), "x");
+  EXPECT_EQ(plataforma::LerFicheiro(ficheiro).value(), "x");
   // Pasta vazia não é a pasta de trabalho.
   guardarSessao("", {Fresco("a.pdf")});
   EXPECT_FALSE(fs::exists(kFicheiroSessao));

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "comum/ficheiros.h"
+#include "plataforma/ficheiros.h"
 
 namespace kaldro {
 namespace {
@@ -36,7 +36,7 @@ Dimensoes DimensoesPNG(std::string_view png) {
 TEST(Recursos, ImagensDaMarcaSaoPNGComAsDimensoesCertas) {
   // O ícone não vai embutido (os executáveis levam-no como recurso do Windows),
   // mas sai do mesmo gerador que os logótipos.
-  auto icone = LerFicheiro(Caminho(KALDRO_FONTE) / "assets/icone.png");
+  auto icone = plataforma::LerFicheiro(Caminho(KALDRO_FONTE) / "assets/icone.png");
   ASSERT_TRUE(icone) << icone.error().mensagem;
   struct Caso {
     std::string nome;

@@ -2,10 +2,10 @@
 // inteira com o pdftotext real: o que um utilizador novo vê no primeiro uso.
 #include <gtest/gtest.h>
 
-#include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/texto.h"
 #include "fds/extracao.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/processo.h"
 
 namespace kaldro::fds {
@@ -80,7 +80,8 @@ TEST(Exemplos, FichasComCamadaDeTexto) {
 // Uma regra de leitura nova não pode mudar o que já se lia bem; quando uma
 // mudança é intencional, o registo guardado muda no mesmo commit.
 TEST(Exemplos, RegistosIguaisAosGuardados) {
-  auto texto = LerFicheiro(fs::path(KALDRO_FONTE) / "tests/fds/dados/exemplos_registos.json");
+  auto texto =
+      plataforma::LerFicheiro(fs::path(KALDRO_FONTE) / "tests/fds/dados/exemplos_registos.json");
   ASSERT_TRUE(texto) << texto.error().mensagem;
   auto guardados = DescodificarJSON(*texto);
   ASSERT_TRUE(guardados) << guardados.error().mensagem;

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "apoio/pdf.h"
-#include "comum/ficheiros.h"
 #include "fds/agenda_ocr.h"
 #include "fds/extracao.h"
 #include "fds/ferramentas.h"
 #include "fds/ocr.h"
+#include "plataforma/ficheiros.h"
 
 namespace kaldro::fds {
 namespace {
@@ -223,7 +223,7 @@ TEST_F(Ferramentas, SemMotorDeOCRQuatroAvisosPorOrdem) {
 TEST_F(Ferramentas, DigitalizadoLongoPeloExtrairTemANotaNoFim) {
   PdftotextReal();
   PdftoppmReal();
-  ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "ficha.txt", Juntar(LinhasFicha())));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(pasta_ / "ficha.txt", Juntar(LinhasFicha())));
   SubstituirTesseract("cat '" + (pasta_ / "ficha.txt").string() + "'");
   ASSERT_TRUE(
       teste::EscreverPDFPaginas(pasta_ / "t.pdf", std::vector<Lista>(16, Lista{"."}), {72, 72}));
@@ -260,7 +260,7 @@ TEST_F(Ferramentas, FalhasHabituaisDoPdftotextEmPortugues) {
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / caso.nome, caso.conteudo));
+    ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(pasta_ / caso.nome, caso.conteudo));
     ResultadoExtracao r = Extrair(pasta_ / caso.nome);
     ASSERT_TRUE(r.erro);
     const std::string& m = r.erro->mensagem;
@@ -281,7 +281,7 @@ TEST_F(Ferramentas, OCRUmaSoVezPorAnalise) {
   SubstituirTesseract("echo x >> '" + contagem.string() + "'");
   ResultadoExtracao r = Extrair(pasta_ / "x.pdf");
   ASSERT_FALSE(r.erro);
-  auto vezes = LerFicheiro(contagem);
+  auto vezes = plataforma::LerFicheiro(contagem);
   ASSERT_TRUE(vezes);
   EXPECT_EQ(*vezes, "x\n");
   EXPECT_EQ(r.extracao.TipoMotivo,
@@ -304,9 +304,9 @@ TEST_F(Ferramentas, SegundaTentativaPorOCR) {
       "5 Risco de incêndio e cuidados com a ligação elétrica\n"
       "6 Fugas de água e derrame do detergente\n"
       "Para mais informações contactar o serviço de apoio ao cliente da marca.\n";
-  ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "simbolos.txt", simbolos));
-  ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "seis.txt", seis_seccoes));
-  ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "ficha.txt", Juntar(LinhasFicha())));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(pasta_ / "simbolos.txt", simbolos));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(pasta_ / "seis.txt", seis_seccoes));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(pasta_ / "ficha.txt", Juntar(LinhasFicha())));
   SubstituirPdftoppm(std::string(kUltimoArgumento) + "touch \"$ultimo-1.pgm\"");
   auto cat = [&](const std::string& nome) { return "cat '" + (pasta_ / nome).string() + "'"; };
   const std::string ilegivel =
@@ -338,7 +338,7 @@ TEST_F(Ferramentas, SegundaTentativaPorOCR) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.camada + " / " + caso.ocr);
     fs::remove(pasta_ / "ocr-correu");
-    auto camada = LerFicheiro(pasta_ / caso.camada);
+    auto camada = plataforma::LerFicheiro(pasta_ / caso.camada);
     ASSERT_TRUE(camada);
     PdftotextComTexto(*camada);
     SubstituirTesseract(Marca("ocr-correu") + "; " + cat(caso.ocr));

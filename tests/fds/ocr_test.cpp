@@ -10,12 +10,12 @@
 
 #include "apoio/pdf.h"
 #include "apoio/sistema.h"
-#include "comum/ficheiros.h"
 #include "fds/agenda_ocr.h"
 #include "fds/disposicao.h"
 #include "fds/extracao.h"
 #include "fds/ferramentas.h"
 #include "fds/ocr.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/processo.h"
 
 namespace kaldro::fds {
@@ -172,7 +172,7 @@ TEST_F(Ferramentas, OrientacaoSoQuandoAPaginaNaoEstaDireita) {
     auto t = ocrPDF(pasta_ / "digitalizada.pdf", largas);
     ASSERT_TRUE(t) << t.error().mensagem;
     EXPECT_TRUE(t->avisos.empty());
-    EXPECT_EQ(LerFicheiro(corridas).value_or(""), caso.corridas);
+    EXPECT_EQ(plataforma::LerFicheiro(corridas).value_or(""), caso.corridas);
     EXPECT_EQ(t->texto.find("Nome comercial: Acetona Técnica") != std::string::npos, caso.direita)
         << t->texto;
   }
@@ -331,7 +331,7 @@ TEST_F(Ferramentas, PaginasPerdidasSaoNomeadasEAOrdemMantem) {
                               "Página 4 não lida por OCR: o tesseract terminou com o código 3"}));
 
   // Pelo Extrair, os avisos chegam ao registo do produto, depois da nota.
-  ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "ficha.txt", Juntar(LinhasFicha())));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(pasta_ / "ficha.txt", Juntar(LinhasFicha())));
   SubstituirTesseract("case \"$1\" in *-03.pgm) exit 1;; esac; cat '" +
                       (pasta_ / "ficha.txt").string() + "'");
   ResultadoExtracao r = Extrair(pasta_ / "x.pdf", curtas);
@@ -369,7 +369,7 @@ TEST_F(Ferramentas, AgendaLimitaOsReconhecimentosDoProcesso) {
     EXPECT_EQ(r->texto, "lida\n\flida\n\flida\n\flida\n\f");
     EXPECT_TRUE(r->avisos.empty());
   }
-  auto texto = LerFicheiro(contagens);
+  auto texto = plataforma::LerFicheiro(contagens);
   ASSERT_TRUE(texto);
   int maximo = 0, linhas = 0;
   for (std::size_t i = 0; i < texto->size(); ++i) {
@@ -400,7 +400,7 @@ TEST_F(Ferramentas, PaginaEnormeCortadaComAviso) {
              "esquerda.",
              "Página 2 maior do que 5\u00A0100 píxeis a 300 ppp: OCR leu só a parte de cima à "
              "esquerda."}));
-  auto lidas = LerFicheiro(dimensoes);
+  auto lidas = plataforma::LerFicheiro(dimensoes);
   ASSERT_TRUE(lidas);
   EXPECT_EQ(*lidas, "5100 5100\n5100 5100\n");
 }
@@ -429,7 +429,7 @@ TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
   ASSERT_TRUE(caminho);
   EXPECT_EQ(*caminho, (bin / "pdftotext").string());
   ASSERT_TRUE(r);
-  auto argumentos = LerFicheiro(registo);
+  auto argumentos = plataforma::LerFicheiro(registo);
   ASSERT_TRUE(argumentos);
   // As pastas temporárias mudam: troca-se o caminho por <tmp>.
   std::string texto = *argumentos;

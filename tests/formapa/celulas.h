@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "comum/recursos.h"
 #include "formapa/pacote.h"
 #include "formapa/template.h"
 

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "apoio/pasta_temporaria.h"
-#include "comum/ficheiros.h"
 #include "formapa/celulas.h"
 #include "formapa/preencher.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/processo.h"
 
 namespace kaldro::formapa {
@@ -118,8 +118,9 @@ TEST(FormularioNoLibreOffice, RecalculaOsMesmosValores) {
 
   // Perfil privado que recalcula sempre os livros OOXML ao carregar.
   fs::create_directories(pasta / "perfil" / "user");
-  ASSERT_TRUE(EscreverFicheiroAtomico(pasta / "perfil" / "user" / "registrymodifications.xcu",
-                                      R"(<?xml version="1.0" encoding="UTF-8"?>
+  ASSERT_TRUE(
+      plataforma::EscreverFicheiroAtomico(pasta / "perfil" / "user" / "registrymodifications.xcu",
+                                          R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 <item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
 </oor:items>
@@ -152,7 +153,7 @@ TEST(FormularioNoLibreOffice, RecalculaOsMesmosValores) {
     std::string sem_caches;
     ASSERT_TRUE(pacote->Escrever(alteradas, sem_caches));
     const fs::path ficheiro = pasta / (std::string(livro.nome) + ".xlsx");
-    ASSERT_TRUE(EscreverFicheiroAtomico(ficheiro, sem_caches));
+    ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(ficheiro, sem_caches));
     argv.push_back(ficheiro.string());
   }
 
@@ -163,7 +164,7 @@ TEST(FormularioNoLibreOffice, RecalculaOsMesmosValores) {
   for (std::size_t k = 0; k < livros.size(); ++k) {
     const Livro& livro = livros[k];
     SCOPED_TRACE(livro.nome);
-    auto bytes = LerFicheiro(pasta / "lo" / (std::string(livro.nome) + ".xlsx"));
+    auto bytes = plataforma::LerFicheiro(pasta / "lo" / (std::string(livro.nome) + ".xlsx"));
     ASSERT_TRUE(bytes) << bytes.error().mensagem << "\n" << corrida->saida << corrida->erros;
     const Pacote calculado = AbrirLivro(*bytes);
     const auto nosso_inv = CelulasDaFolha(preenchidos[k], "III. Inventário");

@@ -16,7 +16,6 @@
 #include "avaliacao/estabelecimento.h"
 #include "avaliacao/sessao.h"
 #include "base/caminho.h"
-#include "comum/ficheiros.h"
 #include "comum/identificacao.h"
 #include "comum/json.h"
 #include "comum/nomes_ficheiros.h"
@@ -46,7 +45,8 @@ const std::string& Pasta() {
 }
 
 void Escrever(const std::filesystem::path& relativo, std::string_view conteudo) {
-  Exigir(EscreverFicheiroAtomico(Caminho(Caminho(Pasta()) / relativo), conteudo).has_value(),
+  Exigir(plataforma::EscreverFicheiroAtomico(Caminho(Caminho(Pasta()) / relativo), conteudo)
+             .has_value(),
          "escrever o ficheiro");
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "apoio/pasta_temporaria.h"
-#include "comum/ficheiros.h"
+#include "plataforma/ficheiros.h"
 
 namespace kaldro::historico {
 namespace {
@@ -116,7 +116,7 @@ TEST_F(ArquivoTest, RegistosSimultaneosNoMesmoSegundo) {
 
 TEST_F(ArquivoTest, DanificadosNaListaENaAbertura) {
   ASSERT_TRUE(Registar(Pasta(), ComNivel("Nível inferior"), Hora(12, 0, 0)));
-  std::string bom = LerFicheiro(Historico() / "2026-12-15_120000.json").value();
+  std::string bom = plataforma::LerFicheiro(Historico() / "2026-12-15_120000.json").value();
   Escrever("2026-12-15_120001.json", "isto não é JSON");
   // O resumo está inteiro, o resto não: a lista só lê o início e mostra-o;
   // abri-lo diz que está danificado.

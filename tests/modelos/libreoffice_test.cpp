@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "comum/ficheiros.h"
 #include "modelos/dados_exemplo.h"
 #include "modelos/modelos.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/processo.h"
 
 namespace kaldro::modelos {
@@ -49,7 +49,7 @@ TEST(ModelosNoLibreOffice, SeisModelosConvertidosEmTexto) {
     SCOPED_TRACE(t.tipo);
     fs::path txt = pasta.caminho() / "txt" / fs::path(std::string(t.ficheiro)).filename();
     txt.replace_extension(".txt");
-    auto texto = LerFicheiro(txt);
+    auto texto = plataforma::LerFicheiro(txt);
     ASSERT_TRUE(texto.has_value()) << texto.error().mensagem << "\n" << r->saida << r->erros;
     EXPECT_NE(texto->find(t.titulo), std::string::npos) << *texto;
     EXPECT_NE(texto->find("Química do Sado, S.A."), std::string::npos);

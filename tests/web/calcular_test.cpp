@@ -10,7 +10,7 @@
 #include "apoio/pasta_temporaria.h"
 #include "avaliacao/produtos_relevantes.h"
 #include "avaliacao/sessao.h"
-#include "comum/ficheiros.h"
+#include "plataforma/ficheiros.h"
 #include "web/servidor_em_processo.h"
 
 namespace kaldro::web {
@@ -64,7 +64,7 @@ TEST_F(CalcularTest, ResultadoEObrigacoes) {
   EXPECT_FALSE(resposta["obrigacoes"][1].contains("modelo"));
 
   // Sessão: a lista como foi descodificada e escrita de novo, sem membros desconhecidos.
-  auto sessao = LerFicheiro(CaminhoSessao(pasta_));
+  auto sessao = plataforma::LerFicheiro(CaminhoSessao(pasta_));
   ASSERT_TRUE(sessao);
   Json guardado = Json::parse(*sessao);
   ASSERT_EQ(guardado.size(), 2u);
@@ -90,12 +90,12 @@ TEST_F(CalcularTest, SimularNaoGuardaSessao) {
   EXPECT_EQ(Json::parse(simulado->body)["resultado"]["nivel"], "Nível inferior");
 
   // Uma simulação depois do cálculo deixa a sessão como o cálculo a escreveu.
-  auto antes = LerFicheiro(CaminhoSessao(pasta_));
+  auto antes = plataforma::LerFicheiro(CaminhoSessao(pasta_));
   ASSERT_TRUE(antes);
   auto vazio = Post("/api/simular", Json({{"pasta", pasta_}, {"produtos", nullptr}}).dump());
   ASSERT_TRUE(vazio);
   EXPECT_EQ(Json::parse(vazio->body)["resultado"]["nivel"], "Não abrangido");
-  auto depois = LerFicheiro(CaminhoSessao(pasta_));
+  auto depois = plataforma::LerFicheiro(CaminhoSessao(pasta_));
   ASSERT_TRUE(depois);
   EXPECT_EQ(*depois, *antes);
   auto invalido = Post("/api/simular", "{");
@@ -245,7 +245,8 @@ TEST_F(CalcularTest, ListaVaziaGuardadaComoChegou) {
       auto r = Post(rota, corpo);
       ASSERT_TRUE(r);
       ASSERT_EQ(r->status, 200) << r->body;
-      EXPECT_EQ(LerFicheiro(CaminhoSessao(pasta_)).value_or("<sem sessão>"), caso.guardado);
+      EXPECT_EQ(plataforma::LerFicheiro(CaminhoSessao(pasta_)).value_or("<sem sessão>"),
+                caso.guardado);
     }
   }
 }

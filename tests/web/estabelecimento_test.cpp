@@ -7,9 +7,9 @@
 
 #include "apoio/pasta_temporaria.h"
 #include "avaliacao/estabelecimento.h"
-#include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/nomes_ficheiros.h"
+#include "plataforma/ficheiros.h"
 #include "web/servidor_em_processo.h"
 
 namespace kaldro::web {
@@ -70,7 +70,7 @@ TEST(Estabelecimento, GuardaELeAPastaCerta) {
   EXPECT_EQ(r->body, guardada);
   EXPECT_EQ(c.Get("/api/estabelecimento?pasta=" + pasta_a)->body, guardada);
 
-  auto ficheiro = LerFicheiro(a / kFicheiroEstabelecimento);
+  auto ficheiro = plataforma::LerFicheiro(a / kFicheiroEstabelecimento);
   ASSERT_TRUE(ficheiro);
   EXPECT_EQ(*ficheiro,
             "{\n \"nome\": \"Fábrica <Sul>\",\n \"operador\": \"Química & Filhos, S.A.\",\n"
@@ -129,7 +129,7 @@ TEST(Estabelecimento, FicheiroDanificado) {
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.conteudo.substr(0, 60));
-    ASSERT_TRUE(EscreverFicheiroAtomico(ficheiro, caso.conteudo));
+    ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(ficheiro, caso.conteudo));
     auto r = c.Get("/api/estabelecimento?pasta=" + pasta);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->status, 200);
@@ -147,17 +147,17 @@ TEST(Estabelecimento, FicheiroDanificado) {
     r = c.Post("/api/calcular", Corpo(a.caminho(), resposta["estabelecimento"].dump()),
                "application/json");
     ASSERT_EQ(r->status, 200) << r->body;
-    EXPECT_EQ(LerFicheiro(ficheiro).value(), caso.conteudo);
+    EXPECT_EQ(plataforma::LerFicheiro(ficheiro).value(), caso.conteudo);
     // Guardar tudo em branco por cima é recusado.
     r = c.Post("/api/estabelecimento", Corpo(a.caminho(), "{}"), "application/json");
     EXPECT_EQ(r->status, 409);
     EXPECT_TRUE(r->body.starts_with("Identificação do estabelecimento danificada — ")) << r->body;
     EXPECT_TRUE(r->body.ends_with(" Uma identificação toda em branco não o substitui.\n"));
-    EXPECT_EQ(LerFicheiro(ficheiro).value(), caso.conteudo);
+    EXPECT_EQ(plataforma::LerFicheiro(ficheiro).value(), caso.conteudo);
   }
 
   // Grande demais (esparso): não é lido.
-  ASSERT_TRUE(EscreverFicheiroAtomico(ficheiro, "{}"));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(ficheiro, "{}"));
   fs::resize_file(ficheiro, 1ull << 30);
   Json resposta = DescodificarJSON(c.Get("/api/estabelecimento?pasta=" + pasta)->body).value();
   EXPECT_EQ(resposta["estabelecimento"], Json(Identificacao{}));

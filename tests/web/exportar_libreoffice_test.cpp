@@ -21,10 +21,10 @@
 #include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/inventario.h"
 #include "avaliacao/produto.h"
-#include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/numeros.h"
 #include "comum/zip.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/processo.h"
 #include "web/servidor_em_processo.h"
 
@@ -163,7 +163,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   Converter(ArgumentosSoffice(perfil, "pdf", tmp.caminho() / "pdf", livro));
 
   auto ler = [&](const std::string& folha) {
-    auto texto = LerFicheiro(csv / ("Inventario_Seveso-" + folha + ".csv"));
+    auto texto = plataforma::LerFicheiro(csv / ("Inventario_Seveso-" + folha + ".csv"));
     EXPECT_TRUE(texto) << texto.error().mensagem;
     return LerCSV(texto.value_or(""));
   };
@@ -215,7 +215,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   ASSERT_TRUE(produtos.back().Classificacao.EhSeveso) << "a ficha desmarcada tem de ser Seveso";
 
   // O LibreOffice carregou a imagem (partilhada) e o filtro automático da tabela.
-  auto ods = LerFicheiro(tmp.caminho() / "ods" / "Inventario_Seveso.ods");
+  auto ods = plataforma::LerFicheiro(tmp.caminho() / "ods" / "Inventario_Seveso.ods");
   ASSERT_TRUE(ods) << ods.error().mensagem;
   auto entradas = LerZip(*ods);
   ASSERT_TRUE(entradas) << entradas.error().mensagem;
@@ -240,7 +240,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   EXPECT_NE(conteudo.find(filtro), std::string::npos) << filtro;
 
   // Todas as partes do pacote são XML bem formado.
-  auto pacote = LerFicheiro(livro);
+  auto pacote = plataforma::LerFicheiro(livro);
   ASSERT_TRUE(pacote);
   auto partes = LerZip(*pacote);
   ASSERT_TRUE(partes) << partes.error().mensagem;

@@ -12,9 +12,9 @@
 #include "apoio/pacote_zip.h"
 #include "apoio/sistema.h"
 #include "avaliacao/produto.h"
-#include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/zip.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/sistema.h"
 #include "web/servidor_em_processo.h"
 
@@ -74,12 +74,12 @@ class ExportarTest : public ::testing::Test {
   }
 
   void CriarPDF(const std::string& nome, const std::string& conteudo) {
-    ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / nome, conteudo));
+    ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(pasta_ / nome, conteudo));
   }
 
   // Partes do livro exportado, por nome.
   std::map<std::string, std::string> Livro() {
-    auto bytes = LerFicheiro(pasta_ / "kaldro_output" / "Inventario_Seveso.xlsx");
+    auto bytes = plataforma::LerFicheiro(pasta_ / "kaldro_output" / "Inventario_Seveso.xlsx");
     EXPECT_TRUE(bytes) << bytes.error().mensagem;
     return bytes ? teste::PartesZip(*bytes) : std::map<std::string, std::string>{};
   }
@@ -129,7 +129,7 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
   CriarPDF("excluido.pdf", "%PDF-1.4 excluido");
   CriarPDF("fatura.pdf", "%PDF-1.4 fatura");
   CriarPDF("x.pdf", "%PDF-1.4 x de dentro");
-  ASSERT_TRUE(EscreverFicheiroAtomico(raiz_ / "x.pdf", "%PDF-1.4 x de fora"));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(raiz_ / "x.pdf", "%PDF-1.4 x de fora"));
 
   Produto acetona = ProdutoFDS("acetona.pdf", "Acetona", true);
   acetona.Extracao.PontoEbulicao = 56;
@@ -154,14 +154,16 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
                         "}"));
 
   // Cópias com os bytes de origem; "..\x.pdf" lido da própria pasta, nada escrito fora dela.
-  EXPECT_EQ(LerFicheiro(saida / "fds_seveso" / "acetona.pdf").value_or(""), "%PDF-1.4 acetona");
-  EXPECT_EQ(LerFicheiro(saida / "fds_seveso" / "x.pdf").value_or(""), "%PDF-1.4 x de dentro");
+  EXPECT_EQ(plataforma::LerFicheiro(saida / "fds_seveso" / "acetona.pdf").value_or(""),
+            "%PDF-1.4 acetona");
+  EXPECT_EQ(plataforma::LerFicheiro(saida / "fds_seveso" / "x.pdf").value_or(""),
+            "%PDF-1.4 x de dentro");
   EXPECT_FALSE(fs::exists(saida / "fds_seveso" / "fatura.pdf"));
-  EXPECT_EQ(LerFicheiro(raiz_ / "x.pdf").value_or(""), "%PDF-1.4 x de fora");
+  EXPECT_EQ(plataforma::LerFicheiro(raiz_ / "x.pdf").value_or(""), "%PDF-1.4 x de fora");
   EXPECT_EQ(fs::status(saida / "fds_seveso").permissions() & fs::perms::all & ~fs::perms(0022),
             fs::perms(0755));
 
-  auto sessao = LerFicheiro(pasta_ / "kaldro_sessao.json");
+  auto sessao = plataforma::LerFicheiro(pasta_ / "kaldro_sessao.json");
   ASSERT_TRUE(sessao);
   EXPECT_EQ(DescodificarJSON(*sessao).value_or(nullptr).size(), 5u);
 
@@ -234,13 +236,13 @@ TEST_F(ExportarTest, SegundaExportacaoSubstituiLivroECopiasEDeixaOResto) {
   CriarPDF("b.pdf", "%PDF-1.4 b");
   Exportar(Pedido({ProdutoFDS("a.pdf", "A", true), ProdutoFDS("b.pdf", "B", true)}));
   const fs::path fds = pasta_ / "kaldro_output" / "fds_seveso";
-  ASSERT_TRUE(EscreverFicheiroAtomico(fds / "alheio.txt", "do utilizador"));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(fds / "alheio.txt", "do utilizador"));
 
   CriarPDF("a.pdf", "%PDF-1.4 segunda");
   Json resposta =
       Exportar(Pedido({ProdutoFDS("a.pdf", "A", true), ProdutoFDS("b.pdf", "B", false)}));
   EXPECT_EQ(resposta["copiados"], Json::parse(R"(["a.pdf"])"));
-  EXPECT_EQ(LerFicheiro(fds / "a.pdf").value_or(""), "%PDF-1.4 segunda");
+  EXPECT_EQ(plataforma::LerFicheiro(fds / "a.pdf").value_or(""), "%PDF-1.4 segunda");
   EXPECT_TRUE(fs::exists(fds / "b.pdf")) << "cópias antigas ficam";
   EXPECT_TRUE(fs::exists(fds / "alheio.txt"));
   EXPECT_EQ(Livro()["xl/worksheets/sheet1.xml"].find(">B<"), std::string::npos);
@@ -256,7 +258,7 @@ TEST_F(ExportarTest, Erros) {
             Json("Pasta não indicada.\n"));
 
   // A pasta de saída não pode ser criada: existe um ficheiro com esse nome.
-  ASSERT_TRUE(EscreverFicheiroAtomico(pasta_ / "kaldro_output", "ficheiro"));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(pasta_ / "kaldro_output", "ficheiro"));
   Json sem_pasta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
   EXPECT_EQ(sem_pasta, Json::parse(R"({"erro":)" +
                                    Json("criar a pasta " + (pasta_ / "kaldro_output").string() +
@@ -373,7 +375,7 @@ TEST_F(ExportarTest, PastaDeSaidaLigadaNaoESeguida) {
     EXPECT_EQ(resposta["erro"], "criar a pasta " + (pasta_ / caso.ligacao).string() +
                                     ": é uma ligação simbólica, que o KALDRO não segue");
     EXPECT_TRUE(Nomes(raiz_ / "fora").empty());
-    EXPECT_EQ(LerFicheiro(pasta_ / "a.pdf").value_or(""), "%PDF-1.4 a");
+    EXPECT_EQ(plataforma::LerFicheiro(pasta_ / "a.pdf").value_or(""), "%PDF-1.4 a");
   }
 }
 
@@ -386,7 +388,8 @@ TEST_F(ExportarTest, DestinoQueEAPropriaFDSNaoETruncado) {
   fs::create_hard_link(pasta_ / "a.pdf", fds / "a.pdf");
   Json resposta = Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
   EXPECT_EQ(resposta["copiados"], Json::parse(R"(["a.pdf"])")) << resposta;
-  EXPECT_EQ(LerFicheiro(pasta_ / "a.pdf").value_or(""), "%PDF-1.4 a, a única cópia do utilizador");
+  EXPECT_EQ(plataforma::LerFicheiro(pasta_ / "a.pdf").value_or(""),
+            "%PDF-1.4 a, a única cópia do utilizador");
 }
 
 // Cada FDS que não pôde ser copiada fica listada com a razão; um FIFO com nome
@@ -419,13 +422,13 @@ TEST_F(ExportarTest, DiscoCheioDeixaOAnteriorEDizOQueFalhou) {
   CriarPDF("a.pdf", "%PDF-1.4 primeira");
   Exportar(Pedido({ProdutoFDS("a.pdf", "A", true)}));
   const fs::path saida = pasta_ / "kaldro_output";
-  const std::string sessao = LerFicheiro(pasta_ / "kaldro_sessao.json").value();
-  const std::string livro = LerFicheiro(saida / "Inventario_Seveso.xlsx").value();
+  const std::string sessao = plataforma::LerFicheiro(pasta_ / "kaldro_sessao.json").value();
+  const std::string livro = plataforma::LerFicheiro(saida / "Inventario_Seveso.xlsx").value();
   const std::string morto = std::to_string(teste::ProcessoTerminado());
-  ASSERT_TRUE(
-      EscreverFicheiroAtomico(saida / "fds_seveso" / (".a.pdf.tmp" + morto + "-1"), "meio"));
-  ASSERT_TRUE(
-      EscreverFicheiroAtomico(saida / (".Inventario_Seveso.xlsx.tmp" + morto + "-2"), "meio"));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(
+      saida / "fds_seveso" / (".a.pdf.tmp" + morto + "-1"), "meio"));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(
+      saida / (".Inventario_Seveso.xlsx.tmp" + morto + "-2"), "meio"));
 
   CriarPDF("a.pdf", std::string(100000, 's'));
   Produto mudado = ProdutoFDS("a.pdf", "A", true);
@@ -449,9 +452,10 @@ TEST_F(ExportarTest, DiscoCheioDeixaOAnteriorEDizOQueFalhou) {
                                   ": ficheiro grande demais para o disco.");
   EXPECT_FALSE(resposta.contains("copiados"));
 
-  EXPECT_EQ(LerFicheiro(pasta_ / "kaldro_sessao.json").value_or(""), sessao);
-  EXPECT_EQ(LerFicheiro(saida / "Inventario_Seveso.xlsx").value_or(""), livro);
-  EXPECT_EQ(LerFicheiro(saida / "fds_seveso" / "a.pdf").value_or(""), "%PDF-1.4 primeira");
+  EXPECT_EQ(plataforma::LerFicheiro(pasta_ / "kaldro_sessao.json").value_or(""), sessao);
+  EXPECT_EQ(plataforma::LerFicheiro(saida / "Inventario_Seveso.xlsx").value_or(""), livro);
+  EXPECT_EQ(plataforma::LerFicheiro(saida / "fds_seveso" / "a.pdf").value_or(""),
+            "%PDF-1.4 primeira");
   EXPECT_EQ(Nomes(saida), (std::vector<std::string>{"Inventario_Seveso.xlsx", "fds_seveso"}));
   EXPECT_EQ(Nomes(saida / "fds_seveso"), std::vector<std::string>{"a.pdf"});
   EXPECT_EQ(Nomes(pasta_),

@@ -12,10 +12,9 @@
 #include "avaliacao/produto.h"
 #include "avaliacao/produtos_relevantes.h"
 #include "avaliacao/sessao.h"
-#include "comum/ficheiros.h"
-#include "comum/recursos.h"
 #include "formapa/pacote.h"
 #include "formapa/template.h"
+#include "plataforma/ficheiros.h"
 #include "web/servidor_em_processo.h"
 
 namespace kaldro::web {
@@ -72,7 +71,7 @@ TEST_F(FormularioTest, DescargaDoFormularioPreenchido) {
   EXPECT_EQ(celulas.at("T23"), "0.01");
 
   // As razões do produto excluído (T23, W23) têm um formato amarelo clonado.
-  auto modelo = formapa::PacoteAberto::Abrir(FormularioAPA());
+  auto modelo = formapa::PacoteAberto::Abrir(formapa::FormularioAPA());
   ASSERT_TRUE(modelo);
   EXPECT_NE(partes.at("xl/styles.xml"), modelo->Conteudos().at("xl/styles.xml"));
   auto estilo = [&](const std::string& ref) {
@@ -131,7 +130,8 @@ TEST_F(FormularioTest, Falhas) {
     EXPECT_EQ(r->get_header_value("Content-Disposition"), "");
   }
   // Uma sessão que existe mas não descodifica não é uma sessão em falta.
-  ASSERT_TRUE(EscreverFicheiroAtomico(CaminhoSessao(pasta_), "[{\"quantidade\": \"muito\"}]"));
+  ASSERT_TRUE(
+      plataforma::EscreverFicheiroAtomico(CaminhoSessao(pasta_), "[{\"quantidade\": \"muito\"}]"));
   auto estragada = Pedir(pasta_);
   ASSERT_TRUE(estragada);
   EXPECT_EQ(estragada->status, 400);

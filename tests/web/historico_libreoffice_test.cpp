@@ -12,9 +12,9 @@
 #include "apoio/csv.h"
 #include "apoio/pasta_temporaria.h"
 #include "avaliacao/produto.h"
-#include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/numeros.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/processo.h"
 #include "web/servidor_em_processo.h"
 
@@ -67,7 +67,7 @@ TEST(AlteracoesNoLibreOffice, FolhaLidaComoFoiEscrita) {
       {.prazo = std::chrono::minutes(5)});
   ASSERT_TRUE(r.has_value()) << r.error().mensagem;
   ASSERT_EQ(r->codigo, 0) << r->erros;
-  auto texto = LerFicheiro(csv / "Inventario_Seveso-Alterações.csv");
+  auto texto = plataforma::LerFicheiro(csv / "Inventario_Seveso-Alterações.csv");
   ASSERT_TRUE(texto) << texto.error().mensagem;
   const teste::Tabela t = teste::LerCSV(*texto);
 

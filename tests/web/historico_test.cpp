@@ -12,10 +12,10 @@
 
 #include "apoio/pasta_temporaria.h"
 #include "avaliacao/produto.h"
-#include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/zip.h"
 #include "modelos/leitor_docx.h"
+#include "plataforma/ficheiros.h"
 #include "web/servidor_em_processo.h"
 
 namespace kaldro::web {
@@ -226,7 +226,7 @@ struct Livro {
 
 Livro LerLivro(const fs::path& caminho) {
   Livro l;
-  auto entradas = LerZip(LerFicheiro(caminho).value_or(""));
+  auto entradas = LerZip(plataforma::LerFicheiro(caminho).value_or(""));
   EXPECT_TRUE(entradas);
   for (const EntradaZip& e : entradas.value_or(std::vector<EntradaZip>{})) {
     if (e.nome == "xl/workbook.xml") {

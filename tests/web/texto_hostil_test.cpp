@@ -16,10 +16,10 @@
 #include "apoio/pasta_temporaria.h"
 #include "apoio/xml_valido.h"
 #include "avaliacao/produto.h"
-#include "comum/ficheiros.h"
 #include "comum/json.h"
 #include "comum/zip.h"
 #include "modelos/modelos.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/processo.h"
 #include "web/servidor_em_processo.h"
 
@@ -132,7 +132,7 @@ void Converter(const fs::path& perfil, std::string_view formato, const fs::path&
 }
 
 std::string Ler(const fs::path& caminho) {
-  auto texto = LerFicheiro(caminho);
+  auto texto = plataforma::LerFicheiro(caminho);
   EXPECT_TRUE(texto) << texto.error().mensagem;
   return texto.value_or("");
 }

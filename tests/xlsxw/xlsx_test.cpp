@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "apoio/pacote_zip.h"
-#include "comum/ficheiros.h"
 #include "comum/numeros.h"
 #include "comum/zip.h"
+#include "plataforma/ficheiros.h"
 #include "plataforma/sistema.h"
 
 namespace kaldro::xlsxw {
@@ -457,11 +457,11 @@ class EscreverTest : public ::testing::Test {
 
 TEST_F(EscreverTest, SubstituiOFicheiroInteiro) {
   const fs::path destino = pasta_ / "livro.xlsx";
-  ASSERT_TRUE(EscreverFicheiroAtomico(destino, std::string(100000, 'x')));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(destino, std::string(100000, 'x')));
   std::vector<Folha> folhas = {{.Nome = "A", .Linhas = {{std::string("novo")}}}};
   auto r = Escrever(destino, folhas);
   ASSERT_TRUE(r) << r.error().mensagem;
-  auto bytes = LerFicheiro(destino);
+  auto bytes = plataforma::LerFicheiro(destino);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(*bytes, *Empacotar(folhas));
   // Nenhum temporário fica na pasta.

@@ -6,7 +6,6 @@
 #include <string>
 #include <type_traits>
 
-#include "comum/ficheiros.h"
 #include "plataforma/ficheiro_aberto.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/pasta_segura.h"
@@ -40,10 +39,6 @@ constexpr bool kLeAte = requires(const T& t) {
   plataforma::LerFicheiroAte(t, 1);
 };
 template <typename T>
-constexpr bool kLeAteEmComum = requires(const T& t) {
-  LerFicheiroAte(t, 1);
-};
-template <typename T>
 constexpr bool kEscreve = requires(const T& t) {
   plataforma::EscreverFicheiroAtomico(t, "", fs::perms(0644));
 };
@@ -63,23 +58,14 @@ template <typename T>
 constexpr bool kTrabalhaEm = requires(const T& t) {
   plataforma::OpcoesProcesso{.pasta_trabalho = t};
 };
-template <typename T>
-constexpr bool kLeEmComum = requires(const T& t) {
-  LerFicheiro(t);
-};
-template <typename T>
-constexpr bool kEscreveEmComum = requires(const T& t) {
-  EscreverFicheiroAtomico(t, "");
-};
 
 template <typename T>
 constexpr bool kTodasAceitam = kAbrePasta<T>&& kCopiaDe<T>&& kLe<T>&& kEscreve<T>&& kCriaPastas<T>&&
-    kDataDe<T>&& kArrancaEm<T>&& kTrabalhaEm<T>&& kLeEmComum<T>&& kEscreveEmComum<T>;
+    kDataDe<T>&& kArrancaEm<T>&& kTrabalhaEm<T>;
 template <typename T>
 constexpr bool kNenhumaAceita =
-    !kAbrePasta<T> && !kCopiaDe<T> && !kAbreFicheiro<T> && !kLe<T> && !kLeAte<T> &&
-    !kLeAteEmComum<T> && !kEscreve<T> && !kCriaPastas<T> && !kDataDe<T> && !kArrancaEm<T> &&
-    !kTrabalhaEm<T> && !kLeEmComum<T> && !kEscreveEmComum<T>;
+    !kAbrePasta<T> && !kCopiaDe<T> && !kAbreFicheiro<T> && !kLe<T> && !kLeAte<T> && !kEscreve<T> &&
+    !kCriaPastas<T> && !kDataDe<T> && !kArrancaEm<T> && !kTrabalhaEm<T>;
 
 static_assert(kTodasAceitam<Caminho> && kTodasAceitam<fs::path>);
 static_assert(kNenhumaAceita<std::string> && kNenhumaAceita<const char*> &&
@@ -102,6 +88,30 @@ TEST(Caminho, TextoUTF8AteAoSistemaEDeVolta) {
     SCOPED_TRACE(TextoDoCaminho(caso.caminho));
     EXPECT_EQ(TextoDoCaminho(caso.caminho), caso.esperado);
     EXPECT_EQ(Caminho(TextoDoCaminho(caso.caminho)), caso.caminho);
+  }
+}
+
+// As unidades de 16 bits de um nome do Windows, aqui em char16_t: o wchar_t do
+// Linux tem 32 bits e o caminho do Linux já é UTF-8.
+TEST(Utf8DoUtf16, ParesSubstitutosEOsQueFicamSemPar) {
+  struct Caso {
+    std::u16string utf16;
+    std::string esperado;
+  };
+  const Caso casos[] = {
+      {u"FDS\\Ácido €.pdf", "FDS\\Ácido €.pdf"},
+      {u"\U0001F9EA.pdf", "\U0001F9EA.pdf"},
+      {u"", ""},
+      // Sem par: um alto no fim, um alto antes de outra coisa, um baixo sozinho,
+      // dois altos seguidos; cada unidade perdida é um U+FFFD.
+      {std::u16string(u"a") + char16_t(0xD83E), "a\uFFFD"},
+      {std::u16string(1, char16_t(0xD83E)) + u"x", "\uFFFDx"},
+      {std::u16string(1, char16_t(0xDDEA)) + u"x", "\uFFFDx"},
+      {std::u16string{char16_t(0xD83E), char16_t(0xD83E), char16_t(0xDDEA)}, "\uFFFD\U0001F9EA"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.esperado);
+    EXPECT_EQ(Utf8DoUtf16(std::u16string_view(caso.utf16)), caso.esperado);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "comum/ficheiros.h"
+#include "plataforma/ficheiros.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "apoio/pasta_temporaria.h"
 
-namespace kaldro {
+namespace kaldro::plataforma {
 namespace {
 
 namespace fs = std::filesystem;
@@ -16,18 +16,18 @@ namespace fs = std::filesystem;
 TEST(LerFicheiroAte, RecusaPeloTamanho) {
   teste::PastaTemporaria temporaria;
   const fs::path f = temporaria / "f.json";
-  ASSERT_TRUE(EscreverFicheiroAtomico(f, "12345"));
-  EXPECT_EQ(LerFicheiroAte(f, 5).value(), "12345");
-  auto grande = LerFicheiroAte(f, 4);
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(f, "12345"));
+  EXPECT_EQ(plataforma::LerFicheiroAte(f, 5).value(), "12345");
+  auto grande = plataforma::LerFicheiroAte(f, 4);
   ASSERT_FALSE(grande);
-  EXPECT_TRUE(grande.error().grande_demais);
+  EXPECT_EQ(grande.error().tamanho_excessivo, 5u);
   EXPECT_EQ(grande.error().mensagem, "ficheiro grande demais: 5 bytes (máximo 4)");
   // Os erros do sistema não são de tamanho; uma pasta não é lida.
   for (const fs::path& p : {temporaria / "nao-existe", temporaria.caminho()}) {
     SCOPED_TRACE(p.string());
-    auto falha = LerFicheiroAte(p, 100);
+    auto falha = plataforma::LerFicheiroAte(p, 100);
     ASSERT_FALSE(falha);
-    EXPECT_FALSE(falha.error().grande_demais);
+    EXPECT_FALSE(falha.error().tamanho_excessivo);
   }
 }
 
@@ -35,30 +35,31 @@ TEST(EscreverFicheiroAtomico, SubstituiInteiroSemDeixarTemporarios) {
   teste::PastaTemporaria temporaria;
   const fs::path& pasta = temporaria.caminho();
   fs::path f = pasta / "sessao.json";
-  ASSERT_TRUE(EscreverFicheiroAtomico(f, "antigo"));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(f, "antigo"));
   // Escritas paralelas: no fim o ficheiro é uma delas inteira, nunca uma mistura.
   std::vector<std::thread> fios;
   for (int i = 0; i < 8; ++i) {
     fios.emplace_back([&, i] {
       for (int k = 0; k < 20; ++k) {
-        (void)EscreverFicheiroAtomico(f, std::string(100000, static_cast<char>('a' + i)));
+        (void)plataforma::EscreverFicheiroAtomico(f,
+                                                  std::string(100000, static_cast<char>('a' + i)));
       }
     });
   }
   for (auto& t : fios) {
     t.join();
   }
-  std::string conteudo = LerFicheiro(f).value();
+  std::string conteudo = plataforma::LerFicheiro(f).value();
   ASSERT_EQ(conteudo.size(), 100000u);
   EXPECT_EQ(conteudo.find_first_not_of(conteudo[0]), std::string::npos);
   EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms(0644));
   EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 1);
 
-  auto falha = EscreverFicheiroAtomico(pasta / "nao" / "existe.json", "x");
+  auto falha = plataforma::EscreverFicheiroAtomico(pasta / "nao" / "existe.json", "x");
   ASSERT_FALSE(falha);
   EXPECT_NE(falha.error().mensagem.find("existe.json"), std::string::npos);
-  EXPECT_FALSE(LerFicheiro(pasta / "nada").has_value());
+  EXPECT_FALSE(plataforma::LerFicheiro(pasta / "nada").has_value());
 }
 
 }  // namespace
-}  // namespace kaldro
+}  // namespace kaldro::plataforma
