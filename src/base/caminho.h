@@ -107,12 +107,16 @@ std::string Utf8DoUtf16(std::basic_string_view<Unidade> utf16) {
 // O caminho em UTF-8, para mensagens e para o JSON. Em Linux são os próprios
 // bytes do caminho; em Windows, o texto largo convertido por Utf8DoUtf16.
 inline std::string TextoDoCaminho(const std::filesystem::path& caminho) {
-  using Unidade = std::filesystem::path::value_type;
-  if constexpr (std::is_same_v<Unidade, char>) {
-    return caminho.native();
-  } else {
-    return Utf8DoUtf16(std::basic_string_view<Unidade>(caminho.native()));
-  }
+  // Genérica para que só o ramo do sistema em que se compila seja instanciado.
+  auto utf8 = [](const auto& nativo) -> std::string {
+    using Unidade = typename std::remove_cvref_t<decltype(nativo)>::value_type;
+    if constexpr (std::is_same_v<Unidade, char>) {
+      return nativo;
+    } else {
+      return Utf8DoUtf16(std::basic_string_view<Unidade>(nativo));
+    }
+  };
+  return utf8(caminho.native());
 }
 
 }  // namespace kaldro

@@ -222,6 +222,18 @@ TEST(LimparCaminho, PartilhaEEstendidoComBarrasDoWindows) {
   }
 }
 
+// Um nome do Windows pode ter um substituto UTF-16 sem par; o texto dele, numa
+// mensagem ou no JSON, leva U+FFFD nesse sítio em vez de lançar uma exceção (o
+// u8string do MinGW lança).
+TEST(TextoDoCaminho, SubstitutoSemParFicaUFFFD) {
+  const fs::path estranho = fs::path(L"C:\\FDS") / (std::wstring(L"a") + wchar_t(0xD83E) + L".pdf");
+  EXPECT_EQ(TextoDoCaminho(estranho), "C:\\FDS\\a\uFFFD.pdf");
+  auto falta = LerFicheiro(estranho);
+  ASSERT_FALSE(falta);
+  EXPECT_NE(falta.error().mensagem.find("C:\\FDS\\a\uFFFD.pdf"), std::string::npos)
+      << falta.error().mensagem;
+}
+
 // O registo de uma avaliação abre a pasta e escreve por baixo dela; também por
 // um caminho estendido, com acentos no nome.
 TEST_F(PastaTeste, PastaSeguraPorCaminhoEstendidoComAcentos) {
