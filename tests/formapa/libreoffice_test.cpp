@@ -214,7 +214,7 @@ TEST(FormularioNoLibreOffice, ImprimeSoAsLinhasPreenchidas) {
   const std::vector<Linha> linhas = Livros()[0].linhas;
   std::string bytes;
   ASSERT_TRUE(Preencher(bytes, linhas, std::nullopt));
-  ASSERT_TRUE(EscreverFicheiroAtomico(pasta / "formulario.xlsx", bytes));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(pasta / "formulario.xlsx", bytes));
   auto corrida = plataforma::Executar(
       {soffice->string(), "-env:UserInstallation=file://" + (pasta / "perfil").string(),
        "--headless", "--convert-to", "pdf", "--outdir", (pasta / "pdf").string(),
