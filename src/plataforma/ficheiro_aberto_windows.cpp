@@ -12,11 +12,6 @@ namespace {
 
 HANDLE Pega(std::intptr_t p) { return reinterpret_cast<HANDLE>(p); }
 
-Erro ErroDeSistema(std::string_view operacao, const std::filesystem::path& p, DWORD codigo) {
-  return Erro(DescreverOperacao(operacao) + " " + TextoDoCaminho(p) + ": " +
-              MensagemDoSistema(codigo));
-}
-
 }  // namespace
 
 std::expected<FicheiroAberto, Erro> FicheiroAberto::Abrir(const Caminho& caminho) {

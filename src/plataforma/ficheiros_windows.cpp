@@ -18,11 +18,6 @@ namespace {
 // Quanto esperar, no total, que outro processo largue o destino de uma substituição.
 constexpr auto kEsperaPartilha = std::chrono::seconds(2);
 
-Erro ErroDeSistema(std::string_view operacao, const fs::path& p, DWORD codigo) {
-  return Erro(DescreverOperacao(operacao) + " " + TextoDoCaminho(p) + ": " +
-              MensagemDoSistema(codigo));
-}
-
 // Escreve tudo; falso com GetLastError em falha.
 bool EscreverTudo(HANDLE h, std::string_view dados) {
   while (!dados.empty()) {

@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Erro ErroDeSistema(std::string_view operacao, const fs::path& p, DWORD codigo) {
-  return Erro(DescreverOperacao(operacao) + " " + TextoDoCaminho(p) + ": " +
-              MensagemDoSistema(codigo));
-}
-
 struct Pega {
   HANDLE h = INVALID_HANDLE_VALUE;
   ~Pega() {

@@ -32,6 +32,9 @@ std::string Estreito(std::wstring_view utf16);
 // Um código de GetLastError/WSAGetLastError em palavras portuguesas (erros.h);
 // um código sem palavras próprias dá o texto do sistema, sem o ponto final.
 std::string MensagemDoSistema(unsigned long codigo);
+// "operação caminho: razão", com a razão do código de GetLastError: a forma dos
+// erros de ficheiros (a de descritor_posix.h, com o errno, em POSIX).
+Erro ErroDeSistema(std::string_view operacao, const std::filesystem::path& p, unsigned long codigo);
 // O caminho como as funções largas do sistema o devem receber: o próprio, ou,
 // quando passa do que elas aceitam sem prefixo (MAX_PATH, e menos para criar
 // pastas), a forma estendida "\\?\C:\…" ou "\\?\UNC\servidor\…", que não tem

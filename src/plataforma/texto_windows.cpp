@@ -66,6 +66,12 @@ std::wstring CaminhoLongo(const std::filesystem::path& caminho) {
   return original;
 }
 
+Erro ErroDeSistema(std::string_view operacao, const std::filesystem::path& p,
+                   unsigned long codigo) {
+  return Erro(DescreverOperacao(operacao) + " " + TextoDoCaminho(p) + ": " +
+              MensagemDoSistema(codigo));
+}
+
 namespace {
 
 // Os códigos do Windows que têm a mesma condição que um errno.
