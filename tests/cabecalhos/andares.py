@@ -22,7 +22,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cabecalhos import EXTENSOES, ficheiros  # noqa: E402
+from cabecalhos import EXTENSOES, correr, ficheiros  # noqa: E402
 
 # Do chão para cima. Um pacote novo entra aqui, no andar acima do mais alto dos
 # que ele inclui (e docs/ARQUITETURA.md diz o mesmo).
@@ -186,14 +186,5 @@ class ProprioTeste(unittest.TestCase):
             self.assertEqual(verificar(raiz, io.StringIO()), 0)
 
 
-def main():
-    if sys.argv[1:] == ["--proprio-teste"]:
-        sys.argv[1:] = []
-        unittest.main(module=__name__, verbosity=2)
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    sys.exit(verificar(sys.argv[1], sys.stdout))
-
-
 if __name__ == "__main__":
-    main()
+    correr(__name__, verificar)

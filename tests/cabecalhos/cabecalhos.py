@@ -174,14 +174,16 @@ class ProprioTeste(unittest.TestCase):
             self.assertEqual(verificar(raiz, io.StringIO()), 0)
 
 
-def main():
+def correr(modulo, verificar_fonte):
+    """A linha de comandos de uma verificação da fonte (esta e a dos andares):
+    `--proprio-teste` corre os testes do módulo, uma pasta verifica-a."""
     if sys.argv[1:] == ["--proprio-teste"]:
         sys.argv[1:] = []
-        unittest.main(module=__name__, verbosity=2)
+        unittest.main(module=modulo, verbosity=2)
     if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    sys.exit(verificar(sys.argv[1], sys.stdout))
+        sys.exit(sys.modules[modulo].__doc__)
+    sys.exit(verificar_fonte(sys.argv[1], sys.stdout))
 
 
 if __name__ == "__main__":
-    main()
+    correr(__name__, verificar)
