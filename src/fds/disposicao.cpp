@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include "comum/texto.h"
@@ -40,6 +41,39 @@ template <typename T>
 bool LerNumero(std::string_view s, T& valor) {
   auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), valor);
   return erro == std::errc() && fim == s.data() + s.size();
+}
+
+// As coordenadas do tsv vêm quase sempre como "123.456789": com até 15
+// algarismos e 22 casas, o inteiro dos algarismos e a potência de 10 são
+// exatos em double e uma só divisão arredonda como o from_chars, que é muito
+// mais lento e fica para o resto (expoentes, sinais, algarismos a mais).
+bool LerNumero(std::string_view s, double& valor) {
+  static constexpr std::array<double, 23> kPotencias = {
+      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::uint64_t inteiro = 0;
+  int algarismos = 0;
+  int casas = -1;
+  for (const char c : s) {
+    if (c >= '0' && c <= '9') {
+      inteiro = inteiro * 10 + static_cast<std::uint64_t>(c - '0');
+      ++algarismos;
+      if (casas >= 0) {
+        ++casas;
+      }
+    } else if (c == '.' && casas < 0) {
+      casas = 0;
+    } else {
+      algarismos = 99;
+      break;
+    }
+  }
+  if (algarismos == 0 || algarismos > 15 || casas == 0 || casas > 22) {
+    auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), valor);
+    return erro == std::errc() && fim == s.data() + s.size();
+  }
+  valor = static_cast<double>(inteiro) / kPotencias[static_cast<std::size_t>(std::max(casas, 0))];
+  return true;
 }
 
 // Palavras seguidas de uma linha do conversor, sem intervalo de coluna entre
@@ -412,8 +446,15 @@ void DisporPagina(std::string& saida, const std::vector<const Palavra*>& palavra
 
 std::vector<Palavra> LerPalavrasTSV(std::string_view tsv, int* paginas) {
   std::vector<Palavra> palavras;
+  // Uma linha de palavra tem perto de 40 bytes: quase sempre sem realocações
+  // a meio, sem uma passagem a mais pelo texto para as contar.
+  palavras.reserve(tsv.size() / 32 + 1);
   int maior_pagina = 0;
-  for (std::string_view linha : DividirLinhas(tsv)) {
+  std::size_t inicio = 0;
+  while (inicio <= tsv.size()) {
+    const std::size_t fim = std::min(tsv.find('\n', inicio), tsv.size());
+    std::string_view linha = tsv.substr(inicio, fim - inicio);
+    inicio = fim + 1;
     if (!linha.empty() && linha.back() == '\r') {
       linha.remove_suffix(1);
     }
@@ -433,7 +474,8 @@ std::vector<Palavra> LerPalavrasTSV(std::string_view tsv, int* paginas) {
         !LerNumero(c[7], p.topo) || !LerNumero(c[8], p.largura) || !LerNumero(c[9], p.altura)) {
       continue;
     }
-    if (Aparar(c[11]).empty() || !std::isfinite(p.esquerda) || !std::isfinite(p.topo) ||
+    const std::string_view texto = Aparar(c[11]);
+    if (texto.empty() || !std::isfinite(p.esquerda) || !std::isfinite(p.topo) ||
         !std::isfinite(p.largura) || !std::isfinite(p.altura)) {
       continue;
     }
@@ -442,7 +484,7 @@ std::vector<Palavra> LerPalavrasTSV(std::string_view tsv, int* paginas) {
         (std::clamp(bloco, 0LL, kLimite) * (kLimite + 1) + std::clamp(paragrafo, 0LL, kLimite)) *
             (kLimite + 1) +
         std::clamp(numero_linha, 0LL, kLimite);
-    p.texto = std::string(Aparar(c[11]));
+    p.texto = std::string(texto);
     palavras.push_back(std::move(p));
   }
   if (paginas != nullptr) {
