@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,46 @@ TEST(LerPalavrasTSV, PdftotextETesseract) {
 
   EXPECT_TRUE(LerPalavrasTSV("").empty());
   EXPECT_TRUE(LerPalavrasTSV("texto que não é tsv\n\f").empty());
+}
+
+// As coordenadas leem-se como o from_chars as leria, bit a bit, e as mesmas
+// ficam de fora: decimais curtos, longos, com muitas casas, expoentes, sinais,
+// pontos soltos e restos de texto.
+TEST(LerPalavrasTSV, CoordenadasComoOFromChars) {
+  const std::vector<std::string> casos = {"0",
+                                          "74.04",
+                                          "612.000000",
+                                          "186.415680",
+                                          "0.1",
+                                          "0.3",
+                                          "9.999999",
+                                          ".5",
+                                          "12.",
+                                          "1e2",
+                                          "-3.25",
+                                          "+4",
+                                          "1.2.3",
+                                          "12a",
+                                          ".",
+                                          "",
+                                          "00000000001.5",
+                                          "1234567890123.45",
+                                          "12345678901234567.5",
+                                          "0.00000000000000000000001",
+                                          "123456789012345678901234"};
+  for (const std::string& x : casos) {
+    SCOPED_TRACE(x);
+    const std::string tsv = "5\t1\t0\t0\t0\t0\t" + x + "\t1\t2\t3\t100\tpalavra\n";
+    const std::vector<Palavra> p = LerPalavrasTSV(tsv);
+    double esperado = 0;
+    const auto [fim, erro] = std::from_chars(x.data(), x.data() + x.size(), esperado);
+    if (erro != std::errc() || fim != x.data() + x.size()) {
+      EXPECT_TRUE(p.empty());
+      continue;
+    }
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].esquerda, esperado);
+  }
 }
 
 // Um rótulo que quebra dentro da sua coluna volta a uma linha com o valor que
