@@ -164,7 +164,13 @@ enum Estilo : int {
   kAlerta,
   kConforme,
   kNegritoQuebra,
+  kDecimal4,
+  kDecimal5,
+  kDecimal6,
 };
+
+// O estilo de um real com estas casas decimais (0 a 6).
+int EstiloDeCasas(int casas) { return casas <= 3 ? kInteiro + casas : kDecimal4 + (casas - 4); }
 
 // ` s="N"` depois da referência; o estilo 0 é o de omissão e não se escreve.
 void EscreverEstilo(Escrita& e, int estilo) {
@@ -263,11 +269,16 @@ struct Medida {
 
 // Um real com a apresentação: as casas decimais, até três, sem zeros à direita
 // (2.5 → 1, 0.947830666 → 3, 12.0004 → 0), e a largura com os milhares
-// agrupados. Uma só conversão, sem textos intermédios: corre para cada real de
+// agrupados. Abaixo de 0,1 as casas chegam a seis, para mostrar três algarismos
+// significativos: a densidade de um gás (0,00135) não pode ler-se 0,001.
+// Uma só conversão, sem textos intermédios: corre para cada real de
 // folhas com milhares de linhas.
 Medida VerReal(double v) {
+  const double a = std::fabs(v);
+  const int precisao =
+      a > 0 && a < 0.1 ? std::min(6, 2 - static_cast<int>(std::floor(std::log10(a)))) : 3;
   char buf[400];
-  auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+  auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, precisao);
   if (ec != std::errc()) {
     return {0, 5};
   }
@@ -362,7 +373,7 @@ struct Disposicao {
       return larga ? kQuebra : kNormal;
     }
     if (std::holds_alternative<double>(c)) {
-      return kInteiro + medidas[inicio[i] + j].casas;
+      return EstiloDeCasas(medidas[inicio[i] + j].casas);
     }
     if (std::holds_alternative<std::int64_t>(c)) {
       return kInteiro;
@@ -864,8 +875,10 @@ std::string EstilosXML() {
   constexpr std::string_view kFonte = R"(<sz val="11"/><name val="Calibri"/><family val="2"/>)";
   std::string s(kDeclaracao);
   s += "<styleSheet" + Ns("", kNsPrincipal) + ">";
-  s += R"(<numFmts count="2"><numFmt numFmtId="164" formatCode="#,##0.0"/>)"
-       R"(<numFmt numFmtId="165" formatCode="#,##0.000"/></numFmts>)";
+  s +=
+      R"(<numFmts count="5"><numFmt numFmtId="164" formatCode="#,##0.0"/>)"
+      R"(<numFmt numFmtId="165" formatCode="#,##0.000"/><numFmt numFmtId="166" formatCode="#,##0.0000"/>)"
+      R"(<numFmt numFmtId="167" formatCode="#,##0.00000"/><numFmt numFmtId="168" formatCode="#,##0.000000"/></numFmts>)";
   s += R"(<fonts count="4"><font>)" + std::string(kFonte) + "</font><font><b/>" +
        std::string(kFonte) + R"(</font><font><b/><color rgb="FF9C0006"/>)" + std::string(kFonte) +
        R"(</font><font><color rgb="FF006100"/>)" + std::string(kFonte) + "</font></fonts>";
@@ -909,6 +922,9 @@ std::string EstilosXML() {
       xf(0, 2, 3, 0, false),    // kAlerta
       xf(0, 3, 4, 0, false),    // kConforme
       xf(0, 1, 0, 0, true),     // kNegritoQuebra
+      xf(166, 0, 0, 0, false),  // kDecimal4
+      xf(167, 0, 0, 0, false),  // kDecimal5
+      xf(168, 0, 0, 0, false),  // kDecimal6
   };
   s += "<cellXfs count=\"" + std::to_string(std::size(xfs)) + "\">";
   for (const std::string& x : xfs) {

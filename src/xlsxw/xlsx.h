@@ -48,7 +48,8 @@ struct RealceColuna {
 // Como a folha se lê no ecrã e se imprime. Com ela, cada coluna fica com a
 // largura do seu conteúdo (até `LarguraMaxima` caracteres), os textos mais
 // largos do que a coluna quebram em várias linhas, e os números mostram no
-// máximo três casas decimais, com os milhares agrupados (continuam números, com
+// máximo três casas decimais (abaixo de 0,1, as que dão três algarismos
+// significativos, até seis), com os milhares agrupados (continuam números, com
 // o valor inteiro). Um texto sozinho na sua linha (títulos, notas, rodapés) não
 // alarga a coluna: passa por cima das células vazias à direita e, se nem assim
 // couber na largura da tabela, ocupa-a toda, em várias linhas.

@@ -141,6 +141,9 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
     produtos.push_back(std::move(p));
   }
   produtos.back().Incluir = false;
+  // A densidade de um gás, num produto em toneladas (não muda o cálculo).
+  ASSERT_EQ(produtos.front().Unidade, "ton");
+  produtos.front().DensidadeManual = 0.00135;
 
   const Identificacao estabelecimento{.Nome = "Armazém de Exemplo",
                                       .Operador = "Exemplo Químicos, S.A.",
@@ -313,6 +316,9 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
       }
     }
   }
+  ASSERT_GE(pagina_com("Densidade"), 0);
+  EXPECT_TRUE(RE2::PartialMatch(paginas[pagina_com("Densidade")], R"(0[.,]00135\b)"))
+      << paginas[pagina_com("Densidade")];
   EXPECT_NE(paginas[resumo_pagina].find("Armazém de Exemplo"), std::string::npos);
   EXPECT_NE(paginas[resumo_pagina].find("Exemplo Químicos, S.A."), std::string::npos);
   // Nas outras folhas, a primeira e a última coluna de cada tabela na mesma página.
@@ -328,10 +334,11 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
         << paginas[std::max(0, pagina_com(primeira))];
   }
   EXPECT_LE(paginas.size(), static_cast<std::size_t>(resumo_pagina) + 3) << paginas.size();
-  // Números com no máximo três casas decimais (o separador é o da língua do
-  // LibreOffice), nunca com a precisão inteira do double.
+  // Números com no máximo três casas decimais, ou três algarismos significativos
+  // abaixo de 0,1 (o separador é o da língua do LibreOffice), nunca com a
+  // precisão inteira do double.
   for (const std::string& p : paginas) {
-    EXPECT_FALSE(RE2::PartialMatch(p, R"(\d[.,]\d{4,})")) << p;
+    EXPECT_FALSE(RE2::PartialMatch(p, R"(\d[.,]\d{7,}|[1-9][.,]\d{4,}|\b0[.,][1-9]\d{3,})")) << p;
   }
 }
 

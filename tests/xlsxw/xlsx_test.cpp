@@ -220,7 +220,46 @@ TEST(FolhaXML, ApresentacaoParaLerEImprimir) {
   // Uma folha sem apresentação fica como sempre: sem estilos nem larguras.
   EXPECT_EQ(p["xl/worksheets/sheet2.xml"].find("<cols>"), std::string::npos);
   // Os índices dos estilos usados existem.
-  EXPECT_NE(EstilosXML().find(R"(<cellXfs count="11">)"), std::string::npos);
+  EXPECT_NE(EstilosXML().find(R"(<cellXfs count="14">)"), std::string::npos);
+}
+
+// Com a apresentação, um real mostra até três casas, e abaixo de 0,1 as que
+// dão três algarismos significativos (até seis): a densidade de um gás não se
+// lê 0,001 nem 0. O estilo escolhido é o formato com essas casas.
+TEST(FolhaXML, CasasDecimaisDosReais) {
+  const struct {
+    double valor;
+    std::string_view estilo;
+    std::string_view formato;
+  } casos[] = {
+      {0.00135, "12", "#,##0.00000"},  {0.0004, "11", "#,##0.0000"}, {0.05, "6", "#,##0.00"},
+      {0.947830666, "7", "#,##0.000"}, {1234.5, "5", "#,##0.0"},     {-0.0123, "11", "#,##0.0000"},
+      {0.0000000001, "4", "#,##0"},  // abaixo de seis casas é zero
+  };
+  const std::string estilos = EstilosXML();
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.valor);
+    Folha folha{.Linhas = {{caso.valor}}, .Formato = Apresentacao{}};
+    const std::string xml = FolhaXML(folha);
+    EXPECT_NE(xml.find("<c r=\"A1\" s=\"" + std::string(caso.estilo) + "\">"), std::string::npos)
+        << xml;
+    // O xf de índice `estilo` aponta para o formato com essas casas.
+    std::size_t xf = estilos.find("<cellXfs");
+    for (int k = 0; k <= std::stoi(std::string(caso.estilo)); ++k) {
+      xf = estilos.find("<xf ", xf + 1);
+    }
+    const std::size_t id = estilos.find("numFmtId=\"", xf) + 10;
+    const std::string numero = estilos.substr(id, estilos.find('"', id) - id);
+    // Os formatos 3 e 4 são dos de origem do SpreadsheetML.
+    if (caso.formato == "#,##0" || caso.formato == "#,##0.00") {
+      EXPECT_EQ(numero, caso.formato == "#,##0" ? "3" : "4");
+    } else {
+      EXPECT_NE(estilos.find("<numFmt numFmtId=\"" + numero + "\" formatCode=\"" +
+                             std::string(caso.formato) + "\"/>"),
+                std::string::npos)
+          << numero;
+    }
+  }
 }
 
 // Uma tabela larga demais para se ler numa página imprime-se à escala mínima,
