@@ -16,7 +16,22 @@ namespace kaldro::avaliacao {
 
 namespace {
 
-modelos::ProdutoResumo Resumir(const Produto& p) {
+// A quantidade como o cálculo a conta, em toneladas, e a escrita pelo
+// utilizador ao lado quando vem noutra unidade: "33,8 t (40 000 l)". Vazia sem
+// quantidade positiva.
+std::string QuantidadeEmToneladas(const Produto& p, const classify::ItemResultado& item) {
+  if (p.Quantidade <= 0) {
+    return "";
+  }
+  std::string r = NumeroSignificativosPT(item.QuantidadeTon, 6) + " t";
+  if (p.Unidade != "ton") {
+    r += " (" + NumeroPT(p.Quantidade) + " " + p.Unidade + ")";
+  }
+  return r;
+}
+
+modelos::ProdutoResumo Resumir(const ProdutoCalculado& calculado) {
+  const Produto& p = *calculado.Linha;
   modelos::ProdutoResumo r;
   r.Nome = p.Extracao.NomeComercial;
   r.Ficheiro = p.Extracao.Ficheiro;
@@ -38,9 +53,7 @@ modelos::ProdutoResumo Resumir(const Produto& p) {
     }
   }
   r.Parte2 = Juntar(parte2, ", ");
-  if (p.Quantidade > 0) {
-    r.Quantidade = NumeroPT(p.Quantidade) + " " + p.Unidade;
-  }
+  r.Quantidade = QuantidadeEmToneladas(p, calculado.Item->Resultado);
   r.Armazenagem = p.TipoArmazenagem;
   r.EstadoFisico = p.Extracao.EstadoFisico;
   return r;
@@ -53,7 +66,7 @@ modelos::DadosModelo MontarDadosModelo(const std::string& pasta,
                                        const Assinatura& assinatura) {
   modelos::DadosModelo dados;
   dados.Estabelecimento = CarregarEstabelecimento(pasta);
-  dados.Data = FormatarHora(plataforma::HoraLocal(std::time(nullptr)), kFormatoData);
+  dados.Data = DataPorExtenso(plataforma::HoraLocal(std::time(nullptr)));
   dados.Versao = assinatura.versao;
   dados.Contacto = assinatura.contacto;
   dados.Nivel = avaliacao.Nivel;
@@ -62,7 +75,7 @@ modelos::DadosModelo MontarDadosModelo(const std::string& pasta,
   dados.Somas = avaliacao.Somas;
   for (const ProdutoCalculado& p : avaliacao.Produtos) {
     if (p.Item) {
-      dados.Produtos.push_back(Resumir(*p.Linha));
+      dados.Produtos.push_back(Resumir(p));
     }
   }
   return dados;

@@ -8,4 +8,14 @@ std::string FormatarHora(const std::tm& hora, const char* formato) {
   return std::string(texto, n);
 }
 
+std::string DataPorExtenso(const std::tm& hora) {
+  static constexpr const char* kMeses[] = {"janeiro",  "fevereiro", "março",    "abril",
+                                           "maio",     "junho",     "julho",    "agosto",
+                                           "setembro", "outubro",   "novembro", "dezembro"};
+  const int mes = hora.tm_mon;
+  const std::string nome = mes >= 0 && mes < 12 ? kMeses[mes] : "?";
+  return std::to_string(hora.tm_mday) + " de " + nome + " de " +
+         std::to_string(hora.tm_year + 1900);
+}
+
 }  // namespace kaldro

@@ -16,4 +16,8 @@ inline constexpr const char* kFormatoData = "%Y-%m-%d";
 // máximo 63 bytes).
 std::string FormatarHora(const std::tm& hora, const char* formato);
 
+// O dia da hora decomposta como se escreve em português: "19 de dezembro de
+// 2026", "1 de março de 2025" (o dia sem zero à esquerda, o mês em minúsculas).
+std::string DataPorExtenso(const std::tm& hora);
+
 }  // namespace kaldro

@@ -47,7 +47,7 @@ void InformacaoGeral(docxw::Doc& doc, const DadosModelo& dados) {
   const Identificacao& id = dados.Estabelecimento;
   local[0].push_back(JuntarPreenchidos({id.Nome, id.Operador}, " \u2014 "));
   local[1].push_back(JuntarPreenchidos({id.Contacto, id.Telefone, id.Email}, " \u00B7 "));
-  local[2].push_back(JuntarPreenchidos({id.Morada, id.Concelho}, ", "));
+  local[2].push_back(MoradaEConcelho(id));
   doc.Tabela({"Campo", "Preenchimento"}, local);
   Opcoes(doc, "Tipo de acidente",
          {"Acidente grave (DL 150/2015)",

@@ -1,6 +1,7 @@
 #include "modelos/blocos.h"
 
 #include "comum/numeros.h"
+#include "comum/texto.h"
 
 namespace kaldro::modelos {
 
@@ -98,6 +99,19 @@ std::string JuntarPreenchidos(const std::vector<std::string>& textos, std::strin
     r += t;
   }
   return r;
+}
+
+std::string MoradaEConcelho(const Identificacao& id) {
+  // Uma morada completa já acaba na localidade ("…, 2100-000 Coruche"): o
+  // concelho não se repete.
+  const std::string morada = MinusculasASCII(id.Morada);
+  const std::string concelho = MinusculasASCII(id.Concelho);
+  if (!concelho.empty() && morada.ends_with(concelho) &&
+      (morada.size() == concelho.size() ||
+       std::string_view(" ,").contains(morada[morada.size() - concelho.size() - 1]))) {
+    return id.Morada;
+  }
+  return JuntarPreenchidos({id.Morada, id.Concelho}, ", ");
 }
 
 std::string SePreenchido(std::string_view prefixo, std::string_view valor) {

@@ -40,6 +40,11 @@ void BlocoIdentificacao(docxw::Doc& doc, const Identificacao& id, std::string_vi
 // Os textos não vazios, unidos por `separador`.
 std::string JuntarPreenchidos(const std::vector<std::string>& textos, std::string_view separador);
 
+// A morada e o concelho numa linha, sem o concelho quando a morada já acaba nele
+// (sem distinguir maiúsculas ASCII): "Rua A, 2100-000 Coruche" e "Coruche" dão
+// a morada, e não "…Coruche, Coruche".
+std::string MoradaEConcelho(const Identificacao& id);
+
 // prefixo + valor quando o valor não é vazio; senão o texto vazio.
 std::string SePreenchido(std::string_view prefixo, std::string_view valor);
 

@@ -15,13 +15,15 @@ namespace kaldro::modelos {
 // Uma linha de produto para os documentos; todos os campos são texto e podem
 // vir vazios.
 struct ProdutoResumo {
-  std::string Nome;          // nome comercial lido da FDS
-  std::string Ficheiro;      // PDF da FDS; levado, nenhum modelo o imprime
-  std::string CAS;           // CAS do produto como um todo
-  std::string FrasesH;       // frases H separadas por ", "
-  std::string Categorias;    // códigos das categorias ativas da parte 1, separados por ", "
-  std::string Parte2;        // números das entradas ativas da parte 2, separados por ", "
-  std::string Quantidade;    // "12,5 ton" (número em português); vazio sem quantidade positiva
+  std::string Nome;        // nome comercial lido da FDS
+  std::string Ficheiro;    // PDF da FDS; levado, nenhum modelo o imprime
+  std::string CAS;         // CAS do produto como um todo
+  std::string FrasesH;     // frases H separadas por ", "
+  std::string Categorias;  // códigos das categorias ativas da parte 1, separados por ", "
+  std::string Parte2;      // números das entradas ativas da parte 2, separados por ", "
+  // "33,8 t (40 000 l)": as toneladas que o cálculo conta e, noutra unidade, a
+  // quantidade escrita; vazio sem quantidade positiva.
+  std::string Quantidade;
   std::string Armazenagem;   // tipo de armazenagem escolhido
   std::string EstadoFisico;  // estado físico lido da FDS
 };
@@ -39,7 +41,7 @@ struct DadosModelo {
   // Identificação guardada para a pasta; cada campo vazio fica em branco no
   // documento, para o operador preencher.
   Identificacao Estabelecimento;
-  std::string Data;      // data de geração, tal como dada por quem chama
+  std::string Data;      // data de geração por extenso ("19 de dezembro de 2026")
   std::string Versao;    // versão do programa
   std::string Contacto;  // contacto de apoio impresso no cabeçalho
   std::string Nivel;     // do ResultadoEstabelecimento

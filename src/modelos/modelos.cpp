@@ -1,7 +1,5 @@
 #include "modelos/modelos.h"
 
-#include "comum/recursos.h"
-
 namespace kaldro::modelos {
 
 const TipoModelo* ProcurarModelo(std::string_view tipo) {
@@ -23,11 +21,7 @@ std::string_view TituloModelo(std::string_view tipo) {
   return t ? t->titulo : std::string_view();
 }
 
-docxw::Doc Gerar(const TipoModelo& modelo, const DadosModelo& dados) {
-  docxw::Doc doc = modelo.gerar(dados);
-  doc.LogoRodape(LogoRodape(), kLogoLarguraPx, kLogoAlturaPx);
-  return doc;
-}
+docxw::Doc Gerar(const TipoModelo& modelo, const DadosModelo& dados) { return modelo.gerar(dados); }
 
 std::expected<docxw::Doc, Erro> Gerar(std::string_view tipo, const DadosModelo& dados) {
   const TipoModelo* modelo = ProcurarModelo(tipo);

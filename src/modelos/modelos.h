@@ -103,10 +103,6 @@ inline constexpr TipoModelo kTiposModelo[] = {
                .rotulo = "Descarregar o Guia de Relatório de Acidente (Word)"}},
 };
 
-// Tamanho a que o logótipo (987 × 162 px) é desenhado no rodapé.
-inline constexpr int kLogoLarguraPx = 165;
-inline constexpr int kLogoAlturaPx = 27;
-
 // A linha do tipo (comparação exata, sensível a maiúsculas, sem aparar);
 // nullptr para qualquer outro valor.
 const TipoModelo* ProcurarModelo(std::string_view tipo);
@@ -117,7 +113,8 @@ std::string NomeFicheiro(std::string_view tipo);
 // Título do documento do tipo; vazio fora da tabela.
 std::string_view TituloModelo(std::string_view tipo);
 
-// O documento do modelo, com o logótipo a cores no rodapé.
+// O documento do modelo. Sem o logótipo do KALDRO: é um documento do operador,
+// e o rodapé e o cabeçalho são o lugar da identidade dele.
 docxw::Doc Gerar(const TipoModelo& modelo, const DadosModelo& dados);
 
 // Como o anterior, pelo tipo. Tipo fora da tabela: erro "modelo desconhecido: <tipo>".

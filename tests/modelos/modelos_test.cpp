@@ -234,11 +234,8 @@ TEST(Gerar, SeccoesDeCadaModeloPorOrdem) {
     EXPECT_EQ(b[0].tipo, Tipo::kTitulo);
     EXPECT_EQ(b[0].texto, TituloModelo(caso.tipo));
     EXPECT_EQ(Textos(b, Tipo::kH1), caso.h1);
-    // O logótipo a cores no rodapé, a 165 × 27 px.
-    EXPECT_EQ(doc->logoRodape.size(), kaldro::LogoRodape().size());
-    EXPECT_EQ(doc->logoRodape.data(), kaldro::LogoRodape().data());
-    EXPECT_EQ(doc->logoLargPx, 165);
-    EXPECT_EQ(doc->logoAltPx, 27);
+    // Um documento do operador não leva o logótipo do KALDRO.
+    EXPECT_TRUE(doc->logoRodape.empty());
   }
 }
 
@@ -516,6 +513,25 @@ TEST(GerarRS, SomasEInventarioNaSeccao4) {
   EXPECT_EQ(TabelaPorCabecalho(b, "Produto").size(), 4u);
 }
 
+TEST(MoradaEConcelho, ConcelhoSoQuandoAMoradaNaoAcabaNele) {
+  const struct {
+    const char* morada;
+    const char* concelho;
+    const char* linha;
+  } casos[] = {
+      {"Rua A, 2100-000 Coruche", "Coruche", "Rua A, 2100-000 Coruche"},
+      {"Rua A, 2100-000 CORUCHE", "Coruche", "Rua A, 2100-000 CORUCHE"},
+      {"Coruche", "Coruche", "Coruche"},
+      {"Rua A, 2100-000 Fajarda", "Coruche", "Rua A, 2100-000 Fajarda, Coruche"},
+      {"Largo de Vilarouche", "Rouche", "Largo de Vilarouche, Rouche"},  // não é a palavra
+      {"", "Coruche", "Coruche"},
+      {"Rua A", "", "Rua A"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(MoradaEConcelho({.Morada = c.morada, .Concelho = c.concelho}), c.linha) << c.morada;
+  }
+}
+
 TEST(GerarRelatorioAcidente, DadosPreenchidos) {
   DadosModelo d = teste::Exemplo();
   d.Produtos.push_back({"Azoto", "", "", "", "P5c", "", "", "", ""});
@@ -525,7 +541,8 @@ TEST(GerarRelatorioAcidente, DadosPreenchidos) {
   ASSERT_EQ(local.size(), 7u);
   EXPECT_EQ(local[1][1], "Química do Sado — Setúbal — Química do Sado, S.A.");
   EXPECT_EQ(local[2][1], "Ana Marques · 265 000 000 · ana.marques@quimicasado.pt");
-  EXPECT_EQ(local[3][1], "Estrada da Mitrena, 2910-738 Setúbal, Setúbal");
+  // A morada já acaba no concelho: não se repete.
+  EXPECT_EQ(local[3][1], "Estrada da Mitrena, 2910-738 Setúbal");
   for (std::size_t i = 4; i < local.size(); ++i) {
     EXPECT_EQ(local[i][1], "") << local[i][0];
   }

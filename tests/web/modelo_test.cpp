@@ -4,6 +4,7 @@
 #include "web/modelo.h"
 
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include <filesystem>
 #include <fstream>
@@ -109,7 +110,12 @@ TEST_F(ModeloTest, SeisModelosDescarregadosDepoisDoCalculo) {
     const std::vector<Bloco> b = Blocos(r->body);
     ASSERT_GE(b.size(), 3u);
     EXPECT_EQ(b[0].texto, t.titulo);
-    EXPECT_TRUE(b[1].texto.starts_with("Estabelecimento: Armazém Norte · Data: 20")) << b[1].texto;
+    // A data por extenso, como se escreve num documento.
+    EXPECT_TRUE(RE2::FullMatch(b[1].texto,
+                               "Estabelecimento: Armazém Norte · Data: \\d{1,2} de "
+                               "(janeiro|fevereiro|março|abril|maio|junho|julho|agosto|setembro|"
+                               "outubro|novembro|dezembro) de \\d{4}"))
+        << b[1].texto;
     EXPECT_TRUE(
         b[2].texto.starts_with("Documento de trabalho pré-preenchido, gerado pelo KALDRO v" +
                                std::string(kVersao) + " a partir"));
@@ -137,9 +143,10 @@ TEST_F(ModeloTest, ProdutosResumidosENivelRecalculado) {
       {"Produto", "N.º CAS", "Frases H", "Categorias (parte 1)", "Entrada (parte 2)",
        "Quantidade máx.", "Armazenagem"},
       // As duas entradas ativas da parte 2, embora o cálculo use só a de menor limiar.
-      {"Gasóleo", "68334-30-5", "H226, H304, H411", "P5c, E2", "34, 18", "1\u00A0500\u00A0000 kg",
-       "Tanque aéreo"},
-      {"Acetona", "", "", "P5c", "", "2\u00A0500 kg", ""},
+      // Em toneladas, como o cálculo as conta, e a quantidade escrita ao lado.
+      {"Gasóleo", "68334-30-5", "H226, H304, H411", "P5c, E2", "34, 18",
+       "1\u00A0500 t (1\u00A0500\u00A0000 kg)", "Tanque aéreo"},
+      {"Acetona", "", "", "P5c", "", "2,5 t (2\u00A0500 kg)", ""},
       {"Sem quantidade", "", "", "P5c", "", "", ""},
   };
   std::vector<std::vector<std::vector<std::string>>> tabelas;
