@@ -25,18 +25,21 @@ namespace {
 std::optional<fds::ResultadoExtracao> RecusarSeNaoForFicheiro(const std::filesystem::path& pdf) {
   const auto tipo = plataforma::TipoDoCaminho(Caminho(pdf));
   std::string razao;
+  Erro::Tipo tipo_erro = Erro::Tipo::kSistema;
   if (!tipo) {
     razao = tipo.error().mensagem;
   } else if (*tipo == plataforma::TipoDeEntrada::kNenhuma) {
     razao = plataforma::DescreverErro(std::errc::no_such_file_or_directory);
+    tipo_erro = Erro::Tipo::kAusente;
   } else if (*tipo != plataforma::TipoDeEntrada::kFicheiro) {
     razao = "não é um ficheiro normal";
+    tipo_erro = Erro::Tipo::kInvalido;
   } else {
     return std::nullopt;
   }
   fds::ResultadoExtracao r;
   r.extracao.Ficheiro = TextoDoCaminho(pdf.filename());
-  r.erro = Erro("ler \"" + TextoDoCaminho(pdf) + "\": " + razao);
+  r.erro = Erro(tipo_erro, "ler \"" + TextoDoCaminho(pdf) + "\": " + razao);
   r.extracao.FalhaLeitura = r.erro->mensagem;
   return r;
 }

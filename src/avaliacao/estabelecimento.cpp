@@ -121,29 +121,30 @@ Identificacao LerConteudo(std::string_view texto, std::vector<std::string>& prob
 
 }  // namespace
 
-std::expected<void, ErroGuardar> GuardarEstabelecimento(const std::string& pasta,
-                                                        const Identificacao& identificacao,
-                                                        SobreDanificado danificado) {
+std::expected<void, Erro> GuardarEstabelecimento(const std::string& pasta,
+                                                 const Identificacao& identificacao,
+                                                 SobreDanificado danificado) {
   if (pasta.empty() ||
       plataforma::TipoDoCaminho(Caminho(pasta)) != plataforma::TipoDeEntrada::kPasta) {
-    return std::unexpected(ErroGuardar{false, Erro("Pasta não encontrada: " + pasta)});
+    // As rotas verificam a pasta antes: a que desapareceu entretanto é uma escrita que falha.
+    return std::unexpected(Erro::Sistema("Pasta não encontrada: " + pasta));
   }
   if (auto guardado = LerEstabelecimento(pasta); guardado.aviso) {
     if (danificado == SobreDanificado::kManter) {
       return {};
     }
     if (Vazia(identificacao)) {
-      return std::unexpected(ErroGuardar{
-          true, Erro(*guardado.aviso + " Uma identificação toda em branco não o substitui.")});
+      return std::unexpected(
+          Erro::Conflito(*guardado.aviso + " Uma identificação toda em branco não o substitui."));
     }
   }
   auto escrito = plataforma::EscreverFicheiroAtomico(CaminhoEstabelecimento(pasta),
                                                      SerializarFicheiro(identificacao));
   if (!escrito) {
     return std::unexpected(
-        ErroGuardar{false, Erro::Embrulhar("não foi possível guardar a identificação do "
-                                           "estabelecimento: ",
-                                           escrito.error())});
+        Erro::Sistema("não foi possível guardar a identificação do "
+                      "estabelecimento: " +
+                      escrito.error().mensagem));
   }
   return {};
 }

@@ -18,20 +18,14 @@ namespace kaldro::avaliacao {
 // mostra, mantêm-no; só a identificação guardada pelo utilizador o substitui.
 enum class SobreDanificado { kManter, kSubstituir };
 
-// Porque a identificação não foi guardada.
-struct ErroGuardar {
-  bool recusado;  // o ficheiro está danificado e a identificação vinha toda em branco
-  Erro erro;
-};
-
 // Substitui o ficheiro de `pasta` (JSON indentado com um espaço, sem quebra
 // final, 0644). Falha quando `pasta` não é uma pasta existente ou a escrita
-// falha (o ficheiro anterior fica intacto); a mensagem diz qual. Um ficheiro
-// danificado nunca é substituído por campos todos vazios (recusado, com o
-// aviso), e com kManter não é substituído de todo (sem erro).
-std::expected<void, ErroGuardar> GuardarEstabelecimento(const std::string& pasta,
-                                                        const Identificacao& identificacao,
-                                                        SobreDanificado danificado);
+// falha (o ficheiro anterior fica intacto): kSistema, e a mensagem diz qual. Um
+// ficheiro danificado nunca é substituído por campos todos vazios (kConflito,
+// com o aviso), e com kManter não é substituído de todo (sem erro).
+std::expected<void, Erro> GuardarEstabelecimento(const std::string& pasta,
+                                                 const Identificacao& identificacao,
+                                                 SobreDanificado danificado);
 
 // A identificação guardada numa pasta.
 struct EstabelecimentoGuardado {

@@ -92,7 +92,7 @@ std::optional<xlsxw::Folha> FolhaDeAlteracoes(const std::string& pasta,
                                               const AvaliacaoCalculada& avaliacao) {
   auto recente = historico::MaisRecente(pasta);
   if (!recente) {
-    return FolhaAlteracoesIndisponivel(recente.error().erro.mensagem);
+    return FolhaAlteracoesIndisponivel(recente.error().mensagem);
   }
   if (!*recente) {
     return std::nullopt;

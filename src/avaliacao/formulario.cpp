@@ -106,31 +106,30 @@ DadosFormulario MontarFormulario(const AvaliacaoCalculada& avaliacao) {
   return d;
 }
 
-std::expected<std::string, FalhaFormulario> GerarFormulario(const std::string& pasta) {
+std::expected<std::string, Erro> GerarFormulario(const std::string& pasta) {
   auto produtos = SessaoParaGerar(pasta, "o formulário");
   if (!produtos) {
-    return std::unexpected(FalhaFormulario{produtos.error(), false});
+    return std::unexpected(produtos.error());
   }
   const DadosFormulario dados = MontarFormulario(Avaliar(*produtos));
   if (dados.linhas.empty()) {
-    return std::unexpected(FalhaFormulario{Erro(kSemProdutos), false});
+    return std::unexpected(Erro::Invalido(kSemProdutos));
   }
   // O formulário tem um número fixo de linhas: mais produtos é um pedido que o
   // utilizador pode corrigir, não uma falha do serviço.
   if (dados.linhas.size() > static_cast<std::size_t>(formapa::kMaximoLinhas)) {
-    return std::unexpected(FalhaFormulario{
-        Erro("O formulário da APA tem lugar para " + InteiroPT(formapa::kMaximoLinhas) +
-             " produtos e o cálculo tem " + InteiroPT(static_cast<long long>(dados.linhas.size())) +
-             " produtos Seveso incluídos — retire do cálculo os que não devem constar."),
-        false});
+    return std::unexpected(Erro::Invalido(
+        "O formulário da APA tem lugar para " + InteiroPT(formapa::kMaximoLinhas) +
+        " produtos e o cálculo tem " + InteiroPT(static_cast<long long>(dados.linhas.size())) +
+        " produtos Seveso incluídos — retire do cálculo os que não devem constar."));
   }
   std::string livro;
   auto preenchido =
       formapa::Preencher(livro, dados.linhas, dados.resumo, CarregarEstabelecimento(pasta));
   if (!preenchido) {
     plataforma::Registar("erro a preencher formulário APA: " + preenchido.error().mensagem);
-    return std::unexpected(FalhaFormulario{
-        Erro("Não foi possível gerar o formulário: " + preenchido.error().mensagem), true});
+    return std::unexpected(
+        Erro::Sistema("Não foi possível gerar o formulário: " + preenchido.error().mensagem));
   }
   return livro;
 }

@@ -23,17 +23,11 @@ struct DadosFormulario {
 // avaliação lhe dá, e o nível e as somas do estabelecimento.
 DadosFormulario MontarFormulario(const AvaliacaoCalculada& avaliacao);
 
-// Porque o formulário não foi gerado: o texto para o utilizador, e se a falha é
-// do próprio serviço (o preenchimento) e não de algo que o utilizador corrige.
-struct FalhaFormulario {
-  Erro erro;
-  bool do_servico = false;
-};
-
 // O livro (xlsx, todo em memória) feito da sessão de `pasta` (já verificada) e
 // da identificação guardada. Falha sem sessão, com a sessão danificada, sem
-// produtos participantes, com mais produtos do que as linhas do formulário, e
-// quando o preenchimento falha (dito também no registo do serviço).
-std::expected<std::string, FalhaFormulario> GerarFormulario(const std::string& pasta);
+// produtos participantes, com mais produtos do que as linhas do formulário
+// (erros que o utilizador corrige: kInvalido, kDanificado), e quando o
+// preenchimento falha (kSistema, dito também no registo do serviço).
+std::expected<std::string, Erro> GerarFormulario(const std::string& pasta);
 
 }  // namespace kaldro::avaliacao

@@ -13,14 +13,6 @@ namespace kaldro::avaliacao {
 
 namespace {
 
-ErroHistorico Recusado(Erro erro) { return {ErroHistorico::Tipo::kRecusado, std::move(erro)}; }
-
-ErroHistorico DeAbrir(const historico::ErroAbrir& e) {
-  return {e.tipo == historico::ErroAbrir::Tipo::kAusente ? ErroHistorico::Tipo::kAusente
-                                                         : ErroHistorico::Tipo::kRecusado,
-          e.erro};
-}
-
 // Quando foi feito o último cálculo da pasta: a hora a que a sessão foi escrita.
 std::string DataDoCalculo(const std::string& pasta) {
   auto mtime = plataforma::DataModificacao(CaminhoSessao(pasta));
@@ -67,26 +59,26 @@ historico::Situacao SituacaoDe(const AvaliacaoCalculada& avaliacao) {
   return {avaliacao.Nivel, avaliacao.Somas, ProdutosAvaliados(avaliacao)};
 }
 
-std::expected<Registo, ErroHistorico> RegistarAvaliacao(const std::string& pasta,
-                                                        std::string_view nota_pedida,
-                                                        std::string_view versao) {
+std::expected<Registo, Erro> RegistarAvaliacao(const std::string& pasta,
+                                               std::string_view nota_pedida,
+                                               std::string_view versao) {
   const std::string nota(Aparar(nota_pedida));
   if (std::size_t n = ContarCaracteres(nota); n > historico::kMaximoNota) {
-    return std::unexpected(
-        Recusado(Erro("nota longa demais: " + std::to_string(n) + " caracteres (máximo " +
-                      std::to_string(historico::kMaximoNota) + ")")));
+    return std::unexpected(Erro::Invalido("nota longa demais: " + std::to_string(n) +
+                                          " caracteres (máximo " +
+                                          std::to_string(historico::kMaximoNota) + ")"));
   }
   auto produtos = SessaoParaGerar(pasta, "o registo da avaliação");
   if (!produtos) {
-    return std::unexpected(Recusado(produtos.error()));
+    return std::unexpected(produtos.error());
   }
   historico::Avaliacao avaliacao =
       NovaAvaliacao(*produtos, CarregarEstabelecimento(pasta), nota, std::string(versao));
   const std::tm agora = plataforma::HoraLocal(std::time(nullptr));
   auto nome = historico::Registar(pasta, avaliacao, agora);
   if (!nome) {
-    return std::unexpected(ErroHistorico{
-        ErroHistorico::Tipo::kEscrita, Erro("avaliação não registada: " + nome.error().mensagem)});
+    // O registo que não se escreveu é uma falha do sistema, seja qual for a causa.
+    return std::unexpected(Erro::Sistema("avaliação não registada: " + nome.error().mensagem));
   }
   return Registo{
       *nome,
@@ -94,24 +86,19 @@ std::expected<Registo, ErroHistorico> RegistarAvaliacao(const std::string& pasta
        static_cast<int>(avaliacao.Inventario.size()), avaliacao.Resultado.Somas}};
 }
 
-std::expected<historico::AvaliacaoLida, ErroHistorico> AbrirAvaliacao(const std::string& pasta,
-                                                                      std::string_view nome) {
-  auto lida = historico::Abrir(pasta, nome);
-  if (!lida) {
-    return std::unexpected(DeAbrir(lida.error()));
-  }
-  return std::move(*lida);
+std::expected<historico::AvaliacaoLida, Erro> AbrirAvaliacao(const std::string& pasta,
+                                                             std::string_view nome) {
+  return historico::Abrir(pasta, nome);
 }
 
-std::expected<Comparado, ErroHistorico> CompararComRegisto(const std::string& pasta,
-                                                           std::string_view nome) {
+std::expected<Comparado, Erro> CompararComRegisto(const std::string& pasta, std::string_view nome) {
   auto registada = AbrirAvaliacao(pasta, nome);
   if (!registada) {
     return std::unexpected(registada.error());
   }
   auto produtos = SessaoParaGerar(pasta, "a comparação");
   if (!produtos) {
-    return std::unexpected(Recusado(produtos.error()));
+    return std::unexpected(produtos.error());
   }
   return Comparado{
       std::string(nome), registada->Resumo,

@@ -23,17 +23,6 @@ namespace kaldro::avaliacao {
 // de cada um, como o histórico os compara.
 historico::Situacao SituacaoDe(const AvaliacaoCalculada& avaliacao);
 
-// Porque um pedido ao histórico falhou.
-struct ErroHistorico {
-  enum class Tipo {
-    kRecusado,  // o pedido não se pode fazer (sem sessão, nota longa, registo danificado…)
-    kAusente,   // não há registo com esse nome
-    kEscrita,   // o registo não pôde ser escrito
-  };
-  Tipo tipo;
-  Erro erro;
-};
-
 struct Registo {
   std::string nome;  // o ficheiro em kaldro_output/historico
   historico::ResumoAvaliacao resumo;
@@ -41,14 +30,15 @@ struct Registo {
 
 // Regista o último cálculo de `pasta` (a sessão, recalculada, com a
 // identificação guardada), com a `nota` aparada (no máximo
-// historico::kMaximoNota caracteres) e a hora local de agora.
-std::expected<Registo, ErroHistorico> RegistarAvaliacao(const std::string& pasta,
-                                                        std::string_view nota,
-                                                        std::string_view versao);
+// historico::kMaximoNota caracteres) e a hora local de agora. Erro kInvalido
+// com a nota longa demais ou sem sessão, kDanificado com a sessão danificada, e
+// kSistema quando o registo não pôde ser escrito.
+std::expected<Registo, Erro> RegistarAvaliacao(const std::string& pasta, std::string_view nota,
+                                               std::string_view versao);
 
-// O registo `nome` de `pasta`, inteiro.
-std::expected<historico::AvaliacaoLida, ErroHistorico> AbrirAvaliacao(const std::string& pasta,
-                                                                      std::string_view nome);
+// O registo `nome` de `pasta`, inteiro (os erros de historico::Abrir).
+std::expected<historico::AvaliacaoLida, Erro> AbrirAvaliacao(const std::string& pasta,
+                                                             std::string_view nome);
 
 struct Comparado {
   std::string nome;
@@ -56,9 +46,9 @@ struct Comparado {
   historico::Comparacao comparacao;
 };
 
-// O registo `nome` comparado com o último cálculo de `pasta`.
-std::expected<Comparado, ErroHistorico> CompararComRegisto(const std::string& pasta,
-                                                           std::string_view nome);
+// O registo `nome` comparado com o último cálculo de `pasta`: os erros de
+// AbrirAvaliacao e de SessaoParaGerar.
+std::expected<Comparado, Erro> CompararComRegisto(const std::string& pasta, std::string_view nome);
 
 // A avaliação em que assenta um documento feito da `avaliacao` da sessão de
 // `pasta`: o registo mais recente quando o cálculo não difere dele; senão o

@@ -12,7 +12,7 @@ namespace kaldro::avaliacao {
 std::expected<std::string, Erro> LerTextoCaminho(std::string_view texto, std::string_view campo) {
   if (texto.find('\0') != std::string_view::npos) {
     return std::unexpected(
-        Erro("campo \"" + std::string(campo) + "\": o caminho contém o carácter NUL"));
+        Erro::Invalido("campo \"" + std::string(campo) + "\": o caminho contém o carácter NUL"));
   }
   std::string_view caminho = Aparar(texto);
   // O "Copiar como caminho" do Explorador do Windows põe o caminho entre aspas.
@@ -28,20 +28,20 @@ std::expected<std::string, Erro> VerificarPasta(std::string_view texto) {
     return pasta;
   }
   if (pasta->empty()) {
-    return std::unexpected(Erro("Pasta não indicada."));
+    return std::unexpected(Erro::Invalido("Pasta não indicada."));
   }
   // Um caminho relativo seria lido a partir da pasta de trabalho do serviço,
   // que o utilizador não conhece.
   if (!plataforma::EhCaminhoCompleto(Caminho(*pasta))) {
-    return std::unexpected(
-        Erro("Pasta não encontrada: " + *pasta + " (indique o caminho completo da pasta)"));
+    return std::unexpected(Erro::Invalido("Pasta não encontrada: " + *pasta +
+                                          " (indique o caminho completo da pasta)"));
   }
   auto tipo = plataforma::TipoDoCaminho(Caminho(*pasta));
   if (!tipo) {
-    return std::unexpected(Erro("Pasta inacessível: " + tipo.error().mensagem));
+    return std::unexpected(Erro::Invalido("Pasta inacessível: " + tipo.error().mensagem));
   }
   if (*tipo != plataforma::TipoDeEntrada::kPasta) {
-    return std::unexpected(Erro("Pasta não encontrada: " + *pasta));
+    return std::unexpected(Erro::Invalido("Pasta não encontrada: " + *pasta));
   }
   return pasta;
 }
@@ -77,7 +77,7 @@ std::expected<std::vector<std::string>, Erro> ListarPDF(const std::string& pasta
     }
   }
   if (nomes.empty()) {
-    return std::unexpected(Erro("Nenhum PDF encontrado em " + pasta));
+    return std::unexpected(Erro::Ausente("Nenhum PDF encontrado em " + pasta));
   }
   OrdenarComoEmPortugues(nomes);
   return nomes;
@@ -108,33 +108,30 @@ std::string JuntarCaminho(std::string_view pasta, std::string_view nome) {
   return s;
 }
 
-std::expected<FDSDaPasta, ErroFDS> ProcurarFDS(std::string_view pasta, std::string_view ficheiro) {
-  using Tipo = ErroFDS::Tipo;
+std::expected<FDSDaPasta, Erro> ProcurarFDS(std::string_view pasta, std::string_view ficheiro) {
   auto texto_pasta = LerTextoCaminho(pasta, "pasta");
   auto texto_ficheiro = LerTextoCaminho(ficheiro, "ficheiro");
   if (!texto_pasta || !texto_ficheiro) {
-    return std::unexpected(
-        ErroFDS{Tipo::kPedidoInvalido, (!texto_pasta ? texto_pasta : texto_ficheiro).error()});
+    return std::unexpected((!texto_pasta ? texto_pasta : texto_ficheiro).error());
   }
   FDSDaPasta fds;
   fds.nome = UltimoElemento(*texto_ficheiro);
   if (texto_pasta->empty() || fds.nome.empty() || !TemExtensaoPDF(fds.nome)) {
-    return std::unexpected(ErroFDS{Tipo::kPedidoInvalido, Erro("pedido inválido")});
+    return std::unexpected(Erro::Invalido("pedido inválido"));
   }
   auto verificada = VerificarPasta(*texto_pasta);
   if (!verificada) {
-    return std::unexpected(ErroFDS{Tipo::kPedidoInvalido, verificada.error()});
+    return std::unexpected(verificada.error());
   }
   fds.caminho = JuntarCaminho(*verificada, fds.nome);
   auto tipo = plataforma::TipoDoCaminho(Caminho(fds.caminho));
   if (!tipo || *tipo == plataforma::TipoDeEntrada::kNenhuma ||
       *tipo == plataforma::TipoDeEntrada::kPasta) {
-    return std::unexpected(ErroFDS{Tipo::kAusente, Erro("FDS não encontrada: " + fds.caminho)});
+    return std::unexpected(Erro::Ausente("FDS não encontrada: " + fds.caminho));
   }
   // A leitura volta a recusar o que não é regular, se o ficheiro mudar entretanto.
   if (*tipo != plataforma::TipoDeEntrada::kFicheiro) {
-    return std::unexpected(
-        ErroFDS{Tipo::kPedidoInvalido, Erro("FDS não é um ficheiro normal: " + fds.caminho)});
+    return std::unexpected(Erro::Invalido("FDS não é um ficheiro normal: " + fds.caminho));
   }
   fds.modificada = plataforma::DataModificacao(Caminho(fds.caminho)).value_or(0);
   return fds;

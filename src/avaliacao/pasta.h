@@ -51,17 +51,11 @@ struct FDSDaPasta {
   std::time_t modificada = 0;  // 0 quando o sistema não a dá
 };
 
-// Porque não há FDS para mostrar: um pedido que não a pode nomear (pasta ou
-// nome inválidos, um ficheiro que não é regular) ou uma FDS que não existe.
-struct ErroFDS {
-  enum class Tipo { kPedidoInvalido, kAusente };
-  Tipo tipo;
-  Erro erro;
-};
-
 // O PDF `ficheiro` (reduzido ao último elemento) da `pasta` de um pedido, sem
 // o ler. Um FIFO ou um dispositivo com nome de PDF é recusado: prenderia quem o
-// lesse à espera de bytes.
-std::expected<FDSDaPasta, ErroFDS> ProcurarFDS(std::string_view pasta, std::string_view ficheiro);
+// lesse à espera de bytes. Erro kAusente quando a FDS não existe; kInvalido
+// quando o pedido não a pode nomear (pasta ou nome inválidos, um ficheiro que
+// não é regular).
+std::expected<FDSDaPasta, Erro> ProcurarFDS(std::string_view pasta, std::string_view ficheiro);
 
 }  // namespace kaldro::avaliacao

@@ -102,7 +102,7 @@ class FalhasAoGuardar {
     if (guardada) {
       por_pasta_.erase(pasta);
     } else {
-      por_pasta_[pasta] = guardada.error();
+      por_pasta_.insert_or_assign(pasta, guardada.error());
     }
   }
   std::optional<Erro> Ultima(const std::string& pasta) {
@@ -174,35 +174,36 @@ std::expected<std::vector<Produto>, Erro> LerProdutos(const Json& j) {
     if (j.is_array()) {
       e.Prefixar("produtos");
     }
-    return std::unexpected(Erro(e.what()));
+    return std::unexpected(Erro::Danificado(e.what()));
   } catch (const nlohmann::json::exception&) {
-    return std::unexpected(Erro("JSON com um valor que não se converte"));
+    return std::unexpected(Erro::Danificado("JSON com um valor que não se converte"));
   }
 }
 
 }  // namespace
 
-std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string& pasta) {
-  using Tipo = ErroSessao::Tipo;
+std::expected<std::vector<Produto>, Erro> carregarSessao(const std::string& pasta) {
   // Sem pasta não há sessão; ler "kaldro_sessao.json" da pasta de trabalho do
   // serviço seria ler a sessão de outra coisa qualquer.
   if (pasta.empty()) {
-    return std::unexpected(
-        ErroSessao{Tipo::kAusente, Erro(plataforma::DescreverOperacao("open") + " " +
-                                        std::string(kFicheiroSessao) + ": pasta vazia")});
+    return std::unexpected(Erro::Ausente(plataforma::DescreverOperacao("open") + " " +
+                                         std::string(kFicheiroSessao) + ": pasta vazia"));
   }
   auto bytes = plataforma::LerFicheiroAte(CaminhoSessao(pasta), kMaximoBytesSessao);
   if (!bytes) {
-    return std::unexpected(ErroSessao{
-        bytes.error().tamanho_excessivo ? Tipo::kDanificada : Tipo::kAusente, bytes.error()});
+    // Um ficheiro que não se pôde ler é, para quem pede a sessão, uma sessão
+    // que não há; um maior do que qualquer sessão escrita está danificado.
+    const bool grande = bytes.error().tipo == Erro::Tipo::kGrandeDemais;
+    return std::unexpected(
+        Erro(grande ? Erro::Tipo::kDanificado : Erro::Tipo::kAusente, bytes.error().mensagem));
   }
   auto j = DescodificarFicheiroJSON(*bytes, kLimitesSessao);
   if (!j) {
-    return std::unexpected(ErroSessao{Tipo::kDanificada, j.error()});
+    return std::unexpected(j.error());
   }
   auto produtos = LerProdutos(*j);
   if (!produtos) {
-    return std::unexpected(ErroSessao{Tipo::kDanificada, produtos.error()});
+    return std::unexpected(produtos.error());
   }
   return std::move(*produtos);
 }
@@ -213,22 +214,24 @@ std::expected<std::vector<Produto>, Erro> SessaoParaGerar(const std::string& pas
   if (produtos) {
     return std::move(*produtos);
   }
-  if (produtos.error().tipo == ErroSessao::Tipo::kDanificada) {
-    return std::unexpected(Erro(MensagemSessaoDanificada(produtos.error().erro, gerar)));
+  if (produtos.error().tipo == Erro::Tipo::kDanificado) {
+    return std::unexpected(Erro::Danificado(MensagemSessaoDanificada(produtos.error(), gerar)));
   }
+  // Gerar sem sessão é um pedido que ainda não se pode fazer, não um registo em
+  // falta; também quando a falta vem de um cálculo que não a pôde guardar.
   if (std::optional<Erro> falha = FalhasAoGuardar::Global().Ultima(pasta)) {
     return std::unexpected(
-        Erro("Sessão não guardada — o último cálculo desta pasta não pôde ser "
-             "guardado em " +
-             TextoDoCaminho(CaminhoSessao(pasta)) + " (" + falha->mensagem +
-             "). Escolha uma pasta onde o KALDRO possa escrever e calcule "
-             "de novo antes de gerar " +
-             std::string(gerar) + "."));
+        Erro::Invalido("Sessão não guardada — o último cálculo desta pasta não pôde ser "
+                       "guardado em " +
+                       TextoDoCaminho(CaminhoSessao(pasta)) + " (" + falha->mensagem +
+                       "). Escolha uma pasta onde o KALDRO possa escrever e calcule "
+                       "de novo antes de gerar " +
+                       std::string(gerar) + "."));
   }
   return std::unexpected(
-      Erro("Sessão não encontrada — analise as FDS e calcule a abrangência "
-           "antes de gerar " +
-           std::string(gerar) + "."));
+      Erro::Invalido("Sessão não encontrada — analise as FDS e calcule a abrangência "
+                     "antes de gerar " +
+                     std::string(gerar) + "."));
 }
 
 void aplicarSessao(const std::string& pasta, std::vector<Produto>& produtos) {

@@ -35,25 +35,16 @@ std::expected<void, Erro> guardarSessao(const std::string& pasta,
 // Texto para o utilizador quando a sessão não pôde ser guardada.
 std::string AvisoSessaoNaoGuardada(const Erro& erro);
 
-// Porque não há sessão para ler.
-struct ErroSessao {
-  enum class Tipo {
-    kAusente,     // não há ficheiro (ou não pôde ser lido)
-    kDanificada,  // o ficheiro existe mas não descodifica como lista de produtos
-  };
-  Tipo tipo;
-  Erro erro;
-};
-
-// Produtos guardados. Erro de leitura (ficheiro em falta: kAusente) ou
-// kDanificada: maior do que qualquer sessão escrita pelo KALDRO (não é lido),
+// Produtos guardados. Erro kAusente quando não há ficheiro (ou não pôde ser
+// lido), ou kDanificado: maior do que qualquer sessão escrita pelo KALDRO (não é lido),
 // JSON mal escrito ou com texto a mais depois da lista, ou um valor que não é
 // uma lista de produtos (a razão diz o campo: "produtos[3].quantidade"). Um
 // ficheiro com null dá lista vazia. Pasta vazia: erro, sem ler nada.
-std::expected<std::vector<Produto>, ErroSessao> carregarSessao(const std::string& pasta);
+std::expected<std::vector<Produto>, Erro> carregarSessao(const std::string& pasta);
 
 // carregarSessao para gerar um documento (`gerar`: "os modelos", "o
-// formulário"): o erro é o texto para o utilizador, de sessão em falta ou danificada.
+// formulário"): o erro é o texto para o utilizador, kInvalido sem sessão (o
+// pedido ainda não se pode fazer) e kDanificado com a sessão danificada.
 // Em falta depois de um cálculo cuja sessão não se pôde guardar (guardarSessao
 // falhou neste processo), o erro diz onde e porquê, em vez de pedir um cálculo.
 std::expected<std::vector<Produto>, Erro> SessaoParaGerar(const std::string& pasta,

@@ -96,7 +96,7 @@ void to_json(Json& j, const Identificacao& id) {
 
 std::expected<Identificacao, Erro> LerIdentificacao(const Json& j) {
   if (!j.is_object()) {
-    return std::unexpected(Erro("estabelecimento: é esperado um objeto"));
+    return std::unexpected(Erro::Invalido("estabelecimento: é esperado um objeto"));
   }
   Identificacao id;
   for (const Campo& c : kCampos) {
@@ -105,8 +105,8 @@ std::expected<Identificacao, Erro> LerIdentificacao(const Json& j) {
       continue;
     }
     if (!it->is_string()) {
-      return std::unexpected(
-          Erro(std::string("estabelecimento: o campo \"") + c.chave + "\" tem de ser texto"));
+      return std::unexpected(Erro::Invalido(std::string("estabelecimento: o campo \"") + c.chave +
+                                            "\" tem de ser texto"));
     }
     id.*c.membro = std::string(Aparar(it->get_ref<const std::string&>()));
   }

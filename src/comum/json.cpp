@@ -168,11 +168,11 @@ namespace {
 
 enum class Resto { kIgnorar, kRecusar };
 
-std::expected<Json, ErroJSON> Descodificar(std::string_view texto, const LimitesJSON& limites,
-                                           Resto resto) {
+std::expected<Json, Erro> Descodificar(std::string_view texto, const LimitesJSON& limites,
+                                       Resto resto) {
   std::size_t i = texto.find_first_not_of(" \t\r\n");
   if (i == std::string_view::npos) {
-    return std::unexpected(ErroJSON("EOF"));
+    return std::unexpected(Erro::Invalido("EOF"));
   }
   // Sem copiar o texto. Na análise não estrita lê-se só o primeiro valor e
   // deixa-se o resto, como um descodificador de fluxo.
@@ -190,28 +190,32 @@ std::expected<Json, ErroJSON> Descodificar(std::string_view texto, const Limites
     return j;
   }
   if (auto excesso = construtor.excesso()) {
-    return std::unexpected(ErroJSON(*excesso, /*excede=*/true));
+    return std::unexpected(Erro::GrandeDemais(*excesso));
   }
   if (auto fundo = construtor.fundo_demais()) {
-    return std::unexpected(ErroJSON(*fundo));
+    return std::unexpected(Erro::Invalido(*fundo));
   }
   return std::unexpected(
-      ErroJSON(DescreverErroSintaxe(texto, construtor.posicao(), construtor.completo())));
+      Erro::Invalido(DescreverErroSintaxe(texto, construtor.posicao(), construtor.completo())));
 }
 
 }  // namespace
 
-std::expected<Json, ErroJSON> DescodificarJSON(std::string_view texto, std::size_t limite,
-                                               const LimitesJSON& limites) {
+std::expected<Json, Erro> DescodificarJSON(std::string_view texto, std::size_t limite,
+                                           const LimitesJSON& limites) {
   if (texto.size() > limite) {
     texto = texto.substr(0, limite);
   }
   return Descodificar(texto, limites, Resto::kIgnorar);
 }
 
-std::expected<Json, ErroJSON> DescodificarFicheiroJSON(std::string_view texto,
-                                                       const LimitesJSON& limites) {
-  return Descodificar(texto, limites, Resto::kRecusar);
+std::expected<Json, Erro> DescodificarFicheiroJSON(std::string_view texto,
+                                                   const LimitesJSON& limites) {
+  auto j = Descodificar(texto, limites, Resto::kRecusar);
+  if (!j) {
+    return std::unexpected(Erro::Danificado(std::move(j.error().mensagem)));
+  }
+  return j;
 }
 
 ErroDeCampo::ErroDeCampo(std::string caminho, std::string problema, bool excede_limite)

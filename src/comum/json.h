@@ -43,15 +43,6 @@ struct LimitesJSON {
 // Os limites de um corpo de pedido: folgados para milhares de produtos reais.
 inline constexpr LimitesJSON kLimitesPedido{.valores = 1'000'000, .bytes_texto = 1024 * 1024};
 
-// Erro de descodificação; `excede_limite` distingue um valor grande demais
-// (LimitesJSON, listas com máximo) de um texto mal formado ou de tipo errado.
-struct ErroJSON : Erro {
-  bool excede_limite = false;
-  ErroJSON() = default;
-  explicit ErroJSON(std::string m, bool excede = false)
-      : Erro(std::move(m)), excede_limite(excede) {}
-};
-
 // JSON compacto seguido de "\n", com <, >, & dentro de textos como \u003c, \u003e, \u0026.
 // Texto inválido em UTF-8 é substituído por U+FFFD em vez de falhar.
 std::string SerializarResposta(const Json& valor);
@@ -60,20 +51,22 @@ std::string SerializarResposta(const Json& valor);
 std::string SerializarFicheiro(const Json& valor);
 
 // Descodifica o primeiro valor JSON do texto (o resto é ignorado), lendo no máximo
-// `limite` bytes. Corpo vazio (ou só espaços) → erro "EOF"; texto inválido →
-// "JSON inválido na linha L, coluna C …"; valor além de `limites.valores` ou
-// `limites.bytes_texto` → erro com excede_limite; níveis além de
-// `limites.profundidade` → erro sem excede_limite (a forma do valor é que está
-// errada, não o seu tamanho), antes de o nível ser construído.
-std::expected<Json, ErroJSON> DescodificarJSON(std::string_view texto,
-                                               std::size_t limite = kLimiteCorpoJSON,
-                                               const LimitesJSON& limites = {});
+// `limite` bytes. Corpo vazio (ou só espaços) → erro kInvalido "EOF"; texto
+// inválido → kInvalido "JSON inválido na linha L, coluna C …"; valor além de
+// `limites.valores` ou `limites.bytes_texto` → kGrandeDemais; níveis além de
+// `limites.profundidade` → kInvalido (a forma do valor é que está errada, não o
+// seu tamanho), antes de o nível ser construído.
+std::expected<Json, Erro> DescodificarJSON(std::string_view texto,
+                                           std::size_t limite = kLimiteCorpoJSON,
+                                           const LimitesJSON& limites = {});
 
 // DescodificarJSON de um ficheiro inteiro: o texto é um só valor, e o que vier
 // depois dele além de espaços é um erro ("JSON com texto a mais depois do valor
 // (linha L, coluna C)"): um ficheiro com restos de outra escrita está danificado.
-std::expected<Json, ErroJSON> DescodificarFicheiroJSON(std::string_view texto,
-                                                       const LimitesJSON& limites = {});
+// Todos os erros são kDanificado: o que não se lê num ficheiro guardado é o
+// ficheiro que está mal, não um pedido.
+std::expected<Json, Erro> DescodificarFicheiroJSON(std::string_view texto,
+                                                   const LimitesJSON& limites = {});
 
 // Um membro que não se converte no tipo do registo. what() dá a mensagem em
 // português com o caminho até ao membro: campo "produtos[2].quantidade":
@@ -323,9 +316,10 @@ void LerCampos(const Json& j, R& registo, const std::tuple<CampoJSON<R, M>...>& 
 void LimitarLista(const Json& j, const char* chave, std::size_t maximo);
 
 // Converte um valor já descodificado num registo (null dá o registo vazio). O
-// erro diz em português que campo falhou, com o seu caminho.
+// erro diz em português que campo falhou, com o seu caminho: kGrandeDemais
+// quando passa um limite (LimitarLista, comprimentos), kInvalido no resto.
 template <typename T>
-std::expected<T, ErroJSON> ConverterRegisto(const Json& j) {
+std::expected<T, Erro> ConverterRegisto(const Json& j) {
   try {
     T registo{};
     if (!j.is_null()) {
@@ -333,15 +327,16 @@ std::expected<T, ErroJSON> ConverterRegisto(const Json& j) {
     }
     return registo;
   } catch (const ErroDeCampo& e) {
-    return std::unexpected(ErroJSON(e.what(), e.ExcedeLimite()));
+    return std::unexpected(e.ExcedeLimite() ? Erro::GrandeDemais(e.what())
+                                            : Erro::Invalido(e.what()));
   } catch (const nlohmann::json::exception&) {
-    return std::unexpected(ErroJSON("JSON com um valor que não se converte"));
+    return std::unexpected(Erro::Invalido("JSON com um valor que não se converte"));
   }
 }
 
 template <typename T>
-std::expected<T, ErroJSON> DescodificarRegisto(std::string_view texto,
-                                               const LimitesJSON& limites = {}) {
+std::expected<T, Erro> DescodificarRegisto(std::string_view texto,
+                                           const LimitesJSON& limites = {}) {
   auto j = DescodificarJSON(texto, kLimiteCorpoJSON, limites);
   if (!j) {
     return std::unexpected(j.error());

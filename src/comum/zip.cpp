@@ -29,7 +29,7 @@ struct DescartarZip {
 using ArquivoZip = std::unique_ptr<zip_t, DescartarZip>;
 
 Erro ErroLibzip(std::string_view contexto, zip_error_t* e) {
-  return Erro(std::string(contexto) + ": " + zip_error_strerror(e));
+  return Erro::Sistema(std::string(contexto) + ": " + zip_error_strerror(e));
 }
 
 Erro ErroArquivo(std::string_view contexto, zip_t* z) {
@@ -99,12 +99,13 @@ struct Comprimida {
 std::expected<Comprimida, Erro> Comprimir(std::string_view conteudo, int nivel) {
   // O zlib conta em 32 bits; nenhuma parte de um documento nosso chega perto.
   if (conteudo.size() > std::numeric_limits<uInt>::max()) {
-    return std::unexpected(Erro("comprimir: entrada com mais de 4 GiB"));
+    return std::unexpected(Erro::Sistema("comprimir: entrada com mais de 4 GiB"));
   }
   z_stream z{};
   // Janela de 32 KiB sem cabeçalho zlib (-15), como dentro de um ZIP.
   if (deflateInit2(&z, nivel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    return std::unexpected(Erro("comprimir: o zlib recusou o nível " + std::to_string(nivel)));
+    return std::unexpected(
+        Erro::Sistema("comprimir: o zlib recusou o nível " + std::to_string(nivel)));
   }
   Comprimida c;
   c.tamanho = conteudo.size();
@@ -122,7 +123,8 @@ std::expected<Comprimida, Erro> Comprimir(std::string_view conteudo, int nivel) 
       });
   deflateEnd(&z);
   if (r != Z_STREAM_END) {
-    return std::unexpected(Erro("comprimir: o zlib não terminou (" + std::to_string(r) + ")"));
+    return std::unexpected(
+        Erro::Sistema("comprimir: o zlib não terminou (" + std::to_string(r) + ")"));
   }
   c.crc = static_cast<zip_uint32_t>(crc32_z(
       crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(conteudo.data()), conteudo.size()));
@@ -248,13 +250,13 @@ std::expected<EntradaZip, Erro> PacoteZip::Ler(std::size_t indice) const {
   entrada.conteudo.resize(st.size);
   zip_int64_t lidos = st.size == 0 ? 0 : zip_fread(f, entrada.conteudo.data(), st.size);
   bool falhou = lidos < 0 || static_cast<zip_uint64_t>(lidos) != st.size;
-  Erro erro_leitura;
+  std::optional<Erro> erro_leitura;
   if (falhou) {
     erro_leitura = ErroLibzip("ler " + entrada.nome, zip_file_get_error(f));
   }
   zip_fclose(f);
-  if (falhou) {
-    return std::unexpected(erro_leitura);
+  if (erro_leitura) {
+    return std::unexpected(*erro_leitura);
   }
   return entrada;
 }
@@ -302,7 +304,8 @@ std::expected<void, Erro> EscritorZip::Acrescentar(std::string_view nome,
     return std::unexpected(*s.erro_inicial);
   }
   if (s.fechado) {
-    return std::unexpected(Erro("acrescentar " + std::string(nome) + ": pacote já fechado"));
+    return std::unexpected(
+        Erro::Sistema("acrescentar " + std::string(nome) + ": pacote já fechado"));
   }
   auto comprimida = Comprimir(conteudo, s.nivel);
   if (!comprimida) {
@@ -322,7 +325,7 @@ std::expected<void, Erro> EscritorZip::Copiar(std::string_view nome, const Pacot
     return std::unexpected(*s.erro_inicial);
   }
   if (s.fechado) {
-    return std::unexpected(Erro("copiar " + std::string(nome) + ": pacote já fechado"));
+    return std::unexpected(Erro::Sistema("copiar " + std::string(nome) + ": pacote já fechado"));
   }
   // A entrada inteira (início 0, comprimento -1) sai com os bytes comprimidos da origem.
   auto r = AcrescentarFonte(
@@ -338,7 +341,7 @@ std::expected<std::string, Erro> EscritorZip::Fechar() {
     return std::unexpected(*s.erro_inicial);
   }
   if (s.fechado) {
-    return std::unexpected(Erro("fechar pacote: já fechado"));
+    return std::unexpected(Erro::Sistema("fechar pacote: já fechado"));
   }
   s.fechado = true;
   if (s.entradas == 0) {

@@ -272,7 +272,7 @@ std::expected<void, Erro> Doc::Escrever(std::ostream& destino) const {
   destino.write(pacote->data(), static_cast<std::streamsize>(pacote->size()));
   destino.flush();
   if (!destino) {
-    return std::unexpected(Erro("escrever documento: falha na escrita do destino"));
+    return std::unexpected(Erro::Sistema("escrever documento: falha na escrita do destino"));
   }
   return {};
 }

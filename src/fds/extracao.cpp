@@ -538,7 +538,7 @@ ResultadoExtracao Extrair(const std::filesystem::path& caminho, const OpcoesFerr
   // Uma camada de texto longa mas em símbolos (fontes sem tabela de
   // caracteres) só se recupera lendo as páginas como imagem. Se o OCR já correu
   // (camada curta) e não deu texto, repeti-lo no mesmo ficheiro daria o mesmo.
-  std::expected<TextoOCR, Erro> ocr = std::unexpected(Erro("OCR já tentado"));
+  std::expected<TextoOCR, Erro> ocr = std::unexpected(Erro::Sistema("OCR já tentado"));
   if (!t.ocr_tentado) {
     ocr = ocrPDF(caminho, opcoes);
   }

@@ -55,7 +55,7 @@ std::optional<fs::path> PastaTrabalho() {
 std::expected<std::string, Erro> ProcurarOuErro(const std::string& nome) {
   auto p = plataforma::ProcurarNoPath(nome);
   if (!p) {
-    return std::unexpected(Erro("o programa " + nome + " não está instalado"));
+    return std::unexpected(Erro::Sistema("o programa " + nome + " não está instalado"));
   }
   return TextoDoCaminho(*p);
 }
@@ -158,8 +158,8 @@ std::expected<std::string, Erro> PdftotextPath() {
     return TextoDoCaminho(*p);
   }
   return std::unexpected(
-      Erro("pdftotext não encontrado: defina KALDRO_PDFTOTEXT ou coloque o poppler em "
-           "third_party/windows/poppler"));
+      Erro::Sistema("pdftotext não encontrado: defina KALDRO_PDFTOTEXT ou coloque o poppler em "
+                    "third_party/windows/poppler"));
 }
 
 namespace {
@@ -356,14 +356,16 @@ Desenho DesenharPaginas(const std::string& pdftoppm, const fs::path& entrada, co
 // O erro de um desenho que falhou, ou nada.
 std::optional<Erro> ErroDoDesenho(const std::expected<plataforma::ResultadoProcesso, Erro>& r) {
   if (!r) {
-    return Erro("a conversão das páginas em imagem não arrancou (" + r.error().mensagem + ")");
+    return Erro::Sistema("a conversão das páginas em imagem não arrancou (" + r.error().mensagem +
+                         ")");
   }
   if (r->excedeu_prazo) {
-    return Erro("conversão em imagem excedeu 120 s");
+    return Erro::Sistema("conversão em imagem excedeu 120 s");
   }
   if (r->codigo != 0) {
     RegistarErrosDoPrograma("pdftoppm", *r);
-    return Erro("a conversão das páginas em imagem falhou (o pdftoppm " + DescreverFim(*r) + ")");
+    return Erro::Sistema("a conversão das páginas em imagem falhou (o pdftoppm " +
+                         DescreverFim(*r) + ")");
   }
   return std::nullopt;
 }
@@ -400,10 +402,10 @@ std::expected<TextoOCR, Erro> JuntarPaginas(const std::vector<std::string>& imag
     }
   }
   if (lidas == 0) {
-    return std::unexpected(Erro("nenhuma das " +
-                                InteiroPT(static_cast<long long>(leituras.size())) +
-                                " páginas foi lida (página " + InteiroPT(leituras[0].numero) +
-                                ": " + leituras[0].falha + ")"));
+    return std::unexpected(
+        Erro::Sistema("nenhuma das " + InteiroPT(static_cast<long long>(leituras.size())) +
+                      " páginas foi lida (página " + InteiroPT(leituras[0].numero) + ": " +
+                      leituras[0].falha + ")"));
   }
   return resultado;
 }
@@ -413,11 +415,11 @@ std::expected<TextoOCR, Erro> JuntarPaginas(const std::vector<std::string>& imag
 std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerramentas& opcoes) {
   auto pdftoppm = pdftoppmPath();
   if (!pdftoppm) {
-    return std::unexpected(Erro("pdftoppm não encontrado (OCR indisponível)"));
+    return std::unexpected(Erro::Sistema("pdftoppm não encontrado (OCR indisponível)"));
   }
   auto tesseract = tesseractPath();
   if (!tesseract) {
-    return std::unexpected(Erro("tesseract não instalado (OCR indisponível)"));
+    return std::unexpected(Erro::Sistema("tesseract não instalado (OCR indisponível)"));
   }
   auto criada = plataforma::CriarPastaTemporaria("kaldro-ocr-");
   if (!criada) {
@@ -463,7 +465,7 @@ std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerram
     imagens.resize(kPaginasOCR);
   }
   if (imagens.empty()) {
-    return std::unexpected(Erro("pdftoppm não gerou imagens"));
+    return std::unexpected(Erro::Sistema("pdftoppm não gerou imagens"));
   }
   for (std::size_t i = desenho.lancadas; i < imagens.size(); ++i) {
     paginas.Lancar(NumeroPagina(imagens[i], static_cast<int>(i) + 1), pasta.caminho() / imagens[i]);
@@ -501,10 +503,10 @@ std::string_view RazaoFalhaPdftotext(std::string_view erros) {
 Erro ErroPdftotext(const fs::path& caminho, const plataforma::ResultadoProcesso& corrida) {
   RegistarErrosDoPrograma("pdftotext \"" + TextoDoCaminho(caminho.filename()) + "\"", corrida);
   if (std::string_view razao = RazaoFalhaPdftotext(corrida.erros); !razao.empty()) {
-    return Erro(std::string(razao));
+    return Erro::Sistema(std::string(razao));
   }
-  return Erro("Não foi possível ler o PDF (o pdftotext " + DescreverFim(corrida) +
-              ") — o ficheiro pode estar danificado ou protegido");
+  return Erro::Sistema("Não foi possível ler o PDF (o pdftotext " + DescreverFim(corrida) +
+                       ") — o ficheiro pode estar danificado ou protegido");
 }
 
 }  // namespace
@@ -520,18 +522,19 @@ std::expected<TextoPDF, Erro> ExtrairTextoOCR(const fs::path& caminho,
   std::error_code ec;
   const fs::file_status estado = fs::status(caminho, ec);
   if (!ec && fs::exists(estado) && !fs::is_regular_file(estado)) {
-    return std::unexpected(Erro("\"" + TextoDoCaminho(caminho.filename()) +
-                                "\" não é um ficheiro normal — só se leem ficheiros PDF"));
+    return std::unexpected(Erro::Sistema("\"" + TextoDoCaminho(caminho.filename()) +
+                                         "\" não é um ficheiro normal — só se leem ficheiros PDF"));
   }
   auto corrida =
       plataforma::Executar({*pdftotext, "-tsv", "-enc", "UTF-8", ArgumentoCaminho(caminho), "-"},
                            {.prazo = opcoes.prazo_texto});
   if (!corrida) {
-    return std::unexpected(Erro("Não foi possível ler o PDF: o pdftotext não arrancou (" +
-                                std::string(Aparar(corrida.error().mensagem)) + ")"));
+    return std::unexpected(Erro::Sistema("Não foi possível ler o PDF: o pdftotext não arrancou (" +
+                                         std::string(Aparar(corrida.error().mensagem)) + ")"));
   }
   if (corrida->excedeu_prazo) {
-    return std::unexpected(Erro("pdftotext excedeu 120 s — PDF danificado ou demasiado complexo?"));
+    return std::unexpected(
+        Erro::Sistema("pdftotext excedeu 120 s — PDF danificado ou demasiado complexo?"));
   }
   if (corrida->codigo != 0) {
     return std::unexpected(ErroPdftotext(caminho, *corrida));

@@ -167,14 +167,14 @@ std::expected<EstilosAmarelos, Erro> ClonarEstilosAmarelo(std::string_view estil
   re2::StringPiece n_fills, n_xfs, interior;
   if (!RE2::PartialMatch(Peca(estilos), kFills, &n_fills) ||
       !RE2::PartialMatch(Peca(estilos), kCellXfs, &n_xfs, &interior)) {
-    return std::unexpected(Erro("styles.xml do template sem fills/cellXfs"));
+    return std::unexpected(Erro::Sistema("styles.xml do template sem fills/cellXfs"));
   }
   const std::vector<std::string> xfs =
       PartirXfs(std::string_view(interior.data(), interior.size()));
   const int contagem = Inteiro(n_xfs);
   if (static_cast<int>(xfs.size()) != contagem) {
-    return std::unexpected(Erro("styles.xml inconsistente (" + std::to_string(xfs.size()) +
-                                " xf, count=" + std::to_string(contagem) + ")"));
+    return std::unexpected(Erro::Sistema("styles.xml inconsistente (" + std::to_string(xfs.size()) +
+                                         " xf, count=" + std::to_string(contagem) + ")"));
   }
 
   // O preenchimento amarelo fica no fim da lista: o seu índice é a contagem antiga.

@@ -283,18 +283,20 @@ std::expected<std::string, Erro> AplicarCaches(std::string xml, const MapaCaches
     const std::size_t inicio = xml.find(abertura);
     const std::size_t fecho = inicio == std::string::npos ? inicio : xml.find('>', inicio);
     if (fecho == std::string::npos) {
-      return std::unexpected(Erro("célula de fórmula " + ref + " não encontrada no template"));
+      return std::unexpected(
+          Erro::Sistema("célula de fórmula " + ref + " não encontrada no template"));
     }
     if (xml[fecho - 1] == '/') {
-      return std::unexpected(Erro("célula " + ref + " do template sem fórmula"));
+      return std::unexpected(Erro::Sistema("célula " + ref + " do template sem fórmula"));
     }
     const std::size_t fim = xml.find("</c>", fecho);
     if (fim == std::string::npos) {
-      return std::unexpected(Erro("célula de fórmula " + ref + " não encontrada no template"));
+      return std::unexpected(
+          Erro::Sistema("célula de fórmula " + ref + " não encontrada no template"));
     }
     std::string_view celula(xml.data() + inicio, fim + 4 - inicio);
     if (ElementoFormula(celula).empty()) {
-      return std::unexpected(Erro("célula " + ref + " do template sem fórmula"));
+      return std::unexpected(Erro::Sistema("célula " + ref + " do template sem fórmula"));
     }
     std::string_view atributos(xml.data() + inicio + abertura.size(),
                                fecho - inicio - abertura.size());

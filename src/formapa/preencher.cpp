@@ -263,8 +263,9 @@ std::expected<std::string, Erro> SubstituirCelulas(std::string_view linha_xml, i
   }
   r.append(linha_xml.substr(copiado));
   if (!por_escrever.empty()) {
-    return std::unexpected(Erro("linha " + n + " do template sem células para as colunas " +
-                                ListaV({por_escrever.begin(), por_escrever.end()})));
+    return std::unexpected(Erro::Sistema("linha " + n +
+                                         " do template sem células para as colunas " +
+                                         ListaV({por_escrever.begin(), por_escrever.end()})));
   }
   return r;
 }
@@ -326,12 +327,12 @@ std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linh
                                     const std::optional<ResumoPrograma>& resumo,
                                     const Identificacao& identificacao) {
   if (linhas.empty()) {
-    return std::unexpected(Erro("sem produtos para preencher no formulário"));
+    return std::unexpected(Erro::Sistema("sem produtos para preencher no formulário"));
   }
   if (linhas.size() > static_cast<std::size_t>(kMaximoLinhas)) {
-    return std::unexpected(Erro("demasiados produtos para o formulário (" +
-                                InteiroPT(static_cast<long long>(linhas.size())) + "; máximo " +
-                                InteiroPT(kMaximoLinhas) + ")"));
+    return std::unexpected(Erro::Sistema("demasiados produtos para o formulário (" +
+                                         InteiroPT(static_cast<long long>(linhas.size())) +
+                                         "; máximo " + InteiroPT(kMaximoLinhas) + ")"));
   }
   auto pacote = PacoteAberto::Abrir(FormularioAPA());
   if (!pacote) {

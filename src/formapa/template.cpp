@@ -35,7 +35,7 @@ std::expected<std::string, Erro> CaminhoFolha(const Pacote& pacote, std::string_
             "\"[^>]*?\\br:id=\"([^\"]+)\"");
   re2::StringPiece id;
   if (!RE2::PartialMatch(Peca(Parte(pacote, "xl/workbook.xml")), folha, &id)) {
-    return std::unexpected(Erro("folha " + Aspas(nome) + " não encontrada no template"));
+    return std::unexpected(Erro::Sistema("folha " + Aspas(nome) + " não encontrada no template"));
   }
   static const RE2 kRelacao(R"re(<Relationship [^>]*Id="([^"]+)"[^>]*Target="([^"]+)")re");
   re2::StringPiece resto = Peca(Parte(pacote, "xl/_rels/workbook.xml.rels"));
@@ -50,8 +50,8 @@ std::expected<std::string, Erro> CaminhoFolha(const Pacote& pacote, std::string_
     }
     return "xl/" + std::string(t);
   }
-  return std::unexpected(
-      Erro("relação " + std::string(Vista(id)) + " da folha " + Aspas(nome) + " não encontrada"));
+  return std::unexpected(Erro::Sistema("relação " + std::string(Vista(id)) + " da folha " +
+                                       Aspas(nome) + " não encontrada"));
 }
 
 std::vector<std::string> LerSharedStrings(std::string_view xml) {
@@ -122,7 +122,7 @@ std::expected<Tabelas, Erro> LerTabelas(
     auto qsup = LerDouble(Valor(celulas, "H" + linha));
     if (!qinf || !qsup) {
       return std::unexpected(
-          Erro("limiares da substância designada " + Aspas(f) + " ilegíveis no template"));
+          Erro::Sistema("limiares da substância designada " + Aspas(f) + " ilegíveis no template"));
     }
     t.designadas[std::string(Vista(numero)) + std::string(Vista(letra))] =
         Designada{std::string(f), *qinf, *qsup};
@@ -137,12 +137,12 @@ std::expected<Tabelas, Erro> LerTabelas(
     auto qsup = LerDouble(Valor(celulas, "N" + linha));
     if (!qinf || !qsup) {
       return std::unexpected(
-          Erro("limiares da categoria " + Aspas(codigo) + " ilegíveis no template"));
+          Erro::Sistema("limiares da categoria " + Aspas(codigo) + " ilegíveis no template"));
     }
     t.categorias[std::string(codigo)] = Limiares{*qinf, *qsup};
   }
   if (t.categorias.empty() || t.designadas.empty()) {
-    return std::unexpected(Erro("tabelas de apoio do template vazias"));
+    return std::unexpected(Erro::Sistema("tabelas de apoio do template vazias"));
   }
   return t;
 }

@@ -56,11 +56,11 @@ std::expected<std::optional<fs::path>, Erro> PastaExistente(const std::string& p
       return std::nullopt;
     }
     if (fs::is_symlink(estado)) {
-      return std::unexpected(
-          Erro(TextoDoCaminho(caminho) + ": é uma ligação simbólica, que o KALDRO não segue"));
+      return std::unexpected(Erro::Danificado(TextoDoCaminho(caminho) +
+                                              ": é uma ligação simbólica, que o KALDRO não segue"));
     }
     if (!fs::is_directory(estado)) {
-      return std::unexpected(Erro(TextoDoCaminho(caminho) + ": não é uma pasta"));
+      return std::unexpected(Erro::Danificado(TextoDoCaminho(caminho) + ": não é uma pasta"));
     }
   }
   return std::optional<fs::path>(caminho);
@@ -77,10 +77,10 @@ std::expected<void, Erro> VerificarRegisto(const fs::path& caminho) {
   std::error_code ec;
   fs::file_status estado = fs::symlink_status(caminho, ec);
   if (!ec && fs::is_symlink(estado)) {
-    return std::unexpected(Erro("é uma ligação simbólica, que o KALDRO não segue"));
+    return std::unexpected(Erro::Danificado("é uma ligação simbólica, que o KALDRO não segue"));
   }
   if (!ec && fs::exists(estado) && !fs::is_regular_file(estado)) {
-    return std::unexpected(Erro("não é um ficheiro normal"));
+    return std::unexpected(Erro::Danificado("não é um ficheiro normal"));
   }
   return {};
 }
@@ -100,7 +100,7 @@ std::expected<std::string, Erro> LerRegisto(const fs::path& caminho) {
   }
   auto lido = plataforma::LerFicheiroAte(caminho, kMaximoBytesRegisto);
   if (!lido) {
-    return std::unexpected(Erro(lido.error()));
+    return std::unexpected(lido.error());
   }
   return std::move(*lido);
 }
@@ -133,9 +133,12 @@ std::expected<ResumoAvaliacao, Erro> LerResumoDoFicheiro(const fs::path& caminho
 std::expected<std::vector<std::string>, Erro> NomesDeRegisto(const fs::path& historico) {
   std::error_code ec;
   fs::directory_iterator it(historico, ec);
+  // Uma pasta do histórico que existe e não se abre é, para quem a lê, um
+  // histórico danificado: nenhum registo dela se pode mostrar.
   if (ec) {
-    return std::unexpected(Erro(plataforma::DescreverOperacao("open") + " " +
-                                TextoDoCaminho(historico) + ": " + plataforma::DescreverErro(ec)));
+    return std::unexpected(Erro::Danificado(plataforma::DescreverOperacao("open") + " " +
+                                            TextoDoCaminho(historico) + ": " +
+                                            plataforma::DescreverErro(ec)));
   }
   std::vector<std::string> nomes;
   for (const fs::directory_entry& entrada : it) {
@@ -226,7 +229,7 @@ std::expected<std::string, Erro> Registar(const std::string& pasta, Avaliacao av
       return nome;
     }
   }
-  return std::unexpected(Erro("registos demais no mesmo segundo em " + PastaRelativa()));
+  return std::unexpected(Erro::Sistema("registos demais no mesmo segundo em " + PastaRelativa()));
 }
 
 std::expected<std::vector<EntradaLista>, Erro> Listar(const std::string& pasta) {
@@ -256,46 +259,43 @@ std::expected<std::vector<EntradaLista>, Erro> Listar(const std::string& pasta) 
   return lista;
 }
 
-std::expected<AvaliacaoLida, ErroAbrir> Abrir(const std::string& pasta, std::string_view nome) {
-  using Tipo = ErroAbrir::Tipo;
+std::expected<AvaliacaoLida, Erro> Abrir(const std::string& pasta, std::string_view nome) {
   if (!EhNomeDeRegisto(nome)) {
-    return std::unexpected(ErroAbrir{
-        Tipo::kInvalido, Erro("Avaliação inválida: \"" + std::string(nome) +
-                              "\" não é o nome de um registo (AAAA-MM-DD_HHMMSS.json).")});
+    return std::unexpected(
+        Erro::Invalido("Avaliação inválida: \"" + std::string(nome) +
+                       "\" não é o nome de um registo (AAAA-MM-DD_HHMMSS.json)."));
   }
   auto historico = PastaExistente(pasta);
   if (!historico) {
-    return std::unexpected(ErroAbrir{Tipo::kDanificado, historico.error()});
+    return std::unexpected(historico.error());
   }
   std::error_code ec;
   if (!*historico || !fs::exists(fs::symlink_status(**historico / nome, ec))) {
-    return std::unexpected(ErroAbrir{Tipo::kAusente, Erro("Avaliação registada não encontrada: " +
-                                                          RegistoRelativo(nome) + ".")});
+    return std::unexpected(
+        Erro::Ausente("Avaliação registada não encontrada: " + RegistoRelativo(nome) + "."));
   }
   auto texto = LerRegisto(**historico / nome);
   if (!texto) {
-    return std::unexpected(
-        ErroAbrir{Tipo::kDanificado, Erro(MensagemDanificado(nome, texto.error()))});
+    return std::unexpected(Erro::Danificado(MensagemDanificado(nome, texto.error())));
   }
   auto lida = Ler(*texto);
   if (!lida) {
-    return std::unexpected(
-        ErroAbrir{Tipo::kDanificado, Erro(MensagemDanificado(nome, lida.error()))});
+    return std::unexpected(Erro::Danificado(MensagemDanificado(nome, lida.error())));
   }
   return std::move(*lida);
 }
 
-std::expected<std::optional<Registado>, ErroAbrir> MaisRecente(const std::string& pasta) {
+std::expected<std::optional<Registado>, Erro> MaisRecente(const std::string& pasta) {
   auto historico = PastaExistente(pasta);
   if (!historico) {
-    return std::unexpected(ErroAbrir{ErroAbrir::Tipo::kDanificado, historico.error()});
+    return std::unexpected(historico.error());
   }
   if (!*historico) {
     return std::nullopt;
   }
   auto nomes = NomesDeRegisto(**historico);
   if (!nomes) {
-    return std::unexpected(ErroAbrir{ErroAbrir::Tipo::kDanificado, nomes.error()});
+    return std::unexpected(nomes.error());
   }
   if (nomes->empty()) {
     return std::nullopt;

@@ -48,23 +48,15 @@ struct EntradaLista {
 
 // Os registos da pasta, do mais recente para o mais antigo (pela data do nome).
 // Lista vazia quando ainda não há histórico. Os ficheiros com outros nomes são
-// ignorados; um registo danificado vem na lista com a sua mensagem. Erro quando
-// a pasta do histórico é uma ligação ou não pode ser lida.
+// ignorados; um registo danificado vem na lista com a sua mensagem. Erro
+// kDanificado quando a pasta do histórico é uma ligação ou não pode ser lida.
 std::expected<std::vector<EntradaLista>, Erro> Listar(const std::string& pasta);
 
-// Porque um registo não pôde ser aberto.
-struct ErroAbrir {
-  enum class Tipo {
-    kInvalido,    // o nome pedido não é um nome de registo: nada foi lido
-    kAusente,     // não há registo com esse nome
-    kDanificado,  // existe mas não se lê como avaliação
-  };
-  Tipo tipo;
-  Erro erro;
-};
-
-// O registo `nome` da pasta, lido e verificado por inteiro.
-std::expected<AvaliacaoLida, ErroAbrir> Abrir(const std::string& pasta, std::string_view nome);
+// O registo `nome` da pasta, lido e verificado por inteiro. Erro kInvalido
+// quando o nome pedido não é um nome de registo (nada foi lido), kAusente quando
+// não há registo com esse nome, kDanificado quando existe mas não se lê como
+// avaliação (ou a pasta do histórico não se lê).
+std::expected<AvaliacaoLida, Erro> Abrir(const std::string& pasta, std::string_view nome);
 
 // O registo mais recente (pelo nome), aberto; vazio quando não há nenhum. Um
 // registo mais recente danificado é um erro: comparar com um mais antigo sem o
@@ -73,6 +65,6 @@ struct Registado {
   std::string Nome;
   AvaliacaoLida Avaliacao;
 };
-std::expected<std::optional<Registado>, ErroAbrir> MaisRecente(const std::string& pasta);
+std::expected<std::optional<Registado>, Erro> MaisRecente(const std::string& pasta);
 
 }  // namespace kaldro::historico

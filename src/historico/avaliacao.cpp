@@ -156,7 +156,7 @@ template <typename T>
 std::expected<T, Erro> Converter(const Json& j) {
   auto r = ConverterRegisto<T>(j);
   if (!r) {
-    return std::unexpected(Erro(r.error().mensagem));
+    return std::unexpected(Erro::Danificado(r.error().mensagem));
   }
   return std::move(*r);
 }
@@ -220,16 +220,16 @@ std::string Serializar(const Avaliacao& a) {
 
 std::expected<AvaliacaoLida, Erro> Ler(std::string_view texto) {
   if (texto.size() > kMaximoBytesRegisto) {
-    return std::unexpected(
-        Erro("registo grande demais: " + InteiroPT(static_cast<long long>(texto.size())) +
-             " bytes (máximo " + InteiroPT(static_cast<long long>(kMaximoBytesRegisto)) + ")"));
+    return std::unexpected(Erro::Danificado(
+        "registo grande demais: " + InteiroPT(static_cast<long long>(texto.size())) +
+        " bytes (máximo " + InteiroPT(static_cast<long long>(kMaximoBytesRegisto)) + ")"));
   }
   auto documento = DescodificarFicheiroJSON(texto, kLimitesInstantaneo);
   if (!documento) {
-    return std::unexpected(Erro(documento.error().mensagem));
+    return std::unexpected(Erro::Danificado(documento.error().mensagem));
   }
   if (!documento->is_object()) {
-    return std::unexpected(Erro("o conteúdo não é um objeto JSON"));
+    return std::unexpected(Erro::Danificado("o conteúdo não é um objeto JSON"));
   }
   try {
     VerificarFormato(*documento);
@@ -240,7 +240,7 @@ std::expected<AvaliacaoLida, Erro> Ler(std::string_view texto) {
     VerificarTipo(*documento, "obrigacoes", true);
     VerificarTipo(*documento, "produtos", true);
   } catch (const ErroDeCampo& e) {
-    return std::unexpected(Erro(e.what()));
+    return std::unexpected(Erro::Danificado(e.what()));
   }
   AvaliacaoLida lida;
   auto resumo = Converter<ResumoAvaliacao>((*documento)["resumo"]);
@@ -275,10 +275,11 @@ std::expected<std::optional<ResumoAvaliacao>, Erro> LerResumo(std::string_view i
     // O problema está no texto lido: a leitura inteira diz qual, com as
     // mesmas palavras (linha e coluna, membro em falta ou de outro tipo).
     auto lida = Ler(inicio);
-    return std::unexpected(lida ? Erro("campo \"resumo\": em falta") : lida.error());
+    return std::unexpected(lida ? Erro::Danificado("campo \"resumo\": em falta") : lida.error());
   }
   if (leitor.Formato() != kFormato) {
-    return std::unexpected(Erro("campo \"formato\": esperado " + std::to_string(kFormato)));
+    return std::unexpected(
+        Erro::Danificado("campo \"formato\": esperado " + std::to_string(kFormato)));
   }
   const Json& j = *leitor.ResumoJSON();
   auto resumo = Converter<ResumoAvaliacao>(j);

@@ -26,7 +26,7 @@ docxw::Doc Gerar(const TipoModelo& modelo, const DadosModelo& dados) { return mo
 std::expected<docxw::Doc, Erro> Gerar(std::string_view tipo, const DadosModelo& dados) {
   const TipoModelo* modelo = ProcurarModelo(tipo);
   if (!modelo) {
-    return std::unexpected(Erro("modelo desconhecido: " + std::string(tipo)));
+    return std::unexpected(Erro::Invalido("modelo desconhecido: " + std::string(tipo)));
   }
   return Gerar(*modelo, dados);
 }

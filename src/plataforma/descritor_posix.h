@@ -17,7 +17,8 @@ namespace kaldro::plataforma {
 
 // Como o "open X: razão" das mensagens do sistema, com a razão em palavras portuguesas.
 inline Erro ErroDeSistema(std::string_view operacao, const std::filesystem::path& p, int e) {
-  return Erro(DescreverOperacao(operacao) + " " + p.string() + ": " + DescreverCodigoDoSistema(e));
+  return Erro::Sistema(DescreverOperacao(operacao) + " " + p.string() + ": " +
+                       DescreverCodigoDoSistema(e));
 }
 
 // Fecha o descritor ao sair do âmbito, a menos que tenha sido largado.

@@ -20,8 +20,8 @@ std::expected<FicheiroAberto, Erro> FicheiroAberto::Abrir(const Caminho& caminho
     return std::unexpected(ErroDeSistema("stat", caminho, errno));
   }
   if (!S_ISREG(st.st_mode)) {
-    return std::unexpected(
-        Erro(DescreverOperacao("open") + " " + caminho.string() + ": não é um ficheiro normal"));
+    return std::unexpected(Erro::Sistema(DescreverOperacao("open") + " " + caminho.string() +
+                                         ": não é um ficheiro normal"));
   }
   return FicheiroAberto(d.Largar(), static_cast<std::uint64_t>(st.st_size), caminho);
 }

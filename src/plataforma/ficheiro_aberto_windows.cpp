@@ -24,8 +24,8 @@ std::expected<FicheiroAberto, Erro> FicheiroAberto::Abrir(const Caminho& caminho
   FicheiroAberto f(reinterpret_cast<std::intptr_t>(h), 0, caminho);
   // Um dispositivo com nome de ficheiro ("CON.pdf") ou um pipe prenderia a leitura.
   if (::GetFileType(h) != FILE_TYPE_DISK) {
-    return std::unexpected(Erro(DescreverOperacao("open") + " " + TextoDoCaminho(caminho) +
-                                ": não é um ficheiro normal"));
+    return std::unexpected(Erro::Sistema(DescreverOperacao("open") + " " + TextoDoCaminho(caminho) +
+                                         ": não é um ficheiro normal"));
   }
   LARGE_INTEGER tamanho;
   if (!::GetFileSizeEx(h, &tamanho)) {

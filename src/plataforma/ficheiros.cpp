@@ -54,16 +54,14 @@ std::expected<std::string, Erro> LerFicheiro(const Caminho& caminho, std::size_t
   return conteudo;
 }
 
-std::expected<std::string, ErroLeitura> LerFicheiroAte(const Caminho& caminho, std::size_t maximo) {
+std::expected<std::string, Erro> LerFicheiroAte(const Caminho& caminho, std::size_t maximo) {
   auto f = FicheiroAberto::Abrir(caminho);
   if (!f) {
-    return std::unexpected(ErroLeitura(f.error()));
+    return std::unexpected(f.error());
   }
   auto grande_demais = [maximo](std::uintmax_t bytes) {
-    ErroLeitura e(Erro("ficheiro grande demais: " + InteiroAgrupado(bytes) + " bytes (máximo " +
-                       InteiroAgrupado(maximo) + ")"));
-    e.tamanho_excessivo = bytes;
-    return std::unexpected(e);
+    return std::unexpected(Erro::GrandeDemais("ficheiro grande demais: " + InteiroAgrupado(bytes) +
+                                              " bytes (máximo " + InteiroAgrupado(maximo) + ")"));
   };
   if (f->Tamanho() > maximo) {
     return grande_demais(f->Tamanho());
@@ -72,7 +70,7 @@ std::expected<std::string, ErroLeitura> LerFicheiroAte(const Caminho& caminho, s
   conteudo.reserve(static_cast<std::size_t>(f->Tamanho()));
   // Um byte além do máximo diz que o ficheiro cresceu depois de aberto.
   if (auto lido = LerAte(*f, maximo == SIZE_MAX ? maximo : maximo + 1, conteudo); !lido) {
-    return std::unexpected(ErroLeitura(lido.error()));
+    return std::unexpected(lido.error());
   }
   if (conteudo.size() > maximo) {
     return grande_demais(conteudo.size());

@@ -24,19 +24,12 @@ namespace kaldro::plataforma {
 // atómica feita por outro pedido.
 std::expected<std::string, Erro> LerFicheiro(const Caminho& caminho, std::size_t maximo = SIZE_MAX);
 
-// Erro de LerFicheiroAte: `tamanho_excessivo` tem os bytes do ficheiro quando
-// ele passa do máximo (a mensagem é então "ficheiro grande demais: N bytes
-// (máximo M)"); vazio nos erros do sistema.
-struct ErroLeitura : Erro {
-  std::optional<std::uintmax_t> tamanho_excessivo;
-  ErroLeitura() = default;
-  explicit ErroLeitura(Erro erro) : Erro(std::move(erro)) {}
-};
-
 // Conteúdo inteiro de um ficheiro normal que não pode passar de `maximo` bytes.
 // Um maior é recusado pelo tamanho, antes de ler um byte; um que cresça durante a
-// leitura é recusado logo que passa do máximo. A memória nunca passa de `maximo`.
-std::expected<std::string, ErroLeitura> LerFicheiroAte(const Caminho& caminho, std::size_t maximo);
+// leitura é recusado logo que passa do máximo: erro kGrandeDemais, "ficheiro
+// grande demais: N bytes (máximo M)"; os do sistema são kSistema. A memória
+// nunca passa de `maximo`.
+std::expected<std::string, Erro> LerFicheiroAte(const Caminho& caminho, std::size_t maximo);
 
 // Escreve `conteudo` num temporário da mesma pasta e substitui `caminho` por
 // ele, de uma vez: um leitor vê o ficheiro antigo ou o novo, nunca um a meio.

@@ -112,9 +112,9 @@ std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
   }
   std::string modelo = (base / (prefixo + "XXXXXX")).string();
   if (::mkdtemp(modelo.data()) == nullptr) {
-    return std::unexpected(Erro(DescreverOperacao("mkdirtemp") + " " +
-                                (base / (prefixo + "*")).string() + ": " +
-                                DescreverCodigoDoSistema(errno)));
+    return std::unexpected(Erro::Sistema(DescreverOperacao("mkdirtemp") + " " +
+                                         (base / (prefixo + "*")).string() + ": " +
+                                         DescreverCodigoDoSistema(errno)));
   }
   return fs::path(modelo);
 }

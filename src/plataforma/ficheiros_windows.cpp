@@ -64,8 +64,8 @@ Erro ErroAoSubstituir(const fs::path& destino, unsigned long codigo) {
   if (!em_uso) {
     return ErroDeSistema("rename", destino, codigo);
   }
-  return Erro(DescreverOperacao("rename") + " " + TextoDoCaminho(destino) +
-              ": o ficheiro está aberto noutro programa (feche-o e tente de novo)");
+  return Erro::Sistema(DescreverOperacao("rename") + " " + TextoDoCaminho(destino) +
+                       ": o ficheiro está aberto noutro programa (feche-o e tente de novo)");
 }
 
 namespace {
@@ -151,7 +151,7 @@ std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
   DWORD n = ::GetTempPathW(MAX_PATH + 1, buf);
   if (n == 0 || n > MAX_PATH) {
     return std::unexpected(
-        Erro(DescreverOperacao("mkdirtemp") + ": " + MensagemDoSistema(::GetLastError())));
+        Erro::Sistema(DescreverOperacao("mkdirtemp") + ": " + MensagemDoSistema(::GetLastError())));
   }
   fs::path base(std::wstring(buf, n));
   DWORD e = 0;
@@ -165,9 +165,9 @@ std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
       break;
     }
   }
-  return std::unexpected(Erro(DescreverOperacao("mkdirtemp") + " " +
-                              TextoDoCaminho(base / Largo(prefixo + "*")) + ": " +
-                              MensagemDoSistema(e)));
+  return std::unexpected(Erro::Sistema(DescreverOperacao("mkdirtemp") + " " +
+                                       TextoDoCaminho(base / Largo(prefixo + "*")) + ": " +
+                                       MensagemDoSistema(e)));
 }
 
 std::optional<std::time_t> DataModificacao(const Caminho& caminho) {

@@ -106,8 +106,8 @@ std::expected<PastaSegura, Erro> PastaSegura::Subpasta(const std::string& nome) 
     struct stat st;
     if ((e == ENOTDIR || e == ELOOP) &&
         ::fstatat(dir, nome.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
-      return std::unexpected(Erro(DescreverOperacao("mkdir") + " " + caminho.string() +
-                                  ": é uma ligação simbólica, que o KALDRO não segue"));
+      return std::unexpected(Erro::Sistema(DescreverOperacao("mkdir") + " " + caminho.string() +
+                                           ": é uma ligação simbólica, que o KALDRO não segue"));
     }
     return std::unexpected(ErroDeSistema("mkdir", caminho, e));
   }
@@ -189,8 +189,8 @@ std::expected<Copia, Erro> PastaSegura::Copiar(const kaldro::Caminho& origem,
     return std::unexpected(ErroDeSistema("stat", origem, errno));
   }
   if (!S_ISREG(st_origem.st_mode)) {
-    return std::unexpected(
-        Erro(DescreverOperacao("open") + " " + origem.string() + ": não é um ficheiro normal"));
+    return std::unexpected(Erro::Sistema(DescreverOperacao("open") + " " + origem.string() +
+                                         ": não é um ficheiro normal"));
   }
   // O destino pode ser a própria origem (uma ligação física): abri-lo para
   // escrita poderia destruí-la, e os bytes já lá estão.

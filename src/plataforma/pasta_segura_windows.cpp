@@ -169,8 +169,9 @@ std::expected<PastaSegura, Erro> PastaSegura::Subpasta(const std::string& nome) 
     return std::unexpected(ErroDeSistema("stat", caminho, ::GetLastError()));
   }
   if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    return std::unexpected(Erro(DescreverOperacao("mkdir") + " " + TextoDoCaminho(caminho) +
-                                ": é uma ligação simbólica, que o KALDRO não segue"));
+    return std::unexpected(Erro::Sistema(DescreverOperacao("mkdir") + " " +
+                                         TextoDoCaminho(caminho) +
+                                         ": é uma ligação simbólica, que o KALDRO não segue"));
   }
   if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return std::unexpected(ErroDeSistema("mkdir", caminho, ERROR_DIRECTORY));
@@ -234,8 +235,8 @@ std::expected<Copia, Erro> PastaSegura::Copiar(const kaldro::Caminho& origem,
   }
   if ((info_origem.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
       ::GetFileType(in.h) != FILE_TYPE_DISK) {
-    return std::unexpected(Erro(DescreverOperacao("open") + " " + TextoDoCaminho(origem) +
-                                ": não é um ficheiro normal"));
+    return std::unexpected(Erro::Sistema(DescreverOperacao("open") + " " + TextoDoCaminho(origem) +
+                                         ": não é um ficheiro normal"));
   }
   if (EhOMesmoFicheiro(destino, info_origem)) {
     return Copia::kJaEra;

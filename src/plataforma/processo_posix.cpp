@@ -32,7 +32,7 @@ bool EhExecutavel(const fs::path& p) {
 }
 
 Erro ErroNaoEncontrado(const std::string& nome) {
-  return Erro("exec: \"" + nome + "\": executable file not found in $PATH");
+  return Erro::Sistema("exec: \"" + nome + "\": executable file not found in $PATH");
 }
 
 // Resolve argv[0] como o faria uma shell, para distinguir "não existe" de outras falhas.
@@ -175,7 +175,8 @@ class Arranque {
     pid_t pid = 0;
     if (int r = ::posix_spawn(&pid, programa_.c_str(), &acoes_, &atributos_, args.data(), ambiente);
         r != 0) {
-      return std::unexpected(Erro("fork/exec " + programa_ + ": " + DescreverCodigoDoSistema(r)));
+      return std::unexpected(
+          Erro::Sistema("fork/exec " + programa_ + ": " + DescreverCodigoDoSistema(r)));
     }
     return pid;
   }
@@ -199,7 +200,8 @@ class Arranque {
       return;
     }
     if (const int r = chamada(); r != 0) {
-      erro_ = Erro("arrancar " + programa_ + ": " + passo + ": " + DescreverCodigoDoSistema(r));
+      erro_ = Erro::Sistema("arrancar " + programa_ + ": " + passo + ": " +
+                            DescreverCodigoDoSistema(r));
     }
   }
 
@@ -401,7 +403,7 @@ std::optional<fs::path> ProcurarNoPath(const std::string& nome) {
 std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& argv,
                                                 const OpcoesProcesso& opcoes) {
   if (argv.empty()) {
-    return std::unexpected(Erro("exec: no command"));
+    return std::unexpected(Erro::Sistema("exec: no command"));
   }
   auto programa = Resolver(argv[0]);
   if (!programa) {
@@ -447,7 +449,7 @@ std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& 
 std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv,
                                             const Caminho& pasta_trabalho) {
   if (argv.empty()) {
-    return std::unexpected(Erro("exec: no command"));
+    return std::unexpected(Erro::Sistema("exec: no command"));
   }
   auto programa = Resolver(argv[0]);
   if (!programa) {

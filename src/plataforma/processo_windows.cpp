@@ -38,7 +38,7 @@ struct Pega {
 };
 
 Erro ErroDoSistema(const std::string& operacao, DWORD codigo) {
-  return Erro(operacao + ": " + MensagemDoSistema(codigo));
+  return Erro::Sistema(operacao + ": " + MensagemDoSistema(codigo));
 }
 
 bool EhFicheiro(const fs::path& p) {
@@ -105,7 +105,8 @@ std::expected<fs::path, Erro> Resolver(const std::string& nome) {
   if (auto c = ProcurarNoPath(nome)) {
     return *c;
   }
-  return std::unexpected(Erro("exec: \"" + nome + "\": executable file not found in %PATH%"));
+  return std::unexpected(
+      Erro::Sistema("exec: \"" + nome + "\": executable file not found in %PATH%"));
 }
 
 // Tubo anónimo com a ponta do filho herdável e a do pai não.
@@ -412,7 +413,7 @@ std::optional<fs::path> ProcurarNoPath(const std::string& nome) {
 std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& argv,
                                                 const OpcoesProcesso& opcoes) {
   if (argv.empty()) {
-    return std::unexpected(Erro("exec: no command"));
+    return std::unexpected(Erro::Sistema("exec: no command"));
   }
   Tubo saida, erros;
   if (auto r = CriarTubo(saida); !r) {
@@ -456,7 +457,7 @@ std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& 
 std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv,
                                             const Caminho& pasta_trabalho) {
   if (argv.empty()) {
-    return std::unexpected(Erro("exec: no command"));
+    return std::unexpected(Erro::Sistema("exec: no command"));
   }
   auto entrada = AbrirNul(GENERIC_READ);
   if (!entrada) {

@@ -53,7 +53,7 @@ std::expected<std::string, Erro> EscolherPasta(const std::string& titulo) {
   if (razao.empty()) {
     razao = "exit status " + std::to_string(r->codigo);
   }
-  return std::unexpected(Erro(razao));
+  return std::unexpected(Erro::Sistema(razao));
 }
 
 std::string NomeDePrograma(const std::string& nome) { return nome; }

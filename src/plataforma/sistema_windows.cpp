@@ -99,7 +99,7 @@ std::expected<std::string, Erro> EscolherPasta(const std::string& titulo) {
     return std::unexpected(r.error());
   }
   if (r->codigo != 0) {
-    return std::unexpected(Erro("exit status " + std::to_string(r->codigo)));
+    return std::unexpected(Erro::Sistema("exit status " + std::to_string(r->codigo)));
   }
   std::string saida = std::move(r->saida);
   if (saida.starts_with("\xEF\xBB\xBF")) {

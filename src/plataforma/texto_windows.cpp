@@ -68,8 +68,8 @@ std::wstring CaminhoLongo(const std::filesystem::path& caminho) {
 
 Erro ErroDeSistema(std::string_view operacao, const std::filesystem::path& p,
                    unsigned long codigo) {
-  return Erro(DescreverOperacao(operacao) + " " + TextoDoCaminho(p) + ": " +
-              MensagemDoSistema(codigo));
+  return Erro::Sistema(DescreverOperacao(operacao) + " " + TextoDoCaminho(p) + ": " +
+                       MensagemDoSistema(codigo));
 }
 
 namespace {

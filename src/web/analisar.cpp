@@ -29,7 +29,7 @@ void handleAnalisar(const Definicoes&, const httplib::Request& req, httplib::Res
   auto pasta = avaliacao::VerificarPasta(pedido->Pasta);
   auto ficheiro = avaliacao::LerTextoCaminho(pedido->Ficheiro, "ficheiro");
   if (!pasta || !ficheiro) {
-    EscreverErroTexto(res, 400, (!pasta ? pasta : ficheiro).error().mensagem);
+    EscreverErro(res, (!pasta ? pasta : ficheiro).error());
     return;
   }
   Json resposta = Json::object();

@@ -13,13 +13,13 @@ namespace kaldro::web {
 void handleAvaliacao(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
   auto pasta = avaliacao::VerificarPasta(req.get_param_value("pasta"));
   if (!pasta) {
-    EscreverErroTexto(res, 400, pasta.error().mensagem);
+    EscreverErro(res, pasta.error());
     return;
   }
   const std::string nome = req.get_param_value("nome");
   auto lida = avaliacao::AbrirAvaliacao(*pasta, nome);
   if (!lida) {
-    EscreverErroHistorico(res, lida.error());
+    EscreverErro(res, lida.error());
     return;
   }
   Json resposta = Json::object();

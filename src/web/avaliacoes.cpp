@@ -14,12 +14,12 @@ namespace kaldro::web {
 void handleAvaliacoes(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
   auto pasta = avaliacao::VerificarPasta(req.get_param_value("pasta"));
   if (!pasta) {
-    EscreverErroTexto(res, 400, pasta.error().mensagem);
+    EscreverErro(res, pasta.error());
     return;
   }
   auto lista = historico::Listar(*pasta);
   if (!lista) {
-    EscreverErroTexto(res, 400, lista.error().mensagem);
+    EscreverErro(res, lista.error());
     return;
   }
   Json avaliacoes = Json::array();

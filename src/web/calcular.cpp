@@ -15,7 +15,7 @@ void handleCalcular(const Definicoes&, const httplib::Request& req, httplib::Res
   }
   auto pasta = avaliacao::VerificarPasta(pedido->Pasta);
   if (!pasta) {
-    EscreverErroTexto(res, 400, pasta.error().mensagem);
+    EscreverErro(res, pasta.error());
     return;
   }
   pedido->Pasta = *pasta;

@@ -13,12 +13,12 @@ namespace kaldro::web {
 void handleComparar(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
   auto pasta = avaliacao::VerificarPasta(req.get_param_value("pasta"));
   if (!pasta) {
-    EscreverErroTexto(res, 400, pasta.error().mensagem);
+    EscreverErro(res, pasta.error());
     return;
   }
   auto comparado = avaliacao::CompararComRegisto(*pasta, req.get_param_value("avaliacao"));
   if (!comparado) {
-    EscreverErroHistorico(res, comparado.error());
+    EscreverErro(res, comparado.error());
     return;
   }
   Json registo = comparado->resumo;

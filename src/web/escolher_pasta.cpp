@@ -26,9 +26,8 @@ constexpr std::string_view kSemSeletor =
 void handleEscolherPasta(const Definicoes&, const httplib::Request&, httplib::Response& res) {
   bool fechado = false;
   if (!seletor_aberto.compare_exchange_strong(fechado, true)) {
-    EscreverErroTexto(res, 409,
-                      "Já está aberto um seletor de pastas: escolha a pasta nessa janela ou "
-                      "feche-a antes de abrir outra.");
+    EscreverErro(res, Erro::Conflito("Já está aberto um seletor de pastas: escolha a pasta nessa "
+                                     "janela ou feche-a antes de abrir outra."));
     return;
   }
   struct Fechar {
@@ -39,7 +38,7 @@ void handleEscolherPasta(const Definicoes&, const httplib::Request&, httplib::Re
     // O que o programa do seletor diz (o zenity sem ecrã, o powershell) vem em
     // inglês e não ajuda quem só quer escolher a pasta: fica no registo.
     plataforma::Registar("seletor de pastas: " + pasta.error().mensagem);
-    EscreverErroJSON(res, std::string(kSemSeletor));
+    EscreverErro(res, Erro::Sistema(std::string(kSemSeletor)), NaPagina::kFalhasDoSistema);
     return;
   }
   Json j = Json::object();

@@ -26,7 +26,7 @@ struct PedidoEstabelecimento {
 };
 
 // O corpo, quando o há; a pasta do corpo prevalece sobre a do endereço.
-std::expected<PedidoEstabelecimento, ErroJSON> LerPedido(const httplib::Request& req) {
+std::expected<PedidoEstabelecimento, Erro> LerPedido(const httplib::Request& req) {
   PedidoEstabelecimento pedido{req.get_param_value("pasta"), std::nullopt};
   if (Aparar(req.body).empty()) {
     return pedido;
@@ -35,28 +35,27 @@ std::expected<PedidoEstabelecimento, ErroJSON> LerPedido(const httplib::Request&
   // em cada registo e documento.
   auto json = DescodificarJSON(req.body, kLimiteCorpoJSON, kLimitesPedido);
   if (!json) {
-    return std::unexpected(
-        ErroJSON("pedido inválido: " + json.error().mensagem, json.error().excede_limite));
+    return std::unexpected(Erro::Embrulhar("pedido inválido: ", json.error()));
   }
   if (!json->is_object()) {
-    return std::unexpected(ErroJSON("pedido inválido: é esperado um objeto JSON"));
+    return std::unexpected(Erro::Invalido("pedido inválido: é esperado um objeto JSON"));
   }
   if (auto it = json->find("pasta"); it != json->end() && !it->is_null()) {
     if (!it->is_string()) {
-      return std::unexpected(ErroJSON("pedido inválido: o campo \"pasta\" tem de ser texto"));
+      return std::unexpected(Erro::Invalido("pedido inválido: o campo \"pasta\" tem de ser texto"));
     }
     pedido.pasta = it->get<std::string>();
   }
   if (auto it = json->find("estabelecimento"); it != json->end() && !it->is_null()) {
     auto lida = LerIdentificacao(*it);
     if (!lida) {
-      return std::unexpected(ErroJSON("pedido inválido: " + lida.error().mensagem));
+      return std::unexpected(Erro::Invalido("pedido inválido: " + lida.error().mensagem));
     }
     try {
       VerificarComprimentos(*lida);
     } catch (ErroDeCampo& e) {
       e.Prefixar("estabelecimento");
-      return std::unexpected(ErroJSON(std::string("pedido inválido: ") + e.what()));
+      return std::unexpected(Erro::Invalido(std::string("pedido inválido: ") + e.what()));
     }
     pedido.identificacao = std::move(*lida);
   }
@@ -68,12 +67,12 @@ std::expected<PedidoEstabelecimento, ErroJSON> LerPedido(const httplib::Request&
 void handleEstabelecimento(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
   auto pedido = LerPedido(req);
   if (!pedido) {
-    EscreverErroTexto(res, pedido.error().excede_limite ? 413 : 400, pedido.error().mensagem);
+    EscreverErro(res, pedido.error());
     return;
   }
   auto verificada = avaliacao::VerificarPasta(pedido->pasta);
   if (!verificada) {
-    EscreverErroTexto(res, 400, verificada.error().mensagem);
+    EscreverErro(res, verificada.error());
     return;
   }
   const std::string& pasta = *verificada;
@@ -82,7 +81,7 @@ void handleEstabelecimento(const Definicoes&, const httplib::Request& req, httpl
     auto guardado = avaliacao::GuardarEstabelecimento(pasta, *pedido->identificacao,
                                                       avaliacao::SobreDanificado::kSubstituir);
     if (!guardado) {
-      EscreverErroTexto(res, guardado.error().recusado ? 409 : 500, guardado.error().erro.mensagem);
+      EscreverErro(res, guardado.error());
       return;
     }
     resposta["estabelecimento"] = *pedido->identificacao;

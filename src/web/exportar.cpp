@@ -17,7 +17,7 @@ void handleExportar(const Definicoes& definicoes, const httplib::Request& req,
   // Só uma pasta que já existe: a exportação nunca cria a pasta das FDS.
   auto verificada = avaliacao::VerificarPasta(pedido->Pasta);
   if (!verificada) {
-    EscreverErroTexto(res, 400, verificada.error().mensagem);
+    EscreverErro(res, verificada.error());
     return;
   }
   pedido->Pasta = *verificada;

@@ -128,8 +128,7 @@ void handleFDS(const Definicoes&, const httplib::Request& req, httplib::Response
   pedido.ranges.clear();
   auto fds = avaliacao::ProcurarFDS(req.get_param_value("pasta"), req.get_param_value("ficheiro"));
   if (!fds) {
-    const int status = fds.error().tipo == avaliacao::ErroFDS::Tipo::kAusente ? 404 : 400;
-    EscreverErroTexto(res, status, fds.error().erro.mensagem);
+    EscreverErro(res, fds.error());
     return;
   }
   if (fds->modificada > 0) {
@@ -142,7 +141,7 @@ void handleFDS(const Definicoes&, const httplib::Request& req, httplib::Response
   }
   auto ficheiro = plataforma::FicheiroAberto::Abrir(Caminho(fds->caminho));
   if (!ficheiro) {
-    EscreverErroTexto(res, 500, ficheiro.error().mensagem);
+    EscreverErro(res, ficheiro.error());
     return;
   }
   res.set_header("Accept-Ranges", "bytes");

@@ -19,12 +19,12 @@ constexpr const char* kTipoXlsx =
 void handleFormularioAPA(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
   auto pasta = avaliacao::VerificarPasta(req.get_param_value("pasta"));
   if (!pasta) {
-    EscreverErroTexto(res, 400, pasta.error().mensagem);
+    EscreverErro(res, pasta.error());
     return;
   }
   auto livro = avaliacao::GerarFormulario(*pasta);
   if (!livro) {
-    EscreverErroTexto(res, livro.error().do_servico ? 500 : 400, livro.error().erro.mensagem);
+    EscreverErro(res, livro.error());
     return;
   }
   res.set_header("Content-Disposition",

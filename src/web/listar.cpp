@@ -22,18 +22,18 @@ void handleListar(const Definicoes&, const httplib::Request& req, httplib::Respo
     return;
   }
   if (auto texto = avaliacao::LerTextoCaminho(pedido->pasta, "pasta"); !texto) {
-    EscreverErroTexto(res, 400, texto.error().mensagem);
+    EscreverErro(res, texto.error());
     return;
   }
   // Uma pasta que não serve é uma mensagem para a página, não um pedido mal feito.
   auto pasta = avaliacao::VerificarPasta(pedido->pasta);
   if (!pasta) {
-    EscreverErroJSON(res, pasta.error().mensagem);
+    EscreverErro(res, pasta.error(), NaPagina::kTodos);
     return;
   }
   auto nomes = avaliacao::ListarPDF(*pasta);
   if (!nomes) {
-    EscreverErroJSON(res, nomes.error().mensagem);
+    EscreverErro(res, nomes.error(), NaPagina::kTodos);
     return;
   }
   avaliacao::LembrarPasta(*pasta);

@@ -65,17 +65,17 @@ void handleModelo(const Definicoes& definicoes, const httplib::Request& req,
   // O tipo decide antes de qualquer leitura: um valor fora da tabela nunca toca no disco.
   const modelos::TipoModelo* modelo = modelos::ProcurarModelo(tipo);
   if (!modelo) {
-    EscreverErroTexto(res, 400, "modelo desconhecido");
+    EscreverErro(res, Erro::Invalido("modelo desconhecido"));
     return;
   }
   auto pasta = avaliacao::VerificarPasta(req.get_param_value("pasta"));
   if (!pasta) {
-    EscreverErroTexto(res, 400, pasta.error().mensagem);
+    EscreverErro(res, pasta.error());
     return;
   }
   auto doc = avaliacao::GerarModelo(*modelo, *pasta, {kVersao, definicoes.email_contacto});
   if (!doc) {
-    EscreverErroTexto(res, 400, doc.error().mensagem);
+    EscreverErro(res, doc.error());
     return;
   }
   res.set_header("Content-Disposition",

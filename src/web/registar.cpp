@@ -35,12 +35,12 @@ void handleRegistar(const Definicoes&, const httplib::Request& req, httplib::Res
   }
   auto pasta = avaliacao::VerificarPasta(pedido->pasta);
   if (!pasta) {
-    EscreverErroTexto(res, 400, pasta.error().mensagem);
+    EscreverErro(res, pasta.error());
     return;
   }
   auto registo = avaliacao::RegistarAvaliacao(*pasta, pedido->nota, kVersao);
   if (!registo) {
-    EscreverErroHistorico(res, registo.error());
+    EscreverErro(res, registo.error(), NaPagina::kFalhasDoSistema);
     return;
   }
   Json resposta = Json::object();

@@ -2,30 +2,52 @@
 
 namespace kaldro::web {
 
+namespace {
+
+int EstadoHTTP(Erro::Tipo tipo) {
+  switch (tipo) {
+    case Erro::Tipo::kInvalido: return 400;
+    case Erro::Tipo::kGrandeDemais: return 413;
+    case Erro::Tipo::kAusente: return 404;
+    case Erro::Tipo::kConflito: return 409;
+    // O utilizador corrige um ficheiro danificado (apaga-o ou volta a fazê-lo):
+    // é o pedido sobre ele que não se pode fazer, não o serviço que falhou.
+    case Erro::Tipo::kDanificado: return 400;
+    case Erro::Tipo::kSistema: return 500;
+  }
+  return 500;
+}
+
+bool MostradoNaPagina(Erro::Tipo tipo, NaPagina na_pagina) {
+  switch (na_pagina) {
+    case NaPagina::kNenhum: return false;
+    case NaPagina::kFalhasDoSistema: return tipo == Erro::Tipo::kSistema;
+    case NaPagina::kTodos: return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void EscreverJSON(httplib::Response& res, const Json& valor) {
   res.status = 200;
   res.set_content(SerializarResposta(valor), "application/json; charset=utf-8");
 }
 
-void EscreverErroJSON(httplib::Response& res, const std::string& mensagem) {
-  Json j = Json::object();
-  j["erro"] = mensagem;
-  EscreverJSON(res, j);
+void EscreverErro(httplib::Response& res, const Erro& erro, NaPagina na_pagina) {
+  if (MostradoNaPagina(erro.tipo, na_pagina)) {
+    Json j = Json::object();
+    j["erro"] = erro.mensagem;
+    EscreverJSON(res, j);
+    return;
+  }
+  EscreverErroTexto(res, EstadoHTTP(erro.tipo), erro.mensagem);
 }
 
 void EscreverErroTexto(httplib::Response& res, int status, const std::string& mensagem) {
   res.status = status;
   res.set_header("X-Content-Type-Options", "nosniff");
   res.set_content(mensagem + "\n", "text/plain; charset=utf-8");
-}
-
-void EscreverErroHistorico(httplib::Response& res, const avaliacao::ErroHistorico& erro) {
-  using Tipo = avaliacao::ErroHistorico::Tipo;
-  if (erro.tipo == Tipo::kEscrita) {
-    EscreverErroJSON(res, erro.erro.mensagem);
-    return;
-  }
-  EscreverErroTexto(res, erro.tipo == Tipo::kAusente ? 404 : 400, erro.erro.mensagem);
 }
 
 }  // namespace kaldro::web

@@ -1,14 +1,16 @@
-// As formas de resposta do serviço: JSON (EscreverJSON), erro mostrado pela
-// página (EscreverErroJSON) e erro em texto simples (EscreverErroTexto); e a
-// leitura do corpo JSON de um pedido (LerJSON). Só o pacote web conhece HTTP.
+// As formas de resposta do serviço: JSON (EscreverJSON), um Erro com o estado
+// HTTP do seu tipo ou mostrado pela página (EscreverErro), as respostas do
+// próprio protocolo em texto simples (EscreverErroTexto); e a leitura do corpo
+// JSON de um pedido (LerJSON). Só o pacote web conhece HTTP.
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 
 #include <httplib.h>
 
-#include "avaliacao/historico.h"
+#include "base/erro.h"
 #include "comum/json.h"
 
 namespace kaldro::web {
@@ -16,33 +18,39 @@ namespace kaldro::web {
 // 200, application/json; charset=utf-8, JSON compacto com "\n" (ver SerializarResposta).
 void EscreverJSON(httplib::Response& res, const Json& valor);
 
-// Resposta {"erro": mensagem} com 200, para falhas que a página mostra ao utilizador.
-void EscreverErroJSON(httplib::Response& res, const std::string& mensagem);
+// Que erros de uma rota a página mostra ao utilizador ({"erro": mensagem} com
+// 200) em vez de os receber com um estado de erro: nenhum, só as falhas do
+// sistema (uma escrita que falhou, o seletor de pastas que não abriu), ou todos
+// (a pasta que o utilizador escreveu e não serve).
+enum class NaPagina { kNenhum, kFalhasDoSistema, kTodos };
 
-// status, text/plain; charset=utf-8, nosniff, mensagem + "\n".
+// A resposta a um erro: {"erro": mensagem} com 200 quando `na_pagina` o abrange;
+// senão texto simples (ver EscreverErroTexto) com o estado do tipo: 400 um
+// pedido inválido ou algo guardado danificado, 413 grande demais, 404 ausente,
+// 409 conflito, 500 uma falha do sistema.
+void EscreverErro(httplib::Response& res, const Erro& erro, NaPagina na_pagina = NaPagina::kNenhum);
+
+// status, text/plain; charset=utf-8, nosniff, mensagem + "\n". Para as respostas
+// do protocolo que não nascem de um Erro (origem recusada, intervalo fora do
+// ficheiro, rota que não existe); os erros passam por EscreverErro.
 void EscreverErroTexto(httplib::Response& res, int status, const std::string& mensagem);
-
-// Erro de um pedido ao histórico: texto simples com 400 (pedido recusado) ou
-// 404 (registo que não existe); {"erro": …} quando o registo não pôde ser
-// escrito, uma falha que a página mostra.
-void EscreverErroHistorico(httplib::Response& res, const avaliacao::ErroHistorico& erro);
 
 // Primeiro valor JSON do corpo (no máximo 64 MiB) convertido para T com
 // from_json, dentro dos limites de um pedido (kLimitesPedido). O erro diz em
 // português o que falhou ("EOF" para um corpo vazio; o campo e o tipo esperado;
-// a linha e a coluna de um JSON mal escrito; o limite passado).
+// a linha e a coluna de um JSON mal escrito; o limite passado, kGrandeDemais).
 template <typename T>
-std::expected<T, ErroJSON> LerJSON(const httplib::Request& req) {
+std::expected<T, Erro> LerJSON(const httplib::Request& req) {
   return DescodificarRegisto<T>(req.body, kLimitesPedido);
 }
 
-// LerJSON que já respondeu ao falhar: 413 quando o corpo passa um limite de
-// tamanho, 400 no resto. Vazio quando respondeu.
+// LerJSON que já respondeu ao falhar (413 quando o corpo passa um limite de
+// tamanho, 400 no resto). Vazio quando respondeu.
 template <typename T>
 std::optional<T> LerJSONOu400(const httplib::Request& req, httplib::Response& res) {
   auto v = LerJSON<T>(req);
   if (!v) {
-    EscreverErroTexto(res, v.error().excede_limite ? 413 : 400, v.error().mensagem);
+    EscreverErro(res, v.error());
     return std::nullopt;
   }
   return std::move(*v);

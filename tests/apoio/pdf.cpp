@@ -286,11 +286,11 @@ std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path&
 std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path& destino,
                                          const Digitalizacao& modo) {
   if (modo.rotacao % 90 != 0 || modo.rotacao < 0 || modo.rotacao >= 360) {
-    return std::unexpected(Erro("rotação de " + std::to_string(modo.rotacao) + " graus"));
+    return std::unexpected(Erro::Sistema("rotação de " + std::to_string(modo.rotacao) + " graus"));
   }
   auto pdftoppm = plataforma::ProcurarNoPath("pdftoppm");
   if (!pdftoppm) {
-    return std::unexpected(Erro("pdftoppm não encontrado no PATH"));
+    return std::unexpected(Erro::Sistema("pdftoppm não encontrado no PATH"));
   }
   PastaTemporaria pasta;
   auto r = plataforma::Executar({pdftoppm->string(), "-r", std::to_string(modo.dpi), "-gray",
@@ -300,8 +300,8 @@ std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path&
     return std::unexpected(r.error());
   }
   if (r->codigo != 0) {
-    return std::unexpected(
-        Erro("pdftoppm terminou com código " + std::to_string(r->codigo) + ": " + r->erros));
+    return std::unexpected(Erro::Sistema("pdftoppm terminou com código " +
+                                         std::to_string(r->codigo) + ": " + r->erros));
   }
   std::vector<fs::path> caminhos;
   for (const auto& e : fs::directory_iterator(pasta.caminho())) {
@@ -309,7 +309,7 @@ std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path&
   }
   std::sort(caminhos.begin(), caminhos.end());
   if (caminhos.empty()) {
-    return std::unexpected(Erro("pdftoppm não gerou imagens de " + origem.string()));
+    return std::unexpected(Erro::Sistema("pdftoppm não gerou imagens de " + origem.string()));
   }
   std::vector<ImagemJPEG> imagens;
   for (const fs::path& caminho : caminhos) {
@@ -320,7 +320,7 @@ std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path&
     ImagemJPEG& imagem = imagens.emplace_back();
     imagem.bytes = std::move(*jpeg);
     if (!DimensoesJPEG(imagem.bytes, imagem.largura, imagem.altura, imagem.componentes)) {
-      return std::unexpected(Erro("JPEG ilegível: " + caminho.string()));
+      return std::unexpected(Erro::Sistema("JPEG ilegível: " + caminho.string()));
     }
   }
 

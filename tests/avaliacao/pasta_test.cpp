@@ -85,26 +85,26 @@ TEST(ProcurarFDS, SoDentroDaPasta) {
   ASSERT_TRUE(teste::CriarFifo(fds_dir / "pipe.pdf"));
 
   auto fds = ProcurarFDS(pasta, "..\\../ficha.pdf");
-  ASSERT_TRUE(fds) << fds.error().erro.mensagem;
+  ASSERT_TRUE(fds) << fds.error().mensagem;
   EXPECT_EQ(fds->nome, "ficha.pdf");
   EXPECT_EQ(fds->caminho, (fds_dir / "ficha.pdf").string());
   EXPECT_GT(fds->modificada, 0);
 
-  using Tipo = ErroFDS::Tipo;
+  using Tipo = Erro::Tipo;
   struct Caso {
     std::string pasta, ficheiro;
     Tipo tipo;
     std::string mensagem;
   };
   const Caso erros[] = {
-      {pasta, "relatorio.docx", Tipo::kPedidoInvalido, "pedido inválido"},
-      {"", "ficha.pdf", Tipo::kPedidoInvalido, "pedido inválido"},
-      {pasta, "../", Tipo::kPedidoInvalido, "pedido inválido"},
-      {pasta, std::string("a\0.pdf", 6), Tipo::kPedidoInvalido,
+      {pasta, "relatorio.docx", Tipo::kInvalido, "pedido inválido"},
+      {"", "ficha.pdf", Tipo::kInvalido, "pedido inválido"},
+      {pasta, "../", Tipo::kInvalido, "pedido inválido"},
+      {pasta, std::string("a\0.pdf", 6), Tipo::kInvalido,
        "campo \"ficheiro\": o caminho contém o carácter NUL"},
-      {"fds", "ficha.pdf", Tipo::kPedidoInvalido,
+      {"fds", "ficha.pdf", Tipo::kInvalido,
        "Pasta não encontrada: fds (indique o caminho completo da pasta)"},
-      {pasta, "pipe.pdf", Tipo::kPedidoInvalido,
+      {pasta, "pipe.pdf", Tipo::kInvalido,
        "FDS não é um ficheiro normal: " + (fds_dir / "pipe.pdf").string()},
       {pasta, "outra.pdf", Tipo::kAusente,
        "FDS não encontrada: " + (fds_dir / "outra.pdf").string()},
@@ -116,7 +116,7 @@ TEST(ProcurarFDS, SoDentroDaPasta) {
     auto r = ProcurarFDS(caso.pasta, caso.ficheiro);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().tipo, caso.tipo);
-    EXPECT_EQ(r.error().erro.mensagem, caso.mensagem);
+    EXPECT_EQ(r.error().mensagem, caso.mensagem);
   }
 }
 

@@ -73,7 +73,7 @@ TEST_F(SessaoTest, GuardarECarregar) {
   EXPECT_EQ(fs::status(CaminhoSessao(pasta_)).permissions() & fs::perms::all, fs::perms(0644));
 
   auto lidos = carregarSessao(pasta_);
-  ASSERT_TRUE(lidos) << lidos.error().erro.mensagem;
+  ASSERT_TRUE(lidos) << lidos.error().mensagem;
   ASSERT_EQ(lidos->size(), 2u);
   EXPECT_EQ(Json((*lidos)[0]), Json(p));
   EXPECT_EQ((*lidos)[0].DensidadeManual, 0.8);
@@ -104,8 +104,8 @@ TEST_F(SessaoTest, PastaInvalidaNaoEscreve) {
 TEST_F(SessaoTest, CarregarErros) {
   auto r = carregarSessao(pasta_);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().tipo, ErroSessao::Tipo::kAusente);
-  EXPECT_EQ(r.error().erro.mensagem, "abrir " + pasta_ + "/kaldro_sessao.json: não encontrado");
+  EXPECT_EQ(r.error().tipo, Erro::Tipo::kAusente);
+  EXPECT_EQ(r.error().mensagem, "abrir " + pasta_ + "/kaldro_sessao.json: não encontrado");
   // Uma sessão danificada nunca passa por uma lista sem produtos: o erro diz
   // porquê, com o caminho do campo a partir da lista.
   struct Caso {
@@ -131,8 +131,8 @@ TEST_F(SessaoTest, CarregarErros) {
     Escrever(caso.conteudo);
     auto lido = carregarSessao(pasta_);
     ASSERT_FALSE(lido);
-    EXPECT_EQ(lido.error().tipo, ErroSessao::Tipo::kDanificada);
-    EXPECT_EQ(lido.error().erro.mensagem, caso.mensagem);
+    EXPECT_EQ(lido.error().tipo, Erro::Tipo::kDanificado);
+    EXPECT_EQ(lido.error().mensagem, caso.mensagem);
   }
   // Espaços depois da lista não são texto a mais.
   Escrever("[{\"ficheiro\": \"a.pdf\"}]\n\t ");
@@ -146,8 +146,8 @@ TEST_F(SessaoTest, GrandeDemaisDanificada) {
   fs::resize_file(CaminhoSessao(pasta_), 128ull * 1024 * 1024 + 1);
   auto lido = carregarSessao(pasta_);
   ASSERT_FALSE(lido);
-  EXPECT_EQ(lido.error().tipo, ErroSessao::Tipo::kDanificada);
-  EXPECT_EQ(lido.error().erro.mensagem,
+  EXPECT_EQ(lido.error().tipo, Erro::Tipo::kDanificado);
+  EXPECT_EQ(lido.error().mensagem,
             "ficheiro grande demais: 134\u00A0217\u00A0729 bytes (máximo 134\u00A0217\u00A0728)");
 }
 

@@ -61,7 +61,7 @@ TEST(DescodificarJSON, ErrosDeSintaxeComPosicao) {
     auto j = DescodificarJSON(caso.texto);
     ASSERT_FALSE(j);
     EXPECT_EQ(j.error().mensagem, caso.mensagem);
-    EXPECT_FALSE(j.error().excede_limite);
+    EXPECT_NE(j.error().tipo, Erro::Tipo::kGrandeDemais);
   }
 }
 
@@ -86,7 +86,7 @@ TEST(DescodificarJSON, Limites) {
     }
     ASSERT_FALSE(j);
     EXPECT_EQ(j.error().mensagem, *caso.mensagem);
-    EXPECT_TRUE(j.error().excede_limite);
+    EXPECT_EQ(j.error().tipo, Erro::Tipo::kGrandeDemais);
   }
 }
 
@@ -118,7 +118,7 @@ TEST(DescodificarJSON, Profundidade) {
     }
     ASSERT_FALSE(j);
     EXPECT_EQ(j.error().mensagem, *caso.mensagem);
-    EXPECT_FALSE(j.error().excede_limite);
+    EXPECT_NE(j.error().tipo, Erro::Tipo::kGrandeDemais);
   }
   // Um limite próprio, e objetos contam como listas.
   auto j = DescodificarJSON(R"({"a":{"b":[1]}})", kLimiteCorpoJSON, {.profundidade = 2});
@@ -152,7 +152,7 @@ TEST(ConverterRegisto, DizQueCampoFalhou) {
     auto p = DescodificarRegisto<Pedido>(caso.texto);
     ASSERT_FALSE(p);
     EXPECT_EQ(p.error().mensagem, caso.mensagem);
-    EXPECT_EQ(p.error().excede_limite, caso.excede_limite);
+    EXPECT_EQ(p.error().tipo == Erro::Tipo::kGrandeDemais, caso.excede_limite);
   }
 }
 

@@ -356,7 +356,7 @@ TEST_F(Ferramentas, AgendaLimitaOsReconhecimentosDoProcesso) {
   AgendaOCR& agenda = AgendaOCR::Global();
   const int antes = agenda.Limite();
   agenda.DefinirLimite(2);
-  std::vector<std::expected<TextoOCR, Erro>> resultados(3, std::unexpected(Erro("")));
+  std::vector<std::expected<TextoOCR, Erro>> resultados(3, std::unexpected(Erro::Sistema("")));
   {
     std::vector<std::jthread> fichas;
     for (int i = 0; i < 3; ++i) {

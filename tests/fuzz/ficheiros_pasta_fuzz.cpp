@@ -55,9 +55,9 @@ void LerSessao(std::string_view conteudo) {
   Escrever(kFicheiroSessao, conteudo);
   auto produtos = avaliacao::carregarSessao(Pasta());
   if (!produtos) {
-    Exigir(produtos.error().tipo == avaliacao::ErroSessao::Tipo::kDanificada,
+    Exigir(produtos.error().tipo == Erro::Tipo::kDanificado,
            "um ficheiro que existe não é uma sessão ausente");
-    Exigir(!produtos.error().erro.mensagem.empty(), "a razão de uma sessão danificada");
+    Exigir(!produtos.error().mensagem.empty(), "a razão de uma sessão danificada");
     return;
   }
   Json escrita = *produtos;
@@ -96,7 +96,7 @@ void LerRegisto(std::string_view conteudo) {
     Exigir(entrada.Resumo.has_value(), "um registo que abre também se lista");
     Exigir(!aberto->Resumo.Data.empty(), "um registo aberto tem data");
   } else {
-    Exigir(aberto.error().tipo == historico::ErroAbrir::Tipo::kDanificado,
+    Exigir(aberto.error().tipo == Erro::Tipo::kDanificado,
            "um registo que existe é danificado, não ausente");
   }
 }

@@ -142,16 +142,16 @@ TEST_F(ArquivoTest, DanificadosNaListaENaAbertura) {
 
   auto truncado = Abrir(Pasta(), "2026-12-15_120002.json");
   ASSERT_FALSE(truncado);
-  EXPECT_EQ(truncado.error().tipo, ErroAbrir::Tipo::kDanificado);
-  EXPECT_TRUE(truncado.error().erro.mensagem.starts_with(
+  EXPECT_EQ(truncado.error().tipo, Erro::Tipo::kDanificado);
+  EXPECT_TRUE(truncado.error().mensagem.starts_with(
       "Avaliação registada danificada — o ficheiro kaldro_output/historico/2026-12-15_120002.json "
       "existe mas não pôde ser lido (JSON incompleto"))
-      << truncado.error().erro.mensagem;
+      << truncado.error().mensagem;
 
   // O mais recente está danificado: é o que se diz, sem recorrer a um mais antigo.
   auto recente = MaisRecente(Pasta());
   ASSERT_FALSE(recente);
-  EXPECT_EQ(recente.error().tipo, ErroAbrir::Tipo::kDanificado);
+  EXPECT_EQ(recente.error().tipo, Erro::Tipo::kDanificado);
 }
 
 TEST_F(ArquivoTest, NomesQueNaoSaoDeRegistoNaoLeemNada) {
@@ -174,14 +174,14 @@ TEST_F(ArquivoTest, NomesQueNaoSaoDeRegistoNaoLeemNada) {
     EXPECT_FALSE(EhNomeDeRegisto(nome));
     auto lida = Abrir(Pasta(), nome);
     ASSERT_FALSE(lida);
-    EXPECT_EQ(lida.error().tipo, ErroAbrir::Tipo::kInvalido);
+    EXPECT_EQ(lida.error().tipo, Erro::Tipo::kInvalido);
   }
-  EXPECT_EQ(Abrir(Pasta(), "../x").error().erro.mensagem,
+  EXPECT_EQ(Abrir(Pasta(), "../x").error().mensagem,
             "Avaliação inválida: \"../x\" não é o nome de um registo (AAAA-MM-DD_HHMMSS.json).");
   auto ausente = Abrir(Pasta(), "2026-12-15_120001.json");
   ASSERT_FALSE(ausente);
-  EXPECT_EQ(ausente.error().tipo, ErroAbrir::Tipo::kAusente);
-  EXPECT_EQ(ausente.error().erro.mensagem,
+  EXPECT_EQ(ausente.error().tipo, Erro::Tipo::kAusente);
+  EXPECT_EQ(ausente.error().mensagem,
             "Avaliação registada não encontrada: kaldro_output/historico/2026-12-15_120001.json.");
   EXPECT_TRUE(EhNomeDeRegisto("2026-12-15_120000-999.json"));
 }

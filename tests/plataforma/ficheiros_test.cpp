@@ -20,14 +20,14 @@ TEST(LerFicheiroAte, RecusaPeloTamanho) {
   EXPECT_EQ(plataforma::LerFicheiroAte(f, 5).value(), "12345");
   auto grande = plataforma::LerFicheiroAte(f, 4);
   ASSERT_FALSE(grande);
-  EXPECT_EQ(grande.error().tamanho_excessivo, 5u);
+  EXPECT_EQ(grande.error().tipo, Erro::Tipo::kGrandeDemais);
   EXPECT_EQ(grande.error().mensagem, "ficheiro grande demais: 5 bytes (máximo 4)");
   // Os erros do sistema não são de tamanho; uma pasta não é lida.
   for (const fs::path& p : {temporaria / "nao-existe", temporaria.caminho()}) {
     SCOPED_TRACE(p.string());
     auto falha = plataforma::LerFicheiroAte(p, 100);
     ASSERT_FALSE(falha);
-    EXPECT_FALSE(falha.error().tamanho_excessivo);
+    EXPECT_EQ(falha.error().tipo, Erro::Tipo::kSistema);
   }
 }
 

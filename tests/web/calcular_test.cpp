@@ -332,7 +332,7 @@ TEST_F(CalcularTest, Concorrencia) {
   }
 
   auto lidos = carregarSessao(pasta_);
-  ASSERT_TRUE(lidos) << lidos.error().erro.mensagem;
+  ASSERT_TRUE(lidos) << lidos.error().mensagem;
   ASSERT_EQ(lidos->size(), static_cast<std::size_t>(kProdutos));
   const double q = (*lidos)[0].Quantidade;
   ASSERT_GE(q, 1);
