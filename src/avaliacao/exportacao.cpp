@@ -72,10 +72,10 @@ std::string EstadoDeixado(const Copias& copias, const std::string& pasta_fds,
 // isso, e onde a sessão deste cálculo (que os modelos e o formulário leem) não
 // ficou, se também falhou. Uma que existe e não serve (um ficheiro, uma
 // ligação) fica com a sua razão.
-std::string ErroDaPastaDeSaida(const std::string& pasta, const std::string& criada,
-                               const Erro& erro, bool sessao_guardada) {
+Erro ErroDaPastaDeSaida(const std::string& pasta, const std::string& criada, const Erro& erro,
+                        bool sessao_guardada) {
   if (plataforma::TipoDoCaminho(Caminho(criada)) != plataforma::TipoDeEntrada::kNenhuma) {
-    return erro.mensagem;
+    return erro;
   }
   std::string r = "Não é possível escrever na pasta " + pasta + " (" + erro.mensagem +
                   "): o livro e as cópias das FDS não foram feitos.";
@@ -83,7 +83,7 @@ std::string ErroDaPastaDeSaida(const std::string& pasta, const std::string& cria
     r += " A sessão deste cálculo também não foi guardada em " +
          TextoDoCaminho(CaminhoSessao(pasta)) + ".";
   }
-  return r;
+  return Erro(erro.tipo, std::move(r));
 }
 
 // A comparação com a avaliação registada mais recente, quando há alguma; a
@@ -134,7 +134,7 @@ std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
 void to_json(Json& j, const Exportacao& e) {
   j = Json::object();
   if (e.erro) {
-    j["erro"] = *e.erro;
+    j["erro"] = e.erro->mensagem;
     if (!e.copiados.empty()) {
       j["copiados"] = e.copiados;
     }
@@ -161,7 +161,7 @@ Exportacao Exportar(const PedidoCalculo& pedido, std::string_view email) {
 
   auto base = plataforma::PastaSegura::Abrir(Caminho(pasta));
   if (!base) {
-    r.erro = base.error().mensagem;
+    r.erro = base.error();
     return r;
   }
   auto saida = base->Subpasta(kPastaSaida);
@@ -188,8 +188,9 @@ Exportacao Exportar(const PedidoCalculo& pedido, std::string_view email) {
       pedido.Estabelecimento ? *pedido.Estabelecimento : CarregarEstabelecimento(pasta);
   auto escrito = EscreverLivro(*saida, pasta, pedido.Produtos, estabelecimento, email);
   if (!escrito) {
-    r.erro = "falha ao escrever Excel: " + escrito.error().mensagem + "." +
-             EstadoDeixado(copias, r.pasta_fds, guardada.has_value());
+    r.erro =
+        Erro(escrito.error().tipo, "falha ao escrever Excel: " + escrito.error().mensagem + "." +
+                                       EstadoDeixado(copias, r.pasta_fds, guardada.has_value()));
   }
   r.copiados = std::move(copias.copiados);
   r.falhas = std::move(copias.falhas);

@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "avaliacao/produto.h"
+#include "base/erro.h"
 #include "comum/json.h"
 
 namespace kaldro::avaliacao {
 
 struct Exportacao {
-  std::optional<std::string> erro;    // o livro não foi escrito
+  std::optional<Erro> erro;           // o livro não foi escrito
   std::string excel;                  // caminho do livro
   std::string pasta_fds;              // caminho da pasta das cópias
   std::vector<std::string> copiados;  // nomes, pela ordem dos produtos
@@ -28,7 +29,7 @@ struct Exportacao {
 };
 
 // Sem erro: {"excel", "pastaFDS", "copiados" (null se vazia)}; com erro:
-// {"erro", "copiados" só quando os há}. Depois "falhas" e "avisoSessao" quando os há.
+// {"erro": a mensagem, "copiados" só quando os há}. Depois "falhas" e "avisoSessao" quando os há.
 void to_json(Json& j, const Exportacao& e);
 
 // Exporta os produtos do pedido (pasta já verificada). `email` vai nas folhas do livro.

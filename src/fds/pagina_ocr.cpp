@@ -160,17 +160,18 @@ class Leitor {
 
   // O reconhecimento de uma imagem, ou a falha ("prazo excedido", "o tesseract
   // terminou com o código 1"); o que o tesseract escreveu nos erros fica no registo.
-  std::expected<Leitura, std::string> Reconhecer(const fs::path& imagem) {
+  std::expected<Leitura, Erro> Reconhecer(const fs::path& imagem) {
     auto corrida = Correr(programas_.reconhecer, imagem);
     if (!corrida) {
-      return std::unexpected("o tesseract não arrancou (" + corrida.error().mensagem + ")");
+      return std::unexpected(
+          Erro::Sistema("o tesseract não arrancou (" + corrida.error().mensagem + ")"));
     }
     if (corrida->excedeu_prazo) {
-      return std::unexpected(std::string("prazo excedido"));
+      return std::unexpected(Erro::Sistema("prazo excedido"));
     }
     if (corrida->codigo != 0) {
       RegistarErrosDoPrograma("tesseract " + TextoDoCaminho(imagem.filename()), *corrida);
-      return std::unexpected("o tesseract " + DescreverFim(*corrida));
+      return std::unexpected(Erro::Sistema("o tesseract " + DescreverFim(*corrida)));
     }
     Leitura l;
     l.saida = SepararTSV(corrida->saida);
@@ -250,7 +251,7 @@ class Leitor {
 // OSD se ainda não foi perguntado, ou o lado oposto de uma página já rodada de
 // lado (o OSD confunde às vezes os 90 com os 270 graus); fica a leitura com mais
 // letras seguras.
-std::expected<Leitura, std::string> LerParte(Leitor& leitor, Parte& parte, double fracao_tinta) {
+std::expected<Leitura, Erro> LerParte(Leitor& leitor, Parte& parte, double fracao_tinta) {
   auto primeira = leitor.Reconhecer(parte.caminho);
   if (!primeira || primeira->saida.tsv.empty() || parte.imagem.pixeis.empty() ||
       !LeituraDuvidosa(primeira->confianca, fracao_tinta)) {
@@ -345,7 +346,7 @@ LeituraPagina LerPagina(int numero, const fs::path& imagem, const ProgramasOCR& 
   for (Parte& parte : partes) {
     auto leitura = LerParte(leitor, parte, fracao_tinta);
     if (!leitura) {
-      pagina.falha = leitura.error();
+      pagina.falha = leitura.error().mensagem;
       return pagina;
     }
     textos.push_back(TextoDaLeitura(std::move(leitura->saida)));
