@@ -121,32 +121,38 @@ Identificacao LerConteudo(std::string_view texto, std::vector<std::string>& prob
 
 }  // namespace
 
-std::expected<void, Erro> GuardarEstabelecimento(const std::string& pasta,
-                                                 const Identificacao& identificacao,
-                                                 SobreDanificado danificado) {
+std::expected<std::vector<CampoInvalido>, Erro> GuardarEstabelecimento(
+    const std::string& pasta, const Identificacao& identificacao, SobreDanificado danificado) {
   if (pasta.empty() ||
       plataforma::TipoDoCaminho(Caminho(pasta)) != plataforma::TipoDeEntrada::kPasta) {
     // As rotas verificam a pasta antes: a que desapareceu entretanto é uma escrita que falha.
     return std::unexpected(Erro::Sistema("Pasta não encontrada: " + pasta));
   }
-  if (auto guardado = LerEstabelecimento(pasta); guardado.aviso) {
+  const EstabelecimentoGuardado guardado = LerEstabelecimento(pasta);
+  if (guardado.aviso) {
     if (danificado == SobreDanificado::kManter) {
-      return {};
+      return std::vector<CampoInvalido>{};
     }
     if (Vazia(identificacao)) {
       return std::unexpected(
           Erro::Conflito(*guardado.aviso + " Uma identificação toda em branco não o substitui."));
     }
   }
+  const std::vector<CampoInvalido> invalidos = VerificarIdentificacao(identificacao);
+  Identificacao a_guardar = identificacao;
+  Identificacao antes = guardado.identificacao;
+  for (const CampoInvalido& c : invalidos) {
+    *CampoDe(a_guardar, c.campo) = *CampoDe(antes, c.campo);
+  }
   auto escrito = plataforma::EscreverFicheiroAtomico(CaminhoEstabelecimento(pasta),
-                                                     SerializarFicheiro(identificacao));
+                                                     SerializarFicheiro(a_guardar));
   if (!escrito) {
     return std::unexpected(
         Erro::Sistema("não foi possível guardar a identificação do "
                       "estabelecimento: " +
                       escrito.error().mensagem));
   }
-  return {};
+  return invalidos;
 }
 
 EstabelecimentoGuardado LerEstabelecimento(const std::string& pasta) {
@@ -168,6 +174,7 @@ EstabelecimentoGuardado LerEstabelecimento(const std::string& pasta) {
   if (!problemas.empty()) {
     lido.aviso = Aviso(problemas);
   }
+  lido.invalidos = VerificarIdentificacao(lido.identificacao);
   return lido;
 }
 

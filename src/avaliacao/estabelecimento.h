@@ -7,6 +7,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/erro.h"
 #include "comum/identificacao.h"
@@ -20,18 +21,23 @@ enum class SobreDanificado { kManter, kSubstituir };
 
 // Substitui o ficheiro de `pasta` (JSON indentado com um espaço, sem quebra
 // final, 0644). Falha quando `pasta` não é uma pasta existente ou a escrita
-// falha (o ficheiro anterior fica intacto): kSistema, e a mensagem diz qual. Um
-// ficheiro danificado nunca é substituído por campos todos vazios (kConflito,
-// com o aviso), e com kManter não é substituído de todo (sem erro).
-std::expected<void, Erro> GuardarEstabelecimento(const std::string& pasta,
-                                                 const Identificacao& identificacao,
-                                                 SobreDanificado danificado);
+// falha (o ficheiro anterior fica intacto): kSistema, e a mensagem diz qual. Os campos de
+// forma errada (VerificarIdentificacao) não se guardam, para não irem parar
+// aos documentos: ficam com o valor guardado antes, e são devolvidos para a
+// página os mostrar junto ao campo; os outros guardam-se. Um ficheiro
+// danificado nunca é substituído por campos todos vazios (kConflito, com o
+// aviso), e com kManter não é substituído de todo (sem erro).
+std::expected<std::vector<CampoInvalido>, Erro> GuardarEstabelecimento(
+    const std::string& pasta, const Identificacao& identificacao, SobreDanificado danificado);
 
 // A identificação guardada numa pasta.
 struct EstabelecimentoGuardado {
   Identificacao identificacao;  // o que se leu sem ambiguidade; o resto vazio
   // Ficheiro danificado: o texto para o utilizador, com cada problema.
   std::optional<std::string> aviso;
+  // Campos guardados antes de haver verificação com a forma errada: ficam como
+  // estão, e a página mostra-os como errados.
+  std::vector<CampoInvalido> invalidos;
 };
 
 // A identificação do ficheiro da pasta: toda vazia e sem aviso quando o ficheiro

@@ -44,6 +44,26 @@ std::expected<Identificacao, Erro> LerIdentificacao(const Json& j);
 // uma identificação e repetir-se-ia em cada registo e documento.
 void VerificarComprimentos(const Identificacao& id);
 
+// Um campo preenchido com um valor que não pode estar certo: a chave do campo
+// ("nipc", "email", "telefone") e a razão, em português, para mostrar junto a ele.
+struct CampoInvalido {
+  std::string campo;
+  std::string mensagem;
+
+  bool operator==(const CampoInvalido&) const = default;
+};
+
+// O texto do campo de chave `chave` ("nome", "nipc"…), ou nullptr quando não há.
+std::string* CampoDe(Identificacao& id, std::string_view chave);
+
+// Os campos de `id` com a forma errada, pela ordem dos campos: o NIPC (nove
+// algarismos, com o último a conferir pelo módulo 11; aceita espaços e o
+// prefixo "PT"), o e-mail (nome@domínio, com um ponto no domínio) e o telefone
+// (9 a 15 algarismos, com espaços, pontos, hífenes, parênteses e o "+" do
+// indicativo à cabeça, "+351" ou "(+351)"). Um
+// campo vazio está por preencher, não errado.
+std::vector<CampoInvalido> VerificarIdentificacao(const Identificacao& id);
+
 // Como LerIdentificacao, para um ficheiro que pode estar danificado: lê o que se
 // lê sem ambiguidade (um número onde se espera um texto é esse texto) e deixa
 // vazio o resto. `problemas` recebe, em português, cada membro que não se leu

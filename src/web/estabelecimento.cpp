@@ -2,11 +2,15 @@
 // corpo {"pasta": …, "estabelecimento": {…}} guarda-a; só com a pasta (no corpo
 // ou em ?pasta=) devolve a guardada, ou todos os campos vazios. A resposta é
 // {"estabelecimento": {…}} com as oito chaves, e "aviso" quando o ficheiro
-// guardado está danificado (com o que dele se leu). Guardar campos todos em
-// branco sobre um ficheiro danificado é recusado com 409.
+// guardado está danificado (com o que dele se leu), e "camposInvalidos" (chave
+// do campo → razão) quando algum campo tem a forma errada: ao guardar, esses
+// ficam com o valor de antes; ao ler, são os guardados antes de haver
+// verificação. Guardar campos todos em branco sobre um ficheiro danificado é
+// recusado com 409.
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "avaliacao/estabelecimento.h"
 #include "avaliacao/pasta.h"
@@ -62,6 +66,14 @@ std::expected<PedidoEstabelecimento, Erro> LerPedido(const httplib::Request& req
   return pedido;
 }
 
+Json CamposInvalidos(const std::vector<CampoInvalido>& invalidos) {
+  Json j = Json::object();
+  for (const CampoInvalido& c : invalidos) {
+    j[c.campo] = c.mensagem;
+  }
+  return j;
+}
+
 }  // namespace
 
 void handleEstabelecimento(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
@@ -85,11 +97,17 @@ void handleEstabelecimento(const Definicoes&, const httplib::Request& req, httpl
       return;
     }
     resposta["estabelecimento"] = *pedido->identificacao;
+    if (!guardado->empty()) {
+      resposta["camposInvalidos"] = CamposInvalidos(*guardado);
+    }
   } else {
     avaliacao::EstabelecimentoGuardado guardado = avaliacao::LerEstabelecimento(pasta);
     resposta["estabelecimento"] = guardado.identificacao;
     if (guardado.aviso) {
       resposta["aviso"] = *guardado.aviso;
+    }
+    if (!guardado.invalidos.empty()) {
+      resposta["camposInvalidos"] = CamposInvalidos(guardado.invalidos);
     }
   }
   EscreverJSON(res, resposta);

@@ -139,7 +139,7 @@ test("identificação do estabelecimento enviada com o cálculo", async () => {
 
 test("identificação do estabelecimento: gravada na pasta, de volta depois de recarregar, nos documentos descarregados", async () => {
   const outra = { nome: "Armazém Sul — Unidade 2", operador: "Tintas & Vernizes, S.A.", morada: "Av. da Liberdade 1",
-    concelho: "Setúbal", nipc: "501234567", contacto: "Rui Sousa", email: "rui@tintas.pt", telefone: "265 000 000" };
+    concelho: "Setúbal", nipc: "501234560", contacto: "Rui Sousa", email: "rui@tintas.pt", telefone: "265 000 000" };
   // Uma página nova, como quem volta mais tarde ao KALDRO.
   const s = await a.novaPagina(browser, servico.base);
   const p = s.pagina;
@@ -194,15 +194,57 @@ test("identificação danificada: o aviso à vista, os campos legíveis lidos, o
   assert.match(await aviso.innerText(), /o campo "nipc" é um número, lido como texto/);
   assert.equal(await p.inputValue("#est-nipc"), "501234567");
   assert.equal(await p.inputValue("#est-nome"), "Armazém Leste");
-  // Guardar a identificação substitui o ficheiro e o aviso sai.
+  // Guardado antes de haver verificação, com o algarismo de controlo errado: à vista e assinalado.
+  assert.equal(await p.getAttribute("#est-nipc", "aria-invalid"), "true");
+  assert.match(await p.locator("#erro-est-nipc").innerText(), /^NIPC inválido: o último algarismo \(de controlo\) não confere/);
+  // Guardar a identificação substitui o ficheiro e o aviso sai; o NIPC errado fica como estava, nunca perdido.
   await p.fill("#est-concelho", "Évora");
   await p.press("#est-concelho", "Tab");
-  await p.waitForFunction(() => document.getElementById("estadoIdentificacao").textContent === "Identificação guardada na pasta.");
+  await p.waitForFunction(() => document.getElementById("estadoIdentificacao").textContent.startsWith("Identificação guardada"));
+  assert.equal(await p.locator("#estadoIdentificacao").innerText(),
+    "Identificação guardada, menos os campos assinalados a vermelho (corrija-os).");
   assert.equal(await aviso.isHidden(), true);
-  assert.equal(JSON.parse(fs.readFileSync(ficheiro, "utf8")).nipc, "501234567");
+  assert.deepEqual(JSON.parse(fs.readFileSync(ficheiro, "utf8")),
+    { nome: "Armazém Leste", operador: "", morada: "", concelho: "Évora", nipc: "501234567", contacto: "", email: "", telefone: "" });
   assert.deepEqual(s.errosJS, []);
   await p.close();
   fs.writeFileSync(ficheiro, antes);
+});
+
+test("identificação: NIPC, e-mail e telefone de forma errada assinalados no campo e nunca guardados", async () => {
+  const ficheiro = path.join(fds, "kaldro_estabelecimento.json");
+  const antes = fs.readFileSync(ficheiro, "utf8");
+  const erro = (campo) => pagina.locator("#erro-est-" + campo);
+  const errados = { nipc: "123456780", email: "marta@", telefone: "abc" };
+  // Escritos de uma vez e guardados numa só alteração (cada campo que perde o foco guarda a
+  // identificação inteira).
+  await pagina.evaluate((valores) => {
+    for (const [campo, valor] of Object.entries(valores)) document.getElementById("est-" + campo).value = valor;
+  }, { ...errados, nome: "Armazém Oeste" });
+  await pagina.locator("#est-nome").dispatchEvent("change");
+  await erro("telefone").waitFor({ state: "visible" });
+  assert.equal(await erro("nipc").innerText(),
+    "NIPC inválido: o último algarismo (de controlo) não confere com os outros oito — verifique se há algarismos trocados.");
+  assert.equal(await erro("email").innerText(), "E-mail inválido: escreva o endereço inteiro, como nome@empresa.pt.");
+  assert.match(await erro("telefone").innerText(), /^Telefone inválido: /);
+  for (const campo of Object.keys(errados)) {
+    assert.equal(await pagina.getAttribute("#est-" + campo, "aria-invalid"), "true");
+    // O texto escrito fica no campo para ser corrigido; a razão é lida com ele.
+    assert.equal(await pagina.inputValue("#est-" + campo), errados[campo]);
+    assert.equal(await pagina.getAttribute("#est-" + campo, "aria-describedby"), "erro-est-" + campo);
+  }
+  const guardado = JSON.parse(fs.readFileSync(ficheiro, "utf8"));
+  assert.equal(guardado.nome, "Armazém Oeste");
+  for (const campo of Object.keys(errados)) assert.equal(guardado[campo], JSON.parse(antes)[campo]);
+
+  // Corrigido o NIPC, o seu aviso sai e ele guarda-se.
+  await pagina.fill("#est-nipc", "123 456 789");
+  await pagina.press("#est-nipc", "Tab");
+  await erro("nipc").waitFor({ state: "hidden" });
+  assert.equal(JSON.parse(fs.readFileSync(ficheiro, "utf8")).nipc, "123 456 789");
+  assert.equal(await erro("email").isVisible(), true);
+  fs.writeFileSync(ficheiro, antes);
+  await pagina.evaluate(() => carregarEstabelecimento());
 });
 
 test("contraste, anel de foco e nomes acessíveis", async () => {

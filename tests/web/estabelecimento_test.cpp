@@ -176,6 +176,49 @@ TEST(Estabelecimento, FicheiroDanificado) {
   EXPECT_FALSE(resposta.contains("aviso"));
 }
 
+// NIPC, e-mail e telefone de forma errada não se guardam (ficam os de antes) e a
+// resposta nomeia cada um; um valor errado guardado antes lê-se e é assinalado.
+TEST(Estabelecimento, CamposDeFormaErradaAssinalados) {
+  teste::PastaTemporaria a;
+  ServidorTeste s;
+  httplib::Client c = s.Cliente();
+  const fs::path ficheiro = a / kFicheiroEstabelecimento;
+  const std::string pasta = httplib::detail::encode_query_param(a.caminho().string());
+  ASSERT_EQ(
+      c.Post("/api/estabelecimento",
+             Corpo(a.caminho(), R"({"nome":"Fábrica Sul","nipc":"500000000"})"), "application/json")
+          ->status,
+      200);
+
+  auto r = c.Post("/api/estabelecimento",
+                  Corpo(a.caminho(), R"({"nome":"Fábrica Norte","nipc":"123456780",)"
+                                     R"("email":"marta@","telefone":"abc"})"),
+                  "application/json");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  const Json resposta = Json::parse(r->body);
+  EXPECT_EQ(resposta["camposInvalidos"],
+            Json({{"nipc",
+                   "NIPC inválido: o último algarismo (de controlo) não confere com os outros "
+                   "oito — verifique se há algarismos trocados."},
+                  {"email", "E-mail inválido: escreva o endereço inteiro, como nome@empresa.pt."},
+                  {"telefone",
+                   "Telefone inválido: escreva só os algarismos (9, ou mais com o indicativo do "
+                   "país), como 212 345 678 ou +351 912 345 678."}}));
+  EXPECT_EQ(CarregarEstabelecimento(a.caminho().string()),
+            (Identificacao{.Nome = "Fábrica Norte", .NIPC = "500000000"}));
+  EXPECT_FALSE(
+      Json::parse(c.Get("/api/estabelecimento?pasta=" + pasta)->body).contains("camposInvalidos"));
+
+  // Guardado antes de haver verificação: lê-se tal como está, assinalado.
+  ASSERT_TRUE(EscreverFicheiroAtomico(ficheiro, R"({"nome": "Fábrica Sul", "nipc": "123456780"})"));
+  const Json lida = Json::parse(c.Get("/api/estabelecimento?pasta=" + pasta)->body);
+  EXPECT_EQ(lida["estabelecimento"]["nipc"], "123456780");
+  EXPECT_EQ(lida["camposInvalidos"].size(), 1u);
+  EXPECT_TRUE(lida["camposInvalidos"].contains("nipc"));
+  EXPECT_FALSE(lida.contains("aviso"));
+}
+
 TEST(Estabelecimento, PedidosRecusados) {
   teste::PastaTemporaria a;
   ServidorTeste s;
