@@ -162,6 +162,7 @@ void SomarFracoes(const ItemEntrada& entrada, const LimiaresPorGrupo& limiares, 
 ItemResultado CalcularItem(const ItemEntrada& entrada, Somas& somas) {
   ItemResultado item;
   item.Nome = entrada.Nome;
+  item.Justificacao = std::string(Aparar(entrada.Justificacao));
   const bool quantidade_valida = std::isfinite(entrada.QuantidadeTon) && entrada.QuantidadeTon >= 0;
   // Uma quantidade negativa descontaria nas somas dos outros produtos.
   const double q = quantidade_valida ? entrada.QuantidadeTon : 0;
@@ -381,6 +382,7 @@ constexpr std::tuple kCamposItemResultado{
     CampoJSON{"fracoesSup", &ItemResultado::FracoesSup},
     CampoJSON{"regra2pc", &ItemResultado::Regra2pc},
     CampoJSON{"avisos", &ItemResultado::Avisos},
+    CampoJSON{"justificacao", &ItemResultado::Justificacao},
 };
 
 constexpr std::tuple kCamposSomaGrupo{

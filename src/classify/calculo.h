@@ -46,6 +46,9 @@ struct ItemResultado {
   std::map<std::string, double> FracoesSup;
   bool Regra2pc = false;
   std::vector<std::string> Avisos;
+  // As notas do utilizador sobre o produto (a justificação da entrada, aparada):
+  // o resultado mostra-as ao lado dos avisos, como o livro exportado.
+  std::string Justificacao;
 };
 
 // Soma da regra da adição para um grupo; Grupo é o rótulo ("Saúde (H1–H3)", …).

@@ -72,10 +72,10 @@ test("funções da página: tempos, números pt-PT, escape, tonelagem e limiares
   assert.deepEqual(r.tipoDoc, ["FDS", "Outro", "Outro"]);
   assert.deepEqual(r.qtdTon.map((q) => Math.round(q * 1e9) / 1e9), [1.58, 2, 1.58, 2.4, 0.005, 0, 0]);
   assert.deepEqual(r.limiares, [
-    { qInf: 50, qSup: 200, origem: "Parte 1 — H2, P5c (vale o menor limiar)" },
+    { qInf: 50, qSup: 200, origem: "categorias H2 e P5c da parte 1, conta o limiar mais baixo" },
     // O menor Qinf e o menor Qsup, cada um por si, como no serviço.
-    { qInf: 50, qSup: 150, origem: "Parte 1 — H2, H3 (vale o menor limiar)" },
-    { qInf: 500, qSup: 5000, origem: "Parte 2 — entrada 22" },
+    { qInf: 50, qSup: 150, origem: "categorias H2 e H3 da parte 1, conta o limiar mais baixo" },
+    { qInf: 500, qSup: 5000, origem: "entrada 22 da parte 2 (substância designada)" },
     null,
   ]);
 });
@@ -205,7 +205,7 @@ test("ficha: precedência da parte 2, origem dos limiares e as linhas da caixa d
   assert.equal(await riscados.first().getAttribute("title"),
     "Limiar não aplicável: prevalecem os limiares da parte 2 (n.º 2 do Anexo I)");
   assert.match(await caixaLimiar("metanol_tecnico.pdf").innerText(),
-    /^Limiares aplicáveis \(Parte 2 — entrada 22\) · Qinf 500 t · Qsup 5000 t · 2 % do limiar inferior = 10 t\n/);
+    /^Limiares aplicáveis — entrada 22 da parte 2 \(substância designada\) · Qinf 500 t · Qsup 5000 t · 2 % do limiar inferior = 10 t\n/);
   assert.match(await caixaLimiar("metanol_tecnico.pdf").innerText(),
     /Indique a quantidade máxima para ver a situação face aos limiares\.$/);
   // Os números que levaram à proposta aparecem realçados.
@@ -222,7 +222,7 @@ test("ficha: precedência da parte 2, origem dos limiares e as linhas da caixa d
 
   // Diluente: H2 + P5c, vale o menor limiar (H2: 50 / 200 t); sem densidade, 2000 l = 2 t.
   const casos = [
-    { q: 2000, u: "l", linha: /⬛ 2 t abaixo do limiar inferior — não excluível \(> 2 %\); conta para a regra da adição \(q\/Qinf = 0,04\)$/, cor: "t-ambar" },
+    { q: 2000, u: "l", linha: /⬛ 2 t abaixo do limiar inferior — não excluível \(> 2 %\); conta para a regra da adição \(q\/Qinf = 0,04\)\nFalta a densidade: /, cor: "t-ambar" },
     { q: 1, u: "ton", linha: /⬛ 1 t ≤ 2 % do limiar/, cor: "t-verde" },
     { q: 50, u: "ton", linha: /⬛ 50 t ≥ Qinf — abrangência direta de NÍVEL INFERIOR$/, cor: "t-vermelho" },
     { q: 200000, u: "kg", linha: /⬛ 200 t ≥ Qsup — abrangência direta de NÍVEL SUPERIOR$/, cor: "t-vermelho" },
@@ -231,7 +231,7 @@ test("ficha: precedência da parte 2, origem dos limiares e as linhas da caixa d
   for (const c of casos) {
     await indicarQuantidade("diluente_x200.pdf", c.q, c.u);
     const texto = await caixaLimiar("diluente_x200.pdf").innerText();
-    assert.match(texto, /^Limiares aplicáveis \(Parte 1 — H2, P5c \(vale o menor limiar\)\) · Qinf 50 t · Qsup 200 t · 2 % do limiar inferior = 1 t\n/);
+    assert.match(texto, /^Limiares aplicáveis — categorias H2 e P5c da parte 1, conta o limiar mais baixo · Qinf 50 t · Qsup 200 t · 2 % do limiar inferior = 1 t\n/);
     assert.match(texto, c.linha, JSON.stringify(c));
     assert.equal(await caixaLimiar("diluente_x200.pdf").locator(".l2 > span").getAttribute("class"), c.cor);
   }
@@ -308,6 +308,33 @@ test("campos de números em pt-PT: vírgula decimal, pontos e espaços nos milha
   assert.match(await ficha("tinta_azul.pdf").locator("dd").filter({ hasText: "Estado:" }).innerText(), /Densidade: 1,2 g\/cm³p\. 1$/);
 });
 
+test("caixa de limiares: um valor recusado nunca entra na conta, e diz-se o que falta", async () => {
+  // Diluente: a ficha não dá densidade; 1000 l.
+  const diluente = ficha("diluente_x200.pdf");
+  const dens = diluente.locator('input[data-acao="densidade"]');
+  const qtd = diluente.locator('input[data-acao="quantidade"]');
+  await indicarQuantidade("diluente_x200.pdf", 1000, "l");
+  const texto = () => caixaLimiar("diluente_x200.pdf").innerText();
+  assert.match(await texto(), /⬛ 1 t ≤ 2 % do limiar/);
+  assert.match(await texto(), /Falta a densidade: a ficha não a indica, e o volume foi convertido com 1 g\/cm³\. Indique-a no campo «Densidade»\.$/);
+  // "845" (queria 0,845) é recusado: nem 845 × 1000 l, nem a conta sem densidade.
+  await dens.fill("845");
+  assert.match(await texto(), /\nDensidade recusada — corrija-a \(ou apague-a\) para ver a situação face aos limiares\.$/);
+  assert.doesNotMatch(await texto(), /⬛|845 t|Falta a densidade/);
+  await dens.fill("0,845");
+  assert.match(await texto(), /⬛ 0,845 t ≤ 2 % do limiar/);
+  assert.doesNotMatch(await texto(), /Falta a densidade/);
+  // Uma quantidade recusada também não: a caixa não mostra a tonelagem anterior.
+  await qtd.fill("1.5");
+  assert.match(await texto(), /\nQuantidade recusada — corrija-a para ver a situação face aos limiares\.$/);
+  assert.doesNotMatch(await texto(), /⬛/);
+  await qtd.fill("");
+  await dens.fill("");
+  await diluente.locator('select[data-acao="unidade"]').selectOption("ton");
+  // Palavras de quem avalia, não de quem programa.
+  assert.doesNotMatch(await pagina.locator("body").innerText(), /sem API|vale o menor limiar|Parte 1 —/);
+});
+
 test("campos de números num Chromium em inglês (en-US): o mesmo texto, o mesmo valor", async () => {
   const ingles = await a.abrirBrowser(raiz, "en-US");
   try {
@@ -334,14 +361,14 @@ test("trocar P5c por P5a e desmarcar a única categoria", async () => {
   assert.match(await linha.innerText(), /Líquidos inflamáveis cat\. 1; cat\. 2\/3 mantidos acima do ponto de ebulição/);
   assert.match(await linha.innerText(), /Qinf 10 t · Qsup 50 t/);
   assert.match(await linha.locator(".motivo").innerText(), /^H226 .* \[manual\]$/);
-  assert.match(await caixaLimiar("tinta_azul.pdf").innerText(), /\(Parte 1 — P5a\) · Qinf 10 t · Qsup 50 t/);
+  assert.match(await caixaLimiar("tinta_azul.pdf").innerText(), /— categoria P5a da parte 1 · Qinf 10 t · Qsup 50 t/);
   // O foco volta ao controlo depois de a ficha ser redesenhada.
   assert.equal(await pagina.evaluate(() => document.activeElement.dataset.acao), "alternativa");
 
   await tinta.locator('select[data-acao="alternativa"]').selectOption("P5b");
   const motivo = await tinta.locator(".cat .motivo").first().innerText();
   assert.equal(motivo.split("[manual]").length, 2, motivo);
-  assert.match(await caixaLimiar("tinta_azul.pdf").innerText(), /\(Parte 1 — P5b\) · Qinf 50 t · Qsup 200 t/);
+  assert.match(await caixaLimiar("tinta_azul.pdf").innerText(), /— categoria P5b da parte 1 · Qinf 50 t · Qsup 200 t/);
 
   await tinta.locator('input[data-acao="categoria"]').uncheck();
   assert.equal(await tinta.locator(".prod-cab .badge").innerText(), "não Seveso");
@@ -447,6 +474,26 @@ test("a pasta escolhida no seletor é analisada logo; um pedido que falha deixa 
   const nomes = await textos("#tabelaDocs tbody td:first-child");
   assert.ok(nomes.includes("📄 sabao_neutro.pdf"), nomes.join());
   await pagina.selectOption("#filtroDocs", "");
+});
+
+test("progresso: enquanto uma ficha ainda se lê (como por OCR), nunca «restante ≈ 0 s»", async () => {
+  let soltar;
+  const presa = new Promise((r) => (soltar = r));
+  await pagina.route("**/api/analisar", async (rota) => {
+    if (rota.request().postDataJSON().ficheiro === "tinta_azul.pdf") await presa;
+    await rota.fallback();
+  });
+  await pagina.fill("#pasta", fds);
+  await pagina.click("#btnAnalisar");
+  // As outras seis acabam em centésimas de segundo; a presa fica em curso.
+  await pagina.waitForFunction(() => /^6\/7 /.test(document.getElementById("textoProgresso").textContent));
+  await pagina.waitForTimeout(2500);
+  const durante = await pagina.locator("#textoProgresso").innerText();
+  soltar();
+  await pagina.waitForFunction(() => !document.getElementById("btnAnalisar").disabled);
+  await pagina.unroute("**/api/analisar");
+  assert.match(durante, /— a processar: tinta_azul\.pdf · decorrido \d+ s · restante: a estimar…$/);
+  assert.match(await pagina.locator("#textoProgresso").innerText(), /^7\/7 \(100 %\)/);
 });
 
 test("PDF protegido por palavra-passe: a razão em português na lista de falhas e nos indícios", async () => {

@@ -61,6 +61,10 @@ test("cálculo: nível inferior e botões dos modelos das obrigações", async (
   assert.match(await pagina.locator("#nivelConhecido").innerText(), /«Nível inferior»/);
   const detalhe = await pagina.locator("#tabelaItens").innerText();
   assert.match(detalhe, /Diluente X-200\t17,4\t/);
+  // As notas escritas na ficha chegam à coluna das notas do resultado (e ao Excel, mais abaixo).
+  const linhaDiluente = pagina.locator("#tabelaItens tbody tr", { hasText: "Diluente X-200" });
+  assert.equal(await linhaDiluente.locator(".nota-utilizador").innerText(), "Nota: Tanque T-3 do parque de solventes");
+  assert.equal(await pagina.locator("#tabelaItens .nota-utilizador").count(), 1);
   assert.deepEqual(await pagina.locator("#obrigacoes button[data-modelo]").evaluateAll((bs) => bs.map((b) => b.dataset.modelo)),
     ["comunicacao", "ppag", "peis", "acidente"]);
   // Só as obrigações com modelo têm botão.

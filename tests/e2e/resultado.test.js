@@ -109,7 +109,7 @@ test("categoria e entrada acrescentadas à mão ficam na sessão e voltam numa n
   const motivos = await ficha("desengordurante.pdf").locator(".cat .motivo").allInnerTexts();
   assert.deepEqual(motivos, ["[manual] acrescentada pelo utilizador Retirar", "[manual] acrescentada pelo utilizador Retirar"]);
   assert.equal(await ficha("desengordurante.pdf").locator(".prod-cab .badge").innerText(), "SEVESO");
-  assert.match(await ficha("desengordurante.pdf").locator(".limiar-caixa").innerText(), /\(Parte 2 — entrada 22\) · Qinf 500 t/);
+  assert.match(await ficha("desengordurante.pdf").locator(".limiar-caixa").innerText(), /— entrada 22 da parte 2 \(substância designada\) · Qinf 500 t/);
   await quantidade("desengordurante.pdf").fill("10");
   await a.calcularEEsperar(pagina);
   assert.match(await pagina.locator("#tabelaItens").innerText(), /Desengordurante Z\t10\tParte 2 \(entrada 22\)/);
