@@ -86,7 +86,7 @@ ItensMontados MontarItens(const std::vector<Produto>& produtos) {
       r.avisos.push_back(nome + ": quantidade inválida (" +
                          NumeroSignificativosPT(p.Quantidade, 4) +
                          ") ignorada — considerado 0 t no cálculo.");
-    } else if (p.Quantidade == 0) {
+    } else if (p.Quantidade == 0 && !p.QuantidadeIndicada) {
       r.avisos.push_back(nome + ": quantidade não preenchida — considerado 0 t no cálculo.");
     }
     r.itens.push_back(std::move(item));

@@ -70,11 +70,17 @@ constexpr const char* kChaveEstabelecimento = "estabelecimento";
 void to_json(Json& j, const Produto& p) {
   j = p.Extracao;
   EscreverCampos(j, p, kCamposProduto);
+  // Fora da tabela: só aparece quando diz alguma coisa, um 0 escrito pelo utilizador.
+  if (p.QuantidadeIndicada && !(p.Quantidade > 0)) {
+    j["quantidadeIndicada"] = true;
+  }
 }
 
 void from_json(const Json& j, Produto& p) {
   from_json(j, p.Extracao);
   LerCampos(j, p, kCamposProduto);
+  LerMembro(j, "quantidadeIndicada", p.QuantidadeIndicada);
+  p.QuantidadeIndicada = p.QuantidadeIndicada || p.Quantidade > 0;
 }
 
 void to_json(Json& j, const PedidoCalculo& p) {

@@ -23,6 +23,11 @@ struct Produto {
   classify::Classificacao Classificacao;
   std::string TipoArmazenagem;
   double Quantidade = 0;
+  // O utilizador escreveu a quantidade: um 0 escrito é 0 t, e não uma quantidade
+  // por indicar. Invariante: verdadeiro sempre que Quantidade > 0. Em JSON,
+  // "quantidadeIndicada" só aparece com a quantidade 0 escrita; sem a chave
+  // (também nas sessões de antes), conta como indicada só uma quantidade > 0.
+  bool QuantidadeIndicada = false;
   std::string Unidade;
   std::optional<double> DensidadeManual;  // g/cm³; prevalece sobre a extraída quando > 0
   bool Incluir = false;

@@ -38,6 +38,7 @@ bool TemNumero(const std::vector<classify::CandidatoParte2>& lista, const std::s
 void Fundir(const Produto& guardado, Produto& p) {
   p.TipoArmazenagem = guardado.TipoArmazenagem;
   p.Quantidade = guardado.Quantidade;
+  p.QuantidadeIndicada = guardado.QuantidadeIndicada;
   p.DensidadeManual = guardado.DensidadeManual;
   p.Incluir = guardado.Incluir;
   p.ExcluirNota3 = guardado.ExcluirNota3;

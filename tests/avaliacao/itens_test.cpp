@@ -140,5 +140,15 @@ TEST(MontarItens, DensidadeEAvisos) {
   }
 }
 
+// Um 0 escrito é uma quantidade, não uma por preencher.
+TEST(MontarItens, ZeroEscritoNaoEQuantidadePorPreencher) {
+  Produto escrito = ProdutoH2("Escrito", 0, "ton");
+  escrito.QuantidadeIndicada = true;
+  ItensMontados r = MontarItens({escrito, ProdutoH2("Vazio", 0, "ton")});
+  EXPECT_EQ(
+      r.avisos,
+      (std::vector<std::string>{"Vazio: quantidade não preenchida — considerado 0 t no cálculo."}));
+}
+
 }  // namespace
 }  // namespace kaldro::avaliacao

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "comum/json.h"
 
 namespace kaldro::avaliacao {
@@ -32,6 +35,37 @@ TEST(Produto, JSONDaLinha) {
   EXPECT_EQ(volta["erro"], "e");
   EXPECT_FALSE(lido->Incluir);
   EXPECT_EQ(lido->Unidade, "");
+}
+
+// Um 0 escrito pelo utilizador é 0 t; sem a chave (as sessões de antes), um 0 é
+// uma quantidade por indicar.
+TEST(Produto, QuantidadeZeroEscritaDistinguidaDaPorIndicar) {
+  struct Caso {
+    std::string json;
+    double quantidade;
+    bool indicada;
+    std::optional<bool> chave_escrita;
+  };
+  const Caso casos[] = {
+      {R"({"quantidade":0,"quantidadeIndicada":true})", 0, true, true},
+      {R"({"quantidade":0,"quantidadeIndicada":false})", 0, false, std::nullopt},
+      {R"({"quantidade":0})", 0, false, std::nullopt},
+      {R"({})", 0, false, std::nullopt},
+      {R"({"quantidade":40000})", 40000, true, std::nullopt},
+      {R"({"quantidade":40000,"quantidadeIndicada":false})", 40000, true, std::nullopt},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.json);
+    auto lido = ConverterRegisto<Produto>(Json::parse(c.json));
+    ASSERT_TRUE(lido);
+    EXPECT_EQ(lido->Quantidade, c.quantidade);
+    EXPECT_EQ(lido->QuantidadeIndicada, c.indicada);
+    const Json volta = *lido;
+    EXPECT_EQ(volta.contains("quantidadeIndicada"), c.chave_escrita.has_value());
+    auto relido = ConverterRegisto<Produto>(volta);
+    ASSERT_TRUE(relido);
+    EXPECT_EQ(relido->QuantidadeIndicada, c.indicada);
+  }
 }
 
 }  // namespace

@@ -106,11 +106,9 @@ test("mudar a quantidade, calcular e comparar com o registo", async () => {
 });
 
 test("a exportação leva a folha «Alterações» contra o registo mais recente", async () => {
-  const nAlertas = sessao.alertas.length;
   await pagina.click("#btnExportar");
-  await pagina.waitForFunction(() => document.getElementById("girador").hidden);
-  for (let i = 0; i < 100 && sessao.alertas.length === nAlertas; i++) await pagina.waitForTimeout(100);
-  assert.match(sessao.alertas[nAlertas], /^Exportado:/);
+  await pagina.waitForFunction(() => document.getElementById("girador").hidden && !document.getElementById("exportacao").hidden);
+  assert.match(await pagina.locator("#exportacao").innerText(), /^Exportado\./);
   const pacote = a.lerPacote(path.join(fds, "kaldro_output", "Inventario_Seveso.xlsx"));
   const folhas = [...pacote.xml["xl/workbook.xml"].matchAll(/<sheet [^>]*name="([^"]+)"/g)].map((m) => m[1]);
   assert.deepEqual(folhas, ["Inventário", "Resumo", "Documentos", "Alterações"]);

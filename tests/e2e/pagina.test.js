@@ -116,7 +116,9 @@ test("números à portuguesa: aceites, recusados e a densidade fora do intervalo
     recusados: ["1.5", "0.845", "1,5,3", "1.000 000", "1.00", ",5", "1,", "1e3", "abc", "12 34", "-3", "1 000.5"]
       .map((t) => [t, lerNumeroPT(t).erro || null]),
     densidades: ["0", "0,0", "23", "23,01", "1.050", "22,6"].map((t) => [t, lerDensidadePT(t)]),
-    campo: [0.845, 1.5, 40000, 2, 1e-7].map(numCampo),
+    campo: [0.845, 1.5, 40000, 2, 1e-7, 1234567.25, 999, 1000].map(numCampo),
+    // O que a página escreve num campo volta a ler-se igual.
+    idaEVolta: [40000, 1234567.25, 0.845, 1e-7, 0, 1000.5].map((v) => lerNumeroPT(numCampo(v)).valor),
   }));
   assert.deepEqual(r.aceites, [["0,845", { valor: 0.845 }], ["1,5", { valor: 1.5 }], ["40.000", { valor: 40000 }],
     ["1 000,5", { valor: 1000.5 }], ["1.000,5", { valor: 1000.5 }], ["1\u00a0000", { valor: 1000 }], ["12", { valor: 12 }],
@@ -129,7 +131,8 @@ test("números à portuguesa: aceites, recusados e a densidade fora do intervalo
   const foraDoIntervalo = { erro: "Densidade fora do intervalo: indique um valor maior que 0 e até 23 g/cm³ (nenhum material conhecido é mais denso)." };
   assert.deepEqual(r.densidades, [["0", foraDoIntervalo], ["0,0", foraDoIntervalo], ["23", { valor: 23 }],
     ["23,01", foraDoIntervalo], ["1.050", foraDoIntervalo], ["22,6", { valor: 22.6 }]]);
-  assert.deepEqual(r.campo, ["0,845", "1,5", "40000", "2", "0,0000001"]);
+  assert.deepEqual(r.campo, ["0,845", "1,5", "40.000", "2", "0,0000001", "1.234.567,25", "999", "1.000"]);
+  assert.deepEqual(r.idaEVolta, [40000, 1234567.25, 0.845, 1e-7, 0, 1000.5]);
 });
 
 test("análise da pasta: progresso, falha de leitura, estado e fichas com as Seveso primeiro", async () => {
@@ -226,7 +229,9 @@ test("ficha: precedência da parte 2, origem dos limiares e as linhas da caixa d
     { q: 1, u: "ton", linha: /⬛ 1 t ≤ 2 % do limiar/, cor: "t-verde" },
     { q: 50, u: "ton", linha: /⬛ 50 t ≥ Qinf — abrangência direta de NÍVEL INFERIOR$/, cor: "t-vermelho" },
     { q: 200000, u: "kg", linha: /⬛ 200 t ≥ Qsup — abrangência direta de NÍVEL SUPERIOR$/, cor: "t-vermelho" },
-    { q: 0, u: "ton", linha: /Indique a quantidade máxima/, cor: "cinza" },
+    // Um 0 escrito é uma quantidade; só o campo vazio pede que se indique.
+    { q: 0, u: "ton", linha: /⬛ 0 t — quantidade máxima indicada como zero: não conta para os limiares$/, cor: "t-verde" },
+    { q: "", u: "ton", linha: /Indique a quantidade máxima/, cor: "cinza" },
   ];
   for (const c of casos) {
     await indicarQuantidade("diluente_x200.pdf", c.q, c.u);
@@ -474,6 +479,25 @@ test("a pasta escolhida no seletor é analisada logo; um pedido que falha deixa 
   const nomes = await textos("#tabelaDocs tbody td:first-child");
   assert.ok(nomes.includes("📄 sabao_neutro.pdf"), nomes.join());
   await pagina.selectOption("#filtroDocs", "");
+});
+
+test("valores repostos ao analisar de novo: números à portuguesa, e um 0 escrito continua 0", async () => {
+  const qtd = (ficheiro) => ficha(ficheiro).locator('input[data-acao="quantidade"]');
+  await indicarQuantidade("diluente_x200.pdf", "40.000", "kg");
+  await indicarQuantidade("biocida_aqua.pdf", "0", "ton");
+  await a.calcularEEsperar(pagina);  // guarda as escolhas na sessão da pasta
+  await a.analisarPasta(pagina, fds);
+  assert.equal(await qtd("diluente_x200.pdf").inputValue(), "40.000");
+  assert.equal(await qtd("biocida_aqua.pdf").inputValue(), "0");
+  assert.match(await caixaLimiar("biocida_aqua.pdf").innerText(), /⬛ 0 t — quantidade máxima indicada como zero/);
+  await a.calcularEEsperar(pagina);
+  // O 0 escrito é uma quantidade: nem ponto «sem quantidade» nem nota «não preenchida».
+  assert.doesNotMatch(await pagina.locator("#resultado").innerText(), /Biocida Aqua 10(»: produto Seveso sem quantidade|: quantidade não preenchida)/);
+  // Apagado, volta a ser uma quantidade por indicar.
+  await qtd("biocida_aqua.pdf").fill("");
+  await a.calcularEEsperar(pagina);
+  assert.match(await pagina.locator("#pontos").innerText(), /«Biocida Aqua 10»: produto Seveso sem quantidade/);
+  await qtd("diluente_x200.pdf").fill("");
 });
 
 test("progresso: enquanto uma ficha ainda se lê (como por OCR), nunca «restante ≈ 0 s»", async () => {

@@ -84,14 +84,15 @@ test("cálculo: nível inferior e botões dos modelos das obrigações", async (
   assert.equal(diluente.notas, "Tanque T-3 do parque de solventes");
 });
 
-test("exportação: alerta com os caminhos, livro Excel e FDS Seveso copiadas", async () => {
+test("exportação: os caminhos na página (sem alerta), livro Excel e FDS Seveso copiadas", async () => {
   const nAlertas = sessao.alertas.length;
   await pagina.click("#btnExportar");
-  await pagina.waitForFunction(() => document.getElementById("girador").hidden);
-  for (let i = 0; i < 100 && sessao.alertas.length === nAlertas; i++) await pagina.waitForTimeout(100);
+  await pagina.waitForFunction(() => document.getElementById("girador").hidden && !document.getElementById("exportacao").hidden);
   const saida = path.join(fds, "kaldro_output");
-  assert.equal(sessao.alertas[nAlertas], "Exportado:\n\nExcel: " + path.join(saida, "Inventario_Seveso.xlsx") +
-    "\nFDS Seveso copiadas para: " + path.join(saida, "fds_seveso") + " (4 ficheiros)");
+  assert.equal(await pagina.locator("#exportacao").innerText(), "Exportado.\nLivro Excel: " +
+    path.join(saida, "Inventario_Seveso.xlsx") + "\n4 FDS Seveso copiadas para: " + path.join(saida, "fds_seveso"));
+  assert.match(await pagina.locator("#exportacao").getAttribute("class"), /\bestado\b/);
+  assert.equal(sessao.alertas.length, nAlertas);
 
   const copiadas = fs.readdirSync(path.join(saida, "fds_seveso")).sort();
   assert.deepEqual(copiadas, ["biocida_aqua.pdf", "diluente_x200.pdf", "metanol_tecnico.pdf", "tinta_azul.pdf"]);
@@ -189,14 +190,13 @@ test("sessão que não pode ser guardada e FDS que já não existe: o cálculo e
     assert.equal(await pagina.locator("#avisoSessao").innerText(), "⚠ " + aviso);
     await a.capturar(pagina, "percurso-5-sessao-nao-guardada");
 
-    const nAlertas = sessao.alertas.length;
     await pagina.click("#btnExportar");
-    await pagina.waitForFunction(() => document.getElementById("girador").hidden);
-    for (let i = 0; i < 100 && sessao.alertas.length === nAlertas; i++) await pagina.waitForTimeout(100);
-    const alerta = sessao.alertas[nAlertas] || "";
-    assert.match(alerta, /^Exportado:\n/);
-    assert.ok(alerta.endsWith("\n\nFDS não copiadas (1):\n" + apagada + ": abrir " + path.join(exemplos, apagada) +
-      ": não encontrado\n\n" + aviso), alerta);
+    await pagina.waitForFunction(() => document.getElementById("girador").hidden && !document.getElementById("exportacao").hidden);
+    const caixa = await pagina.locator("#exportacao").innerText();
+    assert.match(caixa, /^Exportado\.\n/);
+    assert.ok(caixa.endsWith("\nFDS não copiadas (1):\n• " + apagada + ": abrir " + path.join(exemplos, apagada) +
+      ": não encontrado\n⚠ " + aviso), caixa);
+    assert.match(await pagina.locator("#exportacao").getAttribute("class"), /\baviso\b/);
   } finally {
     fs.rmSync(ficheiroSessao, { recursive: true, force: true });
     fs.renameSync(path.join(raiz, apagada), path.join(exemplos, apagada));
