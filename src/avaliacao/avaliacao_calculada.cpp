@@ -29,8 +29,10 @@ PendenciasDaAvaliacao ReunirPendencias(const std::vector<Produto>& produtos) {
     if (!ParticipaNoCalculo(p)) {
       continue;
     }
-    // As mesmas condições em que a montagem avisa que contou 0 t ou 1,0.
-    if (!std::isfinite(p.Quantidade) || !(p.Quantidade > 0)) {
+    // As mesmas condições em que a montagem avisa que contou 0 t ou 1,0: um 0
+    // escrito pelo utilizador é uma quantidade.
+    if (!std::isfinite(p.Quantidade) || p.Quantidade < 0 ||
+        (p.Quantidade == 0 && !p.QuantidadeIndicada)) {
       r.SemQuantidade.push_back(p.Extracao.NomeComercial);
     } else if (EmVolume(p) && !DensidadeEfetiva(p)) {
       r.DensidadeAssumida.push_back(p.Extracao.NomeComercial);
