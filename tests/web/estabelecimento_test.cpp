@@ -211,7 +211,8 @@ TEST(Estabelecimento, CamposDeFormaErradaAssinalados) {
       Json::parse(c.Get("/api/estabelecimento?pasta=" + pasta)->body).contains("camposInvalidos"));
 
   // Guardado antes de haver verificação: lê-se tal como está, assinalado.
-  ASSERT_TRUE(EscreverFicheiroAtomico(ficheiro, R"({"nome": "Fábrica Sul", "nipc": "123456780"})"));
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(
+      ficheiro, R"({"nome": "Fábrica Sul", "nipc": "123456780"})"));
   const Json lida = Json::parse(c.Get("/api/estabelecimento?pasta=" + pasta)->body);
   EXPECT_EQ(lida["estabelecimento"]["nipc"], "123456780");
   EXPECT_EQ(lida["camposInvalidos"].size(), 1u);
