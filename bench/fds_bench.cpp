@@ -16,7 +16,7 @@
 
 #include "apoio/pasta_temporaria.h"
 #include "apoio/sistema.h"
-#include "web/servidor.h"
+#include "web/servidor_teste.h"
 
 namespace {
 
@@ -60,13 +60,8 @@ int main() {
   }
   fs::resize_file(pdf, kTamanho);
 
-  web::Servidor servidor;
-  web::Configurar(servidor, web::Definicoes{});
-  const int porta = servidor.bind_to_any_port("127.0.0.1");
-  std::thread fio([&] { servidor.listen_after_bind(); });
-  while (!servidor.is_running()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  web::ServidorTeste servidor;
+  const int porta = servidor.Porta();
   const std::string consulta =
       "/api/fds?pasta=" + httplib::detail::encode_query_param(pasta.caminho().string()) +
       "&ficheiro=digitalizada.pdf";
@@ -93,8 +88,6 @@ int main() {
   const std::uint64_t inteiro = Pedir(porta, consulta, "");
   const long todo = teste::MemoriaMaximaKiB();
 
-  servidor.stop();
-  fio.join();
   std::printf("PDF de %.0f MiB; memória máxima antes dos pedidos: %.1f MiB\n",
               static_cast<double>(kTamanho) / (1 << 20), inicio / 1024.0);
   std::printf("razao_memoria_um_intervalo = %.4f (alvo ≤ 0,01)\n", Razao(inicio, um));

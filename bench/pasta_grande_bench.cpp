@@ -11,11 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "apoio/pasta_temporaria.h"
 #include "apoio/sistema.h"
-#include "web/servidor.h"
+#include "web/servidor_teste.h"
 
 namespace {
 
@@ -46,13 +45,8 @@ double Razao(long antes_kib, long depois_kib) {
 
 int main() {
   teste::PastaTemporaria pasta;
-  httplib::Server servidor;
-  web::Configurar(servidor, web::Definicoes{});
-  const int porta = servidor.bind_to_any_port("127.0.0.1");
-  std::thread fio([&] { servidor.listen_after_bind(); });
-  while (!servidor.is_running()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  web::ServidorTeste servidor;
+  const int porta = servidor.Porta();
   const std::string consulta =
       "?pasta=" + httplib::detail::encode_query_param(pasta.caminho().string());
   // Primeiros pedidos sem ficheiros põem de pé o que o servidor cria uma só vez.
@@ -90,7 +84,5 @@ int main() {
     antes = depois;
   }
   std::printf("razao_memoria_todos = %.4f (alvo ≤ 0,01)\n", Razao(inicio, antes));
-  servidor.stop();
-  fio.join();
   return falhas == 0 ? 0 : 1;
 }
