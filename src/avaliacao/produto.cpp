@@ -56,6 +56,9 @@ constexpr std::tuple kCamposProduto{
     CampoJSON{"incluir", &Produto::Incluir},
     CampoJSON{"excluirNota3", &Produto::ExcluirNota3},
     CampoJSON{"notas", &Produto::Notas},
+    // Só nas linhas em que o utilizador decidiu: as sessões de antes não as têm.
+    CampoJSON{"mesmaExistenciaQue", &Produto::MesmaExistenciaQue, SemValor::kOmitir},
+    CampoJSON{"existenciaPropria", &Produto::ExistenciaPropria, SemValor::kOmitir},
     CampoJSON{"erro", &Produto::Erro, SemValor::kOmitir},
 };
 

@@ -33,7 +33,15 @@ struct Produto {
   bool Incluir = false;
   bool ExcluirNota3 = false;
   std::string Notas;  // notas e justificação do utilizador
-  std::string Erro;   // texto de uma extração falhada
+  // O `ficheiro` de outra linha que descreve a mesma existência física (a mesma
+  // substância em duas fichas, uma cópia digitalizada): a quantidade conta uma
+  // só vez, na linha indicada, e esta fica na lista sem ser somada. Vazio quando
+  // a linha conta por si. Quem decide o que conta é avaliacao::Avaliar.
+  std::string MesmaExistenciaQue;
+  // O utilizador disse que esta ficha, parecida com outra, é uma existência à
+  // parte: conta, e deixa de ser um possível duplicado por decidir.
+  bool ExistenciaPropria = false;
+  std::string Erro;  // texto de uma extração falhada
 };
 
 // Como uma lista chegou num pedido. Uma lista vazia enviada como [] e uma

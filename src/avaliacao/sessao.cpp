@@ -43,6 +43,8 @@ void Fundir(const Produto& guardado, Produto& p) {
   p.Incluir = guardado.Incluir;
   p.ExcluirNota3 = guardado.ExcluirNota3;
   p.Notas = guardado.Notas;
+  p.MesmaExistenciaQue = guardado.MesmaExistenciaQue;
+  p.ExistenciaPropria = guardado.ExistenciaPropria;
   if (!guardado.Unidade.empty()) {
     p.Unidade = guardado.Unidade;
   }

@@ -224,6 +224,30 @@ TEST_F(SessaoTest, AplicarSessao) {
   EXPECT_EQ(Json(produtos[2]), Json(Fresco("A.pdf")));
 }
 
+// A decisão sobre fichas parecidas é do utilizador: volta numa nova análise, e
+// só as linhas decididas têm as chaves no ficheiro.
+TEST_F(SessaoTest, MesmaExistenciaVoltaNumaNovaAnalise) {
+  Produto a = Fresco("a.pdf");
+  a.ExistenciaPropria = true;
+  Produto b = Fresco("b.pdf");
+  b.MesmaExistenciaQue = "c.pdf";
+  ASSERT_TRUE(guardarSessao(pasta_, {a, b, Fresco("c.pdf")}));
+  const std::string bytes = plataforma::LerFicheiro(CaminhoSessao(pasta_)).value();
+  EXPECT_NE(bytes.find("\"mesmaExistenciaQue\": \"c.pdf\""), std::string::npos);
+  EXPECT_NE(bytes.find("\"existenciaPropria\": true"), std::string::npos);
+  EXPECT_EQ(bytes.find("mesmaExistenciaQue"), bytes.rfind("mesmaExistenciaQue"));
+  EXPECT_EQ(bytes.find("existenciaPropria"), bytes.rfind("existenciaPropria"));
+
+  std::vector<Produto> produtos = {Fresco("c.pdf"), Fresco("b.pdf"), Fresco("a.pdf")};
+  aplicarSessao(pasta_, produtos);
+  EXPECT_EQ(produtos[0].MesmaExistenciaQue, "");
+  EXPECT_FALSE(produtos[0].ExistenciaPropria);
+  EXPECT_EQ(produtos[1].MesmaExistenciaQue, "c.pdf");
+  EXPECT_FALSE(produtos[1].ExistenciaPropria);
+  EXPECT_EQ(produtos[2].MesmaExistenciaQue, "");
+  EXPECT_TRUE(produtos[2].ExistenciaPropria);
+}
+
 TEST_F(SessaoTest, AplicarSemSessaoLegivelNaoMuda) {
   std::vector<Produto> produtos = {Fresco("a.pdf")};
   const Json antes = produtos[0];
