@@ -36,7 +36,9 @@ if ! command -v makensis >/dev/null 2>&1; then
 fi
 
 arvore="$build/pacote/$nome"
-rm -rf "$build/pacote"
+# Só a árvore do pacote: a pasta de compilação desta regra (pacote/windows)
+# é onde o CMake a corre, e sem ela a compilação seguinte nem arranca.
+rm -rf "$arvore"
 mkdir -p "$arvore/third_party/windows/poppler/Library/bin" "$arvore/third_party/tesseract" \
   "$arvore/third_party/tessdata" "$arvore/LICENCAS" "$build/dist"
 

@@ -295,9 +295,12 @@ std::expected<Pega, Erro> ArrancarNaTarefa(const std::vector<std::string>& argv,
   if (!opcoes.ambiente.empty()) {
     ambiente = BlocoDeAmbiente(opcoes.ambiente);
   }
+  // Sem consola nenhuma (e não uma consola sem janela): o filho só escreve nos
+  // tubos que recebe, e uma consola escondida custa um conhost.exe por
+  // arranque — no Wine, um terço do tempo de cada ficha de texto.
   auto pi =
       Criar({argv, opcoes.pasta_trabalho, pontas.entrada, pontas.saida, pontas.erros,
-             CREATE_SUSPENDED | CREATE_NO_WINDOW, opcoes.ambiente.empty() ? nullptr : &ambiente});
+             CREATE_SUSPENDED | DETACHED_PROCESS, opcoes.ambiente.empty() ? nullptr : &ambiente});
   if (!pi) {
     return std::unexpected(pi.error());
   }
