@@ -116,7 +116,8 @@ std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
   folhas.reserve(4);
   folhas.push_back(ComLogoExcel(FolhaInventario(avaliacao, email)));
   folhas.push_back(ComLogoExcel(FolhaResumo(
-      avaliacao, email, FormatarHora(plataforma::HoraLocal(std::time(nullptr)), kFormatoDataHora),
+      avaliacao, email,
+      DataISOPorExtenso(FormatarHora(plataforma::HoraLocal(std::time(nullptr)), kFormatoDataHora)),
       estabelecimento)));
   folhas.push_back(ComLogoExcel(FolhaDocumentos(produtos)));
   if (auto alteracoes = FolhaDeAlteracoes(pasta, avaliacao)) {

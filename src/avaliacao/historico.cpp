@@ -45,6 +45,7 @@ historico::Avaliacao NovaAvaliacao(const std::vector<Produto>& produtos,
   historico::Avaliacao a;
   a.Versao = std::move(versao);
   a.Nota = std::move(nota);
+  a.Incompleta = calculada.Incompleta;
   a.Estabelecimento = estabelecimento;
   a.Inventario = ProdutosAvaliados(calculada);
   a.Obrigacoes = calculada.Obrigacoes;
@@ -56,7 +57,7 @@ historico::Avaliacao NovaAvaliacao(const std::vector<Produto>& produtos,
 }  // namespace
 
 historico::Situacao SituacaoDe(const AvaliacaoCalculada& avaliacao) {
-  return {avaliacao.Nivel, avaliacao.Somas, ProdutosAvaliados(avaliacao)};
+  return {avaliacao.Nivel, avaliacao.Somas, ProdutosAvaliados(avaliacao), avaliacao.Incompleta};
 }
 
 std::expected<Registo, Erro> RegistarAvaliacao(const std::string& pasta,
@@ -80,10 +81,10 @@ std::expected<Registo, Erro> RegistarAvaliacao(const std::string& pasta,
     // O registo que não se escreveu é uma falha do sistema, seja qual for a causa.
     return std::unexpected(Erro::Sistema("avaliação não registada: " + nome.error().mensagem));
   }
-  return Registo{
-      *nome,
-      {historico::DataDoRegisto(agora), avaliacao.Versao, avaliacao.Nota, avaliacao.Resultado.Nivel,
-       static_cast<int>(avaliacao.Inventario.size()), avaliacao.Resultado.Somas}};
+  return Registo{*nome,
+                 {historico::DataDoRegisto(agora), avaliacao.Versao, avaliacao.Nota,
+                  avaliacao.Resultado.Nivel, static_cast<int>(avaliacao.Inventario.size()),
+                  avaliacao.Resultado.Somas, avaliacao.Incompleta}};
 }
 
 std::expected<historico::AvaliacaoLida, Erro> AbrirAvaliacao(const std::string& pasta,

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "avaliacao/itens.h"
+#include "comum/datas.h"
 #include "comum/recursos.h"
 #include "comum/texto.h"
 #include "historico/arquivo.h"
@@ -412,7 +413,10 @@ Folha FolhaAlteracoes(std::string_view registo, const historico::ResumoAvaliacao
   };
   titulo({Texto(kTituloAlteracoes)});
   l.push_back({Texto("Registo"), Texto(historico::RegistoRelativo(registo))});
-  l.push_back({Texto("Data do registo"), Texto(resumo.Data)});
+  l.push_back({Texto("Data do registo"), Texto(DataISOPorExtenso(resumo.Data))});
+  if (resumo.Incompleta) {
+    l.push_back({Texto("Avaliação registada"), Texto("incompleta (o nível não era um veredicto)")});
+  }
   l.push_back({Texto("Nota"), Texto(resumo.Nota)});
   l.push_back({});
   cabecalho(Cabecalho({"", "Avaliação registada", "Cálculo exportado"}));

@@ -34,7 +34,7 @@ xlsxw::Folha FolhaInventario(const AvaliacaoCalculada& avaliacao, std::string_vi
 // O resultado do estabelecimento por blocos: a identificação do
 // `estabelecimento` (campos vazios em branco), o nível, os motivos, as somas,
 // as obrigações e as notas do cálculo (os avisos da montagem não entram no
-// livro). `data_hora` é o texto a mostrar em "Data" (ano-mês-dia
+// livro). `data_hora` é o texto a mostrar em "Data" (a data por extenso e as
 // horas:minutos, hora local de quem exporta).
 xlsxw::Folha FolhaResumo(const AvaliacaoCalculada& avaliacao, std::string_view email,
                          std::string_view data_hora, const Identificacao& estabelecimento);

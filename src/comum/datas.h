@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace kaldro {
 
@@ -19,5 +20,12 @@ std::string FormatarHora(const std::tm& hora, const char* formato);
 // O dia da hora decomposta como se escreve em português: "19 de dezembro de
 // 2026", "1 de março de 2025" (o dia sem zero à esquerda, o mês em minúsculas).
 std::string DataPorExtenso(const std::tm& hora);
+
+// Uma data guardada como texto ISO ("2026-12-19", "2026-12-19 14:03" ou
+// "2026-12-19 14:03:07", a forma dos registos e da sessão) escrita como a lê
+// quem a vê: "19 de dezembro de 2026", "19 de dezembro de 2026, 14:03" (os
+// segundos não interessam a ninguém). Um texto que não tem essa forma, ou uma
+// data que não existe, volta como veio: mostra-se o que está guardado.
+std::string DataISOPorExtenso(std::string_view iso);
 
 }  // namespace kaldro

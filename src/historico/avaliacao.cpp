@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "comum/datas.h"
 #include "comum/numeros.h"
 
 namespace kaldro::historico {
@@ -185,6 +186,7 @@ constexpr std::tuple kCamposResumoAvaliacao{
     CampoJSON{"nivel", &ResumoAvaliacao::Nivel},
     CampoJSON{"produtosSeveso", &ResumoAvaliacao::ProdutosSeveso},
     CampoJSON{"somas", &ResumoAvaliacao::Somas},
+    CampoJSON{"incompleta", &ResumoAvaliacao::Incompleta, SemValor::kOmitir},
 };
 
 }  // namespace
@@ -204,9 +206,13 @@ void from_json(const Json& j, ResumoAvaliacao& r) {
 }
 
 std::string Serializar(const Avaliacao& a) {
-  ResumoAvaliacao resumo{
-      a.Data,           a.Versao, a.Nota, a.Resultado.Nivel, static_cast<int>(a.Inventario.size()),
-      a.Resultado.Somas};
+  ResumoAvaliacao resumo{a.Data,
+                         a.Versao,
+                         a.Nota,
+                         a.Resultado.Nivel,
+                         static_cast<int>(a.Inventario.size()),
+                         a.Resultado.Somas,
+                         a.Incompleta};
   Json j = Json::object();
   j["formato"] = kFormato;
   j["resumo"] = resumo;
@@ -289,8 +295,14 @@ std::expected<std::optional<ResumoAvaliacao>, Erro> LerResumo(std::string_view i
   return std::optional<ResumoAvaliacao>(std::move(*resumo));
 }
 
+Json ResumoParaMostrar(const ResumoAvaliacao& r) {
+  Json j = r;
+  j["dataExtenso"] = DataISOPorExtenso(r.Data);
+  return j;
+}
+
 Situacao SituacaoDe(const AvaliacaoLida& a) {
-  return Situacao{a.Resumo.Nivel, a.Resumo.Somas, a.Inventario};
+  return Situacao{a.Resumo.Nivel, a.Resumo.Somas, a.Inventario, a.Resumo.Incompleta};
 }
 
 }  // namespace kaldro::historico

@@ -53,6 +53,7 @@ struct Situacao {
   std::string Nivel;
   std::vector<classify::SomaGrupo> Somas;
   std::vector<ProdutoAvaliado> Produtos;
+  bool Incompleta = false;  // o nível assentava no que faltava (avaliacao::Avaliar)
 };
 
 // O que a lista de avaliações mostra de cada uma.
@@ -63,6 +64,10 @@ struct ResumoAvaliacao {
   std::string Nivel;
   int ProdutosSeveso = 0;  // produtos que entraram no cálculo
   std::vector<classify::SomaGrupo> Somas;
+  // O nível registado não era um veredicto: faltavam quantidades, densidades
+  // ou fichas por ler. Em JSON "incompleta" só aparece verdadeiro; os registos
+  // de antes, sem a chave, leem-se como completos, como foram mostrados.
+  bool Incompleta = false;
 };
 
 // O instantâneo a escrever. `Produtos` são as linhas de produto já em JSON
@@ -72,6 +77,7 @@ struct Avaliacao {
   std::string Data;
   std::string Versao;
   std::string Nota;
+  bool Incompleta = false;
   Identificacao Estabelecimento;
   std::vector<ProdutoAvaliado> Inventario;
   classify::ResultadoEstabelecimento Resultado;
@@ -107,5 +113,9 @@ void to_json(Json& j, const ProdutoAvaliado& p);
 void from_json(const Json& j, ProdutoAvaliado& p);
 void to_json(Json& j, const ResumoAvaliacao& r);
 void from_json(const Json& j, ResumoAvaliacao& r);
+
+// O resumo como a página o mostra: o do ficheiro e, em "dataExtenso", a data
+// escrita em português ("19 de dezembro de 2026, 14:03"); a guardada fica ISO.
+Json ResumoParaMostrar(const ResumoAvaliacao& r);
 
 }  // namespace kaldro::historico

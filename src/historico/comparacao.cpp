@@ -136,6 +136,19 @@ void CompararNivel(const Situacao& antes, const Situacao& agora, Redator& r) {
            "O nível é a base do que foi comunicado à APA e das obrigações do operador.");
 }
 
+// Uma avaliação que passa a completa (ou deixa de o ser) muda o que o nível
+// vale, mesmo com os mesmos números: a densidade assumida como 1,0 e depois
+// indicada igual a 1,0 não mexe em nenhuma soma.
+void CompararCompletude(const Situacao& antes, const Situacao& agora, Redator& r) {
+  if (antes.Incompleta == agora.Incompleta) {
+    return;
+  }
+  r.Informar("Avaliação incompleta",
+             antes.Incompleta
+                 ? "A avaliação registada era incompleta; o cálculo atual já não o é."
+                 : "A avaliação registada estava completa; o cálculo atual é incompleto.");
+}
+
 std::vector<VariacaoSoma> VariacoesDasSomas(const Situacao& antes, const Situacao& agora) {
   std::vector<VariacaoSoma> v;
   auto procurar = [&v](const std::string& grupo) -> VariacaoSoma& {
@@ -314,10 +327,13 @@ Comparacao Comparar(const Situacao& antes, const Situacao& agora) {
   Comparacao c;
   c.NivelAntes = antes.Nivel;
   c.NivelAgora = agora.Nivel;
+  c.IncompletaAntes = antes.Incompleta;
+  c.IncompletaAgora = agora.Incompleta;
   c.Somas = VariacoesDasSomas(antes, agora);
 
   Redator r;
   CompararNivel(antes, agora, r);
+  CompararCompletude(antes, agora, r);
   for (const VariacaoSoma& s : c.Somas) {
     CompararSoma(s.Grupo, "inferior", s.InfAntes, s.InfAgora, r);
     CompararSoma(s.Grupo, "superior", s.SupAntes, s.SupAgora, r);
@@ -363,6 +379,8 @@ constexpr std::tuple kCamposAlteracao{
 constexpr std::tuple kCamposComparacao{
     CampoJSON{"nivelAntes", &Comparacao::NivelAntes},
     CampoJSON{"nivelAgora", &Comparacao::NivelAgora},
+    CampoJSON{"incompletaAntes", &Comparacao::IncompletaAntes},
+    CampoJSON{"incompletaAgora", &Comparacao::IncompletaAgora},
     CampoJSON{"somas", &Comparacao::Somas},
     CampoJSON{"alteracoes", &Comparacao::Alteracoes},
 };

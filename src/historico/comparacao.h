@@ -46,6 +46,8 @@ struct Alteracao {
 struct Comparacao {
   std::string NivelAntes;
   std::string NivelAgora;
+  bool IncompletaAntes = false;  // cada nível assentava no que faltava
+  bool IncompletaAgora = false;
   std::vector<VariacaoSoma> Somas;
   std::vector<Alteracao> Alteracoes;  // nível, somas, produtos, categorias, entradas
 };

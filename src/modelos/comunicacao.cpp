@@ -1,5 +1,6 @@
 // Comunicação do operador (artigo 14.º) e política de prevenção de acidentes
 // graves (artigo 16.º do DL 150/2015).
+#include "comum/datas.h"
 #include "modelos/blocos.h"
 #include "modelos/modelos.h"
 
@@ -26,15 +27,15 @@ void AvaliacaoDeReferencia(docxw::Doc& doc, const AvaliacaoDeBase& base) {
     return;
   }
   if (!base.Registo.empty()) {
-    doc.Paragrafo("Avaliação de referência: a avaliação de abrangência registada em " + base.Data +
-                  " (" + base.Registo +
+    doc.Paragrafo("Avaliação de referência: a avaliação de abrangência registada em " +
+                  DataISOPorExtenso(base.Data) + " (" + base.Registo +
                   "), a que correspondem o enquadramento e o inventário acima.");
     return;
   }
-  std::string frase = "Avaliação de referência: o cálculo de abrangência de " + base.Data +
-                      ", ainda não registado no KALDRO";
+  std::string frase = "Avaliação de referência: o cálculo de abrangência de " +
+                      DataISOPorExtenso(base.Data) + ", ainda não registado no KALDRO";
   if (!base.UltimoRegisto.empty()) {
-    frase += "; difere da avaliação registada em " + base.UltimoRegisto +
+    frase += "; difere da avaliação registada em " + DataISOPorExtenso(base.UltimoRegisto) +
              " (ver «Comparar com…» na página ou a folha «Alterações» do inventário exportado)";
   }
   doc.Paragrafo(frase + ".");

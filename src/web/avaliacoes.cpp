@@ -6,6 +6,7 @@
 
 #include "avaliacao/pasta.h"
 #include "historico/arquivo.h"
+#include "historico/avaliacao.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
 
@@ -24,7 +25,7 @@ void handleAvaliacoes(const Definicoes&, const httplib::Request& req, httplib::R
   }
   Json avaliacoes = Json::array();
   for (const historico::EntradaLista& e : *lista) {
-    Json j = e.Resumo ? Json(*e.Resumo) : Json::object();
+    Json j = e.Resumo ? historico::ResumoParaMostrar(*e.Resumo) : Json::object();
     j["nome"] = e.Nome;
     if (!e.Resumo) {
       j["erro"] = e.Erro;

@@ -21,7 +21,7 @@ void handleComparar(const Definicoes&, const httplib::Request& req, httplib::Res
     EscreverErro(res, comparado.error());
     return;
   }
-  Json registo = comparado->resumo;
+  Json registo = historico::ResumoParaMostrar(comparado->resumo);
   registo["nome"] = comparado->nome;
   Json resposta = Json::object();
   resposta["avaliacao"] = std::move(registo);

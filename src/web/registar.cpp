@@ -46,7 +46,7 @@ void handleRegistar(const Definicoes&, const httplib::Request& req, httplib::Res
   Json resposta = Json::object();
   resposta["avaliacao"] = registo->nome;
   resposta["ficheiro"] = historico::RegistoRelativo(registo->nome);
-  resposta["resumo"] = registo->resumo;
+  resposta["resumo"] = historico::ResumoParaMostrar(registo->resumo);
   EscreverJSON(res, resposta);
 }
 

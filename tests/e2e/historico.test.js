@@ -70,7 +70,10 @@ test("registar duas vezes: dois ficheiros novos, listados do mais recente para o
 
   const linhas = await linhasAvaliacoes();
   assert.equal(linhas.length, 2);
-  assert.match(linhas[1], /^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\tNão abrangido\t4\t0,2 · 0,02\t0,2 · 0,02\t0 · 0\tcomunicada à APA em março$/);
+  // A data por extenso (guardada ISO) e o nível que não era um veredicto marcado como tal.
+  assert.equal(registo.resumo.incompleta, true);
+  assert.match(registo.resumo.data, /^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/);
+  assert.match(linhas[1], /^\d{1,2} de [a-zç]+ de \d{4}, \d\d:\d\d\tNão abrangido \(avaliação incompleta\)\t4\t0,2 · 0,02\t0,2 · 0,02\t0 · 0\tcomunicada à APA em março$/);
   await a.capturar(pagina, "historico-1-registadas");
 });
 
@@ -93,13 +96,14 @@ test("mudar a quantidade, calcular e comparar com o registo", async () => {
   await pagina.selectOption("#selComparar", opcoes[1]);
   await pagina.click("#btnComparar");
   await pagina.locator("#tituloComparacao").waitFor();
-  assert.equal(await pagina.locator("#nivelComparado").innerText(), "Nível: «Não abrangido» → «Nível inferior»");
+  assert.equal(await pagina.locator("#nivelComparado").innerText(),
+    "Nível: «Não abrangido» → «Nível inferior» (avaliação registada incompleta, agora incompleta)");
   const marcadas = await pagina.locator("#alteracoesMarcadas li").allInnerTexts();
   assert.equal(marcadas[0], "O nível passou de «Não abrangido» para «Nível inferior».\nO nível é a base do que foi comunicado à APA e das obrigações do operador.");
   assert.ok(marcadas.some((t) => t.startsWith("«Metanol Técnico» (metanol_tecnico.pdf) atinge agora o limiar inferior: 600 t para um limiar de 500 t.")), marcadas.join("\n"));
   const informacao = await pagina.locator("#alteracoesInformacao li").allInnerTexts();
   assert.ok(informacao.includes("«Metanol Técnico» (metanol_tecnico.pdf): 100 t → 600 t (+500 %)."), informacao.join("\n"));
-  assert.match(await pagina.locator("#tituloComparacao").innerText(), /^Alterações desde a avaliação registada em \d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/);
+  assert.match(await pagina.locator("#tituloComparacao").innerText(), /^Alterações desde a avaliação registada em \d{1,2} de [a-zç]+ de \d{4}, \d\d:\d\d$/);
   await a.capturar(pagina, "historico-2-comparacao");
   fs.mkdirSync(a.ARTEFACTOS, { recursive: true });
   await pagina.locator("#historico").screenshot({ path: path.join(a.ARTEFACTOS, "historico-3-seccao.png") });

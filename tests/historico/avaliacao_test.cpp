@@ -43,6 +43,25 @@ TEST(Avaliacao, VoltaInteira) {
   EXPECT_EQ(lida->Documento["obrigacoes"][0]["modelo"], "comunicacao");
 }
 
+// Os registos de antes não têm a chave e leem-se como completos; um registo
+// incompleto di-lo no resumo, que é o que a lista lê.
+TEST(Avaliacao, IncompletaNoResumo) {
+  Avaliacao a = Exemplo();
+  EXPECT_EQ(Serializar(a).find("incompleta"), std::string::npos);
+  a.Incompleta = true;
+  const std::string texto = Serializar(a);
+  auto lida = Ler(texto);
+  ASSERT_TRUE(lida) << lida.error().mensagem;
+  EXPECT_TRUE(lida->Resumo.Incompleta);
+  EXPECT_TRUE(SituacaoDe(*lida).Incompleta);
+  auto resumo = LerResumo(texto.substr(0, texto.find("\"estabelecimento\"")), false);
+  ASSERT_TRUE(resumo && *resumo);
+  EXPECT_TRUE((*resumo)->Incompleta);
+  const Json mostrar = ResumoParaMostrar((*resumo).value());
+  EXPECT_EQ(mostrar["dataExtenso"], "15 de dezembro de 2026, 13:45");
+  EXPECT_EQ(mostrar["data"], "2026-12-15 13:45:02");
+}
+
 std::string TrocarResumo(std::string texto, const std::string& por) {
   const std::string de = "\"resumo\": {";
   return texto.replace(texto.find(de), de.size(), por);

@@ -55,6 +55,11 @@ TEST(Comparar, Casos) {
       {"produto retirado sem perder a categoria",
        [](Situacao& s) { s.Produtos.pop_back(); },
        {"· Produto retirado: «Tolueno» (tolueno.pdf), CAS 108-88-3: tinha 10 t, categorias P5c."}},
+      // Os mesmos números, mas o nível de agora assenta no que falta.
+      {"cálculo atual incompleto",
+       [](Situacao& s) { s.Incompleta = true; },
+       {"· Avaliação incompleta: A avaliação registada estava completa; o cálculo atual é "
+        "incompleto."}},
       {"quantidade sobe",
        [](Situacao& s) { s.Produtos[0].QuantidadeTon = 125; },
        {"· Quantidade: «Gasóleo» (gasoleo.pdf): 100 t → 125 t (+25 %)."}},

@@ -392,18 +392,18 @@ TEST(GerarComunicacao, AvaliacaoDeReferencia) {
   const Caso casos[] = {
       {{}, "", false},
       {{"2026-12-15 13:45:02", "kaldro_output/historico/2026-12-15_134502.json", ""},
-       "Avaliação de referência: a avaliação de abrangência registada em 2026-12-15 13:45:02 "
-       "(kaldro_output/historico/2026-12-15_134502.json), a que correspondem o enquadramento e o "
+       "Avaliação de referência: a avaliação de abrangência registada em 15 de dezembro de "
+       "2026, 13:45 (kaldro_output/historico/2026-12-15_134502.json), a que correspondem o enquadramento e o "
        "inventário acima.",
        false},
       {{"2026-12-15 14:02:10", "", ""},
-       "Avaliação de referência: o cálculo de abrangência de 2026-12-15 14:02:10, ainda não "
-       "registado no KALDRO.",
+       "Avaliação de referência: o cálculo de abrangência de 15 de dezembro de 2026, 14:02, "
+       "ainda não registado no KALDRO.",
        true},
       {{"2026-12-15 14:02:10", "", "2026-12-15 13:45:02"},
-       "Avaliação de referência: o cálculo de abrangência de 2026-12-15 14:02:10, ainda não "
-       "registado no KALDRO; difere da avaliação registada em 2026-12-15 13:45:02 (ver «Comparar "
-       "com…» na página ou a folha «Alterações» do inventário exportado).",
+       "Avaliação de referência: o cálculo de abrangência de 15 de dezembro de 2026, 14:02, "
+       "ainda não registado no KALDRO; difere da avaliação registada em 15 de dezembro de 2026, "
+       "13:45 (ver «Comparar com…» na página ou a folha «Alterações» do inventário exportado).",
        true},
   };
   for (const Caso& caso : casos) {

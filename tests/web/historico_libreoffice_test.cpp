@@ -78,7 +78,7 @@ TEST(AlteracoesNoLibreOffice, FolhaLidaComoFoiEscrita) {
   };
   EXPECT_EQ(celula(3, 0), "Alterações desde a avaliação registada");
   EXPECT_EQ(celula(4, 1), "kaldro_output/historico/" + registo["avaliacao"].get<std::string>());
-  EXPECT_EQ(celula(5, 1), registo["resumo"]["data"]);
+  EXPECT_EQ(celula(5, 1), registo["resumo"]["dataExtenso"]);
   EXPECT_EQ(celula(6, 1), "comunicada à APA");
   EXPECT_EQ(celula(9, 0) + " | " + celula(9, 1) + " | " + celula(9, 2),
             "Nível | Não abrangido | Nível inferior");

@@ -12,6 +12,7 @@
 
 #include "apoio/pasta_temporaria.h"
 #include "avaliacao/produto.h"
+#include "comum/datas.h"
 #include "comum/json.h"
 #include "comum/zip.h"
 #include "modelos/leitor_docx.h"
@@ -121,6 +122,35 @@ TEST_F(HistoricoTest, RegistarListarAbrirEComparar) {
                         "«Gasóleo» (gasoleo.pdf): 3\u00A0000 t → 3\u00A0600 t (+20 %)."}));
   // Os registos ficam como estavam.
   EXPECT_EQ(ObterJSON("/api/avaliacao", {{"pasta", Pasta()}, {"nome", nome}}), uma);
+}
+
+// Um nível que assentava numa quantidade por indicar fica registado como tal,
+// e a lista e a comparação dizem-no; a data chega à página por extenso.
+TEST_F(HistoricoTest, RegistoDeUmaAvaliacaoIncompleta) {
+  Calcular(0);
+  auto registo = Registar("");
+  ASSERT_TRUE(registo);
+  ASSERT_EQ(registo->status, 200) << registo->body;
+  const Json resposta = DescodificarJSON(registo->body).value();
+  EXPECT_EQ(resposta["resumo"]["incompleta"], true);
+  const std::string nome = resposta["avaliacao"];
+  const Json lida = ObterJSON("/api/avaliacao", {{"pasta", Pasta()}, {"nome", nome}});
+  EXPECT_EQ(lida["avaliacao"]["resumo"]["incompleta"], true);
+  EXPECT_FALSE(lida["avaliacao"]["resumo"].contains("dataExtenso"));
+
+  Json lista = ObterJSON("/api/avaliacoes", {{"pasta", Pasta()}})["avaliacoes"];
+  ASSERT_EQ(lista.size(), 1u);
+  EXPECT_EQ(lista[0]["incompleta"], true);
+  EXPECT_EQ(lista[0]["dataExtenso"], DataISOPorExtenso(lista[0]["data"].get<std::string>()));
+  EXPECT_NE(lista[0]["dataExtenso"], lista[0]["data"]);
+
+  Calcular(3000);
+  Json c = ObterJSON("/api/comparar", {{"pasta", Pasta()}, {"avaliacao", nome}})["comparacao"];
+  EXPECT_EQ(c["incompletaAntes"], true);
+  EXPECT_EQ(c["incompletaAgora"], false);
+  EXPECT_EQ(c["alteracoes"][1]["texto"],
+            "A avaliação registada era incompleta; o cálculo atual já não o é.")
+      << c.dump();
 }
 
 TEST_F(HistoricoTest, NomesHostisEDanificadosRecusados) {
@@ -269,7 +299,7 @@ TEST_F(HistoricoTest, ExportacaoEComunicacaoFalamDoRegisto) {
 
   auto registo = Registar("primeira");
   const std::string nome = DescodificarJSON(registo->body).value()["avaliacao"];
-  const std::string data = DescodificarJSON(registo->body).value()["resumo"]["data"];
+  const std::string data = DescodificarJSON(registo->body).value()["resumo"]["dataExtenso"];
   EXPECT_EQ(referencia(), "Avaliação de referência: a avaliação de abrangência registada em " +
                               data + " (kaldro_output/historico/" + nome +
                               "), a que correspondem o enquadramento e o inventário acima.");
