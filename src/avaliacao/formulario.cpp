@@ -92,6 +92,11 @@ formapa::Linha MontarLinha(const Produto& p, const classify::ItemEntrada& item,
 DadosFormulario MontarFormulario(const AvaliacaoCalculada& avaliacao) {
   DadosFormulario d;
   d.resumo.Nivel = avaliacao.Nivel;
+  if (avaliacao.Incompleta) {
+    d.observacao = "⚠ Nota do KALDRO — " + TextoIncompleta(avaliacao) +
+                   " Este formulário não deve ser enviado à APA antes de se indicar o que falta "
+                   "e de o gerar de novo.";
+  }
   for (const classify::SomaGrupo& s : avaliacao.Somas) {
     if (auto letra = LetraDoGrupo(s.Grupo)) {
       d.resumo.SomaInf[*letra] = s.Inf;
@@ -124,8 +129,8 @@ std::expected<std::string, Erro> GerarFormulario(const std::string& pasta) {
         " produtos Seveso incluídos — retire do cálculo os que não devem constar."));
   }
   std::string livro;
-  auto preenchido =
-      formapa::Preencher(livro, dados.linhas, dados.resumo, CarregarEstabelecimento(pasta));
+  auto preenchido = formapa::Preencher(livro, dados.linhas, dados.resumo,
+                                       CarregarEstabelecimento(pasta), dados.observacao);
   if (!preenchido) {
     plataforma::Registar("erro a preencher formulário APA: " + preenchido.error().mensagem);
     return std::unexpected(

@@ -17,6 +17,9 @@ namespace kaldro::avaliacao {
 struct DadosFormulario {
   std::vector<formapa::Linha> linhas;  // uma por produto participante, pela ordem
   formapa::ResumoPrograma resumo;
+  // Vazia numa avaliação completa; numa incompleta, o que falta e o nível com o
+  // que é conhecido, para que o formulário não passe por um veredicto.
+  std::string observacao;
 };
 
 // Uma linha por produto que participa no cálculo, com os números que a

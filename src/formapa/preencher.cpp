@@ -185,6 +185,42 @@ std::string PreencherIdentificacao(std::string_view xml,
   return r;
 }
 
+// A observação numa linha própria do inventário, com o estilo das instruções de
+// preenchimento (o da célula B4) para se ler como parte do cabeçalho da folha.
+std::expected<std::string, Erro> EscreverObservacao(std::string_view xml,
+                                                    std::string_view observacao) {
+  const std::string linha = std::to_string(kLinhaObservacao);
+  const std::string folha = "folha \"" + std::string(kFolhaInventario) + "\"";
+  std::string estilo;
+  for (std::size_t pos = 0; auto c = ProximaCelula(xml, pos);) {
+    pos = c->inicio + c->texto.size();
+    if (c->coluna == "B" && c->linha == "4") {
+      estilo = ParteEstilo(c->atributos);
+      break;
+    }
+  }
+  std::optional<std::size_t> depois;
+  for (std::size_t pos = 0; auto l = ProximaLinha(xml, pos);) {
+    pos = l->inicio + l->texto.size();
+    if (l->numero == kLinhaObservacao) {
+      return std::unexpected(Erro::Sistema("a linha " + linha + " da " + folha + " está ocupada"));
+    }
+    if (l->numero > kLinhaObservacao) {
+      depois = l->inicio;
+      break;
+    }
+  }
+  if (!depois) {
+    return std::unexpected(Erro::Sistema(folha + " sem linhas depois da " + linha));
+  }
+  std::string r(xml.substr(0, *depois));
+  r += "<row r=\"" + linha + "\"><c r=\"B" + linha + "\"" + estilo +
+       " t=\"inlineStr\"><is><t xml:space=\"preserve\">" +
+       EscaparXML(ooxml::CortarParaCelula(observacao)) + "</t></is></c></row>";
+  r.append(xml.substr(*depois));
+  return r;
+}
+
 }  // namespace
 
 ValoresCelulas ValoresLinha(const Linha& linha, const Tabelas& tabelas) {
@@ -325,7 +361,8 @@ std::expected<std::string, Erro> PreencherFolha(std::string_view xml,
 
 std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linha>& linhas,
                                     const std::optional<ResumoPrograma>& resumo,
-                                    const Identificacao& identificacao) {
+                                    const Identificacao& identificacao,
+                                    std::string_view observacao) {
   if (linhas.empty()) {
     return std::unexpected(Erro::Sistema("sem produtos para preencher no formulário"));
   }
@@ -372,6 +409,13 @@ std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linh
       return std::unexpected(r.error());
     }
     alteradas.insert("xl/styles.xml");
+  }
+  if (!observacao.empty()) {
+    auto com_observacao = EscreverObservacao(*nova_folha, observacao);
+    if (!com_observacao) {
+      return std::unexpected(com_observacao.error());
+    }
+    nova_folha = std::move(*com_observacao);
   }
   inventario = std::move(*nova_folha);
   backoffice = std::move(*novo_backoffice);

@@ -22,14 +22,22 @@ namespace kaldro::formapa {
 
 inline constexpr std::string_view kFolhaIdentificacao = "I. e II. Formulário - dados";
 
+// Linha da folha "III. Inventário" onde vai a observação: a primeira em branco
+// depois das instruções de preenchimento e antes do enquadramento, dentro da
+// área impressa (o formulário não tem um campo de observações).
+inline constexpr int kLinhaObservacao = 8;
+
 // Escreve o livro preenchido no fim de `destino`. Sem `resumo` nada é comparado
 // nem destacado. Os campos preenchidos de `identificacao` vão para a folha de
-// identificação, quando o livro a tem. Falha sem linhas, com mais de 1100, com um
-// template ilegível ou com uma folha sem as células esperadas; em falha nada é
-// escrito em `destino`.
+// identificação, quando o livro a tem. Uma `observacao` não vazia fica na célula
+// B da kLinhaObservacao do inventário, à frente das linhas, fora de qualquer
+// fórmula. Falha sem linhas, com mais de 1100, com um template ilegível, com uma
+// folha sem as células esperadas ou com a linha da observação já ocupada; em
+// falha nada é escrito em `destino`.
 std::expected<void, Erro> Preencher(std::string& destino, const std::vector<Linha>& linhas,
                                     const std::optional<ResumoPrograma>& resumo,
-                                    const Identificacao& identificacao = {});
+                                    const Identificacao& identificacao = {},
+                                    std::string_view observacao = {});
 
 // Valor de uma célula de entrada (B a K): vazia, número ou texto.
 using ValorCelula = std::variant<std::monostate, double, std::string>;

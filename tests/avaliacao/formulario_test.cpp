@@ -16,6 +16,20 @@ namespace {
 using teste::Categoria;
 using teste::Relevante;
 
+// O formulário de uma avaliação incompleta di-lo; o de uma completa não leva nota.
+TEST(MontarFormulario, ObservacaoDaAvaliacaoIncompleta) {
+  Produto com = Relevante("Tóxico", 100, {Categoria("H2", 50, 200)});
+  Produto sem = Relevante("Sem quantidade", 0, {Categoria("P5c", 5000, 50000)});
+  const std::vector<Produto> completa = {com};
+  EXPECT_EQ(MontarFormulario(Avaliar(completa)).observacao, "");
+  const std::vector<Produto> incompleta = {com, sem};
+  EXPECT_EQ(MontarFormulario(Avaliar(incompleta)).observacao,
+            "⚠ Nota do KALDRO — Avaliação incompleta: 1 produto Seveso sem quantidade (sem "
+            "quantidade: Sem quantidade). Com o que é conhecido, o nível seria «Nível inferior». "
+            "Este formulário não deve ser enviado à APA antes de se indicar o que falta e de o "
+            "gerar de novo.");
+}
+
 TEST(MontarFormulario, LinhasENumerosDoServico) {
   Produto h = Relevante("Tóxico", 100, {Categoria("H2", 50, 200), Categoria("H3", 50, 200)});
   h.Extracao.ClassesPerigo.clear();

@@ -42,7 +42,12 @@ Linha Produto(std::string nome, double q, std::string h, std::string p = "", std
 struct Livro {
   const char* nome;
   std::vector<Linha> linhas;
+  std::string observacao = {};
 };
+
+constexpr const char* kObservacao =
+    "⚠ Nota do KALDRO — Avaliação incompleta: 1 produto Seveso sem quantidade (sem quantidade: "
+    "Sem quantidade). Com o que é conhecido, o nível seria «Nível inferior».";
 
 std::vector<Livro> Livros() {
   LinhaPrograma sem_fracoes;  // produto excluído pela regra dos 2 % no serviço
@@ -68,7 +73,7 @@ std::vector<Livro> Livros() {
            Produto("A & <B> \"c\"", 1e-5, "H3"),
            Produto("Grande", 1.5e6, "", "", "E1"),
        }},
-      {"h2", {Produto("Ácido H2", 100, "H2")}},
+      {"h2", {Produto("Ácido H2", 100, "H2")}, kObservacao},
       {"adicao", {Produto("Solvente A", 3000, "", "P5c"), Produto("Solvente B", 2500, "", "P5c")}},
       {"superior", {Produto("Tóxico", 300, "H2"), Produto("Inflamável", 4999.9, "", "P5c")}},
   };
@@ -137,7 +142,8 @@ TEST(FormularioNoLibreOffice, RecalculaOsMesmosValores) {
                                    (pasta / "lo").string()};
   for (const Livro& livro : livros) {
     std::string bytes;
-    auto r = Preencher(bytes, livro.linhas, ResumoPrograma{"Não abrangido", {}, {}});
+    auto r = Preencher(bytes, livro.linhas, ResumoPrograma{"Não abrangido", {}, {}}, {},
+                       livro.observacao);
     ASSERT_TRUE(r) << livro.nome << ": " << r.error().mensagem;
     auto pacote = PacoteAberto::Abrir(std::as_bytes(std::span(bytes.data(), bytes.size())));
     ASSERT_TRUE(pacote);
@@ -172,6 +178,13 @@ TEST(FormularioNoLibreOffice, RecalculaOsMesmosValores) {
     const auto lo_inv = CelulasDaFolha(calculado, "III. Inventário");
     const auto lo_bo = CelulasDaFolha(calculado, "Backoffice");
 
+    // A observação fica onde foi escrita e não mexe em nenhuma fórmula (as
+    // comparações abaixo são as de todos os livros).
+    if (!livro.observacao.empty()) {
+      EXPECT_EQ(lo_inv.at("B" + std::to_string(kLinhaObservacao)), livro.observacao);
+    } else {
+      EXPECT_FALSE(lo_inv.contains("B" + std::to_string(kLinhaObservacao)));
+    }
     // Os produtos entraram na folha.
     for (std::size_t i = 0; i < livro.linhas.size(); ++i) {
       const std::string ref = "B" + std::to_string(22 + i);
@@ -213,7 +226,7 @@ TEST(FormularioNoLibreOffice, ImprimeSoAsLinhasPreenchidas) {
   const fs::path& pasta = temporaria.caminho();
   const std::vector<Linha> linhas = Livros()[0].linhas;
   std::string bytes;
-  ASSERT_TRUE(Preencher(bytes, linhas, std::nullopt));
+  ASSERT_TRUE(Preencher(bytes, linhas, std::nullopt, {}, kObservacao));
   ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(pasta / "formulario.xlsx", bytes));
   auto corrida = plataforma::Executar(
       {soffice->string(), "-env:UserInstallation=file://" + (pasta / "perfil").string(),
@@ -236,6 +249,10 @@ TEST(FormularioNoLibreOffice, ImprimeSoAsLinhasPreenchidas) {
   for (const std::string& pagina : paginas) {
     if (pagina.find(linhas.front().Produto) == std::string::npos) {
       continue;
+    }
+    // A observação é impressa com o cabeçalho da folha, na primeira página.
+    if (do_inventario == 0) {
+      EXPECT_NE(pagina.find("Nota do KALDRO — Avaliação incompleta"), std::string::npos) << pagina;
     }
     ++do_inventario;
     EXPECT_NE(pagina.find("Identificação"), std::string::npos) << pagina;

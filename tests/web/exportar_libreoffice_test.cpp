@@ -176,7 +176,8 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
 
   // A data e hora da exportação é a única coisa que não se reconstrói.
   const std::string data_hora = Celula(resumo, 4, 1);
-  EXPECT_TRUE(RE2::FullMatch(data_hora, R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2})")) << data_hora;
+  EXPECT_TRUE(RE2::FullMatch(data_hora, R"(\d{1,2} de [a-zç]+ de \d{4}, \d{2}:\d{2})"))
+      << data_hora;
 
   const auto calculada = avaliacao::Avaliar(produtos);
   ASSERT_FALSE(avaliacao::ResultadoDe(calculada).Itens.empty());
