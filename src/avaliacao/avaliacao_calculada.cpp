@@ -1,5 +1,6 @@
 #include "avaliacao/avaliacao_calculada.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <utility>
@@ -15,9 +16,29 @@ namespace kaldro::avaliacao {
 
 namespace {
 
-bool EmVolume(const Produto& p) {
-  auto u = anexo1::UnidadePorNome(p.Unidade);
+bool EmVolume(std::string_view unidade) {
+  auto u = anexo1::UnidadePorNome(unidade);
   return u && !u->Massa;
+}
+
+bool QuantidadeEmFalta(const Produto& p) {
+  if (ContaPorLocais(p)) {
+    return std::any_of(p.Locais.begin(), p.Locais.end(), [](const LocalArmazenagem& l) {
+      return !l.Quantidade || !std::isfinite(*l.Quantidade) || *l.Quantidade < 0;
+    });
+  }
+  // As mesmas condições em que a montagem avisa que contou 0 t: um 0 escrito
+  // pelo utilizador é uma quantidade.
+  return !std::isfinite(p.Quantidade) || p.Quantidade < 0 ||
+         (p.Quantidade == 0 && !p.QuantidadeIndicada);
+}
+
+bool AlgumaEmVolume(const Produto& p) {
+  if (ContaPorLocais(p)) {
+    return std::any_of(p.Locais.begin(), p.Locais.end(),
+                       [&](const LocalArmazenagem& l) { return EmVolume(UnidadeDoLocal(p, l)); });
+  }
+  return EmVolume(p.Unidade);
 }
 
 PendenciasDaAvaliacao ReunirPendencias(const std::vector<Produto>& produtos) {
@@ -29,12 +50,9 @@ PendenciasDaAvaliacao ReunirPendencias(const std::vector<Produto>& produtos) {
     if (!ParticipaNoCalculo(p)) {
       continue;
     }
-    // As mesmas condições em que a montagem avisa que contou 0 t ou 1,0: um 0
-    // escrito pelo utilizador é uma quantidade.
-    if (!std::isfinite(p.Quantidade) || p.Quantidade < 0 ||
-        (p.Quantidade == 0 && !p.QuantidadeIndicada)) {
+    if (QuantidadeEmFalta(p)) {
       r.SemQuantidade.push_back(p.Extracao.NomeComercial);
-    } else if (EmVolume(p) && !DensidadeEfetiva(p)) {
+    } else if (AlgumaEmVolume(p) && !DensidadeEfetiva(p)) {
       r.DensidadeAssumida.push_back(p.Extracao.NomeComercial);
     }
   }
@@ -63,6 +81,23 @@ std::vector<std::string> PartesDoTitulo(const PendenciasDaAvaliacao& p) {
   return partes;
 }
 
+// Os locais do produto passam para o seu resultado, com os avisos da regra dos
+// 2 % de cada um. O aviso de que o produto inteiro é elegível sai: num produto
+// repartido a exclusão assinala-se em cada local, e os avisos deles já o dizem.
+void JuntarLocais(LocaisDoItem&& locais, classify::ItemResultado& resultado) {
+  if (locais.locais.empty()) {
+    return;
+  }
+  const std::string elegivel =
+      classify::DecidirNota3(resultado.QuantidadeTon, resultado.QInfAplicavel, false, "",
+                             "no produto")
+          .Aviso;
+  std::erase(resultado.Avisos, elegivel);
+  resultado.Avisos.insert(resultado.Avisos.end(), std::make_move_iterator(locais.avisos.begin()),
+                          std::make_move_iterator(locais.avisos.end()));
+  resultado.Locais = std::move(locais.locais);
+}
+
 }  // namespace
 
 AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
@@ -79,6 +114,7 @@ AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
   for (const Produto& p : produtos) {
     ProdutoCalculado calculado{.Linha = &p};
     if (ParticipaNoCalculo(p)) {
+      JuntarLocais(std::move(montados.locais[k]), resultado.Itens[k]);
       calculado.Item = ItemCalculado{std::move(montados.itens[k]), std::move(resultado.Itens[k])};
       ++k;
     }
@@ -137,6 +173,14 @@ std::optional<std::string> RazaoDeNaoContar(const ProdutoCalculado& p) {
     if (r.QInfAplicavel == 0 && r.QSupAplicavel == 0) {
       return "sem categoria ativa";
     }
+    const auto excluido = [](const classify::LocalResultado& l) { return l.Excluido; };
+    const auto fica_de_fora = [](const classify::LocalResultado& l) {
+      return l.Excluido || !(l.QuantidadeTon > 0);
+    };
+    if (std::any_of(r.Locais.begin(), r.Locais.end(), excluido) &&
+        std::all_of(r.Locais.begin(), r.Locais.end(), fica_de_fora)) {
+      return "nota 3 (2 %) em todos os locais";
+    }
     return std::nullopt;
   }
   const Produto& linha = *p.Linha;
@@ -150,6 +194,21 @@ std::optional<std::string> RazaoDeNaoContar(const ProdutoCalculado& p) {
     return "não é Seveso";
   }
   return "excluído pelo utilizador";
+}
+
+double QuantidadeTotalTon(const ProdutoCalculado& p) {
+  if (!p.Item) {
+    return 0;
+  }
+  const classify::ItemResultado& r = p.Item->Resultado;
+  if (r.Locais.empty()) {
+    return r.QuantidadeTon;
+  }
+  double total = 0;
+  for (const classify::LocalResultado& l : r.Locais) {
+    total += l.QuantidadeTon;
+  }
+  return total;
 }
 
 std::vector<std::string> Notas(const AvaliacaoCalculada& a) {

@@ -71,6 +71,11 @@ AvaliacaoCalculada Avaliar(std::vector<Produto>&& produtos) = delete;
 // avaliação guarda da linha e do seu item.
 std::optional<std::string> RazaoDeNaoContar(const ProdutoCalculado& p);
 
+// A quantidade do produto em toneladas como está no estabelecimento: a soma de
+// todos os seus locais, também dos que a regra dos 2 % deixa fora das somas
+// (a QuantidadeTon do item é só a dos que contam); 0 sem item.
+double QuantidadeTotalTon(const ProdutoCalculado& p);
+
 // O título de uma avaliação incompleta ("Avaliação incompleta: 2 produtos
 // Seveso sem quantidade"); vazio quando está completa.
 std::string TituloIncompleta(const AvaliacaoCalculada& avaliacao);

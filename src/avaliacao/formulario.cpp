@@ -28,13 +28,18 @@ std::optional<std::string> LetraDoGrupo(const std::string& rotulo) {
   return it->second;
 }
 
-formapa::Linha MontarLinha(const Produto& p, const classify::ItemEntrada& item,
-                           const classify::ItemResultado& resultado) {
+formapa::Linha MontarLinha(const ProdutoCalculado& calculado) {
+  const Produto& p = *calculado.Linha;
+  const classify::ItemEntrada& item = calculado.Item->Entrada;
+  const classify::ItemResultado& resultado = calculado.Item->Resultado;
   formapa::Linha l;
   l.Produto = p.Extracao.NomeComercial;
   l.EstadoFisico = p.Extracao.EstadoFisico;
   l.Armazenagem = p.TipoArmazenagem;
-  l.QuantidadeTon = item.QuantidadeTon;
+  // O formulário declara o que está no estabelecimento: um produto repartido
+  // entra com todos os seus locais, como um produto excluído pela nota 3 entra
+  // com a sua quantidade.
+  l.QuantidadeTon = QuantidadeTotalTon(calculado);
   l.Parte2Numero = item.Parte2Numero;
   l.Classificacao = Juntar(p.Extracao.ClassesPerigo, "; ");
   if (l.Classificacao.empty()) {
@@ -105,7 +110,7 @@ DadosFormulario MontarFormulario(const AvaliacaoCalculada& avaliacao) {
   }
   for (const ProdutoCalculado& p : avaliacao.Produtos) {
     if (p.Item) {
-      d.linhas.push_back(MontarLinha(*p.Linha, p.Item->Entrada, p.Item->Resultado));
+      d.linhas.push_back(MontarLinha(p));
     }
   }
   return d;

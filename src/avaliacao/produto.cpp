@@ -11,7 +11,35 @@ namespace {
 
 std::string TextoDensidadeMaxima() { return NumeroPT(kDensidadeMaxima) + " g/cm³"; }
 
-// Recusa a grandeza que nenhum estabelecimento tem e as notas longas demais. A densidade conta
+void VerificarTexto(const std::string& campo, const std::string& texto) {
+  if (const std::size_t n = ContarCaracteres(texto); n > kMaximoNotas) {
+    throw ErroDeCampo(campo, "texto longo demais: " + InteiroPT(static_cast<long long>(n)) +
+                                 " caracteres (máximo " +
+                                 InteiroPT(static_cast<long long>(kMaximoNotas)) + ")");
+  }
+}
+
+void VerificarQuantidade(const std::string& campo, const classify::QuantidadeConvertida& q) {
+  if (q.Toneladas > kQuantidadeMaximaTon) {
+    throw ErroDeCampo(campo, "quantidade acima de " +
+                                 InteiroPT(static_cast<long long>(kQuantidadeMaximaTon)) +
+                                 " t (nenhum estabelecimento guarda tanto de um produto; "
+                                 "verifique o valor e a unidade)");
+  }
+}
+
+void VerificarLocal(const Produto& p, const LocalArmazenagem& l, const std::string& campo) {
+  VerificarTexto(campo + "nome", l.Nome);
+  VerificarTexto(campo + "tipoArmazenagem", l.TipoArmazenagem);
+  VerificarTexto(campo + "justificacao", l.Justificacao);
+  if (l.Quantidade) {
+    VerificarQuantidade(
+        campo + "quantidade",
+        classify::QuantidadeTon(UnidadeDoLocal(p, l), DensidadeEfetiva(p), *l.Quantidade));
+  }
+}
+
+// Recusa a grandeza que nenhum estabelecimento tem e os textos longos demais. A densidade conta
 // quando é a que converte o volume: a indicada pelo utilizador ou, sem ela, a da FDS, que a página
 // mostra no mesmo campo e também recusa.
 void VerificarProdutos(const std::vector<Produto>& produtos) {
@@ -25,19 +53,11 @@ void VerificarProdutos(const std::vector<Produto>& produtos) {
                         "densidade fora do intervalo: tem de ser maior do que 0 e até " +
                             TextoDensidadeMaxima() + " (nenhum material conhecido é mais denso)");
     }
-    if (const std::size_t n = ContarCaracteres(p.Notas); n > kMaximoNotas) {
-      throw ErroDeCampo(campo + "notas",
-                        "texto longo demais: " + InteiroPT(static_cast<long long>(n)) +
-                            " caracteres (máximo " +
-                            InteiroPT(static_cast<long long>(kMaximoNotas)) + ")");
-    }
-    if (classify::QuantidadeTon(p.Unidade, DensidadeEfetiva(p), p.Quantidade).Toneladas >
-        kQuantidadeMaximaTon) {
-      throw ErroDeCampo(campo + "quantidade",
-                        "quantidade acima de " +
-                            InteiroPT(static_cast<long long>(kQuantidadeMaximaTon)) +
-                            " t (nenhum estabelecimento guarda tanto de um produto; verifique o "
-                            "valor e a unidade)");
+    VerificarTexto(campo + "notas", p.Notas);
+    VerificarQuantidade(campo + "quantidade",
+                        classify::QuantidadeTon(p.Unidade, DensidadeEfetiva(p), p.Quantidade));
+    for (std::size_t k = 0; k < p.Locais.size(); ++k) {
+      VerificarLocal(p, p.Locais[k], campo + "locais[" + std::to_string(k) + "].");
     }
   }
 }
@@ -47,6 +67,15 @@ void VerificarProdutos(const std::vector<Produto>& produtos) {
 namespace {
 
 // Os membros da extração vêm antes destes, no topo do mesmo objeto.
+constexpr std::tuple kCamposLocal{
+    CampoJSON{"nome", &LocalArmazenagem::Nome},
+    CampoJSON{"quantidade", &LocalArmazenagem::Quantidade},
+    CampoJSON{"unidade", &LocalArmazenagem::Unidade},
+    CampoJSON{"tipoArmazenagem", &LocalArmazenagem::TipoArmazenagem},
+    CampoJSON{"excluir2pc", &LocalArmazenagem::Excluir2pc},
+    CampoJSON{"justificacao", &LocalArmazenagem::Justificacao},
+};
+
 constexpr std::tuple kCamposProduto{
     CampoJSON{"classificacao", &Produto::Classificacao},
     CampoJSON{"tipoArmazenagem", &Produto::TipoArmazenagem},
@@ -59,6 +88,7 @@ constexpr std::tuple kCamposProduto{
     // Só nas linhas em que o utilizador decidiu: as sessões de antes não as têm.
     CampoJSON{"mesmaExistenciaQue", &Produto::MesmaExistenciaQue, SemValor::kOmitir},
     CampoJSON{"existenciaPropria", &Produto::ExistenciaPropria, SemValor::kOmitir},
+    CampoJSON{"locais", &Produto::Locais, SemValor::kOmitir},
     CampoJSON{"erro", &Produto::Erro, SemValor::kOmitir},
 };
 
@@ -69,6 +99,11 @@ constexpr const char* kChaveProdutos = "produtos";
 constexpr const char* kChaveEstabelecimento = "estabelecimento";
 
 }  // namespace
+
+bool ContaPorLocais(const Produto& p) { return p.Locais.size() >= 2; }
+
+void to_json(Json& j, const LocalArmazenagem& l) { EscreverCampos(j, l, kCamposLocal); }
+void from_json(const Json& j, LocalArmazenagem& l) { LerCampos(j, l, kCamposLocal); }
 
 void to_json(Json& j, const Produto& p) {
   j = p.Extracao;
@@ -81,6 +116,7 @@ void to_json(Json& j, const Produto& p) {
 
 void from_json(const Json& j, Produto& p) {
   from_json(j, p.Extracao);
+  LimitarLista(j, "locais", kMaximoLocais);
   LerCampos(j, p, kCamposProduto);
   LerMembro(j, "quantidadeIndicada", p.QuantidadeIndicada);
   p.QuantidadeIndicada = p.QuantidadeIndicada || p.Quantidade > 0;

@@ -16,6 +16,20 @@
 
 namespace kaldro::avaliacao {
 
+// Um sítio do estabelecimento onde o produto está guardado («Tanque T-2»), com
+// a quantidade que lá está. Uma quantidade nula está por indicar; uma unidade
+// vazia é a do produto. Excluir2pc pede a exclusão pela nota 3 só deste local
+// (um local que não pode desencadear um acidente grave noutro sítio), com a
+// sua própria justificação.
+struct LocalArmazenagem {
+  std::string Nome;
+  std::optional<double> Quantidade;
+  std::string Unidade;
+  std::string TipoArmazenagem;
+  bool Excluir2pc = false;
+  std::string Justificacao;
+};
+
 // Em JSON os membros da extração ficam no topo do objeto do produto (sem
 // chave própria), seguidos dos restantes; "erro" só aparece quando não vazio.
 struct Produto {
@@ -41,8 +55,21 @@ struct Produto {
   // O utilizador disse que esta ficha, parecida com outra, é uma existência à
   // parte: conta, e deixa de ser um possível duplicado por decidir.
   bool ExistenciaPropria = false;
+  // Com dois ou mais locais, a quantidade do produto é a soma das dos locais
+  // (ContaPorLocais) e a regra dos 2 % decide-se em cada um; com um só, ou
+  // nenhum, a quantidade, a unidade, o tipo de armazenagem e a exclusão acima
+  // continuam a ser os do produto (o local dá só o nome). Em JSON, "locais" só
+  // aparece quando há locais, e uma sessão de antes lê-se sem eles.
+  std::vector<LocalArmazenagem> Locais;
   std::string Erro;  // texto de uma extração falhada
 };
+
+// O produto conta pelos seus locais (dois ou mais), e não pela sua quantidade.
+bool ContaPorLocais(const Produto& p);
+
+// Locais de um produto num pedido: um parque com muitos tanques e armazéns cabe
+// folgadamente; o limite só trava uma lista absurda.
+inline constexpr std::size_t kMaximoLocais = 500;
 
 // Como uma lista chegou num pedido. Uma lista vazia enviada como [] e uma
 // lista enviada como null (ou ausente) guardam-se na sessão como vieram.
@@ -78,12 +105,16 @@ struct PedidoCalculo {
 
 // Membros ausentes ficam com o valor zero; membros desconhecidos são ignorados
 // (e por isso não sobrevivem a uma volta leitura → escrita).
+void to_json(Json& j, const LocalArmazenagem& l);
+void from_json(const Json& j, LocalArmazenagem& l);
 void to_json(Json& j, const Produto& p);
 void from_json(const Json& j, Produto& p);
 void to_json(Json& j, const PedidoCalculo& p);
 // Lê o pedido; uma quantidade acima de kQuantidadeMaximaTon (convertida em
-// toneladas), uma densidade fora de (0, kDensidadeMaxima] ou notas com mais de
-// kMaximoNotas caracteres lançam ErroDeCampo com o campo ("produtos[3].quantidade").
+// toneladas; a de cada local também), uma densidade fora de (0, kDensidadeMaxima],
+// notas, nome ou justificação de um local com mais de kMaximoNotas caracteres, ou
+// mais de kMaximoLocais locais lançam ErroDeCampo com o campo
+// ("produtos[3].quantidade", "produtos[3].locais[1].quantidade").
 void from_json(const Json& j, PedidoCalculo& p);
 
 }  // namespace kaldro::avaliacao

@@ -45,6 +45,7 @@ void Fundir(const Produto& guardado, Produto& p) {
   p.Notas = guardado.Notas;
   p.MesmaExistenciaQue = guardado.MesmaExistenciaQue;
   p.ExistenciaPropria = guardado.ExistenciaPropria;
+  p.Locais = guardado.Locais;
   if (!guardado.Unidade.empty()) {
     p.Unidade = guardado.Unidade;
   }

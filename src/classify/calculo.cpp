@@ -66,39 +66,48 @@ double MenorValor(const std::map<std::string, double>& m) {
   return menor;
 }
 
-// Regra dos 2 % (nota 3). Devolve falso quando o item fica excluído do cálculo.
+// Regra dos 2 % (nota 3) do item. Devolve falso quando o item fica excluído do cálculo.
 bool AplicarRegra2pc(const ItemEntrada& entrada, ItemResultado& item) {
-  const double q = item.QuantidadeTon;
-  item.Regra2pc = q > 0 && q <= 0.02 * item.QInfAplicavel;
-  if (entrada.ExcluirNota3 && item.Regra2pc) {
-    std::string aviso = "excluído do cálculo ao abrigo da nota 3: " + NumeroSignificativosPT(q, 4) +
-                        " t ≤ 2 % do limiar inferior aplicável (" +
-                        NumeroSignificativosPT(item.QInfAplicavel, 4) + " t)";
-    std::string_view justificacao = Aparar(entrada.Justificacao);
-    if (!justificacao.empty()) {
-      aviso += " — justificação: ";
-      aviso += justificacao;
-    } else {
-      aviso +=
-          " — sem justificação registada (indicar por que razão a localização não pode "
-          "desencadear um acidente grave noutro local)";
-    }
-    item.Avisos.push_back(std::move(aviso));
-    return false;
+  DecisaoNota3 d = DecidirNota3(item.QuantidadeTon, item.QInfAplicavel, entrada.ExcluirNota3,
+                                entrada.Justificacao, "no produto");
+  item.Regra2pc = d.Regra2pc;
+  if (!d.Aviso.empty()) {
+    item.Avisos.push_back(std::move(d.Aviso));
   }
-  if (entrada.ExcluirNota3) {
-    item.Avisos.push_back("exclusão pela nota 3 ignorada: " + NumeroSignificativosPT(q, 4) +
-                          " t excede 2 % do limiar inferior aplicável (" +
-                          NumeroSignificativosPT(item.QInfAplicavel, 4) + " t)");
-  } else if (item.Regra2pc) {
-    item.Avisos.push_back(
-        "elegível para exclusão pela nota 3 (quantidade ≤ 2 % do limiar inferior) — assinalar "
-        "no produto, com justificação, se aplicável");
-  }
-  return true;
+  return !d.Excluido;
 }
 
 }  // namespace
+
+DecisaoNota3 DecidirNota3(double q, double qinf, bool excluir, std::string_view justificacao,
+                          std::string_view onde) {
+  DecisaoNota3 d;
+  d.Regra2pc = q > 0 && q <= 0.02 * qinf;
+  if (excluir && d.Regra2pc) {
+    d.Excluido = true;
+    d.Aviso = "excluído do cálculo ao abrigo da nota 3: " + NumeroSignificativosPT(q, 4) +
+              " t ≤ 2 % do limiar inferior aplicável (" + NumeroSignificativosPT(qinf, 4) + " t)";
+    std::string_view aparada = Aparar(justificacao);
+    if (!aparada.empty()) {
+      d.Aviso += " — justificação: ";
+      d.Aviso += aparada;
+    } else {
+      d.Aviso +=
+          " — sem justificação registada (indicar por que razão a localização não pode "
+          "desencadear um acidente grave noutro local)";
+    }
+  } else if (excluir) {
+    d.Aviso = "exclusão pela nota 3 ignorada: " + NumeroSignificativosPT(q, 4) +
+              " t excede 2 % do limiar inferior aplicável (" + NumeroSignificativosPT(qinf, 4) +
+              " t)";
+  } else if (d.Regra2pc) {
+    d.Aviso =
+        "elegível para exclusão pela nota 3 (quantidade ≤ 2 % do limiar inferior) — "
+        "assinalar " +
+        std::string(onde) + ", com justificação, se aplicável";
+  }
+  return d;
+}
 
 QuantidadeConvertida QuantidadeTon(std::string_view unidade, std::optional<double> densidade,
                                    double quantidade) {
@@ -158,6 +167,15 @@ void SomarFracoes(const ItemEntrada& entrada, const LimiaresPorGrupo& limiares, 
   }
 }
 
+LimiaresDoItem LimiaresDe(const ItemEntrada& entrada, const LimiaresPorGrupo& limiares) {
+  if (!entrada.Parte2Numero.empty()) {
+    return {"Parte 2 (entrada " + entrada.Parte2Numero + ")", entrada.Parte2QInf,
+            entrada.Parte2QSup};
+  }
+  return {"Parte 1 (" + Juntar(limiares.codigos, ", ") + ")", MenorValor(limiares.inf),
+          MenorValor(limiares.sup)};
+}
+
 // O resultado de um item; as suas frações juntam-se a `somas` quando conta.
 ItemResultado CalcularItem(const ItemEntrada& entrada, Somas& somas) {
   ItemResultado item;
@@ -173,15 +191,10 @@ ItemResultado CalcularItem(const ItemEntrada& entrada, Somas& somas) {
                           " t) ignorada — considerado 0 t no cálculo");
   }
   const LimiaresPorGrupo limiares = ReunirCategorias(entrada.Categorias);
-  if (!entrada.Parte2Numero.empty()) {
-    item.Origem = "Parte 2 (entrada " + entrada.Parte2Numero + ")";
-    item.QInfAplicavel = entrada.Parte2QInf;
-    item.QSupAplicavel = entrada.Parte2QSup;
-  } else {
-    item.Origem = "Parte 1 (" + Juntar(limiares.codigos, ", ") + ")";
-    item.QInfAplicavel = MenorValor(limiares.inf);
-    item.QSupAplicavel = MenorValor(limiares.sup);
-  }
+  LimiaresDoItem aplicaveis = LimiaresDe(entrada, limiares);
+  item.Origem = std::move(aplicaveis.Origem);
+  item.QInfAplicavel = aplicaveis.QInf;
+  item.QSupAplicavel = aplicaveis.QSup;
   if (item.QInfAplicavel == 0 && item.QSupAplicavel == 0) {
     item.Avisos.push_back("sem categoria ativa — item ignorado no cálculo");
     return item;
@@ -326,6 +339,10 @@ void Decidir(ResultadoEstabelecimento& r, std::vector<Membros> agregados) {
 
 }  // namespace
 
+LimiaresDoItem LimiaresAplicaveis(const ItemEntrada& entrada) {
+  return LimiaresDe(entrada, ReunirCategorias(entrada.Categorias));
+}
+
 ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens) {
   ResultadoEstabelecimento r;
   Somas somas;
@@ -383,6 +400,14 @@ constexpr std::tuple kCamposItemResultado{
     CampoJSON{"regra2pc", &ItemResultado::Regra2pc},
     CampoJSON{"avisos", &ItemResultado::Avisos},
     CampoJSON{"justificacao", &ItemResultado::Justificacao},
+    CampoJSON{"locais", &ItemResultado::Locais, SemValor::kOmitir},
+};
+
+constexpr std::tuple kCamposLocalResultado{
+    CampoJSON{"nome", &LocalResultado::Nome},
+    CampoJSON{"quantidadeTon", &LocalResultado::QuantidadeTon},
+    CampoJSON{"regra2pc", &LocalResultado::Regra2pc},
+    CampoJSON{"excluido", &LocalResultado::Excluido},
 };
 
 constexpr std::tuple kCamposSomaGrupo{
@@ -416,6 +441,7 @@ constexpr std::tuple kCamposResultadoEstabelecimento{
 
 void to_json(Json& j, const ItemEntrada& v) { EscreverCampos(j, v, kCamposItemEntrada); }
 void from_json(const Json& j, ItemEntrada& v) { LerCampos(j, v, kCamposItemEntrada); }
+void to_json(Json& j, const LocalResultado& v) { EscreverCampos(j, v, kCamposLocalResultado); }
 void to_json(Json& j, const ItemResultado& v) { EscreverCampos(j, v, kCamposItemResultado); }
 void to_json(Json& j, const SomaGrupo& v) { EscreverCampos(j, v, kCamposSomaGrupo); }
 void from_json(const Json& j, SomaGrupo& v) { LerCampos(j, v, kCamposSomaGrupo); }

@@ -32,6 +32,16 @@ struct ItemEntrada {
   std::string Justificacao;
 };
 
+// Um local de armazenagem de um produto no resultado: quanto lá está e se a
+// regra dos 2 % o deixa fora das somas. Calcular não os preenche: é a avaliação
+// que conta um produto pelos seus locais e os junta ao item.
+struct LocalResultado {
+  std::string Nome;
+  double QuantidadeTon = 0;
+  bool Regra2pc = false;  // ≤ 2 % do limiar inferior aplicável do produto
+  bool Excluido = false;  // fora do cálculo pela nota 3, a pedido do utilizador
+};
+
 // Um produto no resultado. Os mapas de frações são indexados pela letra do
 // grupo ("H", "P", "E") e só têm os grupos em que o item conta.
 struct ItemResultado {
@@ -49,6 +59,10 @@ struct ItemResultado {
   // As notas do utilizador sobre o produto (a justificação da entrada, aparada):
   // o resultado mostra-as ao lado dos avisos, como o livro exportado.
   std::string Justificacao;
+  // Os locais que fazem a quantidade, quando o produto está em vários; a
+  // QuantidadeTon é então a soma dos que não ficaram fora pela nota 3. Em JSON,
+  // "locais" só aparece quando há locais.
+  std::vector<LocalResultado> Locais;
 };
 
 // Soma da regra da adição para um grupo; Grupo é o rótulo ("Saúde (H1–H3)", …).
@@ -99,6 +113,28 @@ struct QuantidadeConvertida {
 QuantidadeConvertida QuantidadeTon(std::string_view unidade, std::optional<double> densidade,
                                    double quantidade);
 
+// Os limiares que valem para um item e de onde vêm: os da sua entrada da parte
+// 2, quando a tem, senão o menor inferior e o menor superior das suas
+// categorias (cada um tomado à parte). Ambos 0 quando não há nenhuma.
+struct LimiaresDoItem {
+  std::string Origem;  // "Parte 2 (entrada 34)", "Parte 1 (H2, P5c)"
+  double QInf = 0;
+  double QSup = 0;
+};
+LimiaresDoItem LimiaresAplicaveis(const ItemEntrada& entrada);
+
+// A regra dos 2 % (nota 3) para uma quantidade `q` contra o limiar inferior
+// `qinf`: se a quantidade está dentro dos 2 %, se fica fora do cálculo (só
+// quando o utilizador o pede e está dentro) e o aviso a juntar (vazio quando
+// não há nada a dizer). `onde` diz onde se assinala a exclusão ("no produto").
+struct DecisaoNota3 {
+  bool Regra2pc = false;
+  bool Excluido = false;
+  std::string Aviso;
+};
+DecisaoNota3 DecidirNota3(double q, double qinf, bool excluir, std::string_view justificacao,
+                          std::string_view onde);
+
 // Nível do estabelecimento por comparação direta (de cada produto e de cada
 // agregado) e pela regra da adição. Uma
 // quantidade negativa ou não finita conta como 0 t, com um aviso no item.
@@ -107,6 +143,7 @@ ResultadoEstabelecimento Calcular(const std::vector<ItemEntrada>& itens);
 // Listas nunca preenchidas saem como null; os mapas de frações são sempre objetos.
 void to_json(Json& j, const ItemEntrada& v);
 void from_json(const Json& j, ItemEntrada& v);
+void to_json(Json& j, const LocalResultado& v);
 void to_json(Json& j, const ItemResultado& v);
 void to_json(Json& j, const SomaGrupo& v);
 void from_json(const Json& j, SomaGrupo& v);

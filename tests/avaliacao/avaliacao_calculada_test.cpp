@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,146 @@ TEST(Avaliar, IncompletaQuandoONivelAssentaNoQueFalta) {
             "assumida como 1,0, 1 ficha por ler (sem quantidade: Sem quantidade; densidade "
             "assumida: Em volume; por ler: por_ler.pdf). Com o que é conhecido, o nível seria "
             "«Não abrangido».");
+}
+
+LocalArmazenagem Local(std::string nome, std::optional<double> quantidade,
+                       std::string unidade = "ton", bool excluir = false,
+                       std::string justificacao = "") {
+  return {std::move(nome), quantidade, std::move(unidade), "", excluir, std::move(justificacao)};
+}
+
+// Um produto em vários locais conta com a soma deles, cada um na sua unidade; a
+// regra dos 2 % decide-se em cada local contra o limiar do produto (H2: 50 t,
+// 2 % = 1 t), e só os locais que ficam somam. Com um só local, a quantidade do
+// produto continua a ser a verdade.
+TEST(Avaliar, QuantidadesPorLocal) {
+  struct LocalEsperado {
+    std::string nome;
+    double toneladas;
+    bool regra2pc;
+    bool excluido;
+  };
+  struct Caso {
+    std::string nome;
+    std::vector<LocalArmazenagem> locais;
+    bool excluir_produto;
+    double contada;  // a QuantidadeTon do item
+    double total;
+    std::vector<LocalEsperado> esperados;    // vazio: o resultado não tem locais
+    std::vector<std::string> avisos_locais;  // os do item, depois dos do cálculo
+    std::optional<std::string> razao;
+  };
+  const std::string excluido_b =
+      "Armazém B: excluído do cálculo ao abrigo da nota 3: 0,5 t ≤ 2 % do limiar inferior "
+      "aplicável (50 t) — justificação: bacia própria, longe do tanque";
+  const Caso casos[] = {
+      {"soma de unidades diferentes",
+       {Local("Tanque T-2", 40), Local("Armazém B", 1200, "kg")},
+       false,
+       41.2,
+       41.2,
+       {{"Tanque T-2", 40, false, false}, {"Armazém B", 1.2, false, false}},
+       {},
+       std::nullopt},
+      {"um local dentro dos 2 % excluído com justificação",
+       {Local("Tanque T-2", 60),
+        Local("Armazém B", 500, "kg", true, "bacia própria, longe do tanque")},
+       false,
+       60,
+       60.5,
+       {{"Tanque T-2", 60, false, false}, {"Armazém B", 0.5, true, true}},
+       {excluido_b},
+       std::nullopt},
+      {"exclusão pedida acima dos 2 % ignorada",
+       {Local("Tanque T-2", 10), Local("Armazém B", 3, "ton", true)},
+       false,
+       13,
+       13,
+       {{"Tanque T-2", 10, false, false}, {"Armazém B", 3, false, false}},
+       {"Armazém B: exclusão pela nota 3 ignorada: 3 t excede 2 % do limiar inferior aplicável "
+        "(50 t)"},
+       std::nullopt},
+      // 1,6 t no total passa dos 2 % (1 t); cada local, não. A exclusão do
+      // produto inteiro, pedida ao lado, não conta num produto repartido.
+      {"todos os locais excluídos, cada um dentro dos 2 %",
+       {Local("", 0.8, "ton", true, "armário corta-fogo"), Local("Cave", 800, "kg", true)},
+       true,
+       0,
+       1.6,
+       {{"local 1", 0.8, true, true}, {"Cave", 0.8, true, true}},
+       {"local 1: excluído do cálculo ao abrigo da nota 3: 0,8 t ≤ 2 % do limiar inferior "
+        "aplicável (50 t) — justificação: armário corta-fogo",
+        "Cave: excluído do cálculo ao abrigo da nota 3: 0,8 t ≤ 2 % do limiar inferior "
+        "aplicável (50 t) — sem justificação registada (indicar por que razão a localização "
+        "não pode desencadear um acidente grave noutro local)"},
+       "nota 3 (2 %) em todos os locais"},
+      {"elegível sem pedido: assinala-se no local",
+       {Local("Tanque T-2", 0.4), Local("Armazém B", 0.3)},
+       false,
+       0.7,
+       0.7,
+       {{"Tanque T-2", 0.4, true, false}, {"Armazém B", 0.3, true, false}},
+       {"Tanque T-2: elegível para exclusão pela nota 3 (quantidade ≤ 2 % do limiar inferior) "
+        "— assinalar no local, com justificação, se aplicável",
+        "Armazém B: elegível para exclusão pela nota 3 (quantidade ≤ 2 % do limiar inferior) "
+        "— assinalar no local, com justificação, se aplicável"},
+       std::nullopt},
+      {"um só local: vale a quantidade do produto",
+       {Local("Tanque T-2", 5)},
+       false,
+       70,
+       70,
+       {},
+       {},
+       std::nullopt},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Produto p = ProdutoH2("Tóxico", 70);
+    p.Locais = caso.locais;
+    p.ExcluirNota3 = caso.excluir_produto;
+    const std::vector<Produto> produtos = {p};
+    const AvaliacaoCalculada a = Avaliar(produtos);
+    ASSERT_TRUE(a.Produtos[0].Item);
+    const classify::ItemResultado& r = a.Produtos[0].Item->Resultado;
+    EXPECT_DOUBLE_EQ(a.Produtos[0].Item->Entrada.QuantidadeTon, caso.contada);
+    EXPECT_DOUBLE_EQ(r.QuantidadeTon, caso.contada);
+    EXPECT_DOUBLE_EQ(QuantidadeTotalTon(a.Produtos[0]), caso.total);
+    EXPECT_DOUBLE_EQ(a.Somas[0].Inf, caso.contada / 50);
+    ASSERT_EQ(r.Locais.size(), caso.esperados.size());
+    for (std::size_t i = 0; i < r.Locais.size(); ++i) {
+      EXPECT_EQ(r.Locais[i].Nome, caso.esperados[i].nome);
+      EXPECT_DOUBLE_EQ(r.Locais[i].QuantidadeTon, caso.esperados[i].toneladas);
+      EXPECT_EQ(r.Locais[i].Regra2pc, caso.esperados[i].regra2pc);
+      EXPECT_EQ(r.Locais[i].Excluido, caso.esperados[i].excluido);
+    }
+    if (!caso.esperados.empty()) {
+      // Os avisos dos locais; nenhum manda assinalar o produto inteiro.
+      EXPECT_EQ(r.Avisos, caso.avisos_locais);
+    }
+    EXPECT_EQ(RazaoDeNaoContar(a.Produtos[0]), caso.razao);
+    EXPECT_TRUE(a.AvisosDaMontagem.empty()) << a.AvisosDaMontagem[0];
+  }
+}
+
+// Um local sem quantidade é um produto por completar; um local em volume sem
+// densidade assume-a, com um só aviso por produto.
+TEST(Avaliar, LocaisPorCompletar) {
+  Produto sem = ProdutoH2("Repartido", 0);
+  sem.Locais = {Local("Tanque T-2", 40), Local("Armazém B", std::nullopt)};
+  Produto volume = ProdutoH2("Em volume", 0);
+  volume.Locais = {Local("Tanque T-1", 10, "m3"), Local("Tanque T-3", 5000, "l")};
+  const std::vector<Produto> produtos = {sem, volume};
+  const AvaliacaoCalculada a = Avaliar(produtos);
+  EXPECT_EQ(a.Pendencias.SemQuantidade, std::vector<std::string>{"Repartido"});
+  EXPECT_EQ(a.Pendencias.DensidadeAssumida, std::vector<std::string>{"Em volume"});
+  EXPECT_EQ(a.AvisosDaMontagem,
+            (std::vector<std::string>{
+                "Repartido (Armazém B): quantidade não preenchida — considerado 0 t no cálculo.",
+                "Em volume: densidade em falta — assumida 1,0 (corrigir para cálculo em massa "
+                "fiável)"}));
+  EXPECT_DOUBLE_EQ(a.Produtos[1].Item->Resultado.QuantidadeTon, 15);
+  EXPECT_TRUE(a.Incompleta);
 }
 
 TEST(ResultadoDe, ItensDosQueParticipamENotasComOsAvisosAFrente) {

@@ -160,6 +160,8 @@ TEST_F(SessaoTest, AplicarSessao) {
   guardado.Incluir = false;
   guardado.ExcluirNota3 = true;
   guardado.Notas = "justificação";
+  guardado.Locais = {{"Tanque T-2", 40, "ton", "", false, ""},
+                     {"Armazém B", std::nullopt, "kg", "", true, "bacia própria"}};
   guardado.Extracao.NomeComercial = "Nome antigo";
   guardado.Classificacao.Notas = {"nota antiga"};
   guardado.Classificacao.EhSeveso = false;
@@ -199,6 +201,7 @@ TEST_F(SessaoTest, AplicarSessao) {
   EXPECT_FALSE(a.Incluir);
   EXPECT_TRUE(a.ExcluirNota3);
   EXPECT_EQ(a.Notas, "justificação");
+  EXPECT_EQ(Json(a.Locais), Json(guardado.Locais));
   // O que a análise nova fez fica.
   EXPECT_EQ(a.Extracao.NomeComercial, "Produto a.pdf");
   EXPECT_EQ(a.Classificacao.Notas, std::vector<std::string>{"nota nova"});

@@ -122,6 +122,30 @@ TEST_F(CalcularTest, SemProdutos) {
   }
 }
 
+// O resultado mostra os locais que fazem a quantidade de um produto repartido,
+// e a sessão guarda-os para a próxima análise.
+TEST_F(CalcularTest, LocaisNoResultadoENaSessao) {
+  Json repartido = ProdutoH2("Repartido", 0);
+  repartido["locais"] = {
+      {{"nome", "Tanque T-2"}, {"quantidade", 40}, {"unidade", "ton"}},
+      {{"nome", "Armazém B"}, {"quantidade", 500}, {"unidade", "kg"}, {"excluir2pc", true}}};
+  auto r = Post("/api/calcular",
+                Json({{"pasta", pasta_}, {"produtos", {repartido, ProdutoH2("Só", 1)}}}).dump());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  const Json itens = Json::parse(r->body)["resultado"]["itens"];
+  EXPECT_EQ(itens[0]["quantidadeTon"], 40);
+  EXPECT_EQ(itens[0]["locais"],
+            Json::parse(R"([{"nome":"Tanque T-2","quantidadeTon":40.0,"regra2pc":false,)"
+                        R"("excluido":false},{"nome":"Armazém B","quantidadeTon":0.5,)"
+                        R"("regra2pc":true,"excluido":true}])"));
+  EXPECT_FALSE(itens[1].contains("locais"));
+  auto sessao = carregarSessao(pasta_);
+  ASSERT_TRUE(sessao);
+  EXPECT_EQ((*sessao)[0].Locais.size(), 2u);
+  EXPECT_TRUE((*sessao)[1].Locais.empty());
+}
+
 TEST_F(CalcularTest, CorpoInvalido) {
   auto r = Post("/api/calcular", "");
   ASSERT_TRUE(r);
