@@ -5,9 +5,11 @@ o que o resultado deve pôr em "Pontos a confirmar": uma categoria por confirmar
 fichas com o mesmo nome, uma ficha sem secção 2 e um PDF danificado. O conjunto
 "protegido" traz uma ficha que só abre com palavra-passe (e o PDF danificado). O
 conjunto "fontes" traz um gás liquefeito com a secção 9 na segunda página e a
-densidade do vapor ao lado da do líquido.
+densidade do vapor ao lado da do líquido. O conjunto "muitas" traz 200 fichas de
+quatro tipos (líquido inflamável, perigoso para o ambiente, tóxico por confirmar e
+não perigoso), para a página de uma pasta grande.
 
-Uso: gerar_fds.py <pasta> [pontos|protegido|fontes]
+Uso: gerar_fds.py <pasta> [pontos|protegido|fontes|muitas]
 """
 import os
 import sys
@@ -217,9 +219,29 @@ def escrever_pdf(caminho, linhas, palavra_passe=None):
     c.save()
 
 
+def muitas():
+    tipos = [
+        ("Solvente", [("H225", "Líquido e vapor facilmente inflamáveis.")], ["Flam. Liq. 2"],
+         ["Acetato de etilo   CAS 141-78-6   {p} %   H225"], ["Estado físico: Líquido", "Densidade: 0,9 g/cm³"]),
+        ("Biocida", [("H400", "Muito tóxico para os organismos aquáticos.")], ["Aquatic Acute 1"],
+         ["Piritiona de zinco   CAS 13463-41-7   {p} %   H400"], ["Estado físico: Líquido", "Densidade: 1,05 g/cm³"]),
+        ("Isco", [("H300", "Mortal por ingestão."), ("H315", "Provoca irritação cutânea.")], ["Skin Irrit. 2"],
+         ["Brodifacume   CAS 56073-10-0   0,00{p} %   H300"], ["Estado físico: Sólido"]),
+        ("Detergente", [], [], [], ["Estado físico: Líquido", "Densidade: 1,01 g/cm³"]),
+    ]
+    r = {}
+    for k in range(200):
+        tipo, frases, classes, comps, s9 = tipos[k % len(tipos)]
+        # Teores diferentes: fichas que não são a mesma composição repetida.
+        r["ensaio_%03d.pdf" % k] = ficha("%s Ensaio %03d" % (tipo, k), frases, classes,
+                                         [c.format(p=k + 1) for c in comps], s9)
+    return r
+
+
 def main():
     pasta = sys.argv[1]
-    conjunto = {"pontos": PONTOS, "protegido": PROTEGIDO, "fontes": FONTES}.get(sys.argv[2] if sys.argv[2:] else "", FICHAS)
+    escolha = sys.argv[2] if sys.argv[2:] else ""
+    conjunto = muitas() if escolha == "muitas" else {"pontos": PONTOS, "protegido": PROTEGIDO, "fontes": FONTES}.get(escolha, FICHAS)
     os.makedirs(pasta, exist_ok=True)
     for nome, linhas in conjunto.items():
         escrever_pdf(os.path.join(pasta, nome), linhas, "segredo" if conjunto is PROTEGIDO else None)

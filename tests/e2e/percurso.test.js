@@ -89,7 +89,7 @@ test("exportação: os caminhos na página (sem alerta), livro Excel e FDS Seves
   await pagina.click("#btnExportar");
   await pagina.waitForFunction(() => document.getElementById("girador").hidden && !document.getElementById("exportacao").hidden);
   const saida = path.join(fds, "kaldro_output");
-  assert.equal(await pagina.locator("#exportacao").innerText(), "Exportado.\nLivro Excel: " +
+  assert.equal(await pagina.locator("#textoExportacao").innerText(), "Exportado.\nLivro Excel: " +
     path.join(saida, "Inventario_Seveso.xlsx") + "\n4 FDS Seveso copiadas para: " + path.join(saida, "fds_seveso"));
   assert.match(await pagina.locator("#exportacao").getAttribute("class"), /\bestado\b/);
   assert.equal(sessao.alertas.length, nAlertas);
@@ -192,7 +192,7 @@ test("sessão que não pode ser guardada e FDS que já não existe: o cálculo e
 
     await pagina.click("#btnExportar");
     await pagina.waitForFunction(() => document.getElementById("girador").hidden && !document.getElementById("exportacao").hidden);
-    const caixa = await pagina.locator("#exportacao").innerText();
+    const caixa = await pagina.locator("#textoExportacao").innerText();
     assert.match(caixa, /^Exportado\.\n/);
     assert.ok(caixa.endsWith("\nFDS não copiadas (1):\n• " + apagada + ": abrir " + path.join(exemplos, apagada) +
       ": não encontrado\n⚠ " + aviso), caixa);
