@@ -59,6 +59,31 @@ PendenciasDaAvaliacao ReunirPendencias(const std::vector<Produto>& produtos) {
   return r;
 }
 
+// O que falta para o nível ser um veredicto, linha a linha, com as mesmas
+// condições das pendências: nunca se confirma, resolve-se indicando-o.
+std::vector<PontoEmAberto> PontosDoQueFalta(const std::vector<Produto>& produtos) {
+  std::vector<PontoEmAberto> r;
+  for (const Produto& p : produtos) {
+    const std::string& ficheiro = p.Extracao.Ficheiro;
+    if (p.Incluir && !p.Extracao.FalhaLeitura.empty()) {
+      r.push_back({ficheiro, "ficha por ler",
+                   "«" + ficheiro + "»: documento que não foi possível ler (" +
+                       p.Extracao.FalhaLeitura + ") — o nível não o cobre."});
+    }
+    if (!ParticipaNoCalculo(p)) {
+      continue;
+    }
+    if (QuantidadeEmFalta(p)) {
+      r.push_back({ficheiro, "sem quantidade",
+                   NomeDe(p) + ": produto Seveso sem quantidade — contado como 0 t."});
+    } else if (AlgumaEmVolume(p) && !DensidadeEfetiva(p)) {
+      r.push_back({ficheiro, "densidade assumida",
+                   NomeDe(p) + ": volume sem densidade — convertido com 1,0 g/cm³ (1 l = 1 kg)."});
+    }
+  }
+  return r;
+}
+
 // "1 produto Seveso sem quantidade", "2 produtos Seveso sem quantidade".
 std::string Contagem(std::size_t n, std::string_view um, std::string_view varios) {
   return InteiroPT(static_cast<long long>(n)) + " " + std::string(n == 1 ? um : varios);
@@ -123,6 +148,7 @@ AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
   a.Somas = std::move(resultado.Somas);
   a.DiretosInf = std::move(resultado.DiretosInf);
   a.DiretosSup = std::move(resultado.DiretosSup);
+  a.Agregados = std::move(resultado.Agregados);
   a.Nivel = std::move(resultado.Nivel);
   a.Motivos = std::move(resultado.Motivos);
   a.AvisosDaMontagem = std::move(montados.avisos);
@@ -130,6 +156,10 @@ AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
   a.Obrigacoes = modelos::ObrigacoesComModelos(a.Nivel);
   a.PontosDaLeitura = avaliacao::PontosDaLeitura(produtos);
   a.Pendencias = ReunirPendencias(produtos);
+  a.PontosEmAberto = PontosDoQueFalta(produtos);
+  for (PontoEmAberto& ponto : ReunirPontosEmAberto(produtos, a.Somas)) {
+    a.PontosEmAberto.push_back(std::move(ponto));
+  }
   const bool so_sobe = !a.Pendencias.SemQuantidade.empty() || !a.Pendencias.PorLer.empty();
   a.Incompleta =
       !a.Pendencias.DensidadeAssumida.empty() || (so_sobe && a.Nivel != classify::kNivelSuperior);
@@ -227,6 +257,7 @@ classify::ResultadoEstabelecimento ResultadoDe(const AvaliacaoCalculada& a) {
   r.Somas = a.Somas;
   r.DiretosInf = a.DiretosInf;
   r.DiretosSup = a.DiretosSup;
+  r.Agregados = a.Agregados;
   r.Nivel = a.Nivel;
   r.Motivos = a.Motivos;
   r.Notas = Notas(a);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "avaliacao/pontos_em_aberto.h"
 #include "avaliacao/produto.h"
 #include "classify/calculo.h"
 #include "classify/obrigacoes.h"
@@ -45,6 +46,9 @@ struct AvaliacaoCalculada {
   std::vector<classify::SomaGrupo> Somas;
   std::vector<std::string> DiretosInf;  // nomes dos que excedem só o limiar inferior
   std::vector<std::string> DiretosSup;
+  // As somas da mesma entrada da parte 2 ou categoria da parte 1 comparadas
+  // diretamente (classify::Agregado).
+  std::vector<classify::Agregado> Agregados;
   std::string Nivel;
   std::vector<std::string> Motivos;
   std::vector<std::string> AvisosDaMontagem;  // "nome: aviso", pela ordem dos produtos
@@ -52,6 +56,10 @@ struct AvaliacaoCalculada {
   // Os valores das fichas lidos com dúvida, a confirmar antes de confiar no
   // nível (PontosDaLeitura); não entram nas Notas.
   std::vector<std::string> PontosDaLeitura;
+  // Tudo o que o utilizador tem de ver antes de confiar no nível, com a forma
+  // como ficou resolvido: o que falta (as Pendencias, linha a linha) e depois
+  // ReunirPontosEmAberto. É o que o relatório imprime.
+  std::vector<PontoEmAberto> PontosEmAberto;
   std::vector<classify::Obrigacao> Obrigacoes;
   PendenciasDaAvaliacao Pendencias;
   // O nível assenta no que falta: quantidades por indicar ou fichas por ler

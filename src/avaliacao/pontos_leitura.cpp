@@ -106,4 +106,12 @@ std::vector<std::string> PontosDaLeitura(const std::vector<Produto>& produtos) {
   return pontos;
 }
 
+std::vector<std::string> PontosDaLeitura(const Produto& p) {
+  std::vector<std::string> pontos;
+  if (p.Incluir && p.Extracao.TipoDocumento == fds::TipoDeDocumento::kFDS) {
+    PontosDoProduto(pontos, p);
+  }
+  return pontos;
+}
+
 }  // namespace kaldro::avaliacao

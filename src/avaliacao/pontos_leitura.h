@@ -18,4 +18,7 @@ namespace kaldro::avaliacao {
 // delas, ou feitas à mão) não dão pontos.
 std::vector<std::string> PontosDaLeitura(const std::vector<Produto>& produtos);
 
+// Os pontos de uma só linha (vazios numa linha que não é uma FDS incluída).
+std::vector<std::string> PontosDaLeitura(const Produto& produto);
+
 }  // namespace kaldro::avaliacao

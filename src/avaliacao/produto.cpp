@@ -54,6 +54,9 @@ void VerificarProdutos(const std::vector<Produto>& produtos) {
                             TextoDensidadeMaxima() + " (nenhum material conhecido é mais denso)");
     }
     VerificarTexto(campo + "notas", p.Notas);
+    // As chaves são frases curtas do próprio serviço: o limite das notas chega
+    // para todas as de uma linha.
+    VerificarTexto(campo + "pontosConfirmados", Juntar(p.PontosConfirmados, ""));
     VerificarQuantidade(campo + "quantidade",
                         classify::QuantidadeTon(p.Unidade, DensidadeEfetiva(p), p.Quantidade));
     for (std::size_t k = 0; k < p.Locais.size(); ++k) {
@@ -89,6 +92,7 @@ constexpr std::tuple kCamposProduto{
     CampoJSON{"mesmaExistenciaQue", &Produto::MesmaExistenciaQue, SemValor::kOmitir},
     CampoJSON{"existenciaPropria", &Produto::ExistenciaPropria, SemValor::kOmitir},
     CampoJSON{"locais", &Produto::Locais, SemValor::kOmitir},
+    CampoJSON{"pontosConfirmados", &Produto::PontosConfirmados, SemValor::kOmitir},
     CampoJSON{"erro", &Produto::Erro, SemValor::kOmitir},
 };
 

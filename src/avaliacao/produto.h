@@ -61,6 +61,10 @@ struct Produto {
   // continuam a ser os do produto (o local dá só o nome). Em JSON, "locais" só
   // aparece quando há locais, e uma sessão de antes lê-se sem eles.
   std::vector<LocalArmazenagem> Locais;
+  // Os pontos em aberto desta linha que o utilizador confirmou ter visto na
+  // ficha (a chave de cada um, PontoEmAberto::Chave). Em JSON
+  // "pontosConfirmados" só aparece quando há algum.
+  std::vector<std::string> PontosConfirmados;
   std::string Erro;  // texto de uma extração falhada
 };
 

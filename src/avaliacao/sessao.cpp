@@ -46,6 +46,8 @@ void Fundir(const Produto& guardado, Produto& p) {
   p.MesmaExistenciaQue = guardado.MesmaExistenciaQue;
   p.ExistenciaPropria = guardado.ExistenciaPropria;
   p.Locais = guardado.Locais;
+  // Uma chave que a nova leitura já não dá não confirma nada: fica, inerte.
+  p.PontosConfirmados = guardado.PontosConfirmados;
   if (!guardado.Unidade.empty()) {
     p.Unidade = guardado.Unidade;
   }

@@ -273,5 +273,17 @@ TEST(ResultadoDe, ItensDosQueParticipamENotasComOsAvisosAFrente) {
   EXPECT_EQ(r.Motivos, a.Motivos);
 }
 
+// As somas por entrada e categoria chegam ao resultado que a página mostra
+// (perdiam-se entre o cálculo e a avaliação, e a tabela nunca aparecia).
+TEST(ResultadoDe, SomasDaMesmaCategoria) {
+  const std::vector<Produto> produtos = {ProdutoH2("A", 30), ProdutoH2("B", 30)};
+  const classify::ResultadoEstabelecimento r = ResultadoDe(Avaliar(produtos));
+  ASSERT_EQ(r.Agregados.size(), 1u);
+  EXPECT_EQ(r.Agregados[0].Chave, "categoria H2");
+  EXPECT_EQ(r.Agregados[0].Produtos, (std::vector<std::string>{"A", "B"}));
+  EXPECT_TRUE(r.Agregados[0].ExcedeInf);
+  EXPECT_EQ(Json(r)["agregados"][0]["quantidadeTon"], 60);
+}
+
 }  // namespace
 }  // namespace kaldro::avaliacao

@@ -251,6 +251,19 @@ TEST_F(SessaoTest, MesmaExistenciaVoltaNumaNovaAnalise) {
   EXPECT_TRUE(produtos[2].ExistenciaPropria);
 }
 
+// Os pontos confirmados voltam numa nova análise; sem nenhum, a chave não se escreve.
+TEST_F(SessaoTest, PontosConfirmadosVoltamNumaNovaAnalise) {
+  Produto a = Fresco("a.pdf");
+  a.PontosConfirmados = {"categoria H2", "entrada 34 da parte 2"};
+  ASSERT_TRUE(guardarSessao(pasta_, {a, Fresco("b.pdf")}));
+  const std::string bytes = plataforma::LerFicheiro(CaminhoSessao(pasta_)).value();
+  EXPECT_EQ(bytes.find("pontosConfirmados"), bytes.rfind("pontosConfirmados"));
+  std::vector<Produto> produtos = {Fresco("b.pdf"), Fresco("a.pdf")};
+  aplicarSessao(pasta_, produtos);
+  EXPECT_TRUE(produtos[0].PontosConfirmados.empty());
+  EXPECT_EQ(produtos[1].PontosConfirmados, a.PontosConfirmados);
+}
+
 TEST_F(SessaoTest, AplicarSemSessaoLegivelNaoMuda) {
   std::vector<Produto> produtos = {Fresco("a.pdf")};
   const Json antes = produtos[0];

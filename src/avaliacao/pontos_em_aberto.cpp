@@ -1,0 +1,101 @@
+#include "avaliacao/pontos_em_aberto.h"
+
+#include <algorithm>
+
+#include "avaliacao/itens.h"
+#include "avaliacao/pontos_leitura.h"
+#include "comum/numeros.h"
+#include "comum/texto.h"
+
+namespace kaldro::avaliacao {
+
+namespace {}  // namespace
+
+std::string NomeDe(const Produto& p) {
+  const std::string& nome =
+      p.Extracao.NomeComercial.empty() ? p.Extracao.Ficheiro : p.Extracao.NomeComercial;
+  return "«" + (nome.empty() ? std::string("?") : nome) + "»";
+}
+
+namespace {
+
+bool Confirmado(const Produto& p, std::string_view chave) {
+  return std::find(p.PontosConfirmados.begin(), p.PontosConfirmados.end(), chave) !=
+         p.PontosConfirmados.end();
+}
+
+// O que o utilizador disse de um ponto da sua linha: confirmá-lo vale mais do
+// que as notas, que podem falar de outra coisa, mas as notas ficam ao lado.
+// As correções dos valores lidos, quando as houver, entram aqui como kCorrigido.
+void Resolver(const Produto& p, PontoEmAberto& ponto) {
+  const std::string notas(Aparar(p.Notas));
+  if (Confirmado(p, ponto.Chave)) {
+    ponto.Estado = Resolucao::kConfirmado;
+    ponto.Detalhe = notas;
+  } else if (!notas.empty()) {
+    ponto.Estado = Resolucao::kJustificado;
+    ponto.Detalhe = notas;
+  }
+}
+
+void PontosDaLinha(const Produto& p, std::vector<PontoEmAberto>& pontos) {
+  if (!ParticipaNoCalculo(p)) {
+    return;
+  }
+  const std::string& ficheiro = p.Extracao.Ficheiro;
+  auto acrescentar = [&](std::string chave, std::string texto) {
+    PontoEmAberto ponto{ficheiro, std::move(chave), std::move(texto)};
+    Resolver(p, ponto);
+    pontos.push_back(std::move(ponto));
+  };
+  for (const classify::Atribuicao& a : p.Classificacao.Atribuicoes) {
+    if (a.Ativa && a.Ambigua) {
+      acrescentar("categoria " + a.Codigo, NomeDe(p) + ": categoria " + a.Codigo +
+                                               " marcada «⚠ confirmar» (" + a.Motivo + ").");
+    }
+  }
+  for (const classify::CandidatoParte2& e : p.Classificacao.Parte2) {
+    if (e.Ativa && e.Incerta) {
+      acrescentar("entrada " + e.Numero + " da parte 2", NomeDe(p) + ": entrada " + e.Numero +
+                                                             " da parte 2 marcada «⚠ confirmar» (" +
+                                                             e.Motivo + ").");
+    }
+  }
+  // Cada valor lido com dúvida é a sua própria chave: muda quando a leitura muda.
+  for (std::string& texto : PontosDaLeitura(p)) {
+    std::string chave = texto;
+    acrescentar(std::move(chave), std::move(texto));
+  }
+}
+
+}  // namespace
+
+std::string_view TextoDaResolucao(Resolucao r) {
+  switch (r) {
+    case Resolucao::kConfirmado: return "confirmado";
+    case Resolucao::kJustificado: return "justificado";
+    case Resolucao::kCorrigido: return "corrigido";
+    case Resolucao::kPorResolver: break;
+  }
+  return "por resolver";
+}
+
+std::vector<PontoEmAberto> ReunirPontosEmAberto(const std::vector<Produto>& produtos,
+                                                const std::vector<classify::SomaGrupo>& somas) {
+  std::vector<PontoEmAberto> pontos;
+  for (const Produto& p : produtos) {
+    PontosDaLinha(p, pontos);
+  }
+  for (const classify::SomaGrupo& s : somas) {
+    for (auto [limiar, v] : {std::pair{"inferior", s.Inf}, std::pair{"superior", s.Sup}}) {
+      if (v >= 0.9 && v < 1) {
+        pontos.push_back({"", "",
+                          s.Grupo + ": Σ q/Q do limiar " + std::string(limiar) + " = " +
+                              NumeroFixoPT(v, 3) + " — perto do limiar (entre 0,9 e 1)."});
+      }
+    }
+  }
+  return pontos;
+}
+
+}  // namespace kaldro::avaliacao

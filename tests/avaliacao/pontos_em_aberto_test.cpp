@@ -1,0 +1,106 @@
+#include "avaliacao/pontos_em_aberto.h"
+
+#include "avaliacao/avaliacao_calculada.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "avaliacao/produtos_relevantes.h"
+
+namespace kaldro::avaliacao {
+namespace {
+
+using teste::ProdutoH2;
+
+// Um ponto como o relatório o imprime: a resolução, o texto e o detalhe.
+std::vector<std::string> Linhas(const std::vector<PontoEmAberto>& pontos) {
+  std::vector<std::string> r;
+  for (const PontoEmAberto& p : pontos) {
+    r.push_back(std::string(TextoDaResolucao(p.Estado)) + " | " + p.Texto +
+                (p.Detalhe.empty() ? "" : " | " + p.Detalhe));
+  }
+  return r;
+}
+
+Produto Ambigua() {
+  Produto p = ProdutoH2("Tóxico", 10);
+  p.Classificacao.Atribuicoes[0].Ambigua = true;
+  p.Classificacao.Atribuicoes[0].Motivo = "H331 de um componente";
+  return p;
+}
+
+TEST(PontosEmAberto, Casos) {
+  const std::string escolha =
+      "«Tóxico»: categoria H2 marcada «⚠ confirmar» (H331 de um componente).";
+  struct Caso {
+    std::string nome;
+    std::function<void(Produto&)> mudar;
+    std::vector<std::string> esperado;
+  };
+  const Caso casos[] = {
+      {"escolha por confirmar", [](Produto&) {}, {"por resolver | " + escolha}},
+      {"justificada pelas notas",
+       [](Produto& p) { p.Notas = " visto na secção 3 "; },
+       {"justificado | " + escolha + " | visto na secção 3"}},
+      {"confirmada, com as notas ao lado",
+       [](Produto& p) {
+         p.PontosConfirmados = {"categoria H2"};
+         p.Notas = "visto na secção 3";
+       },
+       {"confirmado | " + escolha + " | visto na secção 3"}},
+      {"uma chave de outra escolha não confirma esta",
+       [](Produto& p) { p.PontosConfirmados = {"categoria P5c"}; },
+       {"por resolver | " + escolha}},
+      {"escolha desligada", [](Produto& p) { p.Classificacao.Atribuicoes[0].Ativa = false; }, {}},
+      {"linha fora do cálculo", [](Produto& p) { p.Incluir = false; }, {}},
+      // O que falta nunca se confirma: só se resolve indicando-o.
+      {"sem quantidade, mesmo confirmada",
+       [](Produto& p) {
+         p.Quantidade = 0;
+         p.PontosConfirmados = {"sem quantidade", "categoria H2"};
+       },
+       {"por resolver | «Tóxico»: produto Seveso sem quantidade — contado como 0 t.",
+        "confirmado | " + escolha}},
+      {"volume sem densidade",
+       [](Produto& p) {
+         p.Unidade = "m3";
+         p.Classificacao.Atribuicoes[0].Ambigua = false;
+       },
+       {"por resolver | «Tóxico»: volume sem densidade — convertido com 1,0 g/cm³ (1 l = 1 kg)."}},
+      {"ficha por ler",
+       [](Produto& p) {
+         p.Extracao.FalhaLeitura = "PDF protegido por palavra-passe";
+         p.Classificacao = {};
+       },
+       {"por resolver | «Tóxico.pdf»: documento que não foi possível ler (PDF protegido por "
+        "palavra-passe) — o nível não o cobre."}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Produto p = Ambigua();
+    caso.mudar(p);
+    const std::vector<Produto> produtos = {p};
+    // Pela avaliação, que lhes junta o que falta.
+    EXPECT_EQ(Linhas(Avaliar(produtos).PontosEmAberto), caso.esperado);
+  }
+}
+
+// Uma soma perto de 1 é do estabelecimento, não de uma linha.
+TEST(ReunirPontosEmAberto, SomasPertoDoLimiar) {
+  const std::vector<classify::SomaGrupo> somas = {
+      {"Saúde (H1–H3)", 0.95, 0.2}, {"Físicos (P1–P8)", 1, 0.9}, {"Ambiente (E1–E2)", 0.89, 0}};
+  const std::vector<PontoEmAberto> pontos = ReunirPontosEmAberto({}, somas);
+  EXPECT_EQ(Linhas(pontos),
+            (std::vector<std::string>{
+                "por resolver | Saúde (H1–H3): Σ q/Q do limiar inferior = 0,950 — perto do limiar "
+                "(entre 0,9 e 1).",
+                "por resolver | Físicos (P1–P8): Σ q/Q do limiar superior = 0,900 — perto do "
+                "limiar (entre 0,9 e 1)."}));
+  EXPECT_EQ(pontos[0].Ficheiro, "");
+}
+
+}  // namespace
+}  // namespace kaldro::avaliacao
