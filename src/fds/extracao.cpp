@@ -9,6 +9,7 @@
 #include "fds/campos.h"
 #include "fds/componentes.h"
 #include "fds/fontes.h"
+#include "fds/identidade.h"
 #include "fds/normalizar.h"
 #include "fds/recorte.h"
 #include "fds/seccoes.h"
@@ -134,6 +135,12 @@ constexpr std::tuple kCamposExtracao{
     CampoJSON{"pontoInflamacao", &Extracao::PontoInflamacao},
     CampoJSON{"densidade", &Extracao::Densidade},
     CampoJSON{"mencaoSeveso", &Extracao::MencaoSeveso},
+    CampoJSON{"dataRevisao", &Extracao::DataRevisao, SemValor::kOmitir},
+    CampoJSON{"versao", &Extracao::Versao, SemValor::kOmitir},
+    CampoJSON{"dataSubstituida", &Extracao::DataSubstituida, SemValor::kOmitir},
+    CampoJSON{"versaoSubstituida", &Extracao::VersaoSubstituida, SemValor::kOmitir},
+    CampoJSON{"fornecedor", &Extracao::Fornecedor, SemValor::kOmitir},
+    CampoJSON{"anteriorCLP", &Extracao::AnteriorCLP, SemValor::kOmitir},
     CampoJSON{"avisos", &Extracao::Avisos},
     CampoJSON{"fontes", &Extracao::Fontes, SemValor::kOmitir},
 };
@@ -383,6 +390,72 @@ Origem OrigemDoTitulo(std::string_view texto) {
   return {};
 }
 
+// A parte da ficha antes da secção 2 (a secção 1 e o que a antecede), onde
+// está o fornecedor; sem secção 2, a primeira página.
+std::string_view InicioDaFicha(std::string_view texto, const std::map<int, std::size_t>& inicios) {
+  if (auto it = inicios.find(2); it != inicios.end() && it->second <= texto.size()) {
+    return texto.substr(0, it->second);
+  }
+  return texto.substr(0, std::min(texto.find('\f'), texto.size()));
+}
+
+void LerIdentidadeDaFicha(std::string_view texto, const std::map<int, std::size_t>& inicios,
+                          const Localizador& local, Extracao& r) {
+  IdentidadeLida id = LerIdentidade(texto, InicioDaFicha(texto, inicios));
+  const std::pair<TextoLido*, std::pair<std::string*, std::optional<Fonte>*>> campos[] = {
+      {&id.data_revisao, {&r.DataRevisao, &r.Fontes.DataRevisao}},
+      {&id.versao, {&r.Versao, &r.Fontes.Versao}},
+      {&id.data_substituida, {&r.DataSubstituida, &r.Fontes.DataSubstituida}},
+      {&id.versao_substituida, {&r.VersaoSubstituida, &r.Fontes.VersaoSubstituida}},
+      {&id.fornecedor, {&r.Fornecedor, &r.Fontes.Fornecedor}},
+  };
+  for (const auto& [lido, destino] : campos) {
+    if (lido->valor.empty()) {
+      continue;
+    }
+    *destino.first = std::move(lido->valor);
+    *destino.second = local.Localizar(lido->origem);
+  }
+}
+
+void EsquecerIdentidade(Extracao& r) {
+  for (std::string* campo :
+       {&r.DataRevisao, &r.Versao, &r.DataSubstituida, &r.VersaoSubstituida, &r.Fornecedor}) {
+    campo->clear();
+  }
+  for (std::optional<Fonte>* fonte :
+       {&r.Fontes.DataRevisao, &r.Fontes.Versao, &r.Fontes.DataSubstituida,
+        &r.Fontes.VersaoSubstituida, &r.Fontes.Fornecedor, &r.Fontes.AnteriorCLP}) {
+    fonte->reset();
+  }
+  r.AnteriorCLP = false;
+}
+
+// A linha que mostra uma ficha na forma de antes do CLP, ou nenhuma: uma ficha
+// com frases H (do produto ou dos componentes) já é do CLP, mesmo que cite
+// também as diretivas antigas, como as do tempo da transição faziam.
+Origem OrigemAnteriorCLP(std::string_view texto, const Extracao& r) {
+  if (!r.FrasesH.empty() || std::any_of(r.Componentes.begin(), r.Componentes.end(),
+                                        [](const Componente& c) { return !c.FrasesH.empty(); })) {
+    return {};
+  }
+  // Uma frase H escrita que a leitura não apanhou também faz a ficha do CLP.
+  static const RE2 kFraseH(R"(\bH[2-4]\d{2}\b)");
+  if (RE2::PartialMatch(texto, kFraseH)) {
+    return {};
+  }
+  // A classificação pelas diretivas: a diretiva citada, um símbolo seguido das
+  // frases R ("Xn; R65", "F+; R12") ou uma lista de frases R.
+  static const RE2 kMarca(
+      R"((?i)(67/548/(?:cee|eec|ewg|ce)|1999/45/(?:ce|ec|eg)|\b(?:T\+?|Xn|Xi|C|F\+?|N|O|E)\s*;\s*R\s?\d{2}\b|\bR\s?\d{2}(?:/\d{2})+\b|frases?\s+R\b|R-phrases?|risk\s+phrases?|frases\s+de\s+riesgo|phrases\s+de\s+risque|R-S[äa]tze))");
+  for (std::string_view linha : DividirLinhas(texto)) {
+    if (RE2::PartialMatch(linha, kMarca)) {
+      return {.linha = linha};
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
@@ -491,12 +564,22 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
   r.MencaoSeveso = mencao.valor;
   r.Fontes.MencaoSeveso = local.Localizar(mencao.origem);
 
+  LerIdentidadeDaFicha(texto, inicios, local, r);
+  if (const Origem marca = OrigemAnteriorCLP(texto, r); marca.Lida()) {
+    r.AnteriorCLP = true;
+    r.Fontes.AnteriorCLP = local.Localizar(marca);
+  }
+
   auto [tipo, motivo] = classificarDocumento(texto, divididas, r.FrasesH,
                                              !r.CASProduto.empty() || !r.Componentes.empty());
   r.TipoDocumento = tipo;
   r.TipoMotivo = std::move(motivo);
   if (r.TipoDocumento == TipoDeDocumento::kFDS) {
     r.Fontes.TipoDocumento = local.Localizar(OrigemDoTitulo(texto));
+  } else {
+    // Um rótulo ou uma fatura não têm revisão nem fornecedor de ficha: o que
+    // se lesse neles seriam palavras soltas.
+    EsquecerIdentidade(r);
   }
   if (divididas.empty()) {
     JuntarDuvida(r.Fontes, kDuvidaSemSeccoes);

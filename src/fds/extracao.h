@@ -67,6 +67,17 @@ struct Extracao {
   std::optional<double> PontoInflamacao;
   std::optional<double> Densidade;
   std::string MencaoSeveso;
+  // A identidade da ficha: as datas na forma AAAA-MM-DD, vazias quando a ficha
+  // não as diz; a substituída é a da edição que esta substitui.
+  std::string DataRevisao;
+  std::string Versao;
+  std::string DataSubstituida;
+  std::string VersaoSubstituida;
+  std::string Fornecedor;
+  // A ficha está na forma de antes do CLP: classificada pelas diretivas
+  // 67/548/CEE ou 1999/45/CE (frases R, símbolos como "Xn; R65") e sem
+  // nenhuma frase H, nem do produto nem dos componentes.
+  bool AnteriorCLP = false;
   std::vector<std::string> Avisos;
   // De onde veio cada valor lido, e a dúvida que a leitura deixou.
   FontesDosCampos Fontes;
@@ -75,8 +86,8 @@ struct Extracao {
 
 // Listas vazias saem como null, números ausentes como null, falhaLeitura só
 // quando não vazia, nomeComercialDoFicheiro só quando verdadeiro, fontes só quando
-// há alguma. Os leitores aceitam null e [] da mesma forma; um registo escrito
-// antes das fontes lê-se sem elas.
+// há alguma; os campos da identidade e anteriorCLP só quando têm valor. Os leitores aceitam null e
+// [] da mesma forma; um registo escrito antes das fontes lê-se sem elas.
 void to_json(Json& j, const Componente& c);
 void from_json(const Json& j, Componente& c);
 void to_json(Json& j, const Extracao& e);

@@ -22,7 +22,9 @@ template <typename F, typename Fn>
 void ParaCadaFonte(F& fontes, Fn fn) {
   for (auto* f :
        {&fontes.TipoDocumento, &fontes.NomeComercial, &fontes.CASProduto, &fontes.EstadoFisico,
-        &fontes.PontoEbulicao, &fontes.PontoInflamacao, &fontes.Densidade, &fontes.MencaoSeveso}) {
+        &fontes.PontoEbulicao, &fontes.PontoInflamacao, &fontes.Densidade, &fontes.MencaoSeveso,
+        &fontes.DataRevisao, &fontes.Versao, &fontes.DataSubstituida, &fontes.VersaoSubstituida,
+        &fontes.Fornecedor, &fontes.AnteriorCLP}) {
     if (*f) {
       fn(**f);
     }
@@ -70,6 +72,12 @@ constexpr std::tuple kCamposUnicos{
     CampoJSON{"pontoInflamacao", &FontesDosCampos::PontoInflamacao, SemValor::kOmitir},
     CampoJSON{"densidade", &FontesDosCampos::Densidade, SemValor::kOmitir},
     CampoJSON{"mencaoSeveso", &FontesDosCampos::MencaoSeveso, SemValor::kOmitir},
+    CampoJSON{"dataRevisao", &FontesDosCampos::DataRevisao, SemValor::kOmitir},
+    CampoJSON{"versao", &FontesDosCampos::Versao, SemValor::kOmitir},
+    CampoJSON{"dataSubstituida", &FontesDosCampos::DataSubstituida, SemValor::kOmitir},
+    CampoJSON{"versaoSubstituida", &FontesDosCampos::VersaoSubstituida, SemValor::kOmitir},
+    CampoJSON{"fornecedor", &FontesDosCampos::Fornecedor, SemValor::kOmitir},
+    CampoJSON{"anteriorCLP", &FontesDosCampos::AnteriorCLP, SemValor::kOmitir},
 };
 
 struct CampoLista {

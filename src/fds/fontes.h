@@ -43,6 +43,12 @@ struct FontesDosCampos {
   std::optional<Fonte> PontoInflamacao;
   std::optional<Fonte> Densidade;
   std::optional<Fonte> MencaoSeveso;
+  std::optional<Fonte> DataRevisao;
+  std::optional<Fonte> Versao;
+  std::optional<Fonte> DataSubstituida;
+  std::optional<Fonte> VersaoSubstituida;
+  std::optional<Fonte> Fornecedor;
+  std::optional<Fonte> AnteriorCLP;
   std::vector<std::optional<Fonte>> FrasesH;
   std::vector<std::optional<Fonte>> Componentes;
   std::map<std::string, Fonte> Parte2;

@@ -191,6 +191,118 @@ constexpr TermoEstado kTermosEstado[] = {
 constexpr Termo kTermosGasComprimido[] = {
     {"pt", "gas comprimido"}, {"es", "gas comprimido"}, {"en", "compressed gas"},
     {"fr", "gaz comprime"},   {"de", "verdichtetes gas"}, {"nl", "samengeperst gas"}};
+
+// A data da revisão tem muitos nomes; "date of issue/date of revision" diz as
+// duas. A da edição só serve quando a ficha não dá a da revisão.
+constexpr Termo kRotulosDataRevisao[] = {
+    {"pt", "data de revisao"}, {"pt", "data da revisao"}, {"pt", "data revisao"},
+    {"pt", "revisto em"},      {"pt", "revisao"},
+    {"en", "revision date"},   {"en", "date of revision"}, {"en", "date revised"},
+    {"en", "date reviewed"},   {"en", "revised on"},       {"en", "revised"},
+    {"es", "fecha de revision"}, {"es", "fecha revision"}, {"es", "revisado el"},
+    {"es", "revision"},
+    {"fr", "date de revision"}, {"fr", "date de la revision"}, {"fr", "revise le"},
+    {"fr", "mise a jour le"},   {"fr", "date de mise a jour"},
+    {"de", "uberarbeitet am"}, {"de", "uberarbeitungsdatum"}, {"de", "datum der uberarbeitung"},
+    {"de", "uberarbeitet"},    {"de", "revisionsdatum"},
+    {"nl", "herzieningsdatum"}, {"nl", "datum herziening"}, {"nl", "herzien op"},
+    {"nl", "revisiedatum"}};
+
+constexpr Termo kRotulosDataEdicao[] = {
+    {"pt", "data de emissao"}, {"pt", "data da emissao"}, {"pt", "data de edicao"},
+    {"pt", "data da edicao"},
+    {"en", "date of issue"},   {"en", "issue date"},       {"en", "issuing date"},
+    {"en", "date issued"},
+    {"es", "fecha de emision"}, {"es", "fecha de edicion"},
+    {"fr", "date d'emission"}, {"fr", "date d’emission"}, {"fr", "date d'edition"},
+    {"fr", "date de parution"},
+    {"de", "ausgabedatum"},
+    {"nl", "uitgiftedatum"}};
+
+constexpr Termo kRotulosVersao[] = {
+    {"pt", "numero da versao"}, {"pt", "n.º da versao"}, {"pt", "versao"},
+    {"pt", "numero de revisao"}, {"pt", "revisao n.º"}, {"pt", "revisao nº"},
+    {"en", "version number"},  {"en", "document version"}, {"en", "revision number"},
+    {"en", "version"},
+    {"es", "numero de version"}, {"es", "version"}, {"es", "numero de revision"},
+    {"fr", "numero de version"}, {"fr", "version"},
+    {"de", "versionsnummer"},  {"de", "version"},
+    {"nl", "versienummer"},    {"nl", "versie"}};
+
+// "Date de dernière parution", "Fecha de la última emisión": a edição antes
+// desta, como a dizem as fichas da América do Norte.
+constexpr Termo kRotulosSubstitui[] = {
+    {"pt", "substitui a versao"}, {"pt", "substitui a edicao"}, {"pt", "substitui"},
+    {"pt", "data da versao anterior"}, {"pt", "data da edicao anterior"},
+    {"pt", "versao anterior"},  {"pt", "edicao anterior"},
+    {"en", "date of previous issue"}, {"en", "previous issue date"},
+    {"en", "date of previous revision"}, {"en", "previous revision date"},
+    {"en", "supersedes date"}, {"en", "supersedes"}, {"en", "replaces"},
+    {"en", "previous version"},
+    {"es", "sustituye a la version"}, {"es", "sustituye a"}, {"es", "sustituye"},
+    {"es", "reemplaza a"},     {"es", "reemplaza"}, {"es", "fecha de la ultima emision"},
+    {"es", "version anterior"}, {"es", "edicion anterior"},
+    {"fr", "remplace la version"}, {"fr", "remplace"}, {"fr", "date de derniere parution"},
+    {"fr", "version precedente"}, {"fr", "edition precedente"},
+    {"de", "ersetzt die version"}, {"de", "ersetzt version"}, {"de", "ersetzt"},
+    {"de", "vorherige version"}, {"de", "vorige version"},
+    {"nl", "vervangt versie"}, {"nl", "vervangt"}, {"nl", "vorige versie"}};
+
+// A empresa da secção 1.3; "company", "empresa" e "société" dizem-na também.
+constexpr Termo kRotulosFornecedor[] = {
+    {"pt", "fornecedor"},     {"pt", "fabricante"},   {"pt", "distribuidor"},
+    {"pt", "empresa"},
+    {"en", "supplier"},       {"en", "manufacturer"}, {"en", "distributed by"},
+    {"en", "distributor"},    {"en", "company"},
+    {"es", "proveedor"},      {"es", "distribuido por"},
+    {"fr", "fournisseur"},    {"fr", "fabricant"},    {"fr", "distribue par"},
+    {"fr", "societe"},
+    {"de", "lieferant"},      {"de", "hersteller"},   {"de", "firma"},
+    {"nl", "leverancier"},    {"nl", "fabrikant"}};
+
+constexpr Termo kExclusoesDataRevisao[] = {
+    {"pt", "impress"},  {"pt", "primeira"}, {"pt", "anterior"}, {"pt", "criacao"},
+    {"en", "print"},    {"en", "first"},    {"en", "previous"}, {"en", "creation"},
+    {"en", "supersede"},
+    {"es", "impresion"}, {"es", "primera"}, {"es", "creacion"},
+    {"fr", "imprim"},   {"fr", "premiere"}, {"fr", "precedente"},
+    {"fr", "creation"},
+    {"de", "druck"},    {"de", "erst"},     {"de", "vorherig"},
+    {"nl", "afdruk"},   {"nl", "eerste"},   {"nl", "vorige"}};
+
+constexpr Termo kTitulosComEmpresa[] = {
+    {"pt", "substancia"}, {"pt", "mistura"},  {"pt", "produto"},
+    {"en", "substance"},  {"en", "mixture"},  {"en", "product"},  {"en", "undertaking"},
+    {"es", "sustancia"},  {"es", "mezcla"},   {"es", "producto"},
+    {"fr", "melange"},    {"fr", "produit"},
+    {"de", "stoff"},      {"de", "gemisch"},  {"de", "produkt"},
+    {"nl", "mengsel"}};
+
+constexpr TermoMes kMeses[] = {
+    {"pt", "janeiro", 1},   {"pt", "fevereiro", 2}, {"pt", "marco", 3},    {"pt", "abril", 4},
+    {"pt", "maio", 5},      {"pt", "junho", 6},     {"pt", "julho", 7},    {"pt", "agosto", 8},
+    {"pt", "setembro", 9},  {"pt", "outubro", 10},  {"pt", "novembro", 11}, {"pt", "dezembro", 12},
+    {"pt", "fev", 2},       {"pt", "abr", 4},       {"pt", "ago", 8},      {"pt", "set", 9},
+    {"pt", "out", 10},      {"pt", "dez", 12},
+    {"es", "enero", 1},     {"es", "febrero", 2},   {"es", "marzo", 3},    {"es", "mayo", 5},
+    {"es", "junio", 6},     {"es", "julio", 7},     {"es", "septiembre", 9}, {"es", "setiembre", 9},
+    {"es", "octubre", 10},  {"es", "noviembre", 11}, {"es", "diciembre", 12},
+    {"es", "ene", 1},       {"es", "dic", 12},
+    {"en", "january", 1},   {"en", "february", 2},  {"en", "march", 3},    {"en", "april", 4},
+    {"en", "may", 5},       {"en", "june", 6},      {"en", "july", 7},     {"en", "august", 8},
+    {"en", "september", 9}, {"en", "october", 10},  {"en", "november", 11}, {"en", "december", 12},
+    {"en", "jan", 1},       {"en", "feb", 2},       {"en", "mar", 3},      {"en", "apr", 4},
+    {"en", "jun", 6},       {"en", "jul", 7},       {"en", "aug", 8},      {"en", "sep", 9},
+    {"en", "sept", 9},      {"en", "oct", 10},      {"en", "nov", 11},     {"en", "dec", 12},
+    {"fr", "janvier", 1},   {"fr", "fevrier", 2},   {"fr", "mars", 3},     {"fr", "avril", 4},
+    {"fr", "mai", 5},       {"fr", "juin", 6},      {"fr", "juillet", 7},  {"fr", "aout", 8},
+    {"fr", "septembre", 9}, {"fr", "octobre", 10},  {"fr", "novembre", 11}, {"fr", "decembre", 12},
+    {"fr", "janv", 1},      {"fr", "fevr", 2},      {"fr", "avr", 4},      {"fr", "juil", 7},
+    {"de", "januar", 1},    {"de", "februar", 2},   {"de", "marz", 3},     {"de", "juni", 6},
+    {"de", "juli", 7},      {"de", "oktober", 10},  {"de", "dezember", 12}, {"de", "okt", 10},
+    {"de", "dez", 12},
+    {"nl", "januari", 1},   {"nl", "februari", 2},  {"nl", "maart", 3},    {"nl", "mei", 5},
+    {"nl", "augustus", 8},  {"nl", "okt", 10}};
 // clang-format on
 
 }  // namespace
@@ -231,5 +343,22 @@ std::span<const Termo> FrasesSemValor() { return kFrasesSemValor; }
 std::span<const TermoEstado> TermosEstadoFisico() { return kTermosEstado; }
 
 std::span<const Termo> TermosGasComprimido() { return kTermosGasComprimido; }
+
+std::span<const Termo> RotulosIdentidade(CampoIdentidade campo) {
+  switch (campo) {
+    case CampoIdentidade::kDataRevisao: return kRotulosDataRevisao;
+    case CampoIdentidade::kDataEdicao: return kRotulosDataEdicao;
+    case CampoIdentidade::kVersao: return kRotulosVersao;
+    case CampoIdentidade::kSubstitui: return kRotulosSubstitui;
+    case CampoIdentidade::kFornecedor: return kRotulosFornecedor;
+  }
+  return {};
+}
+
+std::span<const Termo> ExclusoesDataRevisao() { return kExclusoesDataRevisao; }
+
+std::span<const Termo> TitulosComEmpresa() { return kTitulosComEmpresa; }
+
+std::span<const TermoMes> MesesDoAno() { return kMeses; }
 
 }  // namespace kaldro::fds

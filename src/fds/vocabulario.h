@@ -68,4 +68,35 @@ std::span<const TermoEstado> TermosEstadoFisico();
 // liquefeito): é a massa volúmica do gás que conta para ele.
 std::span<const Termo> TermosGasComprimido();
 
+// Campos da identidade da ficha, lidos por rótulo.
+enum class CampoIdentidade {
+  kDataRevisao,
+  // A data da edição, que só vale como a da revisão numa ficha que não dá esta.
+  kDataEdicao,
+  kVersao,
+  // O que a ficha diz substituir: a data ou a versão da edição anterior.
+  kSubstitui,
+  kFornecedor,
+};
+
+// Rótulos de um campo da identidade, os mais compridos antes dos que eles
+// contêm ("version number" antes de "version"). Valem como palavras inteiras.
+std::span<const Termo> RotulosIdentidade(CampoIdentidade campo);
+
+// Palavras que, antes do rótulo de uma data, a fazem ser de outra coisa que
+// não a revisão: a impressão, a primeira edição, a edição anterior.
+std::span<const Termo> ExclusoesDataRevisao();
+
+// Palavras que fazem de uma linha com o rótulo do fornecedor o título da
+// secção 1 ("… da substância/mistura e da sociedade/empresa").
+std::span<const Termo> TitulosComEmpresa();
+
+// Nomes e abreviaturas dos meses, com o número do mês.
+struct TermoMes {
+  std::string_view lingua;
+  std::string_view texto;
+  int mes;
+};
+std::span<const TermoMes> MesesDoAno();
+
 }  // namespace kaldro::fds
