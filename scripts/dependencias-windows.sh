@@ -31,7 +31,7 @@ if [ "${1:-}" = "--ferramentas" ]; then
   ferramentas=1
 fi
 
-componentes=(zlib httplib nlohmann_json re2 utf8proc libzip googletest)
+componentes=(zlib httplib nlohmann_json re2 utf8proc libzip expat googletest)
 
 # Pacote de fontes do Debian de cada componente e o pacote binário instalado de
 # que se tira a versão (a mesma que o Linux usa).
@@ -40,6 +40,7 @@ fonte_nlohmann_json=(nlohmann-json3 nlohmann-json3-dev)
 fonte_re2=(re2 libre2-dev)
 fonte_utf8proc=(utf8proc libutf8proc-dev)
 fonte_libzip=(libzip libzip-dev)
+fonte_expat=(expat libexpat1-dev)
 fonte_googletest=(googletest libgtest-dev)
 
 cc="$alvo-gcc-posix"
@@ -141,6 +142,18 @@ receita_libzip() {
   sed -i 's|^Cflags:.*|& -DZIP_STATIC|' "$prefixo/lib/pkgconfig/libzip.pc"
 }
 
+# Só a biblioteca (as listas de existências em XLSX), sem xmlwf, exemplos, testes nem
+# documentação; a fonte do Debian tem o CMakeLists.txt na pasta expat/, como o git de origem.
+receita_expat() {
+  # As correções de segurança do Debian perguntam `#if XML_DTD == 1`, que o
+  # configure do Debian define assim; o modelo do CMake deixava-o vazio.
+  sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine01 XML_DTD/' "$1/expat/expat_config.h.cmake"
+  cmake_cruzado "$1/expat" "$3" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+    -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
+    -DEXPAT_BUILD_FUZZERS=OFF
+  sed -i 's|^Cflags:.*|& -DXML_STATIC|' "$prefixo/lib/pkgconfig/expat.pc"
+}
+
 receita_googletest() {
   cmake_cruzado "$1" "$3" -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
 }
@@ -163,11 +176,25 @@ obter_fonte() {
   if [ ! -d "$destino/pronta" ]; then
     rm -rf "$destino"
     mkdir -p "$destino"
-    (cd "$destino" && apt-get source -qq "$pacote=$versao" >fontes.log 2>&1) || {
-      cat "$destino/fontes.log" >&2
-      echo "apt-get source $pacote=$versao falhou: há uma entrada deb-src? (scripts/install-deps.sh)" >&2
-      return 1
-    }
+    # Uma correção de segurança mais nova retira do arquivo a fonte da versão
+    # instalada: serve a mais nova com a mesma versão de origem (a parte antes do
+    # "-"), que só traz correções, e di-lo.
+    local alternativa="" candidata
+    if ! (cd "$destino" && apt-get source -qq "$pacote=$versao" >fontes.log 2>&1); then
+      for candidata in $(apt-cache showsrc "$pacote" 2>/dev/null | sed -n 's/^Version: //p' |
+        grep -F "${versao%%-*}-" | sort -rV); do
+        if (cd "$destino" && apt-get source -qq "$pacote=$candidata" >>fontes.log 2>&1); then
+          alternativa="$candidata"
+          break
+        fi
+      done
+      if [ -z "$alternativa" ]; then
+        cat "$destino/fontes.log" >&2
+        echo "apt-get source $pacote=$versao falhou: há uma entrada deb-src? (scripts/install-deps.sh)" >&2
+        return 1
+      fi
+      echo "dependências Windows: a fonte de $pacote $versao já não está no arquivo; usa-se $alternativa" >&2
+    fi
     mkdir "$destino/pronta"
   fi
   find "$destino" -mindepth 1 -maxdepth 1 -type d ! -name pronta | head -n 1

@@ -73,7 +73,7 @@ if [ -z "$(find "$build/exemplos" -maxdepth 1 -name '*.pdf' -print -quit 2>/dev/
   exit 1
 fi
 mkdir -p "$arvore/exemplos"
-install -m 0644 "$build"/exemplos/*.pdf "$arvore/exemplos/"
+install -m 0644 "$build"/exemplos/*.pdf "$build"/exemplos/*.csv "$arvore/exemplos/"
 
 # Textos para o Bloco de Notas: UTF-8 com BOM e fins de linha do Windows.
 texto_windows() {

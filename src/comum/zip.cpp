@@ -240,6 +240,25 @@ bool PacoteZip::ComprimidaComDeflate(std::size_t indice) const {
   return estado_->estatisticas[indice].comp_method == ZIP_CM_DEFLATE;
 }
 
+std::optional<std::size_t> PacoteZip::Procurar(std::string_view nome) const {
+  for (std::size_t k = 0; k < estado_->estatisticas.size(); ++k) {
+    if (nome == estado_->estatisticas[k].name) {
+      return k;
+    }
+  }
+  return std::nullopt;
+}
+
+std::expected<EntradaZip, Erro> PacoteZip::LerAte(std::size_t indice, std::size_t maximo) const {
+  const zip_stat_t& st = estado_->estatisticas[indice];
+  if (st.size > maximo) {
+    return std::unexpected(
+        Erro::GrandeDemais("ler " + std::string(st.name) + ": " + std::to_string(st.size) +
+                           " bytes descomprimidos (máximo " + std::to_string(maximo) + ")"));
+  }
+  return Ler(indice);
+}
+
 std::expected<EntradaZip, Erro> PacoteZip::Ler(std::size_t indice) const {
   const zip_stat_t& st = estado_->estatisticas[indice];
   EntradaZip entrada{st.name, {}};

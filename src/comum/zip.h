@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,13 @@ class PacoteZip {
   std::expected<EntradaZip, Erro> Ler(std::size_t indice) const;
   // Verdadeiro quando a entrada está guardada com Deflate.
   bool ComprimidaComDeflate(std::size_t indice) const;
+  // Índice da entrada com este nome exato, quando existe.
+  std::optional<std::size_t> Procurar(std::string_view nome) const;
+  // Ler, para pacotes vindos de fora: uma entrada que descomprimida passaria
+  // de `maximo` bytes é recusada (kGrandeDemais) sem ser descomprimida, pois o
+  // tamanho anunciado no diretório é o que a libzip deixa sair (um pacote de
+  // poucos KB pode anunciar gigabytes).
+  std::expected<EntradaZip, Erro> LerAte(std::size_t indice, std::size_t maximo) const;
 
  private:
   friend class EscritorZip;

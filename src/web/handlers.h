@@ -32,6 +32,8 @@ void handleEstabelecimento(const Definicoes&, const httplib::Request&, httplib::
 void handleRegistar(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleAvaliacoes(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleAvaliacao(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleImportar(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleImportarAplicar(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleComparar(const Definicoes&, const httplib::Request&, httplib::Response&);
 
 }  // namespace kaldro::web

@@ -38,6 +38,8 @@ constexpr Rota kRotas[] = {
     {"/api/avaliacoes", handleAvaliacoes},
     {"/api/avaliacao", handleAvaliacao},
     {"/api/comparar", handleComparar},
+    {"/api/importar", handleImportar},
+    {"/api/importar-aplicar", handleImportarAplicar},
 };
 
 bool EhAnfitriaoLoopback(std::string_view anfitriao) {

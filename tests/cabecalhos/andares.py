@@ -36,6 +36,7 @@ ANDARES = {
     "formapa": 2,
     "fds": 3,
     "classify": 4,
+    "existencias": 4,
     "modelos": 5,
     "historico": 5,
     "avaliacao": 6,

@@ -1,0 +1,456 @@
+#include "avaliacao/importacao.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "anexo1/anexo1.h"
+#include "avaliacao/itens.h"
+#include "avaliacao/sessao.h"
+#include "classify/calculo.h"
+#include "comum/numeros.h"
+#include "comum/texto.h"
+#include "existencias/csv.h"
+#include "existencias/xlsx.h"
+#include "fds/normalizar.h"
+
+namespace kaldro::avaliacao {
+
+namespace {
+
+using existencias::LinhaLida;
+using existencias::Mapeamento;
+
+// Linhas do topo devolvidas tal como estão, para escolher a dos títulos à mão.
+constexpr std::size_t kLinhasDaAmostra = 15;
+constexpr std::size_t kColunasDaAmostra = 30;
+
+bool ContaParaImportar(const Produto& p) {
+  return p.Erro.empty() && p.Extracao.TipoDocumento != fds::TipoDeDocumento::kOutro;
+}
+
+// O CAS que identifica o produto: o da substância, ou o do único componente.
+std::string CASDoProduto(const Produto& p) {
+  if (!p.Extracao.CASProduto.empty()) {
+    return p.Extracao.CASProduto;
+  }
+  if (p.Extracao.Componentes.size() == 1) {
+    return p.Extracao.Componentes.front().CAS;
+  }
+  return {};
+}
+
+struct Indice {
+  std::map<std::string, std::vector<std::size_t>, std::less<>> por_cas;
+  std::map<std::string, std::vector<std::size_t>, std::less<>> por_nome;
+  std::vector<std::string> nomes;  // NomeParaCorresponder de cada produto
+};
+
+Indice Indexar(const std::vector<Produto>& produtos) {
+  Indice indice;
+  indice.nomes.resize(produtos.size());
+  for (std::size_t i = 0; i < produtos.size(); ++i) {
+    const Produto& p = produtos[i];
+    if (!ContaParaImportar(p)) {
+      continue;
+    }
+    if (const std::string cas = CASDoProduto(p); !cas.empty()) {
+      indice.por_cas[cas].push_back(i);
+    }
+    // Um nome tirado do nome do ficheiro não é o que a lista do armazém escreve.
+    if (!p.Extracao.NomeComercialDoFicheiro) {
+      indice.nomes[i] = NomeParaCorresponder(p.Extracao.NomeComercial);
+      if (!indice.nomes[i].empty()) {
+        indice.por_nome[indice.nomes[i]].push_back(i);
+      }
+    }
+  }
+  return indice;
+}
+
+std::string Nomes(const std::vector<Produto>& produtos, const std::vector<std::size_t>& quais) {
+  std::vector<std::string> nomes;
+  for (std::size_t i : quais) {
+    nomes.push_back("«" + produtos[i].Extracao.NomeComercial + "» (" +
+                    produtos[i].Extracao.Ficheiro + ")");
+  }
+  return Juntar(nomes, ", ");
+}
+
+void CorresponderLinha(const std::vector<Produto>& produtos, const Indice& indice,
+                       LinhaImportada& linha) {
+  const std::string nome = NomeParaCorresponder(linha.lida.nome);
+  if (!linha.lida.cas.empty()) {
+    if (auto it = indice.por_cas.find(linha.lida.cas); it != indice.por_cas.end()) {
+      if (it->second.size() == 1) {
+        linha.por = Correspondencia::kCAS;
+        linha.produto = it->second.front();
+        return;
+      }
+      // Vários produtos com o mesmo CAS (o mesmo solvente de dois fornecedores): o nome decide.
+      std::vector<std::size_t> com_nome;
+      for (std::size_t i : it->second) {
+        if (!nome.empty() && indice.nomes[i] == nome) {
+          com_nome.push_back(i);
+        }
+      }
+      if (com_nome.size() == 1) {
+        linha.por = Correspondencia::kCAS;
+        linha.produto = com_nome.front();
+        return;
+      }
+      linha.duvida = "o CAS " + linha.lida.cas + " é de " + std::to_string(it->second.size()) +
+                     " produtos (" + Nomes(produtos, it->second) + ") e o nome não diz qual";
+      return;
+    }
+  }
+  if (nome.empty()) {
+    return;
+  }
+  if (auto it = indice.por_nome.find(nome); it != indice.por_nome.end()) {
+    if (it->second.size() == 1) {
+      linha.por = Correspondencia::kNome;
+      linha.produto = it->second.front();
+      return;
+    }
+    linha.duvida = "o nome é de " + std::to_string(it->second.size()) + " produtos (" +
+                   Nomes(produtos, it->second) + ")";
+  }
+}
+
+// O tipo de armazenagem do anexo I escrito na lista, sem distinguir maiúsculas nem acentos.
+std::string TipoDaTabela(std::string_view escrito) {
+  const std::string forma = NomeParaCorresponder(escrito);
+  for (const std::string& tipo : anexo1::TiposArmazenagem()) {
+    if (NomeParaCorresponder(tipo) == forma) {
+      return tipo;
+    }
+  }
+  return {};
+}
+
+std::string ListaDeLinhas(const std::vector<std::size_t>& linhas) {
+  std::vector<std::string> t;
+  for (std::size_t l : linhas) {
+    t.push_back(std::to_string(l));
+  }
+  return (linhas.size() == 1 ? "linha " : "linhas ") + Juntar(t, ", ");
+}
+
+// A soma das linhas de um produto, ou a razão por que não se somam.
+void Somar(const Produto& produto, const std::vector<const LinhaImportada*>& linhas,
+           PrevisaoImportacao& previsao) {
+  std::vector<std::size_t> numeros;
+  std::vector<std::size_t> com_problema;
+  std::set<std::string> unidades;
+  std::set<std::string> tipos;
+  for (const LinhaImportada* l : linhas) {
+    numeros.push_back(l->lida.linha);
+    if (!l->lida.problema.empty()) {
+      com_problema.push_back(l->lida.linha);
+    } else {
+      unidades.insert(l->lida.unidade);
+    }
+    tipos.insert(TipoDaTabela(l->lida.tipo));
+  }
+  Desacordo desacordo{produto.Extracao.Ficheiro, produto.Extracao.NomeComercial, numeros, ""};
+  if (!com_problema.empty()) {
+    desacordo.razao = "a " + ListaDeLinhas(com_problema) + " não tem uma quantidade que se use";
+    previsao.desacordos.push_back(std::move(desacordo));
+    return;
+  }
+  if (unidades.size() > 1) {
+    desacordo.razao = "unidades diferentes (" +
+                      Juntar(std::vector<std::string>(unidades.begin(), unidades.end()), ", ") +
+                      "): a soma não se faz sem converter";
+    previsao.desacordos.push_back(std::move(desacordo));
+    return;
+  }
+  QuantidadeImportada q;
+  q.ficheiro = produto.Extracao.Ficheiro;
+  q.nome_comercial = produto.Extracao.NomeComercial;
+  q.unidade = *unidades.begin();
+  if (tipos.size() == 1) {
+    q.tipo_armazenagem = *tipos.begin();
+  }
+  for (const LinhaImportada* l : linhas) {
+    q.quantidade += *l->lida.quantidade;
+    q.locais.push_back(LocalImportado{l->lida.linha, l->lida.local, *l->lida.quantidade,
+                                      l->lida.unidade, TipoDaTabela(l->lida.tipo)});
+  }
+  if (classify::QuantidadeTon(q.unidade, DensidadeEfetiva(produto), q.quantidade).Toneladas >
+      kQuantidadeMaximaTon) {
+    desacordo.razao = "a soma passa de " + InteiroPT(static_cast<long long>(kQuantidadeMaximaTon)) +
+                      " t: verifique os valores e a unidade";
+    previsao.desacordos.push_back(std::move(desacordo));
+    return;
+  }
+  previsao.aplicar.push_back(std::move(q));
+}
+
+std::string TextoDe(Correspondencia c) {
+  switch (c) {
+    case Correspondencia::kCAS: return "cas";
+    case Correspondencia::kNome: return "nome";
+    case Correspondencia::kNenhuma: break;
+  }
+  return "";
+}
+
+// Um pacote ZIP é um livro seja qual for o nome; um nome de livro que não é
+// pacote também, para que o erro diga que o livro não se lê.
+bool EhCSV(std::string_view nome, std::string_view bytes) {
+  const std::string n = MinusculasASCII(nome);
+  return !existencias::PareceZip(bytes) && !n.ends_with(".xlsx") && !n.ends_with(".xlsm");
+}
+
+}  // namespace
+
+std::string NomeParaCorresponder(std::string_view nome) {
+  const std::string n = fds::Normalizar(Aparar(nome));
+  std::string r;
+  bool espaco = false;
+  std::size_t i = 0;
+  while (i < n.size()) {
+    const std::size_t antes = i;
+    const char32_t c = ProximoCodigo(n, i);
+    if (c == U' ' || c == U'\t' || c == U'\u00A0' || c == U'\u202F' || c == U'\n' || c == U'\r') {
+      espaco = !r.empty();
+      continue;
+    }
+    if (espaco) {
+      r += ' ';
+      espaco = false;
+    }
+    r.append(n, antes, i - antes);
+  }
+  return r;
+}
+
+void Corresponder(const std::vector<Produto>& produtos, PrevisaoImportacao& previsao) {
+  const Indice indice = Indexar(produtos);
+  std::vector<std::vector<const LinhaImportada*>> por_produto(produtos.size());
+  for (LinhaImportada& linha : previsao.linhas) {
+    CorresponderLinha(produtos, indice, linha);
+    if (linha.produto) {
+      linha.ficheiro = produtos[*linha.produto].Extracao.Ficheiro;
+      linha.nome_comercial = produtos[*linha.produto].Extracao.NomeComercial;
+      por_produto[*linha.produto].push_back(&linha);
+    }
+  }
+  for (std::size_t i = 0; i < produtos.size(); ++i) {
+    if (!por_produto[i].empty()) {
+      Somar(produtos[i], por_produto[i], previsao);
+    } else if (ContaParaImportar(produtos[i])) {
+      previsao.sem_linha.push_back(
+          ProdutoSemLinha{produtos[i].Extracao.Ficheiro, produtos[i].Extracao.NomeComercial});
+    }
+  }
+}
+
+std::expected<PrevisaoImportacao, Erro> PreverImportacao(
+    const std::vector<Produto>& produtos, std::string_view nome, std::string_view bytes,
+    std::string_view folha, const std::optional<Mapeamento>& mapeamento) {
+  PrevisaoImportacao previsao;
+  existencias::Tabela tabela;
+  if (EhCSV(nome, bytes)) {
+    auto lida = existencias::LerCSV(bytes);
+    if (!lida) {
+      return std::unexpected(Erro::Embrulhar("a lista não se lê: ", lida.error()));
+    }
+    previsao.formato = "CSV";
+    tabela = std::move(*lida);
+  } else {
+    auto livro = existencias::LerXLSX(bytes, folha);
+    if (!livro) {
+      return std::unexpected(Erro::Embrulhar("a lista não se lê: ", livro.error()));
+    }
+    previsao.formato = "XLSX";
+    previsao.folhas = std::move(livro->folhas);
+    previsao.folha = std::move(livro->folha);
+    tabela = std::move(livro->tabela);
+  }
+  for (std::size_t i = 0; i < std::min(tabela.linhas.size(), kLinhasDaAmostra); ++i) {
+    std::vector<std::string> linha;
+    for (std::size_t c = 0; c < std::min(tabela.linhas[i].size(), kColunasDaAmostra); ++c) {
+      linha.push_back(tabela.linhas[i][c].texto);
+    }
+    previsao.amostra.push_back(std::move(linha));
+  }
+  if (mapeamento) {
+    if (auto ok = existencias::VerificarMapeamento(tabela, *mapeamento); !ok) {
+      return std::unexpected(Erro::Embrulhar("o mapeamento das colunas não serve: ", ok.error()));
+    }
+    previsao.mapeamento = mapeamento;
+  } else {
+    previsao.mapeamento = existencias::ProporMapeamento(tabela);
+    previsao.mapeamento_proposto = previsao.mapeamento.has_value();
+  }
+  if (!previsao.mapeamento) {
+    return previsao;
+  }
+  for (const auto& c : tabela.linhas[previsao.mapeamento->cabecalho - 1]) {
+    previsao.titulos.push_back(c.texto);
+  }
+  for (LinhaLida& l : existencias::LerLinhas(tabela, *previsao.mapeamento)) {
+    previsao.linhas.push_back(LinhaImportada{std::move(l)});
+  }
+  previsao.totais = existencias::LinhasDeTotais(tabela, *previsao.mapeamento);
+  Corresponder(produtos, previsao);
+  return previsao;
+}
+
+std::expected<PrevisaoImportacao, Erro> PreverImportacaoDaPasta(
+    const std::string& pasta, std::string_view nome, std::string_view bytes, std::string_view folha,
+    const std::optional<Mapeamento>& mapeamento) {
+  auto produtos = carregarSessao(pasta);
+  if (!produtos) {
+    if (produtos.error().tipo == Erro::Tipo::kAusente) {
+      return std::unexpected(Erro::Invalido(
+          "Ainda não há produtos guardados nesta pasta: analise as fichas e calcule antes de "
+          "importar a lista"));
+    }
+    return std::unexpected(produtos.error());
+  }
+  return PreverImportacao(*produtos, nome, bytes, folha, mapeamento);
+}
+
+std::expected<std::vector<Produto>, Erro> AplicarImportacao(const PedidoAplicarImportacao& pedido) {
+  auto sessao = carregarSessao(pedido.pasta);
+  if (!sessao) {
+    if (sessao.error().tipo == Erro::Tipo::kAusente) {
+      return std::unexpected(Erro::Invalido(
+          "Ainda não há produtos guardados nesta pasta: analise as fichas e calcule antes de "
+          "importar a lista"));
+    }
+    return std::unexpected(sessao.error());
+  }
+  std::vector<Produto>& produtos = *sessao;
+  std::map<std::string, std::size_t, std::less<>> por_ficheiro;
+  for (std::size_t i = 0; i < produtos.size(); ++i) {
+    por_ficheiro[produtos[i].Extracao.Ficheiro] = i;
+  }
+  std::vector<std::size_t> mudados;
+  for (std::size_t k = 0; k < pedido.aplicar.size(); ++k) {
+    const QuantidadeAAplicar& q = pedido.aplicar[k];
+    const std::string onde = "aplicar[" + std::to_string(k) + "]: ";
+    auto it = por_ficheiro.find(q.ficheiro);
+    if (it == por_ficheiro.end()) {
+      return std::unexpected(
+          Erro::Invalido(onde + "a sessão da pasta não tem o ficheiro " + Aspas(q.ficheiro)));
+    }
+    if (!anexo1::UnidadePorNome(q.unidade)) {
+      return std::unexpected(Erro::Invalido(onde + "unidade desconhecida " + Aspas(q.unidade)));
+    }
+    if (!q.tipo_armazenagem.empty() &&
+        std::ranges::find(anexo1::TiposArmazenagem(), q.tipo_armazenagem) ==
+            anexo1::TiposArmazenagem().end()) {
+      return std::unexpected(
+          Erro::Invalido(onde + "tipo de armazenagem desconhecido " + Aspas(q.tipo_armazenagem)));
+    }
+    Produto& p = produtos[it->second];
+    if (!std::isfinite(q.quantidade) || q.quantidade < 0 ||
+        classify::QuantidadeTon(q.unidade, DensidadeEfetiva(p), q.quantidade).Toneladas >
+            kQuantidadeMaximaTon) {
+      return std::unexpected(
+          Erro::Invalido(onde + "quantidade fora do intervalo (de 0 a " +
+                         InteiroPT(static_cast<long long>(kQuantidadeMaximaTon)) + " t)"));
+    }
+    p.Quantidade = q.quantidade;
+    p.QuantidadeIndicada = true;
+    p.Unidade = q.unidade;
+    if (!q.tipo_armazenagem.empty()) {
+      p.TipoArmazenagem = q.tipo_armazenagem;
+    }
+    mudados.push_back(it->second);
+  }
+  if (auto guardada = guardarSessao(pedido.pasta, produtos, FormaLista::kLista); !guardada) {
+    return std::unexpected(guardada.error());
+  }
+  std::vector<Produto> r;
+  for (std::size_t i : mudados) {
+    r.push_back(produtos[i]);
+  }
+  return r;
+}
+
+void to_json(Json& j, const PrevisaoImportacao& p) {
+  Json linhas = Json::array();
+  for (const LinhaImportada& l : p.linhas) {
+    Json o{{"linha", l.lida.linha},
+           {"nome", l.lida.nome},
+           {"cas", l.lida.cas_escrito},
+           {"quantidadeEscrita", l.lida.quantidade_escrita},
+           {"quantidade", NumeroOuNull(l.lida.quantidade)},
+           {"unidade", l.lida.unidade},
+           {"local", l.lida.local},
+           {"tipo", l.lida.tipo}};
+    o["ficheiro"] = l.produto ? Json(l.ficheiro) : Json(nullptr);
+    o["nomeComercial"] = l.produto ? Json(l.nome_comercial) : Json(nullptr);
+    o["por"] = l.produto ? Json(TextoDe(l.por)) : Json(nullptr);
+    if (!l.lida.problema.empty()) {
+      o["problema"] = l.lida.problema;
+    }
+    if (!l.duvida.empty()) {
+      o["duvida"] = l.duvida;
+    }
+    linhas.push_back(std::move(o));
+  }
+  j = Json::object();
+  j["formato"] = p.formato;
+  j["folhas"] = ListaOuNull(p.folhas);
+  j["folha"] = p.folha;
+  j["amostra"] = ListaOuNull(p.amostra);
+  j["mapeamento"] = p.mapeamento ? Json(*p.mapeamento) : Json(nullptr);
+  j["mapeamentoProposto"] = p.mapeamento_proposto;
+  j["titulos"] = ListaOuNull(p.titulos);
+  j["linhas"] = p.linhas.empty() ? Json(nullptr) : linhas;
+  j["totais"] = ListaOuNull(p.totais);
+  Json aplicar = Json::array();
+  for (const QuantidadeImportada& q : p.aplicar) {
+    Json locais = Json::array();
+    for (const LocalImportado& l : q.locais) {
+      locais.push_back(Json{{"linha", l.linha},
+                            {"local", l.local},
+                            {"quantidade", l.quantidade},
+                            {"unidade", l.unidade},
+                            {"tipo", l.tipo}});
+    }
+    aplicar.push_back(Json{{"ficheiro", q.ficheiro},
+                           {"nomeComercial", q.nome_comercial},
+                           {"quantidade", q.quantidade},
+                           {"unidade", q.unidade},
+                           {"tipoArmazenagem", q.tipo_armazenagem},
+                           {"locais", locais}});
+  }
+  j["aplicar"] = p.aplicar.empty() ? Json(nullptr) : aplicar;
+  Json desacordos = Json::array();
+  for (const Desacordo& d : p.desacordos) {
+    desacordos.push_back(Json{{"ficheiro", d.ficheiro},
+                              {"nomeComercial", d.nome_comercial},
+                              {"linhas", d.linhas},
+                              {"razao", d.razao}});
+  }
+  j["desacordos"] = p.desacordos.empty() ? Json(nullptr) : desacordos;
+  Json sem = Json::array();
+  for (const ProdutoSemLinha& s : p.sem_linha) {
+    sem.push_back(Json{{"ficheiro", s.ficheiro}, {"nomeComercial", s.nome_comercial}});
+  }
+  j["semLinha"] = p.sem_linha.empty() ? Json(nullptr) : sem;
+}
+
+void from_json(const Json& j, QuantidadeAAplicar& q) {
+  LerMembro(j, "ficheiro", q.ficheiro);
+  LerMembro(j, "quantidade", q.quantidade);
+  LerMembro(j, "unidade", q.unidade);
+  LerMembro(j, "tipoArmazenagem", q.tipo_armazenagem);
+}
+
+void from_json(const Json& j, PedidoAplicarImportacao& p) {
+  LerMembro(j, "pasta", p.pasta);
+  LimitarLista(j, "aplicar", kMaximoProdutos);
+  LerMembro(j, "aplicar", p.aplicar);
+}
+
+}  // namespace kaldro::avaliacao
