@@ -205,6 +205,51 @@ bool EhCSV(std::string_view nome, std::string_view bytes) {
   return !existencias::PareceZip(bytes) && !n.ends_with(".xlsx") && !n.ends_with(".xlsm");
 }
 
+bool TipoConhecido(std::string_view tipo) {
+  return tipo.empty() ||
+         std::ranges::find(anexo1::TiposArmazenagem(), tipo) != anexo1::TiposArmazenagem().end();
+}
+
+std::expected<void, Erro> VerificarLocais(const QuantidadeAAplicar& q, const std::string& onde) {
+  for (std::size_t k = 0; k < q.locais.size(); ++k) {
+    const LocalArmazenagem& l = q.locais[k];
+    const std::string aqui = onde + "locais[" + std::to_string(k) + "]: ";
+    if (!l.Unidade.empty() && !anexo1::UnidadePorNome(l.Unidade)) {
+      return std::unexpected(Erro::Invalido(aqui + "unidade desconhecida " + Aspas(l.Unidade)));
+    }
+    if (l.Quantidade && (!std::isfinite(*l.Quantidade) || *l.Quantidade < 0)) {
+      return std::unexpected(Erro::Invalido(aqui + "quantidade negativa"));
+    }
+    if (!TipoConhecido(l.TipoArmazenagem)) {
+      return std::unexpected(
+          Erro::Invalido(aqui + "tipo de armazenagem desconhecido " + Aspas(l.TipoArmazenagem)));
+    }
+  }
+  return {};
+}
+
+// Os locais da lista passam a ser os do produto quando a lista os nomeia; a
+// exclusão pela nota 3 decidida antes num local com o mesmo nome fica com ele.
+std::vector<LocalArmazenagem> LocaisImportados(const Produto& p, const QuantidadeAAplicar& q) {
+  const bool nomeados = std::ranges::any_of(
+      q.locais, [](const LocalArmazenagem& l) { return !Aparar(l.Nome).empty(); });
+  if (!nomeados) {
+    return {};
+  }
+  std::vector<LocalArmazenagem> locais = q.locais;
+  for (LocalArmazenagem& novo : locais) {
+    novo.Excluir2pc = false;
+    novo.Justificacao.clear();
+    for (const LocalArmazenagem& antigo : p.Locais) {
+      if (antigo.Nome == novo.Nome) {
+        novo.Excluir2pc = antigo.Excluir2pc;
+        novo.Justificacao = antigo.Justificacao;
+      }
+    }
+  }
+  return locais;
+}
+
 }  // namespace
 
 std::string NomeParaCorresponder(std::string_view nome) {
@@ -357,12 +402,16 @@ std::expected<std::vector<Produto>, Erro> AplicarImportacao(const PedidoAplicarI
           Erro::Invalido(onde + "quantidade fora do intervalo (de 0 a " +
                          InteiroPT(static_cast<long long>(kQuantidadeMaximaTon)) + " t)"));
     }
+    if (auto locais = VerificarLocais(q, onde); !locais) {
+      return std::unexpected(locais.error());
+    }
     p.Quantidade = q.quantidade;
     p.QuantidadeIndicada = true;
     p.Unidade = q.unidade;
     if (!q.tipo_armazenagem.empty()) {
       p.TipoArmazenagem = q.tipo_armazenagem;
     }
+    p.Locais = LocaisImportados(p, q);
     mudados.push_back(it->second);
   }
   if (auto guardada = guardarSessao(pedido.pasta, produtos, FormaLista::kLista); !guardada) {
@@ -411,11 +460,12 @@ void to_json(Json& j, const PrevisaoImportacao& p) {
   for (const QuantidadeImportada& q : p.aplicar) {
     Json locais = Json::array();
     for (const LocalImportado& l : q.locais) {
+      // As chaves de um local de armazenagem do produto, para voltar tal e qual na aplicação.
       locais.push_back(Json{{"linha", l.linha},
-                            {"local", l.local},
+                            {"nome", l.local},
                             {"quantidade", l.quantidade},
                             {"unidade", l.unidade},
-                            {"tipo", l.tipo}});
+                            {"tipoArmazenagem", l.tipo}});
     }
     aplicar.push_back(Json{{"ficheiro", q.ficheiro},
                            {"nomeComercial", q.nome_comercial},
@@ -445,6 +495,8 @@ void from_json(const Json& j, QuantidadeAAplicar& q) {
   LerMembro(j, "quantidade", q.quantidade);
   LerMembro(j, "unidade", q.unidade);
   LerMembro(j, "tipoArmazenagem", q.tipo_armazenagem);
+  LimitarLista(j, "locais", kMaximoLocais);
+  LerMembro(j, "locais", q.locais);
 }
 
 void from_json(const Json& j, PedidoAplicarImportacao& p) {

@@ -113,6 +113,9 @@ struct QuantidadeAAplicar {
   double quantidade = 0;
   std::string unidade;
   std::string tipo_armazenagem;  // vazio: fica o que o produto tem
+  // Os locais da lista, quando os nomeia: passam a ser os do produto (com dois
+  // ou mais, a quantidade conta por eles); sem nome nenhum, o produto fica sem locais.
+  std::vector<LocalArmazenagem> locais;
 };
 
 struct PedidoAplicarImportacao {
@@ -120,15 +123,17 @@ struct PedidoAplicarImportacao {
   std::vector<QuantidadeAAplicar> aplicar;
 };
 
-// Põe as quantidades na sessão da pasta (já verificada) e devolve os produtos
-// que mudaram, já mudados. Tudo ou nada: um ficheiro que a sessão não tem, uma
-// unidade ou um tipo de armazenagem fora das tabelas, uma quantidade negativa
-// ou acima do máximo recusam o pedido inteiro (kInvalido) e a sessão fica como
+// Põe as quantidades (e os locais) na sessão da pasta (já verificada) e devolve
+// os produtos que mudaram, já mudados. Tudo ou nada: um ficheiro que a sessão
+// não tem, uma unidade ou um tipo de armazenagem fora das tabelas, uma
+// quantidade negativa ou acima do máximo recusam o pedido inteiro (kInvalido) e a sessão fica como
 // estava; sem sessão, kInvalido.
 std::expected<std::vector<Produto>, Erro> AplicarImportacao(const PedidoAplicarImportacao& pedido);
 
 void to_json(Json& j, const PrevisaoImportacao& p);
-// {"pasta", "aplicar": [{"ficheiro", "quantidade", "unidade", "tipoArmazenagem"}]}.
+// {"pasta", "aplicar": [{"ficheiro", "quantidade", "unidade", "tipoArmazenagem",
+// "locais": [{"nome", "quantidade", "unidade", "tipoArmazenagem"}]}]}; os
+// "locais" da previsão têm estas chaves (e a "linha" de onde vêm).
 void from_json(const Json& j, QuantidadeAAplicar& q);
 void from_json(const Json& j, PedidoAplicarImportacao& p);
 

@@ -173,6 +173,29 @@ TEST_F(AplicarImportacaoTest, PoeAsQuantidadesNaSessao) {
   EXPECT_TRUE((*sessao)[4].QuantidadeIndicada);
   EXPECT_EQ((*sessao)[1].Quantidade, 0);
   EXPECT_FALSE((*sessao)[1].QuantidadeIndicada);
+  EXPECT_TRUE((*sessao)[0].Locais.empty());
+}
+
+TEST_F(AplicarImportacaoTest, LocaisNomeadosPassamASerOsDoProduto) {
+  auto sessao = carregarSessao(pasta_);
+  ASSERT_TRUE(sessao);
+  (*sessao)[4].Locais = {{.Nome = "Tanque T-2", .Excluir2pc = true, .Justificacao = "bacia"},
+                         {.Nome = "Tanque velho"}};
+  ASSERT_TRUE(guardarSessao(pasta_, *sessao, FormaLista::kLista));
+  QuantidadeAAplicar q{"gasoleo.pdf", 65, "ton", ""};
+  q.locais = {{.Nome = "Tanque T-1", .Quantidade = 40, .Unidade = "ton"},
+              {.Nome = "Tanque T-2", .Quantidade = 25, .Unidade = "ton"}};
+  ASSERT_TRUE(AplicarImportacao({pasta_, {q}}));
+  sessao = carregarSessao(pasta_);
+  ASSERT_TRUE(sessao);
+  const Produto& p = (*sessao)[4];
+  ASSERT_EQ(p.Locais.size(), 2u);
+  EXPECT_TRUE(ContaPorLocais(p));
+  EXPECT_EQ(p.Locais[0].Quantidade, 40);
+  EXPECT_FALSE(p.Locais[0].Excluir2pc);
+  // A exclusão decidida para o T-2 fica; o tanque que a lista já não tem sai.
+  EXPECT_TRUE(p.Locais[1].Excluir2pc);
+  EXPECT_EQ(p.Locais[1].Justificacao, "bacia");
 }
 
 TEST_F(AplicarImportacaoTest, TudoOuNada) {
