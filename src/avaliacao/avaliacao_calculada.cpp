@@ -41,13 +41,17 @@ bool AlgumaEmVolume(const Produto& p) {
   return EmVolume(p.Unidade);
 }
 
-PendenciasDaAvaliacao ReunirPendencias(const std::vector<Produto>& produtos) {
+PendenciasDaAvaliacao ReunirPendencias(const std::vector<Produto>& produtos,
+                                       const std::vector<bool>& noutra_linha) {
   PendenciasDaAvaliacao r;
-  for (const Produto& p : produtos) {
+  for (std::size_t i = 0; i < produtos.size(); ++i) {
+    const Produto& p = produtos[i];
     if (p.Incluir && !p.Extracao.FalhaLeitura.empty()) {
       r.PorLer.push_back(p.Extracao.Ficheiro);
     }
-    if (!ParticipaNoCalculo(p)) {
+    // Uma linha que é a mesma existência que outra não conta: a sua quantidade
+    // em falta não falta a ninguém.
+    if (!ParticipaNoCalculo(p) || noutra_linha[i]) {
       continue;
     }
     if (QuantidadeEmFalta(p)) {
@@ -61,16 +65,18 @@ PendenciasDaAvaliacao ReunirPendencias(const std::vector<Produto>& produtos) {
 
 // O que falta para o nível ser um veredicto, linha a linha, com as mesmas
 // condições das pendências: nunca se confirma, resolve-se indicando-o.
-std::vector<PontoEmAberto> PontosDoQueFalta(const std::vector<Produto>& produtos) {
+std::vector<PontoEmAberto> PontosDoQueFalta(const std::vector<Produto>& produtos,
+                                            const std::vector<bool>& noutra_linha) {
   std::vector<PontoEmAberto> r;
-  for (const Produto& p : produtos) {
+  for (std::size_t i = 0; i < produtos.size(); ++i) {
+    const Produto& p = produtos[i];
     const std::string& ficheiro = p.Extracao.Ficheiro;
     if (p.Incluir && !p.Extracao.FalhaLeitura.empty()) {
       r.push_back({ficheiro, "ficha por ler",
                    "«" + ficheiro + "»: documento que não foi possível ler (" +
                        p.Extracao.FalhaLeitura + ") — o nível não o cobre."});
     }
-    if (!ParticipaNoCalculo(p)) {
+    if (!ParticipaNoCalculo(p) || noutra_linha[i]) {
       continue;
     }
     if (QuantidadeEmFalta(p)) {
@@ -103,6 +109,11 @@ std::vector<std::string> PartesDoTitulo(const PendenciasDaAvaliacao& p) {
   if (!p.PorLer.empty()) {
     partes.push_back(Contagem(p.PorLer.size(), "ficha por ler", "fichas por ler"));
   }
+  if (!p.MesmaExistenciaPorDecidir.empty()) {
+    partes.push_back(Contagem(p.MesmaExistenciaPorDecidir.size(),
+                              "ficha que pode ser a mesma existência que outra",
+                              "fichas que podem ser a mesma existência"));
+  }
   return partes;
 }
 
@@ -123,10 +134,66 @@ void JuntarLocais(LocaisDoItem&& locais, classify::ItemResultado& resultado) {
   resultado.Locais = std::move(locais.locais);
 }
 
+int OrdemDoNivel(const std::string& nivel) {
+  if (nivel == classify::kNivelSuperior) {
+    return 2;
+  }
+  return nivel == classify::kNivelInferior ? 1 : 0;
+}
+
+// Escolhas de uma ficha por grupo que vale a pena provar uma a uma; acima
+// disto tiram-se todas as fichas dos grupos.
+constexpr std::size_t kMaximoEscolhas = 64;
+
+// O nível mais baixo a que a decisão dos possíveis duplicados pode levar
+// (`grupos` com os índices dos itens de cada um): sendo a mesma existência, uma
+// só das fichas de cada grupo continua a contar. Tirar um item nunca sobe o
+// nível, por isso basta provar cada escolha de uma ficha por grupo; com
+// escolhas demais, sem nenhuma delas, o que dá um nível igual ou mais baixo.
+std::string NivelMaisBaixo(const std::vector<classify::ItemEntrada>& itens,
+                           const std::vector<std::vector<std::size_t>>& grupos,
+                           const std::string& nivel) {
+  std::size_t escolhas = 1;
+  for (const auto& g : grupos) {
+    escolhas = escolhas > kMaximoEscolhas ? escolhas : escolhas * g.size();
+  }
+  const bool provar = escolhas <= kMaximoEscolhas;
+  std::string mais_baixo = nivel;
+  std::vector<std::size_t> escolha(grupos.size(), 0);
+  for (std::size_t n = 0; n < (provar ? escolhas : 1); ++n) {
+    std::vector<bool> fora(itens.size(), false);
+    for (std::size_t k = 0; k < grupos.size(); ++k) {
+      for (std::size_t j = 0; j < grupos[k].size(); ++j) {
+        fora[grupos[k][j]] = !provar || j != escolha[k];
+      }
+    }
+    std::vector<classify::ItemEntrada> restantes;
+    for (std::size_t i = 0; i < itens.size(); ++i) {
+      if (!fora[i]) {
+        restantes.push_back(itens[i]);
+      }
+    }
+    std::string outro = classify::Calcular(restantes).Nivel;
+    if (OrdemDoNivel(outro) < OrdemDoNivel(mais_baixo)) {
+      mais_baixo = std::move(outro);
+    }
+    // A escolha seguinte, como um contador em que cada grupo é um algarismo.
+    for (std::size_t k = 0; k < grupos.size() && ++escolha[k] == grupos[k].size(); ++k) {
+      escolha[k] = 0;
+    }
+  }
+  return mais_baixo;
+}
+
 }  // namespace
 
 AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
-  ItensMontados montados = MontarItens(produtos);
+  Existencias existencias = DecidirExistencias(produtos);
+  std::vector<bool> noutra_linha(produtos.size());
+  for (std::size_t i = 0; i < produtos.size(); ++i) {
+    noutra_linha[i] = existencias.ContaEm[i].has_value();
+  }
+  ItensMontados montados = MontarItens(produtos, noutra_linha);
   classify::ResultadoEstabelecimento resultado = classify::Calcular(montados.itens);
   assert(montados.itens.size() == resultado.Itens.size());
 
@@ -135,13 +202,44 @@ AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
   // O único sítio onde um produto reencontra o seu item: a montagem dá um item
   // por produto que participa, pela ordem dos produtos, e o cálculo um
   // resultado por item, pela mesma ordem.
+  std::vector<std::optional<std::size_t>> item_da_linha(produtos.size());
   std::size_t k = 0;
-  for (const Produto& p : produtos) {
-    ProdutoCalculado calculado{.Linha = &p};
-    if (ParticipaNoCalculo(p)) {
-      JuntarLocais(std::move(montados.locais[k]), resultado.Itens[k]);
-      calculado.Item = ItemCalculado{std::move(montados.itens[k]), std::move(resultado.Itens[k])};
-      ++k;
+  for (std::size_t i = 0; i < produtos.size(); ++i) {
+    if (ParticipaNoCalculo(produtos[i]) && !noutra_linha[i]) {
+      item_da_linha[i] = k++;
+    }
+  }
+
+  // Os possíveis duplicados por decidir só tornam a avaliação incompleta
+  // quando decidi-los pode mudar o nível.
+  std::vector<std::vector<std::size_t>> grupos_por_decidir;
+  std::vector<std::string> ficheiros_por_decidir;
+  for (const PossivelDuplicado& g : existencias.Duplicados) {
+    if (!g.PorDecidir) {
+      continue;
+    }
+    std::vector<std::size_t> itens_do_grupo;
+    for (std::size_t i : g.Linhas) {
+      if (item_da_linha[i]) {
+        itens_do_grupo.push_back(*item_da_linha[i]);
+        ficheiros_por_decidir.push_back(produtos[i].Extracao.Ficheiro);
+      }
+    }
+    grupos_por_decidir.push_back(std::move(itens_do_grupo));
+    existencias.Notas.push_back("Ponto em aberto: " + TextoPorDecidir(produtos, g));
+  }
+  const bool duplicados_baixam =
+      !grupos_por_decidir.empty() &&
+      NivelMaisBaixo(montados.itens, grupos_por_decidir, resultado.Nivel) != resultado.Nivel;
+
+  for (std::size_t i = 0; i < produtos.size(); ++i) {
+    ProdutoCalculado calculado{.Linha = &produtos[i]};
+    if (const auto j = item_da_linha[i]) {
+      JuntarLocais(std::move(montados.locais[*j]), resultado.Itens[*j]);
+      calculado.Item = ItemCalculado{std::move(montados.itens[*j]), std::move(resultado.Itens[*j])};
+    }
+    if (const auto j = existencias.ContaEm[i]) {
+      calculado.MesmaExistenciaQue = &produtos[*j];
     }
     a.Produtos.push_back(std::move(calculado));
   }
@@ -152,17 +250,26 @@ AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
   a.Nivel = std::move(resultado.Nivel);
   a.Motivos = std::move(resultado.Motivos);
   a.AvisosDaMontagem = std::move(montados.avisos);
+  std::vector<PontoEmAberto> pontos_da_existencia = PontosDaExistencia(produtos, existencias);
+  a.Duplicados = std::move(existencias.Duplicados);
+  a.NotasDaExistencia = std::move(existencias.Notas);
   a.NotasDoCalculo = std::move(resultado.Notas);
   a.Obrigacoes = modelos::ObrigacoesComModelos(a.Nivel);
   a.PontosDaLeitura = avaliacao::PontosDaLeitura(produtos);
-  a.Pendencias = ReunirPendencias(produtos);
-  a.PontosEmAberto = PontosDoQueFalta(produtos);
+  a.Pendencias = ReunirPendencias(produtos, noutra_linha);
+  if (duplicados_baixam) {
+    a.Pendencias.MesmaExistenciaPorDecidir = std::move(ficheiros_por_decidir);
+  }
+  a.PontosEmAberto = PontosDoQueFalta(produtos, noutra_linha);
+  for (PontoEmAberto& ponto : pontos_da_existencia) {
+    a.PontosEmAberto.push_back(std::move(ponto));
+  }
   for (PontoEmAberto& ponto : ReunirPontosEmAberto(produtos, a.Somas)) {
     a.PontosEmAberto.push_back(std::move(ponto));
   }
   const bool so_sobe = !a.Pendencias.SemQuantidade.empty() || !a.Pendencias.PorLer.empty();
-  a.Incompleta =
-      !a.Pendencias.DensidadeAssumida.empty() || (so_sobe && a.Nivel != classify::kNivelSuperior);
+  a.Incompleta = !a.Pendencias.DensidadeAssumida.empty() ||
+                 (so_sobe && a.Nivel != classify::kNivelSuperior) || duplicados_baixam;
   return a;
 }
 
@@ -188,6 +295,9 @@ std::string TextoIncompleta(const AvaliacaoCalculada& a) {
   if (!p.PorLer.empty()) {
     listas.push_back("por ler: " + Juntar(p.PorLer, ", "));
   }
+  if (!p.MesmaExistenciaPorDecidir.empty()) {
+    listas.push_back("talvez a mesma existência: " + Juntar(p.MesmaExistenciaPorDecidir, ", "));
+  }
   return TituloIncompleta(a) + " (" + Juntar(listas, "; ") +
          "). Com o que é conhecido, o nível seria «" + a.Nivel + "».";
 }
@@ -212,6 +322,10 @@ std::optional<std::string> RazaoDeNaoContar(const ProdutoCalculado& p) {
       return "nota 3 (2 %) em todos os locais";
     }
     return std::nullopt;
+  }
+  if (p.MesmaExistenciaQue) {
+    const fds::Extracao& outra = p.MesmaExistenciaQue->Extracao;
+    return "mesma existência que «" + outra.NomeComercial + "» (" + outra.Ficheiro + ")";
   }
   const Produto& linha = *p.Linha;
   if (!linha.Extracao.FalhaLeitura.empty()) {
@@ -243,6 +357,7 @@ double QuantidadeTotalTon(const ProdutoCalculado& p) {
 
 std::vector<std::string> Notas(const AvaliacaoCalculada& a) {
   std::vector<std::string> notas = a.AvisosDaMontagem;
+  notas.insert(notas.end(), a.NotasDaExistencia.begin(), a.NotasDaExistencia.end());
   notas.insert(notas.end(), a.NotasDoCalculo.begin(), a.NotasDoCalculo.end());
   return notas;
 }

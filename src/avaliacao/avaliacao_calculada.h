@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "avaliacao/mesma_existencia.h"
 #include "avaliacao/pontos_em_aberto.h"
 #include "avaliacao/produto.h"
 #include "classify/calculo.h"
@@ -25,8 +26,12 @@ struct ItemCalculado {
 
 struct ProdutoCalculado {
   const Produto* Linha = nullptr;  // na lista de que a avaliação foi feita
-  // Só nos produtos que participam no cálculo (ParticipaNoCalculo).
+  // Só nos produtos que participam no cálculo (ParticipaNoCalculo) e contam
+  // por si.
   std::optional<ItemCalculado> Item;
+  // A linha em que conta a quantidade desta, quando é a mesma existência que
+  // outra (sem Item: a quantidade não se soma outra vez).
+  const Produto* MesmaExistenciaQue = nullptr;
 };
 
 // O que o nível não sabe: sem isto preenchido, o nível é um mínimo e não um
@@ -36,6 +41,9 @@ struct PendenciasDaAvaliacao {
   std::vector<std::string> SemQuantidade;      // Seveso que participam com 0 t ou inválida
   std::vector<std::string> DensidadeAssumida;  // em volume, contados com 1,0 g/cm³
   std::vector<std::string> PorLer;             // fichas incluídas que não se leram
+  // Ficheiros dos possíveis duplicados por decidir que contam, quando decidir
+  // que são a mesma existência pode baixar o nível.
+  std::vector<std::string> MesmaExistenciaPorDecidir;
 };
 
 // Invariantes: Produtos tem um elemento por linha da lista, pela mesma ordem
@@ -52,7 +60,12 @@ struct AvaliacaoCalculada {
   std::string Nivel;
   std::vector<std::string> Motivos;
   std::vector<std::string> AvisosDaMontagem;  // "nome: aviso", pela ordem dos produtos
-  std::vector<std::string> NotasDoCalculo;    // as regras que o cálculo lembra
+  // As fichas que podem descrever a mesma existência (Linhas são índices de
+  // Produtos) e as notas do que conta uma só vez (Existencias::Notas), seguidas
+  // de um ponto em aberto por grupo por decidir.
+  std::vector<PossivelDuplicado> Duplicados;
+  std::vector<std::string> NotasDaExistencia;
+  std::vector<std::string> NotasDoCalculo;  // as regras que o cálculo lembra
   // Os valores das fichas lidos com dúvida, a confirmar antes de confiar no
   // nível (PontosDaLeitura); não entram nas Notas.
   std::vector<std::string> PontosDaLeitura;
@@ -63,8 +76,9 @@ struct AvaliacaoCalculada {
   std::vector<classify::Obrigacao> Obrigacoes;
   PendenciasDaAvaliacao Pendencias;
   // O nível assenta no que falta: quantidades por indicar ou fichas por ler
-  // (que só podem subir o nível, por isso um «Nível superior» fica), ou uma
-  // densidade assumida (que o pode mudar para qualquer lado).
+  // (que só podem subir o nível, por isso um «Nível superior» fica), uma
+  // densidade assumida (que o pode mudar para qualquer lado), ou possíveis
+  // duplicados por decidir que, sendo a mesma existência, o baixariam.
   bool Incompleta = false;
 };
 
@@ -93,7 +107,7 @@ std::string TituloIncompleta(const AvaliacaoCalculada& avaliacao);
 std::string TextoIncompleta(const AvaliacaoCalculada& avaliacao);
 
 // As notas como a página as mostra e o histórico as guarda: os avisos da
-// montagem à frente das notas do cálculo.
+// montagem e as notas da existência à frente das notas do cálculo.
 std::vector<std::string> Notas(const AvaliacaoCalculada& avaliacao);
 
 // O resultado do estabelecimento como /api/calcular o devolve e o histórico o

@@ -19,7 +19,17 @@ void to_json(Json& j, const Calculo& c) {
                        {"texto", c.incompleta->texto},
                        {"semQuantidade", ListaOuNull(p.SemQuantidade)},
                        {"densidadeAssumida", ListaOuNull(p.DensidadeAssumida)},
-                       {"porLer", ListaOuNull(p.PorLer)}};
+                       {"porLer", ListaOuNull(p.PorLer)},
+                       {"mesmaExistencia", ListaOuNull(p.MesmaExistenciaPorDecidir)}};
+  }
+  if (!c.duplicados.empty()) {
+    Json& lista = j["duplicados"] = Json::array();
+    for (const Duplicado& d : c.duplicados) {
+      lista.push_back({{"motivo", d.motivo},
+                       {"ficheiros", d.ficheiros},
+                       {"porDecidir", d.por_decidir},
+                       {"texto", d.texto}});
+    }
   }
   if (c.aviso_sessao) {
     j["avisoSessao"] = *c.aviso_sessao;
@@ -32,6 +42,14 @@ Calculo Calcular(const std::vector<Produto>& produtos) {
   c.resultado = ResultadoDe(avaliacao);
   c.obrigacoes = avaliacao.Obrigacoes;
   c.pontos = avaliacao.PontosDaLeitura;
+  for (const PossivelDuplicado& g : avaliacao.Duplicados) {
+    Duplicado d{
+        .motivo = g.Motivo, .por_decidir = g.PorDecidir, .texto = TextoPorDecidir(produtos, g)};
+    for (std::size_t i : g.Linhas) {
+      d.ficheiros.push_back(produtos[i].Extracao.Ficheiro);
+    }
+    c.duplicados.push_back(std::move(d));
+  }
   if (avaliacao.Incompleta) {
     c.incompleta =
         Incompleta{TituloIncompleta(avaliacao), TextoIncompleta(avaliacao), avaliacao.Pendencias};

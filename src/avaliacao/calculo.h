@@ -25,6 +25,15 @@ struct Incompleta {
   PendenciasDaAvaliacao pendencias;
 };
 
+// Fichas que podem descrever a mesma existência, como a página as mostra para
+// que o utilizador diga se o são.
+struct Duplicado {
+  std::string motivo;                  // PossivelDuplicado::Motivo
+  std::vector<std::string> ficheiros;  // pela ordem da lista
+  bool por_decidir = false;
+  std::string texto;  // TextoPorDecidir
+};
+
 struct Calculo {
   classify::ResultadoEstabelecimento resultado;  // ResultadoDe(Avaliar(produtos))
   std::vector<classify::Obrigacao> obrigacoes;
@@ -32,13 +41,15 @@ struct Calculo {
   // seus pontos a confirmar.
   std::vector<std::string> pontos;
   std::optional<Incompleta> incompleta;  // só quando o nível não é um veredicto
+  std::vector<Duplicado> duplicados;
   // A sessão não pôde ser guardada: os modelos e o formulário seriam feitos da anterior.
   std::optional<std::string> aviso_sessao;
 };
 
-// {"resultado", "obrigacoes" (null se vazia), "pontosAConfirmar", "incompleta"
-// e "avisoSessao" só quando há}. "incompleta": {"titulo", "texto", "semQuantidade",
-// "densidadeAssumida", "porLer"} (listas vazias como null).
+// {"resultado", "obrigacoes" (null se vazia), "pontosAConfirmar", "incompleta",
+// "duplicados" e "avisoSessao" só quando há}. "incompleta": {"titulo", "texto",
+// "semQuantidade", "densidadeAssumida", "porLer", "mesmaExistencia"} (listas
+// vazias como null). "duplicados": [{"motivo", "ficheiros", "porDecidir", "texto"}].
 void to_json(Json& j, const Calculo& c);
 
 // Só o cálculo, sem tocar em nenhum ficheiro.

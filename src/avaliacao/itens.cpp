@@ -123,16 +123,18 @@ std::string AvisoFichaPorLer(const Produto& p) {
          "do cálculo.";
 }
 
-ItensMontados MontarItens(const std::vector<Produto>& produtos) {
+ItensMontados MontarItens(const std::vector<Produto>& produtos,
+                          const std::vector<bool>& noutra_linha) {
   ItensMontados r;
-  for (const Produto& p : produtos) {
+  for (std::size_t indice = 0; indice < produtos.size(); ++indice) {
+    const Produto& p = produtos[indice];
     // Sem texto não há classificação: uma ficha por ler (um OCR que falhou, um
     // PDF danificado) ficaria de fora como um produto não Seveso, e o nível
     // pareceria completo sem ela.
     if (p.Incluir && !p.Extracao.FalhaLeitura.empty()) {
       r.avisos.push_back(AvisoFichaPorLer(p));
     }
-    if (!ParticipaNoCalculo(p)) {
+    if (!ParticipaNoCalculo(p) || (!noutra_linha.empty() && noutra_linha[indice])) {
       continue;
     }
     const std::string& nome = p.Extracao.NomeComercial;

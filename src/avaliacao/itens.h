@@ -56,6 +56,10 @@ std::string AvisoFichaPorLer(const Produto& p);
 // locais, cada uma na sua unidade, sem os que a regra dos 2 % deixa de fora
 // (cada local contra 2 % do limiar inferior do produto, a pedido do utilizador
 // nesse local); a exclusão do produto inteiro não se aplica a ele.
-ItensMontados MontarItens(const std::vector<Produto>& produtos);
+// `noutra_linha`, vazio ou com um elemento por produto, marca os que são a mesma
+// existência que outra linha: não dão item nem avisos, porque a sua quantidade
+// conta nessa.
+ItensMontados MontarItens(const std::vector<Produto>& produtos,
+                          const std::vector<bool>& noutra_linha = {});
 
 }  // namespace kaldro::avaliacao

@@ -248,6 +248,187 @@ TEST(Avaliar, LocaisPorCompletar) {
   EXPECT_TRUE(a.Incompleta);
 }
 
+Produto Linha(std::string ficheiro, std::string nome, double toneladas) {
+  Produto p = ProdutoH2(std::move(nome), toneladas);
+  p.Extracao.Ficheiro = std::move(ficheiro);
+  return p;
+}
+
+Produto MesmaQue(Produto p, std::string ficheiro) {
+  p.MesmaExistenciaQue = std::move(ficheiro);
+  return p;
+}
+
+Produto Propria(Produto p) {
+  p.ExistenciaPropria = true;
+  return p;
+}
+
+Produto Desmarcada(Produto p) {
+  p.Incluir = false;
+  return p;
+}
+
+// Duas fichas da mesma substância: a mesma existência conta uma vez, existências
+// diferentes contam ambas, e por decidir contam ambas com um ponto em aberto
+// (e a avaliação incompleta, se decidir pode baixar o nível). Uma indicação que
+// faria perder uma quantidade é ignorada com uma nota.
+TEST(Avaliar, MesmaExistenciaContaUmaVez) {
+  const Produto a = Linha("a.pdf", "Acetona", 30);
+  const Produto b = Linha("b.pdf", "Acetona", 30);
+  const Produto c = Linha("c.pdf", "Acetona", 30);
+  const std::string por_decidir =
+      "Ponto em aberto: «Acetona»: 2 fichas com o mesmo nome comercial (a.pdf, b.pdf) — possível "
+      "duplicado: as quantidades somam-se até dizer se são a mesma existência ou existências "
+      "diferentes.";
+  const std::string b_em_a =
+      "«Acetona» (b.pdf): a mesma existência que «Acetona» (a.pdf) — conta uma só vez, com a "
+      "quantidade de «Acetona» (a.pdf); a desta (30 ton) não é somada.";
+  const std::string mesma_que_a = "mesma existência que «Acetona» (a.pdf)";
+  Produto b_sem_quantidade = MesmaQue(b, "a.pdf");
+  b_sem_quantidade.Quantidade = 0;
+
+  struct Caso {
+    std::string nome;
+    std::vector<Produto> produtos;
+    std::vector<std::string> contam;  // "Sim" ou a razão de cada linha
+    double soma_h;                    // Σ q/Qinf do grupo H (H2: 50 t)
+    std::string titulo;               // vazio: completa
+    std::vector<std::string> notas;
+  };
+  const Caso casos[] = {
+      {"a mesma existência", {a, MesmaQue(b, "a.pdf")}, {"Sim", mesma_que_a}, 0.6, "", {b_em_a}},
+      {"existências diferentes", {Propria(a), Propria(b)}, {"Sim", "Sim"}, 1.2, "", {}},
+      {"por decidir",
+       {a, b},
+       {"Sim", "Sim"},
+       1.2,
+       "Avaliação incompleta: 2 fichas que podem ser a mesma existência",
+       {por_decidir}},
+      {"por decidir sem poder mudar o nível",
+       {Linha("a.pdf", "Acetona", 300), Linha("b.pdf", "Acetona", 300)},
+       {"Sim", "Sim"},
+       12,
+       "",
+       {por_decidir}},
+      {"uma ficha nova parecida com duas decididas",
+       {Propria(a), Propria(b), c},
+       {"Sim", "Sim", "Sim"},
+       1.8,
+       "Avaliação incompleta: 3 fichas que podem ser a mesma existência",
+       {"Ponto em aberto: «Acetona»: 3 fichas com o mesmo nome comercial (a.pdf, b.pdf, c.pdf) — "
+        "possível duplicado: as quantidades somam-se até dizer se são a mesma existência ou "
+        "existências diferentes."}},
+      {"a outra já não está na pasta",
+       {a, MesmaQue(b, "x.pdf")},
+       {"Sim", "Sim"},
+       1.2,
+       "Avaliação incompleta: 2 fichas que podem ser a mesma existência",
+       {"«Acetona» (b.pdf): indicada como a mesma existência que «x.pdf», que já não está na "
+        "pasta — a indicação foi ignorada e a sua quantidade conta.",
+        por_decidir}},
+      {"em círculo",
+       {MesmaQue(a, "b.pdf"), MesmaQue(b, "a.pdf")},
+       {"Sim", mesma_que_a},
+       0.6,
+       "",
+       {"«Acetona» (a.pdf): as fichas «Acetona» (a.pdf), «Acetona» (b.pdf) indicavam-se como a "
+        "mesma existência umas das outras, em círculo — conta a quantidade desta, uma só vez.",
+        b_em_a}},
+      {"em cadeia, com a do meio desmarcada",
+       {a, Desmarcada(MesmaQue(b, "a.pdf")), MesmaQue(c, "b.pdf")},
+       {"Sim", "excluído pelo utilizador", mesma_que_a},
+       0.6,
+       "",
+       {"«Acetona» (c.pdf): a mesma existência que «Acetona» (a.pdf) — conta uma só vez, com a "
+        "quantidade de «Acetona» (a.pdf); a desta (30 ton) não é somada."}},
+      {"a outra fora do cálculo",
+       {Desmarcada(a), MesmaQue(b, "a.pdf")},
+       {"excluído pelo utilizador", "Sim"},
+       0.6,
+       "",
+       {"«Acetona» (b.pdf): indicada como a mesma existência que «Acetona» (a.pdf), que não "
+        "entra no cálculo — a sua quantidade conta."}},
+      {"sem quantidade na que não conta",
+       {a, b_sem_quantidade},
+       {"Sim", mesma_que_a},
+       0.6,
+       "",
+       {"«Acetona» (b.pdf): a mesma existência que «Acetona» (a.pdf) — conta uma só vez, com a "
+        "quantidade de «Acetona» (a.pdf)."}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const AvaliacaoCalculada a = Avaliar(caso.produtos);
+    std::vector<std::string> contam;
+    for (const ProdutoCalculado& p : a.Produtos) {
+      contam.push_back(RazaoDeNaoContar(p).value_or("Sim"));
+    }
+    EXPECT_EQ(contam, caso.contam);
+    EXPECT_DOUBLE_EQ(a.Somas[0].Inf, caso.soma_h);
+    EXPECT_EQ(TituloIncompleta(a), caso.titulo);
+    EXPECT_EQ(a.NotasDaExistencia, caso.notas);
+    EXPECT_TRUE(a.Pendencias.SemQuantidade.empty());
+  }
+
+  // As notas da existência seguem os avisos da montagem para a página e o histórico.
+  const std::vector<Produto> produtos = {a, MesmaQue(b, "a.pdf"), ProdutoH2("Vazio", 0)};
+  const AvaliacaoCalculada avaliacao = Avaliar(produtos);
+  const std::vector<std::string> notas = Notas(avaliacao);
+  ASSERT_GE(notas.size(), 2u);
+  EXPECT_EQ(notas[0], "Vazio: quantidade não preenchida — considerado 0 t no cálculo.");
+  EXPECT_EQ(notas[1], b_em_a);
+  EXPECT_EQ(avaliacao.Produtos[1].MesmaExistenciaQue, &produtos[0]);
+  EXPECT_EQ(ResultadoDe(avaliacao).Itens.size(), 2u);
+}
+
+// O relatório imprime cada grupo de possíveis duplicados com a decisão tomada.
+TEST(Avaliar, PontoDoPossivelDuplicado) {
+  const Produto a = Linha("a.pdf", "Acetona", 30);
+  const Produto b = Linha("b.pdf", "Acetona", 30);
+  const Produto c = Linha("c.pdf", "Acetona", 30);
+  const std::string grupo_ab =
+      "«Acetona»: 2 fichas com o mesmo nome comercial (a.pdf, b.pdf) — possível duplicado";
+  struct Caso {
+    std::string nome;
+    std::vector<Produto> produtos;
+    std::string ponto;  // resolução | texto | detalhe
+  };
+  const Caso casos[] = {
+      {"por decidir",
+       {a, b},
+       "por resolver | " + grupo_ab +
+           ": as quantidades somam-se até dizer se são a mesma existência ou existências "
+           "diferentes."},
+      {"a mesma existência",
+       {a, MesmaQue(b, "a.pdf")},
+       "confirmado | " + grupo_ab +
+           ". | a mesma existência: conta a quantidade de «Acetona» (a.pdf)"},
+      {"existências diferentes",
+       {Propria(a), Propria(b)},
+       "confirmado | " + grupo_ab +
+           ". | existências diferentes: contam «Acetona» (a.pdf), «Acetona» (b.pdf)"},
+      {"duas diferentes e uma a mesma que outra",
+       {Propria(a), Propria(b), MesmaQue(c, "a.pdf")},
+       "confirmado | «Acetona»: 3 fichas com o mesmo nome comercial (a.pdf, b.pdf, c.pdf) — "
+       "possível duplicado. | existências diferentes: contam «Acetona» (a.pdf), «Acetona» "
+       "(b.pdf); «Acetona» (c.pdf) é a mesma existência que «Acetona» (a.pdf)"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const AvaliacaoCalculada avaliacao = Avaliar(caso.produtos);
+    std::vector<std::string> pontos;
+    for (const PontoEmAberto& p : avaliacao.PontosEmAberto) {
+      if (p.Chave == "possível duplicado") {
+        EXPECT_EQ(p.Ficheiro, "a.pdf");
+        pontos.push_back(std::string(TextoDaResolucao(p.Estado)) + " | " + p.Texto +
+                         (p.Detalhe.empty() ? "" : " | " + p.Detalhe));
+      }
+    }
+    EXPECT_EQ(pontos, std::vector<std::string>{caso.ponto});
+  }
+}
+
 TEST(ResultadoDe, ItensDosQueParticipamENotasComOsAvisosAFrente) {
   Produto sem_quantidade = ProdutoH2("Sem quantidade", 0);
   Produto fora = ProdutoH2("Fora", 10);

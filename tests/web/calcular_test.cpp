@@ -103,6 +103,38 @@ TEST_F(CalcularTest, SimularNaoGuardaSessao) {
   EXPECT_EQ(invalido->status, 400);
 }
 
+// Os possíveis duplicados chegam à página com o que ela precisa para perguntar;
+// a resposta do utilizador fica na sessão e resolve o ponto.
+TEST_F(CalcularTest, PossiveisDuplicados) {
+  Json a = ProdutoH2("Acetona", 30);
+  a["ficheiro"] = "a.pdf";
+  Json b = ProdutoH2("Acetona", 30);
+  b["ficheiro"] = "b.pdf";
+  auto r = Post("/api/calcular", Json({{"pasta", pasta_}, {"produtos", {a, b}}}).dump());
+  ASSERT_TRUE(r);
+  Json resposta = Json::parse(r->body);
+  EXPECT_EQ(resposta["duplicados"],
+            Json::parse(R"([{"motivo":"o mesmo nome comercial","ficheiros":["a.pdf","b.pdf"],)"
+                        R"("porDecidir":true,"texto":"«Acetona»: 2 fichas com o mesmo nome )"
+                        R"(comercial (a.pdf, b.pdf) — possível duplicado: as quantidades )"
+                        R"(somam-se até dizer se são a mesma existência ou existências )"
+                        R"(diferentes."}])"));
+  EXPECT_EQ(resposta["incompleta"]["mesmaExistencia"], Json::array({"a.pdf", "b.pdf"}));
+  EXPECT_EQ(resposta["resultado"]["nivel"], "Nível inferior");
+
+  b["mesmaExistenciaQue"] = "a.pdf";
+  r = Post("/api/calcular", Json({{"pasta", pasta_}, {"produtos", {a, b}}}).dump());
+  ASSERT_TRUE(r);
+  resposta = Json::parse(r->body);
+  EXPECT_EQ(resposta["duplicados"][0]["porDecidir"], false);
+  EXPECT_FALSE(resposta.contains("incompleta"));
+  EXPECT_EQ(resposta["resultado"]["nivel"], "Não abrangido");
+  ASSERT_EQ(resposta["resultado"]["itens"].size(), 1u);
+  EXPECT_EQ(
+      Json::parse(plataforma::LerFicheiro(CaminhoSessao(pasta_)).value())[1]["mesmaExistenciaQue"],
+      "a.pdf");
+}
+
 TEST_F(CalcularTest, SemProdutos) {
   const std::string pasta = Json(pasta_).dump();
   for (std::string corpo :

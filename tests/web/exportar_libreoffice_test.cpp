@@ -20,6 +20,7 @@
 #include "apoio/xml_valido.h"
 #include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/inventario.h"
+#include "avaliacao/itens.h"
 #include "avaliacao/produto.h"
 #include "comum/json.h"
 #include "comum/numeros.h"
@@ -141,6 +142,17 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
     produtos.push_back(std::move(p));
   }
   produtos.back().Incluir = false;
+  // Uma ficha dita a mesma existência que outra fica no livro, sem contar.
+  std::vector<std::size_t> seveso;
+  for (std::size_t i = 0; i + 1 < produtos.size(); ++i) {
+    if (avaliacao::ParticipaNoCalculo(produtos[i])) {
+      seveso.push_back(i);
+    }
+  }
+  ASSERT_GE(seveso.size(), 3u) << "faltam fichas Seveso nos exemplos";
+  avaliacao::Produto& mesma = produtos[seveso[2]];
+  const avaliacao::Produto& contada = produtos[seveso[1]];
+  mesma.MesmaExistenciaQue = contada.Extracao.Ficheiro;
   // A densidade de um gás, num produto em toneladas (não muda o cálculo).
   ASSERT_EQ(produtos.front().Unidade, "ton");
   produtos.front().DensidadeManual = 0.00135;
@@ -188,7 +200,8 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
       resumo);
   CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos)), documentos);
 
-  // A ficha desmarcada diz no livro, como o LibreOffice o lê, por que razão não conta.
+  // A ficha desmarcada e a da mesma existência dizem no livro, como o LibreOffice o lê, por que
+  // razão não contam.
   std::size_t coluna = 0;
   std::size_t linha_cabecalho = 0;
   for (std::size_t i = 0; i < inventario.size() && coluna == 0; ++i) {
@@ -213,7 +226,12 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   for (const avaliacao::Produto& p : produtos) {
     if (p.Classificacao.EhSeveso && p.Extracao.TipoDocumento != fds::TipoDeDocumento::kOutro) {
       SCOPED_TRACE(p.Extracao.Ficheiro);
-      EXPECT_EQ(conta[p.Extracao.Ficheiro], p.Incluir ? "Sim" : "Não — excluído pelo utilizador");
+      const std::string esperado = !p.Incluir     ? "Não — excluído pelo utilizador"
+                                   : &p == &mesma ? "Não — mesma existência que «" +
+                                                        contada.Extracao.NomeComercial + "» (" +
+                                                        contada.Extracao.Ficheiro + ")"
+                                                  : "Sim";
+      EXPECT_EQ(conta[p.Extracao.Ficheiro], esperado);
     }
   }
   ASSERT_TRUE(produtos.back().Classificacao.EhSeveso) << "a ficha desmarcada tem de ser Seveso";

@@ -1,0 +1,64 @@
+// A mesma existência física descrita por mais de uma ficha (a mesma substância
+// de dois fornecedores, uma cópia digitalizada e a original): que fichas o
+// podem ser (os possíveis duplicados) e, pelo que o utilizador disse em cada
+// linha (MesmaExistenciaQue, ExistenciaPropria), em que linha conta a
+// quantidade de cada uma. Não calcula nada: avaliacao::Avaliar tira daqui as
+// linhas que não dão item, as notas e os pontos em aberto.
+//
+// Uma indicação que faria perder uma quantidade não se segue: a referência a
+// uma ficha que já não está na lista, a uma linha que não entra no cálculo ou
+// a própria linha, e um círculo de linhas que se dizem a mesma umas das outras
+// (a primeira do círculo conta). Cada uma fica numa nota.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "avaliacao/pontos_em_aberto.h"
+#include "avaliacao/produto.h"
+
+namespace kaldro::avaliacao {
+
+// Fichas que podem descrever a mesma existência, entre as que participam no
+// cálculo: as ligadas, umas às outras ou por outra do grupo, pelo mesmo nome
+// comercial, o mesmo CAS do produto ou a mesma composição (os mesmos CAS com
+// os mesmos teores). Cada linha está no máximo num grupo.
+struct PossivelDuplicado {
+  // Os motivos que as ligaram, por esta ordem: "o mesmo nome comercial e o
+  // mesmo CAS do produto".
+  std::string Motivo;
+  std::vector<std::size_t> Linhas;  // índices na lista, dois ou mais, por ordem
+  // Duas ou mais contam por si e alguma não foi confirmada como existência
+  // própria: a mesma quantidade pode estar a ser somada mais de uma vez.
+  bool PorDecidir = false;
+};
+
+// Invariante: ContaEm tem um elemento por linha; ContaEm[i], quando tem valor,
+// é uma linha diferente de i que participa no cálculo e conta por si.
+struct Existencias {
+  // A linha em que conta a quantidade desta, quando esta participa no cálculo
+  // e é a mesma existência que outra; nullopt quando conta por si ou não
+  // participa.
+  std::vector<std::optional<std::size_t>> ContaEm;
+  // "«B» (b.pdf): …", pela ordem das linhas: as quantidades que não se somam
+  // e as indicações que não se seguiram, e porquê.
+  std::vector<std::string> Notas;
+  std::vector<PossivelDuplicado> Duplicados;
+};
+
+Existencias DecidirExistencias(const std::vector<Produto>& produtos);
+
+// O ponto em aberto de um grupo por decidir, numa frase ("«Acetona»: 2 fichas
+// com o mesmo CAS do produto (a.pdf, b.pdf) — …").
+std::string TextoPorDecidir(const std::vector<Produto>& produtos, const PossivelDuplicado& grupo);
+
+// Um ponto por grupo de possíveis duplicados, com a chave "possível duplicado"
+// na primeira ficha do grupo: por resolver enquanto está por decidir;
+// confirmado depois, com o que o utilizador decidiu no detalhe ("a mesma
+// existência: conta a quantidade de «A» (a.pdf)", "existências diferentes").
+std::vector<PontoEmAberto> PontosDaExistencia(const std::vector<Produto>& produtos,
+                                              const Existencias& existencias);
+
+}  // namespace kaldro::avaliacao
