@@ -14,6 +14,9 @@ done
 # O histórico: a lista de centenas de registos.
 echo "== historico_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 "$build/historico_bench"
+# A pré-visualização de uma lista de existências de 2000 linhas contra 500 produtos.
+echo "== importacao_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
+"$build/importacao_bench"
 # A memória ao servir um PDF de 1 GiB por /api/fds.
 echo "== fds_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 "$build/fds_bench"

@@ -9,7 +9,8 @@ pacotes=(
   g++ cmake ninja-build pkg-config make ccache
   libcpp-httplib-dev nlohmann-json3-dev libre2-dev libzip-dev libutf8proc-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # testes: analisador de XML real para os ficheiros de Office produzidos
+  # o analisador de XML das listas de existências em XLSX (e dos testes, que
+  # confirmam os ficheiros de Office produzidos)
   libexpat1-dev
   # ferramentas que o serviço conduz (o osd diz ao OCR de que lado está uma página)
   poppler-utils tesseract-ocr tesseract-ocr-por tesseract-ocr-eng tesseract-ocr-osd xdg-utils zenity

@@ -1,0 +1,73 @@
+// A lista de existências de exemplo importada pela página sobre as FDS de exemplo:
+// as colunas propostas, cada linha com o seu produto antes de aplicar, as que não
+// têm produto, os produtos sem linha, e as quantidades só depois de «Aplicar».
+"use strict";
+const { test, before } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const path = require("node:path");
+const a = require("./apoio.js");
+
+const amb = a.montarAmbiente("kaldro-importar-");
+let raiz, pagina, exemplos;
+before(async () => {
+  ({ raiz, pagina } = await amb.montar());
+  const origem = process.env.KALDRO_EXEMPLOS;
+  assert.ok(origem && fs.existsSync(path.join(origem, "Lista_Existencias.csv")), "faltam os exemplos: " + origem);
+  exemplos = path.join(raiz, "exemplos");
+  fs.mkdirSync(exemplos);
+  // A cópia digitalizada fica de fora: o OCR tem testes próprios e prazo por página.
+  for (const f of fs.readdirSync(origem).filter((f) => !f.includes("digitalizada"))) {
+    fs.copyFileSync(path.join(origem, f), path.join(exemplos, f));
+  }
+});
+
+const quantidade = (ficheiro) => a.ficha(pagina, ficheiro).locator('input[data-acao="quantidade"]');
+
+test("importar a lista de exemplo: pré-visualização sem mudar nada, depois aplicar", async () => {
+  await a.analisarPasta(pagina, exemplos);
+  await pagina.click("#btnImportar");
+  await pagina.setInputFiles("#ficheiroLista", path.join(exemplos, "Lista_Existencias.csv"));
+  await pagina.waitForSelector("#previsaoLista table");
+
+  // As colunas propostas a partir dos títulos da quarta linha.
+  assert.equal(await pagina.inputValue("#cabecalhoLista"), "4");
+  assert.equal(await pagina.locator('#mapeamentoLista select[data-campo="quantidade"] option:checked').innerText(), "Quantidade");
+  assert.equal(await pagina.locator('#mapeamentoLista select[data-campo="local"] option:checked').innerText(), "Localização");
+
+  const linhas = await pagina.locator("#previsaoLista tbody tr").allInnerTexts();
+  assert.equal(linhas.length, 7);
+  assert.match(linhas[0], /^5\tAcetona técnica 99,5 % · 67-64-1\t1[  ]?200 kg\tArmazém B\tAcetona Técnica 99,5 % \(pelo CAS\)$/);
+  assert.match(linhas[4], /Lixívia Industrial 15 % \(pelo nome\)$/);
+  assert.match(linhas[6], /^11\tPapel de limpeza\t40 — a unidade «un» não é de massa nem de volume\tArmazém A\tnenhum$/);
+  const resumo = await pagina.locator("#previsaoLista").innerText();
+  assert.match(resumo, /5 produtos a receber quantidade · 1 linha sem produto · 1 produto sem linha · linhas de totais postas de parte: 13/);
+  assert.match(resumo, /Sem linha na lista: Detergente Neutro Multiusos Aquaclean/);
+  // Nada mudou ainda.
+  assert.equal(await quantidade("Acetona_Tecnica_FDS.pdf").inputValue(), "");
+  await a.capturar(pagina, "importar-1-previsao");
+
+  await pagina.click("#btnAplicarLista");
+  await pagina.waitForFunction(() => document.getElementById("previsaoLista").innerText.startsWith("Quantidades aplicadas"));
+  assert.equal(await pagina.locator("#previsaoLista").innerText(), "Quantidades aplicadas a 5 produtos.");
+  assert.match(await quantidade("Acetona_Tecnica_FDS.pdf").inputValue(), /^1[. \u00a0]?200$/);
+  assert.equal(await a.ficha(pagina, "Acetona_Tecnica_FDS.pdf").locator('select[data-acao="unidade"]').inputValue(), "kg");
+  const sessao = JSON.parse(fs.readFileSync(path.join(exemplos, "kaldro_sessao.json"), "utf8"));
+  const gasoleo = sessao.find((p) => p.ficheiro === "Gasoleo_Rodoviario_FDS.pdf");
+  assert.deepEqual(gasoleo.locais.map((l) => [l.nome, l.quantidade, l.unidade]), [["Tanque T-1", 40, "ton"], ["Tanque T-2", 25, "ton"]]);
+  assert.equal(gasoleo.tipoArmazenagem, "Reservatório atmosférico");
+  await a.capturar(pagina, "importar-2-aplicada");
+});
+
+test("uma lista que não se lê diz porquê e não muda nada", async () => {
+  const antes = fs.readFileSync(path.join(exemplos, "kaldro_sessao.json"), "utf8");
+  const estragada = path.join(raiz, "estragada.xlsx");
+  fs.writeFileSync(estragada, "isto não é um livro");
+  await pagina.setInputFiles("#ficheiroLista", estragada);
+  await pagina.waitForSelector("#previsaoLista .erro");
+  assert.match(await pagina.locator("#previsaoLista").innerText(), /^A lista não foi importada: a lista não se lê: não é um livro XLSX: /);
+  assert.equal(await pagina.locator("#btnAplicarLista").isHidden(), true);
+  // A pré-visualização guarda antes os produtos à vista, que são os mesmos.
+  assert.deepEqual(JSON.parse(fs.readFileSync(path.join(exemplos, "kaldro_sessao.json"), "utf8")).map((p) => p.quantidade),
+    JSON.parse(antes).map((p) => p.quantidade));
+});
