@@ -30,6 +30,8 @@ std::string QuantidadeEmToneladas(const Produto& p, const classify::ItemResultad
   return r;
 }
 
+}  // namespace
+
 modelos::ProdutoResumo Resumir(const ProdutoCalculado& calculado) {
   const Produto& p = *calculado.Linha;
   modelos::ProdutoResumo r;
@@ -58,6 +60,8 @@ modelos::ProdutoResumo Resumir(const ProdutoCalculado& calculado) {
   r.EstadoFisico = p.Extracao.EstadoFisico;
   return r;
 }
+
+namespace {
 
 // Os dados de um modelo: o nível, os motivos e as somas da avaliação, e um
 // resumo de cada produto que participa no cálculo.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/produto.h"
 #include "base/erro.h"
 #include "docxw/docx.h"
@@ -20,6 +21,11 @@ struct Assinatura {
   std::string versao;
   std::string contacto;
 };
+
+// O resumo de um produto que participa (com Item) como os documentos o
+// escrevem: categorias e entradas ativas, a quantidade em toneladas com a
+// escrita ao lado ("33,8 t (40 000 l)").
+modelos::ProdutoResumo Resumir(const ProdutoCalculado& calculado);
 
 // O `modelo` feito da sessão de `pasta` (já verificada). Erro, em português
 // para o utilizador, sem sessão ou com a sessão danificada.

@@ -28,6 +28,7 @@ void handleSimular(const Definicoes&, const httplib::Request&, httplib::Response
 void handleExportar(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleModelo(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleFormularioAPA(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleRelatorio(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleEstabelecimento(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleRegistar(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleAvaliacoes(const Definicoes&, const httplib::Request&, httplib::Response&);

@@ -33,6 +33,7 @@ constexpr Rota kRotas[] = {
     {"/api/exportar", handleExportar},
     {"/api/modelo", handleModelo},
     {"/api/formulario-apa", handleFormularioAPA},
+    {"/api/relatorio", handleRelatorio},
     {"/api/estabelecimento", handleEstabelecimento},
     {"/api/registar", handleRegistar},
     {"/api/avaliacoes", handleAvaliacoes},
