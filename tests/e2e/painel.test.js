@@ -161,6 +161,9 @@ test("a barra das ações fica à vista a meio da lista, também a 200 %, e cheg
   assert.equal(await pagina.evaluate(() => document.activeElement.id), "btnCalcular");
   await pagina.keyboard.press("Tab");
   await pagina.keyboard.press("Tab");
+  // Com um cálculo feito, o relatório também está na barra, antes dos documentos.
+  assert.equal(await pagina.evaluate(() => document.activeElement.id), "btnRelatorio");
+  await pagina.keyboard.press("Tab");
   assert.equal(await pagina.evaluate(() => document.activeElement.id), "btnDocumentos");
   await pagina.keyboard.press("Enter");
   // O cálculo deu os documentos: o formulário e os modelos das obrigações.
