@@ -103,7 +103,8 @@ std::optional<xlsxw::Folha> FolhaDeAlteracoes(const std::string& pasta,
       historico::Comparar(historico::SituacaoDe(registo.Avaliacao), SituacaoDe(avaliacao)));
 }
 
-// O livro com as três folhas (e a das alterações, quando há registos),
+// O livro com as três folhas (a dos locais, quando há produtos com locais, e a
+// das alterações, quando há registos),
 // escrito na pasta de saída.
 std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
                                         const std::string& pasta,
@@ -113,13 +114,16 @@ std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
   const AvaliacaoCalculada avaliacao = Avaliar(produtos);
   // push_back e não uma lista {…}: a lista copiaria cada folha inteira.
   std::vector<xlsxw::Folha> folhas;
-  folhas.reserve(4);
+  folhas.reserve(5);
   folhas.push_back(ComLogoExcel(FolhaInventario(avaliacao, email)));
   folhas.push_back(ComLogoExcel(FolhaResumo(
       avaliacao, email,
       DataISOPorExtenso(FormatarHora(plataforma::HoraLocal(std::time(nullptr)), kFormatoDataHora)),
       estabelecimento)));
   folhas.push_back(ComLogoExcel(FolhaDocumentos(produtos)));
+  if (auto locais = FolhaLocais(avaliacao)) {
+    folhas.push_back(ComLogoExcel(std::move(*locais)));
+  }
   if (auto alteracoes = FolhaDeAlteracoes(pasta, avaliacao)) {
     folhas.push_back(ComLogoExcel(std::move(*alteracoes)));
   }

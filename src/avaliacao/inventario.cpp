@@ -1,5 +1,6 @@
 #include "avaliacao/inventario.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <utility>
@@ -114,17 +115,51 @@ Celula ContaNoCalculo(const ProdutoCalculado& calculado) {
   return Texto(razao ? "Não — " + *razao : std::string("Sim"));
 }
 
+// A quantidade e a unidade do produto como o Inventário as mostra: as escritas,
+// ou, num produto repartido, o total dos locais em toneladas e quantos são
+// (o pormenor está na folha dos locais). Fora do cálculo, um produto repartido
+// não tem toneladas calculadas: fica a quantidade em branco.
+std::pair<Celula, Celula> QuantidadeEUnidade(const ProdutoCalculado& calculado) {
+  const Produto& p = *calculado.Linha;
+  if (!ContaPorLocais(p)) {
+    return {Celula{p.Quantidade}, Texto(p.Unidade)};
+  }
+  const std::string unidade =
+      "ton (" + std::to_string(p.Locais.size()) + " locais, folha «Locais»)";
+  if (!calculado.Item) {
+    return {Celula{Vazia{}}, Texto(unidade)};
+  }
+  return {Celula{QuantidadeTotalTon(calculado)}, Texto(unidade)};
+}
+
+// Os tipos de armazenagem de um produto repartido, cada um uma vez, pela ordem
+// dos locais; o do produto nos outros.
+std::string TiposDeArmazenagem(const Produto& p) {
+  if (!ContaPorLocais(p)) {
+    return p.TipoArmazenagem;
+  }
+  std::vector<std::string> tipos;
+  for (const LocalArmazenagem& l : p.Locais) {
+    const std::string tipo(Aparar(l.TipoArmazenagem));
+    if (!tipo.empty() && std::find(tipos.begin(), tipos.end(), tipo) == tipos.end()) {
+      tipos.push_back(tipo);
+    }
+  }
+  return Juntar(tipos, kSeparadorBarra);
+}
+
 LinhaFolha LinhaInventario(const ProdutoCalculado& calculado) {
   const Produto& p = *calculado.Linha;
   const classify::ItemResultado vazio;
   const classify::ItemResultado& i = calculado.Item ? calculado.Item->Resultado : vazio;
+  auto [quantidade, unidade] = QuantidadeEUnidade(calculado);
   // A ordem dos títulos de FolhaInventario.
   return Celulas(
       Texto(p.Extracao.NomeComercial), Texto(CategoriasAtivas(p)), Texto(EntradasParte2Ativas(p)),
-      Celula{p.Quantidade}, Texto(p.Unidade), Celula{i.QuantidadeTon}, Celula{i.QInfAplicavel},
+      std::move(quantidade), std::move(unidade), Celula{i.QuantidadeTon}, Celula{i.QInfAplicavel},
       Celula{i.QSupAplicavel}, SimNao(i.ExcedeInf), SimNao(i.ExcedeSup), ContaNoCalculo(calculado),
       Texto(p.Extracao.CASProduto), Texto(p.Extracao.Ficheiro), Texto(p.Extracao.EstadoFisico),
-      Texto(p.TipoArmazenagem), Texto(Juntar(p.Extracao.FrasesH, ", ")),
+      Texto(TiposDeArmazenagem(p)), Texto(Juntar(p.Extracao.FrasesH, ", ")),
       Texto(Juntar(p.Extracao.ClassesPerigo, ", ")), Texto(MotivosAtivos(p)),
       FloatOuVazio(p.Extracao.PontoEbulicao), FloatOuVazio(p.Extracao.PontoInflamacao),
       FloatOuVazio(DensidadeEfetiva(p)), Texto(p.Extracao.MencaoSeveso), Texto(p.Notas),
@@ -347,6 +382,70 @@ Folha FolhaResumo(const AvaliacaoCalculada& avaliacao, std::string_view email,
   }
   // "Abrangido se ≥ 1" (regra da adição) e "Excede inf/sup" (detalhe).
   RealcarSimNao(f, {3, 5, 6});
+  folha.Formato = std::move(f);
+  return folha;
+}
+
+namespace {
+
+// As linhas dos locais de um produto. Com um só local, a quantidade é a do
+// produto; com vários, a de cada local, e o que a avaliação decidiu dele.
+void AcrescentarLocais(const ProdutoCalculado& calculado, std::vector<LinhaFolha>& linhas) {
+  const Produto& p = *calculado.Linha;
+  const bool repartido = ContaPorLocais(p);
+  const std::vector<classify::LocalResultado>* decididos =
+      calculado.Item ? &calculado.Item->Resultado.Locais : nullptr;
+  for (std::size_t k = 0; k < p.Locais.size(); ++k) {
+    const LocalArmazenagem& l = p.Locais[k];
+    const classify::LocalResultado* d =
+        decididos && k < decididos->size() ? &(*decididos)[k] : nullptr;
+    Celula quantidade = repartido ? FloatOuVazio(l.Quantidade) : Celula{p.Quantidade};
+    Celula toneladas = Celula{Vazia{}};
+    Celula regra = Celula{Vazia{}};
+    if (d) {
+      toneladas = Celula{d->QuantidadeTon};
+      regra = SimNao(d->Regra2pc);
+    } else if (!repartido && calculado.Item) {
+      toneladas = Celula{calculado.Item->Resultado.QuantidadeTon};
+      regra = SimNao(calculado.Item->Resultado.Regra2pc);
+    }
+    const bool pediu = repartido ? l.Excluir2pc : p.ExcluirNota3;
+    std::string exclusao = "Não";
+    if (pediu && !calculado.Item) {
+      exclusao = "Pedida (produto fora do cálculo)";
+    } else if (pediu) {
+      const bool excluido = d ? d->Excluido : calculado.Item->Resultado.Regra2pc;
+      exclusao = excluido ? "Sim" : "Pedida, mas acima dos 2 %";
+    }
+    linhas.push_back(Celulas(
+        Texto(p.Extracao.NomeComercial), Texto(NomeDoLocal(l, k + 1)),
+        Texto(repartido ? l.TipoArmazenagem : p.TipoArmazenagem), std::move(quantidade),
+        Texto(repartido ? UnidadeDoLocal(p, l) : p.Unidade), std::move(toneladas), std::move(regra),
+        Texto(std::move(exclusao)), Texto(repartido ? l.Justificacao : (pediu ? p.Notas : "")),
+        Texto(p.Extracao.Ficheiro)));
+  }
+}
+
+}  // namespace
+
+std::optional<Folha> FolhaLocais(const AvaliacaoCalculada& avaliacao) {
+  Folha folha;
+  folha.Nome = "Locais";
+  folha.Linhas.push_back(Cabecalho({"Produto", "Local", "Tipo de armazenagem", "Quantidade",
+                                    "Unidade", "Quantidade (ton)", "≤2% do limiar (nota 3)",
+                                    "Excluído (nota 3)", "Justificação", "Ficheiro"}));
+  for (const ProdutoCalculado& p : avaliacao.Produtos) {
+    if (EntraNoInventario(*p.Linha)) {
+      AcrescentarLocais(p, folha.Linhas);
+    }
+  }
+  if (folha.Linhas.size() == 1) {
+    return std::nullopt;
+  }
+  folha.AutoFiltro = xlsxw::RefTabela(static_cast<std::int64_t>(folha.Linhas.size()), 10);
+  xlsxw::Apresentacao f{
+      .LinhasCabecalho = {1}, .LinhasFixas = 1, .LarguraMaxima = 40, .Paisagem = true};
+  f.Realces.push_back({7, "Sim", xlsxw::Realce::Alerta});
   folha.Formato = std::move(f);
   return folha;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,15 @@ xlsxw::Folha FolhaInventario(const AvaliacaoCalculada& avaliacao, std::string_vi
 // horas:minutos, hora local de quem exporta).
 xlsxw::Folha FolhaResumo(const AvaliacaoCalculada& avaliacao, std::string_view email,
                          std::string_view data_hora, const Identificacao& estabelecimento);
+
+// "Locais": uma linha por local de armazenagem de cada produto do Inventário
+// que tem locais, pela ordem dos produtos e dos locais: a quantidade escrita, a
+// unidade, o tipo de armazenagem, as toneladas, a regra dos 2 % e a exclusão
+// pela nota 3 com a sua justificação. Num produto com um só local, a
+// quantidade, a unidade, o tipo e a exclusão são os do produto. As toneladas e
+// a regra só nos produtos que entram no cálculo. nullopt quando nenhum produto
+// tem locais (o livro fica como era).
+std::optional<xlsxw::Folha> FolhaLocais(const AvaliacaoCalculada& avaliacao);
 
 // Todos os produtos recebidos, com filtro automático sobre a tabela.
 xlsxw::Folha FolhaDocumentos(const std::vector<Produto>& produtos);

@@ -5,6 +5,7 @@
 #include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/estabelecimento.h"
 #include "avaliacao/historico.h"
+#include "avaliacao/itens.h"
 #include "avaliacao/sessao.h"
 #include "comum/datas.h"
 #include "comum/numeros.h"
@@ -18,12 +19,25 @@ namespace {
 
 // A quantidade como o cálculo a conta, em toneladas, e a escrita pelo
 // utilizador ao lado quando vem noutra unidade: "33,8 t (40 000 l)". Vazia sem
-// quantidade positiva.
-std::string QuantidadeEmToneladas(const Produto& p, const classify::ItemResultado& item) {
+// quantidade positiva. Um produto repartido dá o total de todos os seus locais
+// e cada local como foi escrito: "41,2 t (Tanque T-2: 40 ton; Armazém B: 1 200 kg)".
+std::string QuantidadeEmToneladas(const ProdutoCalculado& calculado) {
+  const Produto& p = *calculado.Linha;
+  if (ContaPorLocais(p)) {
+    std::vector<std::string> locais;
+    for (std::size_t k = 0; k < p.Locais.size(); ++k) {
+      const LocalArmazenagem& l = p.Locais[k];
+      locais.push_back(NomeDoLocal(l, k + 1) + ": " +
+                       (l.Quantidade ? NumeroPT(*l.Quantidade) + " " + UnidadeDoLocal(p, l)
+                                     : std::string("por indicar")));
+    }
+    return NumeroSignificativosPT(QuantidadeTotalTon(calculado), 6) + " t (" +
+           Juntar(locais, "; ") + ")";
+  }
   if (p.Quantidade <= 0) {
     return "";
   }
-  std::string r = NumeroSignificativosPT(item.QuantidadeTon, 6) + " t";
+  std::string r = NumeroSignificativosPT(calculado.Item->Resultado.QuantidadeTon, 6) + " t";
   if (p.Unidade != "ton") {
     r += " (" + NumeroPT(p.Quantidade) + " " + p.Unidade + ")";
   }
@@ -55,7 +69,7 @@ modelos::ProdutoResumo Resumir(const ProdutoCalculado& calculado) {
     }
   }
   r.Parte2 = Juntar(parte2, ", ");
-  r.Quantidade = QuantidadeEmToneladas(p, calculado.Item->Resultado);
+  r.Quantidade = QuantidadeEmToneladas(calculado);
   r.Armazenagem = p.TipoArmazenagem;
   r.EstadoFisico = p.Extracao.EstadoFisico;
   return r;

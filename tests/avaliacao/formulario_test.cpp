@@ -79,5 +79,19 @@ TEST(MontarFormulario, LinhasENumerosDoServico) {
   EXPECT_DOUBLE_EQ(d.resumo.SomaInf.at("E"), 6);
 }
 
+// O formulário declara tudo o que está no estabelecimento: um produto
+// repartido entra numa só linha com o total dos seus locais, também o do local
+// que a regra dos 2 % deixa fora das somas do serviço.
+TEST(MontarFormulario, ProdutoRepartidoComOTotal) {
+  Produto repartido = Relevante("Repartido", 0, {Categoria("H2", 50, 200)});
+  repartido.Locais = {{"Tanque T-2", 40, "", "", false, ""},
+                      {"Armazém B", 500, "kg", "", true, "bacia"}};
+  const std::vector<Produto> produtos = {repartido};
+  const DadosFormulario d = MontarFormulario(Avaliar(produtos));
+  ASSERT_EQ(d.linhas.size(), 1u);
+  EXPECT_DOUBLE_EQ(d.linhas[0].QuantidadeTon, 40.5);
+  EXPECT_DOUBLE_EQ(d.linhas[0].Programa->FracInf.at("H"), 40.0 / 50);
+}
+
 }  // namespace
 }  // namespace kaldro::avaliacao

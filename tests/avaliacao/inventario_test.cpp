@@ -285,6 +285,55 @@ std::size_t Procurar(const std::vector<LinhaFolha>& linhas, std::string_view rot
   return linhas.size();
 }
 
+// Os locais de cada produto do Inventário, com o que a avaliação decidiu; um
+// produto de um só local mostra a quantidade do produto, e sem locais não há
+// folha. H2: 50 t, 2 % = 1 t.
+TEST(FolhaLocais, UmaLinhaPorLocal) {
+  Produto repartido = teste::ProdutoH2("Repartido", 0);
+  repartido.Locais = {{"Tanque T-2", 40, "", "Reservatório", false, ""},
+                      {"", 2000, "kg", "", true, "longe"},
+                      {"Cave", 500, "kg", "", true, "bacia"}};
+  Produto um = teste::ProdutoH2("Um local", 7, "kg");
+  um.TipoArmazenagem = "Armazém";
+  um.Locais = {{"Armazém B", 999, "ton", "ignorado", false, ""}};
+  Produto fora = repartido;
+  fora.Extracao.NomeComercial = "Fora";
+  fora.Incluir = false;
+  fora.Locais.pop_back();
+  const std::vector<Produto> produtos = {repartido, um, fora, teste::ProdutoH2("Sem locais", 3)};
+  const auto folha = FolhaLocais(Avaliar(produtos));
+  ASSERT_TRUE(folha);
+  const std::vector<LinhaFolha> esperadas = {
+      {T("Repartido"), T("Tanque T-2"), T("Reservatório"), 40.0, T("ton"), 40.0, T("Não"), T("Não"),
+       T(""), T("Repartido.pdf")},
+      {T("Repartido"), T("local 2"), T(""), 2000.0, T("kg"), 2.0, T("Não"),
+       T("Pedida, mas acima dos 2 %"), T("longe"), T("Repartido.pdf")},
+      {T("Repartido"), T("Cave"), T(""), 500.0, T("kg"), 0.5, T("Sim"), T("Sim"), T("bacia"),
+       T("Repartido.pdf")},
+      {T("Um local"), T("Armazém B"), T("Armazém"), 7.0, T("kg"), 0.007, T("Sim"), T("Não"), T(""),
+       T("Um local.pdf")},
+      {T("Fora"), T("Tanque T-2"), T("Reservatório"), 40.0, T("ton"), Vazia{}, Vazia{}, T("Não"),
+       T(""), T("Repartido.pdf")},
+      {T("Fora"), T("local 2"), T(""), 2000.0, T("kg"), Vazia{}, Vazia{},
+       T("Pedida (produto fora do cálculo)"), T("longe"), T("Repartido.pdf")},
+  };
+  ASSERT_EQ(folha->Linhas.size(), esperadas.size() + 1);
+  for (std::size_t i = 0; i < esperadas.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(folha->Linhas[i + 1], esperadas[i]);
+  }
+  EXPECT_EQ(folha->AutoFiltro, "A1:J7");
+
+  // No Inventário, o repartido mostra o total de todos os locais em toneladas.
+  const xlsxw::Folha inventario = FolhaInventario(Avaliar(produtos), "a@b.pt");
+  EXPECT_EQ(inventario.Linhas[1][3], Celula{42.5});
+  EXPECT_EQ(inventario.Linhas[1][4], T("ton (3 locais, folha «Locais»)"));
+  EXPECT_EQ(inventario.Linhas[1][5], Celula{42.0});
+
+  const std::vector<Produto> sem = {teste::ProdutoH2("Sem locais", 3)};
+  EXPECT_FALSE(FolhaLocais(Avaliar(sem)));
+}
+
 TEST(FolhaResumo, BlocosPelaOrdem) {
   const std::vector<Produto> produtos = {ProdutoFDS("a.pdf", "Acetona", true)};
   AvaliacaoCalculada r = SemItens(produtos);

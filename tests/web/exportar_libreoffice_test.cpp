@@ -156,6 +156,14 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   // A densidade de um gás, num produto em toneladas (não muda o cálculo).
   ASSERT_EQ(produtos.front().Unidade, "ton");
   produtos.front().DensidadeManual = 0.00135;
+  // Um produto repartido por dois locais, um deles fora das somas pela nota 3.
+  auto repartido = std::find_if(produtos.begin(), produtos.end() - 1, [](const auto& p) {
+    return p.Classificacao.EhSeveso && p.Extracao.TipoDocumento == fds::TipoDeDocumento::kFDS;
+  });
+  ASSERT_NE(repartido, produtos.end() - 1) << "sem ficha Seveso incluída";
+  repartido->Locais = {
+      {"Tanque T-2", 40, "ton", "Reservatório atmosférico", false, ""},
+      {"Armário <B> & C", 1, "kg", "", true, "armário corta-fogo, longe do tanque"}};
 
   const Identificacao estabelecimento{.Nome = "Armazém de Exemplo",
                                       .Operador = "Exemplo Químicos, S.A.",
@@ -185,6 +193,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   const Tabela inventario = ler("Inventário");
   const Tabela resumo = ler("Resumo");
   const Tabela documentos = ler("Documentos");
+  const Tabela locais = ler("Locais");
 
   // A data e hora da exportação é a única coisa que não se reconstrói.
   const std::string data_hora = Celula(resumo, 4, 1);
@@ -199,6 +208,16 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
       avaliacao::ComLogoExcel(avaliacao::FolhaResumo(calculada, email, data_hora, estabelecimento)),
       resumo);
   CompararFolha(avaliacao::ComLogoExcel(avaliacao::FolhaDocumentos(produtos)), documentos);
+  const auto folha_locais = avaliacao::FolhaLocais(calculada);
+  ASSERT_TRUE(folha_locais);
+  CompararFolha(avaliacao::ComLogoExcel(*folha_locais), locais);
+  // Como o LibreOffice a lê: o local excluído, com as suas toneladas e a sua razão.
+  ASSERT_EQ(locais.size(), 6u);
+  EXPECT_EQ(Celula(locais, 4, 1), "Tanque T-2");
+  EXPECT_EQ(Celula(locais, 5, 1), "Armário <B> & C");
+  EXPECT_EQ(LerDouble(Celula(locais, 5, 5)), 0.001);
+  EXPECT_EQ(Celula(locais, 5, 7), "Sim");
+  EXPECT_EQ(Celula(locais, 5, 8), "armário corta-fogo, longe do tanque");
 
   // A ficha desmarcada e a da mesma existência dizem no livro, como o LibreOffice o lê, por que
   // razão não contam.
@@ -255,7 +274,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
        i = conteudo.find("<draw:frame", i + 1)) {
     ++molduras;
   }
-  EXPECT_EQ(molduras, 3) << "um logótipo por folha";
+  EXPECT_EQ(molduras, 4) << "um logótipo por folha";
   const std::string fim = std::to_string(4 + produtos.size());
   const std::string filtro = "table:target-range-address=\"Documentos.A4:Documentos.D" + fim +
                              "\" table:display-filter-buttons=\"true\"";

@@ -124,7 +124,13 @@ TEST_F(ModeloTest, SeisModelosDescarregadosDepoisDoCalculo) {
 }
 
 TEST_F(ModeloTest, ProdutosResumidosENivelRecalculado) {
-  const std::vector<Produto> produtos = Sessao();
+  std::vector<Produto> produtos = Sessao();
+  // Repartido: o total de todos os locais (também o excluído pela nota 3) e cada um como escrito.
+  Produto repartido = Relevante("Repartido", 0, "ton");
+  repartido.Locais = {{"Tanque T-2", 40, "", "", false, ""},
+                      {"Armazém B", 1200, "kg", "", true, "bacia"},
+                      {"", std::nullopt, "", "", false, ""}};
+  produtos.push_back(repartido);
   guardarSessao(pasta_.string(), produtos);
   auto r = Pedir("comunicacao", pasta_.string());
   ASSERT_TRUE(r);
@@ -148,6 +154,8 @@ TEST_F(ModeloTest, ProdutosResumidosENivelRecalculado) {
        "1\u00A0500 t (1\u00A0500\u00A0000 kg)", "Tanque aéreo"},
       {"Acetona", "", "", "P5c", "", "2,5 t (2\u00A0500 kg)", ""},
       {"Sem quantidade", "", "", "P5c", "", "", ""},
+      {"Repartido", "", "", "P5c", "",
+       "41,2 t (Tanque T-2: 40 ton; Armazém B: 1\u00A0200 kg; local 3: por indicar)", ""},
   };
   std::vector<std::vector<std::vector<std::string>>> tabelas;
   bool nivel = false;
