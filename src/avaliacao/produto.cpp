@@ -39,9 +39,10 @@ void VerificarLocal(const Produto& p, const LocalArmazenagem& l, const std::stri
   }
 }
 
-// Recusa a grandeza que nenhum estabelecimento tem e os textos longos demais. A densidade conta
-// quando é a que converte o volume: a indicada pelo utilizador ou, sem ela, a da FDS, que a página
-// mostra no mesmo campo e também recusa.
+}  // namespace
+
+// A densidade conta quando é a que converte o volume: a indicada pelo utilizador ou, sem ela, a
+// da FDS, que a página mostra no mesmo campo e também recusa.
 void VerificarProdutos(const std::vector<Produto>& produtos) {
   for (std::size_t i = 0; i < produtos.size(); ++i) {
     const Produto& p = produtos[i];
@@ -65,11 +66,8 @@ void VerificarProdutos(const std::vector<Produto>& produtos) {
   }
 }
 
-}  // namespace
-
 namespace {
 
-// Os membros da extração vêm antes destes, no topo do mesmo objeto.
 constexpr std::tuple kCamposLocal{
     CampoJSON{"nome", &LocalArmazenagem::Nome},
     CampoJSON{"quantidade", &LocalArmazenagem::Quantidade},
@@ -79,6 +77,7 @@ constexpr std::tuple kCamposLocal{
     CampoJSON{"justificacao", &LocalArmazenagem::Justificacao},
 };
 
+// Os membros da extração vêm antes destes, no topo do mesmo objeto.
 constexpr std::tuple kCamposProduto{
     CampoJSON{"classificacao", &Produto::Classificacao},
     CampoJSON{"tipoArmazenagem", &Produto::TipoArmazenagem},

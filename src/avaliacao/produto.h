@@ -109,6 +109,11 @@ struct PedidoCalculo {
 
 // Membros ausentes ficam com o valor zero; membros desconhecidos são ignorados
 // (e por isso não sobrevivem a uma volta leitura → escrita).
+// Recusa (ErroDeCampo com o campo, "produtos[3].quantidade") a grandeza que
+// nenhum estabelecimento tem e os textos longos demais: os limites de um pedido
+// com produtos, abaixo.
+void VerificarProdutos(const std::vector<Produto>& produtos);
+
 void to_json(Json& j, const LocalArmazenagem& l);
 void from_json(const Json& j, LocalArmazenagem& l);
 void to_json(Json& j, const Produto& p);

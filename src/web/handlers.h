@@ -36,5 +36,6 @@ void handleAvaliacao(const Definicoes&, const httplib::Request&, httplib::Respon
 void handleImportar(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleImportarAplicar(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleComparar(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleEditarEmBloco(const Definicoes&, const httplib::Request&, httplib::Response&);
 
 }  // namespace kaldro::web

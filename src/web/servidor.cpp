@@ -41,6 +41,7 @@ constexpr Rota kRotas[] = {
     {"/api/comparar", handleComparar},
     {"/api/importar", handleImportar},
     {"/api/importar-aplicar", handleImportarAplicar},
+    {"/api/editar-em-bloco", handleEditarEmBloco},
 };
 
 bool EhAnfitriaoLoopback(std::string_view anfitriao) {
