@@ -123,3 +123,29 @@ test("um relatório de várias páginas repete os títulos e não corta nenhuma 
   for (const k of comPontos) assert.match(paginas[k], /\bPonto\b/, "títulos dos pontos na página " + (k + 1));
   await p.close();
 });
+
+test("uma escolha confirmada na página sai como confirmada no relatório, as outras como estão", async (t) => {
+  const { raiz, fds } = a.criarPastaFichas("kaldro-relatorio-pontos-", "pontos");
+  t.after(() => a.removerPasta(raiz));
+  await a.analisarPasta(pagina, fds);
+  await a.ficha(pagina, "raticida.pdf").locator('input[data-acao="quantidade"]').fill("6");
+  await a.calcularEEsperar(pagina);
+  const caixa = pagina.locator('#pontos input.confirmar-ponto[data-ficheiro="raticida.pdf"]');
+  assert.equal(await caixa.getAttribute("aria-label"), "Confirmada na ficha: «Raticida Rato 1», categoria H1");
+  await caixa.check();
+  // Guardada só com o cálculo seguinte, como as outras escolhas.
+  assert.equal(await pagina.locator("#btnRelatorio").isDisabled(), true);
+  await a.calcularEEsperar(pagina);
+  assert.equal(await pagina.locator('#pontos input.confirmar-ponto[data-ficheiro="raticida.pdf"]').isChecked(), true);
+  const guardada = JSON.parse(fs.readFileSync(path.join(fds, "kaldro_sessao.json"), "utf8"));
+  assert.deepEqual(guardada.find((p) => p.ficheiro === "raticida.pdf").pontosConfirmados, ["categoria H1"]);
+
+  const [relatorio] = await Promise.all([pagina.waitForEvent("popup"), pagina.click("#btnRelatorio")]);
+  await relatorio.waitForLoadState();
+  const linhas = await relatorio.locator("#pontos tbody tr").allInnerTexts();
+  const raticida = linhas.find((l) => l.startsWith("«Raticida Rato 1»: categoria H1 marcada «⚠ confirmar»"));
+  assert.ok(raticida, linhas.join("\n"));
+  assert.match(raticida, /\tconfirmado$/);
+  assert.ok(linhas.some((l) => /^«Antivegetativo Mar»: produto Seveso sem quantidade — contado como 0 t\.\tpor resolver$/.test(l)), linhas.join("\n"));
+  await relatorio.close();
+});
