@@ -27,6 +27,7 @@ void to_json(Json& j, const Calculo& c) {
     for (const Duplicado& d : c.duplicados) {
       lista.push_back({{"motivo", d.motivo},
                        {"ficheiros", d.ficheiros},
+                       {"contam", d.contam},
                        {"porDecidir", d.por_decidir},
                        {"texto", d.texto}});
     }
@@ -47,6 +48,9 @@ Calculo Calcular(const std::vector<Produto>& produtos) {
         .motivo = g.Motivo, .por_decidir = g.PorDecidir, .texto = TextoPorDecidir(produtos, g)};
     for (std::size_t i : g.Linhas) {
       d.ficheiros.push_back(produtos[i].Extracao.Ficheiro);
+      if (!avaliacao.Produtos[i].MesmaExistenciaQue) {
+        d.contam.push_back(produtos[i].Extracao.Ficheiro);
+      }
     }
     c.duplicados.push_back(std::move(d));
   }

@@ -30,6 +30,7 @@ struct Incompleta {
 struct Duplicado {
   std::string motivo;                  // PossivelDuplicado::Motivo
   std::vector<std::string> ficheiros;  // pela ordem da lista
+  std::vector<std::string> contam;     // os que contam por si (não são a mesma que outra)
   bool por_decidir = false;
   std::string texto;  // TextoPorDecidir
 };
@@ -49,7 +50,8 @@ struct Calculo {
 // {"resultado", "obrigacoes" (null se vazia), "pontosAConfirmar", "incompleta",
 // "duplicados" e "avisoSessao" só quando há}. "incompleta": {"titulo", "texto",
 // "semQuantidade", "densidadeAssumida", "porLer", "mesmaExistencia"} (listas
-// vazias como null). "duplicados": [{"motivo", "ficheiros", "porDecidir", "texto"}].
+// vazias como null). "duplicados": [{"motivo", "ficheiros", "contam", "porDecidir",
+// "texto"}].
 void to_json(Json& j, const Calculo& c);
 
 // Só o cálculo, sem tocar em nenhum ficheiro.

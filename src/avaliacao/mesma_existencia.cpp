@@ -187,9 +187,17 @@ void DesfazerCirculos(const std::vector<Produto>& produtos,
   }
 }
 
-// Quantidade escrita na unidade da linha, para a nota do que não se soma.
+// O que a linha indica e não se soma, na unidade em que foi escrito ("3 000 t",
+// "40 000 l", "2 locais"); vazio quando não indica nada.
 std::string QuantidadeEscrita(const Produto& p) {
-  return NumeroPT(p.Quantidade) + (p.Unidade.empty() ? "" : " " + p.Unidade);
+  if (ContaPorLocais(p)) {
+    return InteiroPT(static_cast<long long>(p.Locais.size())) + " locais";
+  }
+  if (!(p.Quantidade > 0) && !p.QuantidadeIndicada) {
+    return "";
+  }
+  const std::string unidade = p.Unidade == "ton" ? "t" : p.Unidade;
+  return NumeroPT(p.Quantidade) + (unidade.empty() ? "" : " " + unidade);
 }
 
 }  // namespace
@@ -224,8 +232,8 @@ Existencias DecidirExistencias(const std::vector<Produto>& produtos) {
     std::string nota =
         NomeDaLinha(p) + ": a mesma existência que " + NomeDaLinha(produtos[*conta_em]) +
         " — conta uma só vez, com a quantidade de " + NomeDaLinha(produtos[*conta_em]);
-    if (p.Quantidade > 0 || p.QuantidadeIndicada) {
-      nota += "; a desta (" + QuantidadeEscrita(p) + ") não é somada";
+    if (const std::string escrita = QuantidadeEscrita(p); !escrita.empty()) {
+      nota += "; a desta (" + escrita + ") não é somada";
     }
     r.Notas.push_back(nota + ".");
   }

@@ -283,7 +283,7 @@ TEST(Avaliar, MesmaExistenciaContaUmaVez) {
       "diferentes.";
   const std::string b_em_a =
       "«Acetona» (b.pdf): a mesma existência que «Acetona» (a.pdf) — conta uma só vez, com a "
-      "quantidade de «Acetona» (a.pdf); a desta (30 ton) não é somada.";
+      "quantidade de «Acetona» (a.pdf); a desta (30 t) não é somada.";
   const std::string mesma_que_a = "mesma existência que «Acetona» (a.pdf)";
   Produto b_sem_quantidade = MesmaQue(b, "a.pdf");
   b_sem_quantidade.Quantidade = 0;
@@ -341,7 +341,7 @@ TEST(Avaliar, MesmaExistenciaContaUmaVez) {
        0.6,
        "",
        {"«Acetona» (c.pdf): a mesma existência que «Acetona» (a.pdf) — conta uma só vez, com a "
-        "quantidade de «Acetona» (a.pdf); a desta (30 ton) não é somada."}},
+        "quantidade de «Acetona» (a.pdf); a desta (30 t) não é somada."}},
       {"a outra fora do cálculo",
        {Desmarcada(a), MesmaQue(b, "a.pdf")},
        {"excluído pelo utilizador", "Sim"},

@@ -7,9 +7,11 @@ fichas com o mesmo nome, uma ficha sem secção 2 e um PDF danificado. O conjunt
 conjunto "fontes" traz um gás liquefeito com a secção 9 na segunda página e a
 densidade do vapor ao lado da do líquido. O conjunto "muitas" traz 200 fichas de
 quatro tipos (líquido inflamável, perigoso para o ambiente, tóxico por confirmar e
-não perigoso), para a página de uma pasta grande.
+não perigoso), para a página de uma pasta grande. O conjunto "existencia" traz a
+mesma substância em duas fichas de nomes diferentes (o mesmo CAS do produto, como
+uma cópia digitalizada ao lado da original) e uma terceira que não se lhes parece.
 
-Uso: gerar_fds.py <pasta> [pontos|protegido|fontes|muitas]
+Uso: gerar_fds.py <pasta> [pontos|protegido|fontes|muitas|existencia]
 """
 import os
 import sys
@@ -179,6 +181,37 @@ PROTEGIDO = {
 }
 
 
+EXISTENCIA = {
+    "acetona_norte.pdf": ficha(
+        "Acetona Técnica Norte",
+        [("H225", "Líquido e vapor facilmente inflamáveis."),
+         ("H319", "Provoca irritação ocular grave.")],
+        ["Flam. Liq. 2", "Eye Irrit. 2"],
+        ["Acetona   CAS 67-64-1   99 - 100 %   H225, H319"],
+        ["Estado físico: Líquido", "Ponto de ebulição: 56 °C", "Ponto de inflamação: -18 °C",
+         "Densidade: 0,79 g/cm³ a 20 °C"],
+        cas="67-64-1",
+    ),
+    "acetona_copia.pdf": ficha(
+        "ACETONA 99,5 %",
+        [("H225", "Líquido e vapor facilmente inflamáveis."),
+         ("H319", "Provoca irritação ocular grave.")],
+        ["Flam. Liq. 2", "Eye Irrit. 2"],
+        ["Acetona   CAS 67-64-1   99,5 - 100 %   H225, H319"],
+        ["Estado físico: Líquido", "Densidade: 0,79 g/cm³"],
+        cas="67-64-1",
+    ),
+    "biocida_lago.pdf": ficha(
+        "Biocida Lago 5",
+        [("H400", "Muito tóxico para os organismos aquáticos."),
+         ("H410", "Muito tóxico para os organismos aquáticos com efeitos duradouros.")],
+        ["Aquatic Acute 1", "Aquatic Chronic 1"],
+        ["Piritiona de zinco   CAS 13463-41-7   5 - 10 %   H400, H410"],
+        ["Estado físico: Líquido", "Densidade: 1,05 g/cm³"],
+    ),
+}
+
+
 def com_quebra_antes(linhas, inicio):
     """A ficha com uma mudança de página ("\\f") antes da linha que começa por `inicio`."""
     k = next(i for i, l in enumerate(linhas) if l.startswith(inicio))
@@ -241,7 +274,7 @@ def muitas():
 def main():
     pasta = sys.argv[1]
     escolha = sys.argv[2] if sys.argv[2:] else ""
-    conjunto = muitas() if escolha == "muitas" else {"pontos": PONTOS, "protegido": PROTEGIDO, "fontes": FONTES}.get(escolha, FICHAS)
+    conjunto = muitas() if escolha == "muitas" else {"pontos": PONTOS, "protegido": PROTEGIDO, "fontes": FONTES, "existencia": EXISTENCIA}.get(escolha, FICHAS)
     os.makedirs(pasta, exist_ok=True)
     for nome, linhas in conjunto.items():
         escrever_pdf(os.path.join(pasta, nome), linhas, "segredo" if conjunto is PROTEGIDO else None)

@@ -40,18 +40,6 @@ test("funções da página: tempos, números pt-PT, escape, tonelagem e limiares
       ],
       // O tipo de letra da marca vem embutido na página e é um WOFF2 válido.
       sora: await document.fonts.load("700 26px Sora").then((fs) => fs.map((f) => f.status)),
-      // A mesma substância com outro nome (uma cópia digitalizada) ou a mesma composição.
-      duplicados: possiveisDuplicados([
-        { ficheiro: "a.pdf", tipoDocumento: "FDS", incluir: true, nomeComercial: "ACETONA TÉCNICA", casProduto: "67-64-1" },
-        { ficheiro: "b.pdf", tipoDocumento: "FDS", incluir: true, nomeComercial: "Acetona 99,5 %", casProduto: "67-64-1" },
-        { ficheiro: "c.pdf", tipoDocumento: "FDS", incluir: false, nomeComercial: "Acetona", casProduto: "67-64-1" },
-        { ficheiro: "d.pdf", tipoDocumento: "FDS", incluir: true, nomeComercial: "Diluente A",
-          componentes: [{ cas: "108-88-3", temPerc: true, percMin: 50, percMax: 60 }, { cas: "1330-20-7", temPerc: true, percMin: 40, percMax: 50 }] },
-        { ficheiro: "e.pdf", tipoDocumento: "FDS", incluir: true, nomeComercial: "Diluente B",
-          componentes: [{ cas: "1330-20-7", temPerc: true, percMin: 40, percMax: 50 }, { cas: "108-88-3", temPerc: true, percMin: 50, percMax: 60 }] },
-        { ficheiro: "f.pdf", tipoDocumento: "FDS", incluir: true, nomeComercial: "Diluente C",
-          componentes: [{ cas: "108-88-3", temPerc: true, percMin: 10, percMax: 20 }, { cas: "1330-20-7", temPerc: true, percMin: 40, percMax: 50 }] },
-      ]).map((g) => g.motivo + ": " + g.fichas.map((p) => p.ficheiro).join(", ")),
       limiares: [
         limiaresAplicaveis({ classificacao: { atribuicoes: [at("H2", 50, 200), at("P5c", 5000, 50000)] } }),
         limiaresAplicaveis({ classificacao: { atribuicoes: [at("H2", 50, 200), at("H3", 50, 150)] } }),
@@ -66,8 +54,6 @@ test("funções da página: tempos, números pt-PT, escape, tonelagem e limiares
   assert.deepEqual(r.fmtSeg, ["59 s", "1 min 0 s", "2 min 5 s", "0 s"]);
   assert.deepEqual(r.num.map((t) => t.replace(/\s/g, " ")), ["—", "—", "—", "—", "1234,568", "0,3", "12 345,6", "1,5", "2"]);
   assert.equal(r.num2, "33,33");
-  // A ficha desmarcada não conta; a composição com outros teores não é a mesma.
-  assert.deepEqual(r.duplicados, ["o mesmo CAS do produto: a.pdf, b.pdf", "a mesma composição: d.pdf, e.pdf"]);
   assert.deepEqual(r.esc, ["&lt;a href=&quot;x&quot;&gt;&amp;&lt;/a&gt;", "", "", "0"]);
   assert.deepEqual(r.tipoDoc, ["FDS", "Outro", "Outro"]);
   assert.deepEqual(r.qtdTon.map((q) => Math.round(q * 1e9) / 1e9), [1.58, 2, 1.58, 2.4, 0.005, 0, 0]);

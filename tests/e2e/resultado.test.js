@@ -46,8 +46,8 @@ test("pontos a confirmar antes do veredicto, com o nível de cada escolha por co
     "«Antivegetativo Mar»: produto Seveso sem quantidade — contado como 0 t.",
     /^«danificado\.pdf»: documento que não foi possível ler \(PDF danificado .*\) — o veredicto não o cobre\.$/s,
     "«desengordurante.pdf»: secção 2 da FDS não encontrada — as categorias de perigo podem faltar; confirme-as na ficha original.",
-    "«Antivegetativo Mar»: 2 fichas com o mesmo nome comercial (antivegetativo_v2.pdf, antivegetativo.pdf) — possível duplicado; confirme que a mesma existência não é contada duas vezes.",
     "Ambiente (E1–E2): Σ q/Qinf = 0,93 — perto do limiar (entre 0,9 e 1).",
+    /^«Antivegetativo Mar»: 2 fichas com o mesmo nome comercial e a mesma composição \(antivegetativo(_v2)?\.pdf, antivegetativo(_v2)?\.pdf\) — possível duplicado: as quantidades somam-se até dizer se são a mesma existência ou existências diferentes\.\nSendo a mesma, conta a quantidade de\n?.*Mesma existência\n?Existências diferentes$/s,
   ];
   assert.equal(lista.length, esperados.length, lista.join("\n"));
   esperados.forEach((e, k) => (typeof e === "string" ? assert.equal(lista[k], e) : assert.match(lista[k], e)));

@@ -113,12 +113,14 @@ TEST_F(CalcularTest, PossiveisDuplicados) {
   auto r = Post("/api/calcular", Json({{"pasta", pasta_}, {"produtos", {a, b}}}).dump());
   ASSERT_TRUE(r);
   Json resposta = Json::parse(r->body);
-  EXPECT_EQ(resposta["duplicados"],
-            Json::parse(R"([{"motivo":"o mesmo nome comercial","ficheiros":["a.pdf","b.pdf"],)"
-                        R"("porDecidir":true,"texto":"«Acetona»: 2 fichas com o mesmo nome )"
-                        R"(comercial (a.pdf, b.pdf) — possível duplicado: as quantidades )"
-                        R"(somam-se até dizer se são a mesma existência ou existências )"
-                        R"(diferentes."}])"));
+  EXPECT_EQ(
+      resposta["duplicados"],
+      Json::parse(
+          R"([{"motivo":"o mesmo nome comercial","ficheiros":["a.pdf","b.pdf"],)"
+          R"("contam":["a.pdf","b.pdf"],"porDecidir":true,"texto":"«Acetona»: 2 fichas com o mesmo nome )"
+          R"(comercial (a.pdf, b.pdf) — possível duplicado: as quantidades )"
+          R"(somam-se até dizer se são a mesma existência ou existências )"
+          R"(diferentes."}])"));
   EXPECT_EQ(resposta["incompleta"]["mesmaExistencia"], Json::array({"a.pdf", "b.pdf"}));
   EXPECT_EQ(resposta["resultado"]["nivel"], "Nível inferior");
 
@@ -127,6 +129,7 @@ TEST_F(CalcularTest, PossiveisDuplicados) {
   ASSERT_TRUE(r);
   resposta = Json::parse(r->body);
   EXPECT_EQ(resposta["duplicados"][0]["porDecidir"], false);
+  EXPECT_EQ(resposta["duplicados"][0]["contam"], Json::array({"a.pdf"}));
   EXPECT_FALSE(resposta.contains("incompleta"));
   EXPECT_EQ(resposta["resultado"]["nivel"], "Não abrangido");
   ASSERT_EQ(resposta["resultado"]["itens"].size(), 1u);
