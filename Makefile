@@ -32,6 +32,7 @@ FUZZ_SEGUNDOS ?= 1800
 fuzz: deps
 	@tests/fuzz/correr.sh "$(CURDIR)" "$(CURDIR)/$(BUILD)/fuzz" $(FUZZ_SEGUNDOS) cadeia_texto_fuzz
 	@tests/fuzz/correr.sh "$(CURDIR)" "$(CURDIR)/$(BUILD)/fuzz" $(FUZZ_SEGUNDOS) ficheiros_pasta_fuzz
+	@tests/fuzz/correr.sh "$(CURDIR)" "$(CURDIR)/$(BUILD)/fuzz" $(FUZZ_SEGUNDOS) lista_existencias_fuzz
 
 install: build
 	@scripts/instalar-atalho.sh $(BUILD)

@@ -29,6 +29,34 @@ std::string DeCp1252(std::string_view bytes) {
   return r;
 }
 
+// UTF-16 com a ordem dos bytes da marca (o «Texto Unicode» do Excel); um
+// substituto sem par e um byte solto no fim ficam U+FFFD.
+std::string DeUTF16(std::string_view bytes, bool little_endian) {
+  std::string r;
+  r.reserve(bytes.size());
+  auto unidade = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    return little_endian ? (b << 8 | a) : (a << 8 | b);
+  };
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    char32_t c = unidade(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t baixo = unidade(i + 2);
+      if (baixo >= 0xDC00 && baixo <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (baixo - 0xDC00);
+        i += 2;
+      }
+    }
+    AcrescentarUTF8(r, c >= 0xD800 && c <= 0xDFFF ? U'\uFFFD' : c);
+  }
+  if (i < bytes.size()) {
+    AcrescentarUTF8(r, U'\uFFFD');
+  }
+  return r;
+}
+
 // Percorre o texto campo a campo. `ao_campo` recebe cada campo já sem aspas,
 // `ao_fim_linha` o fim de cada linha; devolve a linha (1, 2, …) onde abriu
 // um campo entre aspas que não fechou, ou 0.
@@ -100,6 +128,9 @@ std::size_t Percorrer(std::string_view texto, char separador, AoCampo ao_campo,
 }  // namespace
 
 std::string TextoUTF8(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    return DeUTF16(bytes.substr(2), bytes[0] == '\xFF');
+  }
   if (bytes.starts_with("\xEF\xBB\xBF")) {
     bytes.remove_prefix(3);
   }
@@ -158,8 +189,8 @@ std::expected<Tabela, Erro> LerCSV(std::string_view bytes) {
                                 std::to_string(kMaximoColunas) + " colunas");
       return false;
     }
-    if (!campo.empty() && ++celulas > kMaximoCelulas) {
-      erro = Erro::GrandeDemais("mais de " + std::to_string(kMaximoCelulas) + " células com texto");
+    if (++celulas > kMaximoCelulas) {
+      erro = Erro::GrandeDemais("mais de " + std::to_string(kMaximoCelulas) + " células");
       return false;
     }
     atual.push_back(Celula{std::string(Aparar(campo)), std::nullopt});

@@ -1,8 +1,8 @@
 // Leitura de uma lista de existências exportada em CSV. O Excel português
 // escreve-a com ";" entre as colunas e vírgula decimal, em UTF-8 (com ou sem a
-// marca BOM) ou em Windows-1252; outros programas usam "," ou a tabulação, o
-// que se descobre na própria linha dos títulos. Os campos entre aspas seguem a
-// regra do CSV ("" é uma aspa, e podem ter separadores e mudanças de linha).
+// marca BOM) ou em Windows-1252 (e em UTF-16 o «Texto Unicode»); outros programas usam "," ou a
+// tabulação, o que se descobre na própria linha dos títulos. Os campos entre aspas seguem a regra
+// do CSV ("" é uma aspa, e podem ter separadores e mudanças de linha).
 #pragma once
 
 #include <expected>
@@ -18,7 +18,8 @@ namespace kaldro::existencias {
 // decimal não faz de uma lista com ";" uma lista com ",").
 char DetetarSeparador(std::string_view texto);
 
-// O texto em UTF-8: sem a marca BOM, ou convertido de Windows-1252 quando não é
+// O texto em UTF-8: sem a marca BOM, convertido de UTF-16 quando a marca o diz
+// (o «Texto Unicode» do Excel, com tabulações), ou de Windows-1252 quando não é
 // UTF-8 válido (os bytes que o Windows-1252 não define ficam U+FFFD).
 std::string TextoUTF8(std::string_view bytes);
 

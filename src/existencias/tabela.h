@@ -18,9 +18,10 @@ namespace kaldro::existencias {
 // dúzia de colunas; os limites só travam ficheiros que não são listas.
 inline constexpr std::size_t kMaximoLinhas = 50'000;
 inline constexpr std::size_t kMaximoColunas = 256;
-// Células com texto em toda a tabela: com o máximo de linhas e de colunas ao
-// mesmo tempo, a tabela ocuparia gigabytes.
-inline constexpr std::size_t kMaximoCelulas = 1'000'000;
+// Células guardadas em toda a tabela, vazias incluídas: com o máximo de linhas e
+// de colunas ao mesmo tempo, a tabela ocuparia perto de um gigabyte; assim, no
+// máximo uma centena de MB (50 000 linhas de 40 colunas cabem).
+inline constexpr std::size_t kMaximoCelulas = 2'000'000;
 // O maior texto que o Excel deixa numa célula.
 inline constexpr std::size_t kMaximoBytesCelula = 32'767;
 
@@ -31,8 +32,9 @@ struct Celula {
   std::optional<double> numero;
 };
 
-// Invariante: linhas.size() <= kMaximoLinhas e cada linha tem no máximo
-// kMaximoColunas células; uma linha pode ter menos células do que outra.
+// Invariante: linhas.size() <= kMaximoLinhas, cada linha tem no máximo
+// kMaximoColunas células e todas juntas não passam de kMaximoCelulas; uma linha pode ter menos
+// células do que outra.
 struct Tabela {
   std::vector<std::vector<Celula>> linhas;
 };

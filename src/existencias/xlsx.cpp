@@ -283,7 +283,9 @@ class LeitorFolha : public LeitorParte {
   }
 
   void Fechar(std::string_view nome) override {
-    if (nome == "c") {
+    if (nome == "row") {
+      em_linha_ = false;
+    } else if (nome == "c") {
       FecharCelula();
     } else if (nome == "v") {
       em_valor_ = false;
@@ -323,9 +325,15 @@ class LeitorFolha : public LeitorParte {
     }
     linha_ = n;
     coluna_ = 0;
+    em_linha_ = true;
   }
 
   void AbrirCelula(const XML_Char** atributos) {
+    // Uma célula só tem lugar dentro de uma linha: é a linha que lhe dá o número.
+    if (!em_linha_) {
+      erro = Erro::Invalido("a folha tem uma célula fora de uma linha");
+      return;
+    }
     em_celula_ = true;
     valor_.clear();
     tipo_ = std::string(Atributo(atributos, "t").value_or("n"));
@@ -380,16 +388,19 @@ class LeitorFolha : public LeitorParte {
     if (celula.texto.empty()) {
       return;
     }
-    if (++celulas_ > kMaximoCelulas) {
-      erro = Erro::GrandeDemais("mais de " + std::to_string(kMaximoCelulas) + " células com texto");
-      return;
-    }
     auto& linhas = tabela.linhas;
     if (linhas.size() < linha_) {
       linhas.resize(linha_);
     }
     auto& linha = linhas[linha_ - 1];
     if (linha.size() <= coluna_celula_) {
+      // Contam as células que a tabela guarda, as vazias à esquerda incluídas: uma
+      // célula na coluna IV de cada linha ocuparia 256 por linha.
+      celulas_ += coluna_celula_ + 1 - linha.size();
+      if (celulas_ > kMaximoCelulas) {
+        erro = Erro::GrandeDemais("mais de " + std::to_string(kMaximoCelulas) + " células");
+        return;
+      }
       linha.resize(coluna_celula_ + 1);
     }
     linha[coluna_celula_] = std::move(celula);
@@ -401,6 +412,7 @@ class LeitorFolha : public LeitorParte {
   std::size_t coluna_ = 0;
   std::size_t coluna_celula_ = 0;
   std::size_t celulas_ = 0;
+  bool em_linha_ = false;
   bool em_celula_ = false;
   bool em_valor_ = false;
   bool em_inline_ = false;

@@ -22,6 +22,14 @@ std::vector<std::vector<std::string>> Textos(const Tabela& t) {
 
 using Linhas = std::vector<std::vector<std::string>>;
 
+std::string Repetir(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) {
+    r += s;
+  }
+  return r;
+}
+
 TEST(LerCSV, Dialetos) {
   struct Caso {
     std::string nome;
@@ -40,6 +48,12 @@ TEST(LerCSV, Dialetos) {
        "Produto,Quantidade\n\"Acetona, técnica\",\"1,5\"\n",
        {{"Produto", "Quantidade"}, {"Acetona, técnica", "1,5"}}},
       {"tabulação", "Produto\tQtd\nA\t2\n", {{"Produto", "Qtd"}, {"A", "2"}}},
+      {"texto Unicode do Excel: UTF-16LE com a marca, tabulações",
+       std::string("\xFF\xFEP\0r\0\t\0Q\0\n\0\xC1\0\t\0\x31\0\n\0", 18),
+       {{"Pr", "Q"}, {"Á", "1"}}},
+      {"UTF-16BE com a marca e um par substituto",
+       std::string("\xFE\xFF\0A\0;\xD8\x3D\xDE\x00", 10),
+       {{"A", "\U0001F600"}}},
       {"aspas duplicadas e mudança de linha dentro de aspas",
        "Produto;Nota\n\"Tinta \"\"X\"\"\";\"linha 1\nlinha 2\"\n",
        {{"Produto", "Nota"}, {"Tinta \"X\"", "linha 1\nlinha 2"}}},
@@ -69,6 +83,8 @@ TEST(LerCSV, Recusas) {
        Erro::Tipo::kGrandeDemais, "linha 1: uma célula com 32768 bytes (máximo 32767)"},
       {"colunas a mais", std::string(kMaximoColunas, ';') + "\n", Erro::Tipo::kGrandeDemais,
        "linha 1: mais de 256 colunas"},
+      {"células vazias a mais", Repetir(std::string(255, ';') + "\n", 8000),
+       Erro::Tipo::kGrandeDemais, "mais de 2000000 células"},
       {"linhas a mais", std::string(kMaximoLinhas + 1, '\n'), Erro::Tipo::kGrandeDemais,
        "mais de 50000 linhas"},
   };

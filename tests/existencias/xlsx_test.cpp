@@ -95,6 +95,16 @@ TEST(LerXLSX, FolhaEscolhida) {
 }
 
 // Um livro vindo de fora não pode esgotar a memória nem ler o que está fora dele.
+// Uma só célula por linha, na coluna IV: poucos bytes, e 256 células guardadas por linha.
+std::string CelulasAoFundo() {
+  std::string folha;
+  for (int l = 1; l <= 8000; ++l) {
+    const std::string n = std::to_string(l);
+    folha += "<row r=\"" + n + "\"><c r=\"IV" + n + "\"><v>1</v></c></row>";
+  }
+  return folha;
+}
+
 TEST(LerXLSX, LivrosHostis) {
   const std::string risos =
       R"(<?xml version="1.0"?><!DOCTYPE lolz [<!ENTITY lol "lol">)"
@@ -130,11 +140,15 @@ TEST(LerXLSX, LivrosHostis) {
        "folha «F»: uma célula com mais de 32767 bytes"},
       {"linhas a mais", Livro({{"F", R"(<row r="50001"><c r="A50001"><v>1</v></c></row>)"}}),
        Erro::Tipo::kGrandeDemais, "folha «F»: mais de 50000 linhas"},
+      {"uma célula na última coluna de cada linha", Livro({{"F", CelulasAoFundo()}}),
+       Erro::Tipo::kGrandeDemais, "folha «F»: mais de 2000000 células"},
       {"colunas a mais", Livro({{"F", R"(<row r="1"><c r="XFD1"><v>1</v></c></row>)"}}),
        Erro::Tipo::kGrandeDemais, "folha «F»: linha 1: mais de 256 colunas"},
       {"texto partilhado que não existe",
        Livro({{"F", R"(<row r="1"><c r="A1" t="s"><v>9</v></c></row>)"}}), Erro::Tipo::kInvalido,
        "folha «F»: linha 1: uma célula aponta para um texto partilhado que não existe"},
+      {"célula fora de uma linha", Livro({{"F", R"(<c><v>1</v></c>)"}}), Erro::Tipo::kInvalido,
+       "folha «F»: a folha tem uma célula fora de uma linha"},
       {"bomba de descompressão", Livro({{"F", bomba}}), Erro::Tipo::kGrandeDemais,
        "ler xl/worksheets/sheet1.xml: 67109100 bytes descomprimidos (máximo 67108864)"},
       {"XML partido", Livro({{"F", "<row r=\"1\"><c>"}}), Erro::Tipo::kInvalido,

@@ -2,7 +2,7 @@
 # Compila um alvo de fuzzing com o clang (libFuzzer, ASan, UBSan) numa pasta de
 # compilação própria e corre-o durante N segundos, partindo das suas sementes.
 # Uso: correr.sh <fontes> <pasta-de-compilação> <segundos> [alvo]
-# O alvo é cadeia_texto_fuzz (por omissão) ou ficheiros_pasta_fuzz.
+# O alvo é cadeia_texto_fuzz (por omissão), ficheiros_pasta_fuzz ou lista_existencias_fuzz.
 # Sai com falha quando o alvo aborta (erro de memória, comportamento indefinido,
 # invariante violado, entrada lenta ou memória a mais).
 set -euo pipefail
@@ -40,6 +40,15 @@ case "$alvo" in
       >"$corpus/estabelecimento.json"
     printf '\002{\n "formato": 1,\n "resumo": {\n  "data": "2000-01-01 00:00:00",\n  "nivel": "Nível inferior",\n  "produtosSeveso": 1,\n  "somas": [{"grupo": "Perigos para a saúde (H1–H3)", "inf": 1.2, "sup": 0.1}]\n },\n "estabelecimento": {"nome": "Armazém Norte"},\n "inventario": [{"ficheiro": "a.pdf", "quantidadeTon": 3000, "categorias": ["P5c"]}],\n "resultado": {},\n "obrigacoes": null,\n "produtos": null\n}' \
       >"$corpus/registo.json"
+    max_len=100000
+    ;;
+  lista_existencias_fuzz)
+    # O primeiro byte escolhe a forma: 0 um CSV, 2 o XML de uma folha, 3 os textos partilhados.
+    { printf '\0'; cat "$fontes/tools/exemplos/Lista_Existencias.csv"; } >"$corpus/lista.csv"
+    printf '\002<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row><row r="2"><c r="A2" t="inlineStr"><is><t>Acetona</t></is></c><c r="B2"><v>1200.5</v></c></row></sheetData></worksheet>' \
+      >"$corpus/folha.xml"
+    printf '\003<sst><si><t>Produto</t></si><si><t>Qtd</t></si><si><r><t>Meta</t></r><r><t>nol</t></r></si><si><t>1.200 kg</t></si></sst>' \
+      >"$corpus/partilhados.xml"
     max_len=100000
     ;;
   *)
