@@ -132,6 +132,21 @@ void Resultado(std::string& h, const AvaliacaoCalculada& a) {
   }
 }
 
+// Os locais de que a quantidade de um produto é feita, quando conta por eles
+// («Tanque T-2: 40 t; Armazém B: 1,2 t (nota 3)»); vazio com um só local.
+std::string LocaisDe(const classify::ItemResultado& item) {
+  if (item.Locais.size() < 2) {
+    return "";
+  }
+  std::vector<std::string> partes;
+  for (const classify::LocalResultado& l : item.Locais) {
+    partes.push_back((l.Nome.empty() ? std::string("(sem nome)") : l.Nome) + ": " +
+                     NumeroSignificativosPT(l.QuantidadeTon, 6) + " t" +
+                     (l.Excluido ? " (nota 3, fora das somas)" : ""));
+  }
+  return "<div class=\"pequeno\">Locais: " + E(Juntar(partes, "; ")) + "</div>";
+}
+
 void ProdutosQueContam(std::string& h, const AvaliacaoCalculada& a) {
   h += "<h2>3. Produtos que contam e comparação direta</h2>";
   std::string linhas;
@@ -141,16 +156,16 @@ void ProdutosQueContam(std::string& h, const AvaliacaoCalculada& a) {
     }
     const modelos::ProdutoResumo r = Resumir(p);
     const classify::ItemResultado& item = p.Item->Resultado;
-    linhas += "<tr><td>" + E(r.Nome) + "<div class=\"pequeno\">" + E(r.Ficheiro) +
-              "</div></td><td>" + E(r.Categorias.empty() ? "—" : r.Categorias) + "</td><td>" +
-              E(r.Parte2.empty() ? "—" : r.Parte2) + "</td><td class=\"num quebra\">" +
-              E(!r.Quantidade.empty()         ? r.Quantidade
-                : p.Linha->QuantidadeIndicada ? "0 t"
-                                              : "sem quantidade") +
-              "</td><td>" + E(item.Origem) + "</td><td class=\"num\">" +
-              E(NumeroPT(item.QInfAplicavel)) + "</td><td class=\"num\">" +
-              E(NumeroPT(item.QSupAplicavel)) + "</td><td>" + SimNao(item.ExcedeInf) + "</td><td>" +
-              SimNao(item.ExcedeSup) + "</td></tr>";
+    linhas +=
+        "<tr><td>" + E(r.Nome) + "<div class=\"pequeno\">" + E(r.Ficheiro) + "</div>" +
+        LocaisDe(item) + "</td><td>" + E(r.Categorias.empty() ? "—" : r.Categorias) + "</td><td>" +
+        E(r.Parte2.empty() ? "—" : r.Parte2) + "</td><td class=\"num quebra\">" +
+        E(!r.Quantidade.empty()         ? r.Quantidade
+          : p.Linha->QuantidadeIndicada ? "0 t"
+                                        : "sem quantidade") +
+        "</td><td>" + E(item.Origem) + "</td><td class=\"num\">" + E(NumeroPT(item.QInfAplicavel)) +
+        "</td><td class=\"num\">" + E(NumeroPT(item.QSupAplicavel)) + "</td><td>" +
+        SimNao(item.ExcedeInf) + "</td><td>" + SimNao(item.ExcedeSup) + "</td></tr>";
   }
   if (linhas.empty()) {
     h += "<p>Nenhum produto conta para o nível.</p>";

@@ -38,9 +38,12 @@ TEST(RelatorioHTML, PartesDoRelatorio) {
   a.Classificacao.Atribuicoes[0].Ambigua = true;
   a.Notas = "confirmado com o fornecedor";
   Produto b = ProdutoH2("Amoníaco", 30000, "kg");
+  Produto locais = ProdutoH2("Em dois locais", 0);
+  locais.Locais = {{.Nome = "Tanque T-2", .Quantidade = 4, .Unidade = "ton"},
+                   {.Nome = "Armazém B", .Quantidade = 1200, .Unidade = "kg"}};
   Produto fora = ProdutoH2("Fora", 5);
   fora.Incluir = false;
-  const std::vector<Produto> produtos = {a, b, fora};
+  const std::vector<Produto> produtos = {a, b, locais, fora};
   const std::string html = RelatorioHTML(Avaliar(produtos), Dados());
 
   for (const char* parte : {
@@ -63,6 +66,11 @@ TEST(RelatorioHTML, PartesDoRelatorio) {
   const std::string amoniaco = LinhaCom(html, "<tr><td>Amoníaco");
   EXPECT_NE(amoniaco.find("30 t (30\u00A0000 kg)"), std::string::npos) << amoniaco;
   EXPECT_NE(amoniaco.find("<td>H2</td>"), std::string::npos) << amoniaco;
+  // A quantidade de um produto em vários locais, com os locais que a fazem.
+  EXPECT_NE(
+      LinhaCom(html, "<tr><td>Em dois locais").find("Locais: Tanque T-2: 4 t; Armazém B: 1,2 t"),
+      std::string::npos)
+      << LinhaCom(html, "<tr><td>Em dois locais");
   // O nome de uma ficha nunca é marcação.
   EXPECT_EQ(html.find("Cloro <b>"), std::string::npos);
   EXPECT_NE(html.find("Cloro &lt;b&gt;"), std::string::npos);
