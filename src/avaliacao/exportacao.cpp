@@ -202,4 +202,17 @@ Exportacao Exportar(const PedidoCalculo& pedido, std::string_view email) {
   return r;
 }
 
+std::expected<std::string, Erro> PastaDeSaida(const std::string& pasta) {
+  std::string saida = JuntarCaminho(pasta, kPastaSaida);
+  auto tipo = plataforma::TipoDoCaminho(Caminho(saida));
+  if (!tipo) {
+    return std::unexpected(tipo.error());
+  }
+  if (*tipo != plataforma::TipoDeEntrada::kPasta) {
+    return std::unexpected(
+        Erro::Ausente("A pasta " + saida + " ainda não existe: exporte primeiro o Excel."));
+  }
+  return saida;
+}
+
 }  // namespace kaldro::avaliacao

@@ -8,6 +8,7 @@
 // inteiros. O que falhar fica dito no resultado.
 #pragma once
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,5 +35,10 @@ void to_json(Json& j, const Exportacao& e);
 
 // Exporta os produtos do pedido (pasta já verificada). `email` vai nas folhas do livro.
 Exportacao Exportar(const PedidoCalculo& pedido, std::string_view email);
+
+// A pasta de saída da pasta de FDS já verificada (<pasta>/kaldro_output), a que
+// a exportação escreve, quando já existe como pasta; nunca a cria. Erro kAusente
+// (em português, para a página) antes da primeira exportação.
+std::expected<std::string, Erro> PastaDeSaida(const std::string& pasta);
 
 }  // namespace kaldro::avaliacao

@@ -43,6 +43,15 @@ std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& 
 std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv,
                                             const Caminho& pasta_trabalho = {});
 
+// Arranca um processo desligado deste, como ArrancarDesligado, e espera até
+// `espera` que termine: o código de saída quando termina nesse tempo, vazio
+// quando continua a correr (fica por sua conta e é recolhido quando terminar).
+// Para os programas que entregam o pedido a outro e saem logo (xdg-open), mas
+// às vezes ficam a mostrar a janela eles mesmos: um prazo que os matasse
+// fechava a janela. Erro quando não arranca.
+std::expected<std::optional<int>, Erro> ArrancarEVigiar(const std::vector<std::string>& argv,
+                                                        std::chrono::milliseconds espera);
+
 // Caminho absoluto do executável `nome` no PATH, ou vazio.
 std::optional<std::filesystem::path> ProcurarNoPath(const std::string& nome);
 

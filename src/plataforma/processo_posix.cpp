@@ -474,6 +474,48 @@ std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv
   return {};
 }
 
+std::expected<std::optional<int>, Erro> ArrancarEVigiar(const std::vector<std::string>& argv,
+                                                        std::chrono::milliseconds espera) {
+  if (argv.empty()) {
+    return std::unexpected(Erro::Sistema("exec: no command"));
+  }
+  auto programa = Resolver(argv[0]);
+  if (!programa) {
+    return std::unexpected(programa.error());
+  }
+  Arranque arranque(*programa);
+  arranque.Abrir(0, "/dev/null", O_RDONLY);
+  arranque.Abrir(1, "/dev/null", O_WRONLY);
+  arranque.Abrir(2, "/dev/null", O_WRONLY);
+  arranque.SessaoPropria();
+  auto pid = arranque.Lancar(argv, environ);
+  if (!pid) {
+    return std::unexpected(pid.error());
+  }
+  const auto limite = std::chrono::steady_clock::now() + espera;
+  for (;;) {
+    int estado = 0;
+    pid_t r = ::waitpid(*pid, &estado, WNOHANG);
+    if (r == *pid) {
+      return WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+    }
+    if (r < 0 && errno != EINTR) {
+      return std::unexpected(ErroDeSistema("esperar por", *programa, errno));
+    }
+    if (std::chrono::steady_clock::now() >= limite) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // Continua a correr: recolhido em segundo plano, como os desligados.
+  std::thread([pid = *pid] {
+    int estado = 0;
+    while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return std::nullopt;
+}
+
 int TerminarProcessosDe(const Caminho& executavel) {
   std::error_code ec;
   const fs::path alvo = fs::weakly_canonical(executavel, ec);

@@ -487,6 +487,40 @@ std::expected<void, Erro> ArrancarDesligado(const std::vector<std::string>& argv
   return {};
 }
 
+std::expected<std::optional<int>, Erro> ArrancarEVigiar(const std::vector<std::string>& argv,
+                                                        std::chrono::milliseconds espera) {
+  if (argv.empty()) {
+    return std::unexpected(Erro::Sistema("exec: no command"));
+  }
+  auto entrada = AbrirNul(GENERIC_READ);
+  if (!entrada) {
+    return std::unexpected(entrada.error());
+  }
+  auto saida = AbrirNul(GENERIC_WRITE);
+  if (!saida) {
+    return std::unexpected(saida.error());
+  }
+  DWORD bandeiras = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP;
+  auto pi = Criar({argv, fs::path(), entrada->h, saida->h, saida->h,
+                   bandeiras | CREATE_BREAKAWAY_FROM_JOB, nullptr});
+  if (!pi && pi.error().mensagem.starts_with("fork/exec")) {
+    pi = Criar({argv, fs::path(), entrada->h, saida->h, saida->h, bandeiras, nullptr});
+  }
+  if (!pi) {
+    return std::unexpected(pi.error());
+  }
+  ::CloseHandle(pi->hThread);
+  std::optional<int> codigo;
+  if (::WaitForSingleObject(pi->hProcess, static_cast<DWORD>(espera.count())) == WAIT_OBJECT_0) {
+    DWORD c = 0;
+    if (::GetExitCodeProcess(pi->hProcess, &c)) {
+      codigo = static_cast<int>(c);
+    }
+  }
+  ::CloseHandle(pi->hProcess);
+  return codigo;
+}
+
 int TerminarProcessosDe(const Caminho& executavel) {
   HANDLE fotografia = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (fotografia == INVALID_HANDLE_VALUE) {

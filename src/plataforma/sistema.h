@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/caminho.h"
 #include "base/erro.h"
 
 namespace kaldro::plataforma {
@@ -30,6 +31,13 @@ std::string LerVariavel(const std::string& nome);
 
 // Entrega o URL ao browser do utilizador sem esperar; falhas ignoradas.
 void AbrirBrowser(const std::string& url);
+
+// Mostra a pasta `pasta` no gestor de ficheiros do utilizador: em Linux pelo
+// `xdg-open` (que costuma entregar o pedido ao gestor e sair logo; se ficar a
+// mostrar a janela, fica), em Windows pela shell, com o verbo que só abre
+// pastas. Erro, com o código ou a razão do sistema, quando o programa não
+// arranca ou diz que falhou.
+std::expected<void, Erro> AbrirNoGestorDeFicheiros(const Caminho& pasta);
 
 // Mostra o seletor de pastas e espera pela escolha. O texto que o seletor
 // escreveu (a pasta, talvez com espaços ou quebra de linha nas pontas), vazio se

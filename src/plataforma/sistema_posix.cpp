@@ -36,6 +36,23 @@ std::string LerVariavel(const std::string& nome) {
 
 void AbrirBrowser(const std::string& url) { (void)ArrancarDesligado({"xdg-open", url}); }
 
+std::expected<void, Erro> AbrirNoGestorDeFicheiros(const Caminho& pasta) {
+  // A barra no fim faz do nome uma pasta: se entretanto ali estiver um ficheiro,
+  // o xdg-open recusa em vez de o abrir com o programa dele.
+  std::string caminho = TextoDoCaminho(pasta);
+  if (!caminho.ends_with('/')) {
+    caminho += '/';
+  }
+  auto r = ArrancarEVigiar({"xdg-open", caminho}, std::chrono::seconds(5));
+  if (!r) {
+    return std::unexpected(r.error());
+  }
+  if (r->has_value() && **r != 0) {
+    return std::unexpected(Erro::Sistema("xdg-open terminou com código " + std::to_string(**r)));
+  }
+  return {};
+}
+
 std::expected<std::string, Erro> EscolherPasta(const std::string& titulo) {
   auto r = Executar({"zenity", "--file-selection", "--directory", "--title=" + titulo});
   if (!r) {

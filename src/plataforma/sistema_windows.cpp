@@ -1,5 +1,6 @@
 #include <windows.h>
 // shellapi.h depois de windows.h: precisa dos tipos dele.
+#include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -77,6 +78,23 @@ std::string LerVariavel(const std::string& nome) {
 
 void AbrirBrowser(const std::string& url) {
   (void)ArrancarDesligado({"rundll32", "url.dll,FileProtocolHandler", url});
+}
+
+std::expected<void, Erro> AbrirNoGestorDeFicheiros(const Caminho& pasta) {
+  // "explore" só abre pastas: um ficheiro posto no lugar da pasta não é executado.
+  // A shell pode passar o pedido a extensões COM, que querem o COM iniciado.
+  HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  HINSTANCE r =
+      ::ShellExecuteW(nullptr, L"explore", pasta.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  // Acima de 32 é sucesso; abaixo, a razão fica no último erro, lido antes do fim do COM.
+  DWORD erro = reinterpret_cast<INT_PTR>(r) <= 32 ? ::GetLastError() : 0;
+  if (SUCCEEDED(com)) {
+    ::CoUninitialize();
+  }
+  if (reinterpret_cast<INT_PTR>(r) <= 32) {
+    return std::unexpected(ErroDeSistema("abrir no Explorador", pasta, erro));
+  }
+  return {};
 }
 
 std::expected<std::string, Erro> EscolherPasta(const std::string& titulo) {

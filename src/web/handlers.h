@@ -26,6 +26,7 @@ void handleAnalisar(const Definicoes&, const httplib::Request&, httplib::Respons
 void handleCalcular(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleSimular(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleExportar(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleAbrirSaida(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleModelo(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleFormularioAPA(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleRelatorio(const Definicoes&, const httplib::Request&, httplib::Response&);

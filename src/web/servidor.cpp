@@ -31,6 +31,7 @@ constexpr Rota kRotas[] = {
     {"/api/calcular", handleCalcular},
     {"/api/simular", handleSimular},
     {"/api/exportar", handleExportar},
+    {"/api/abrir-saida", handleAbrirSaida},
     {"/api/modelo", handleModelo},
     {"/api/formulario-apa", handleFormularioAPA},
     {"/api/relatorio", handleRelatorio},

@@ -49,7 +49,7 @@ function semEcra(ambiente) {
 
 // O serviço corre a partir de uma cópia do executável na pasta temporária, para que
 // o ficheiro de configuração que guarda a última pasta não toque na compilação.
-async function arrancarServico(raiz) {
+async function arrancarServico(raiz, ambiente = {}) {
   exigir(KALDRO_WEB, "o executável kaldro-web (KALDRO_WEB)");
   const bin = path.join(raiz, "bin");
   fs.mkdirSync(bin, { recursive: true });
@@ -60,7 +60,7 @@ async function arrancarServico(raiz) {
   const registo = [];
   const processo = spawn(exe, ["-addr", "127.0.0.1:" + porta, "-nobrowser"], {
     cwd: raiz,
-    env: semEcra({ ...process.env, KALDRO_NO_BROWSER: "1" }),
+    env: semEcra({ ...process.env, KALDRO_NO_BROWSER: "1", ...ambiente }),
     stdio: ["ignore", "pipe", "pipe"],
   });
   processo.stdout.on("data", (d) => registo.push(String(d)));
@@ -162,15 +162,16 @@ function removerPasta(raiz) {
 
 // O ambiente de um ficheiro de testes: a pasta de fichas (o conjunto indicado),
 // o serviço, o Chromium e uma página aberta. montar() faz tudo uma vez (no before
-// do ficheiro: o node 20 não espera por um before antes de correr o seguinte) e
+// do ficheiro: o node 20 não espera por um before antes de correr o seguinte; o
+// serviço recebe as variáveis de `ambiente` por cima das do teste) e
 // devolve raiz, fds, servico, browser, sessao (a de novaPagina) e pagina; o after
 // registado aqui desfaz o que foi feito depois do último teste.
-function montarAmbiente(prefixo, conjunto) {
+function montarAmbiente(prefixo, conjunto, ambiente) {
   const amb = {};
   let feito = null;
   amb.montar = () => feito || (feito = (async () => {
     Object.assign(amb, criarPastaFichas(prefixo, conjunto));
-    amb.servico = await arrancarServico(amb.raiz);
+    amb.servico = await arrancarServico(amb.raiz, ambiente);
     amb.browser = await abrirBrowser(amb.raiz);
     amb.sessao = await novaPagina(amb.browser, amb.servico.base);
     amb.pagina = amb.sessao.pagina;

@@ -1,13 +1,26 @@
 // Uma pasta grande no Chromium, contra o kaldro-web verdadeiro: 200 fichas abrem
 // na tabela, os filtros escondem e mostram linhas sem perder o que foi escrito, as
-// duas vistas editam as mesmas linhas, cada tecla só mexe na linha editada, e a
-// barra das ações fica à vista (também a 200 %) e ao alcance do teclado.
+// duas vistas editam as mesmas linhas, cada tecla só mexe na linha editada, a
+// barra das ações fica à vista (também a 200 %) e ao alcance do teclado, e a
+// confirmação da exportação abre a pasta de saída.
 "use strict";
-const { test } = require("node:test");
+const { test, after } = require("node:test");
 const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
 const a = require("./apoio.js");
 
-const amb = a.montarAmbiente("kaldro-painel-", "muitas");
+// Um xdg-open substituto no PATH do serviço: escreve o que lhe pedem abrir e sai
+// com o código do ficheiro «codigo» ao lado dele (0 sem ele), como o verdadeiro
+// quando não há gestor de ficheiros.
+const bin = fs.mkdtempSync(path.join(os.tmpdir(), "kaldro-painel-bin-"));
+fs.writeFileSync(path.join(bin, "xdg-open"), "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" >> \"$d/abertos\"\n" +
+  "echo 'gio: Operation not supported' >&2\nexit $(cat \"$d/codigo\" 2>/dev/null || echo 0)\n", { mode: 0o755 });
+after(() => fs.rmSync(bin, { recursive: true, force: true }));
+const abertos = () => (fs.existsSync(path.join(bin, "abertos")) ? fs.readFileSync(path.join(bin, "abertos"), "utf8") : "");
+
+const amb = a.montarAmbiente("kaldro-painel-", "muitas", { PATH: bin + ":" + process.env.PATH });
 
 const linhas = (p) => p.locator("#tabelaProdutos tbody tr");
 const linha = (p, ficheiro) => p.locator('#tabelaProdutos tr[data-ficheiro="' + ficheiro + '"]');
@@ -183,11 +196,26 @@ test("a barra das ações fica à vista a meio da lista, também a 200 %, e cheg
   await pagina.click("#btnDocumentos");
 });
 
-test("a confirmação da exportação fecha-se; sem erros de script nem pedidos alheios", async () => {
-  const { pagina, sessao, servico } = amb;
+test("da confirmação da exportação abre-se a pasta de saída; uma falha diz-se em português", async () => {
+  const { pagina, sessao, servico, fds } = amb;
   await pagina.click("#btnExportar");
   await pagina.waitForFunction(() => document.getElementById("girador").hidden && !document.getElementById("exportacao").hidden);
   assert.match(await pagina.locator("#textoExportacao").innerText(), /^Exportado\./);
+  const saida = path.join(fds, "kaldro_output");
+
+  await pagina.click("#btnAbrirSaida");
+  await pagina.waitForFunction(() => document.getElementById("estadoAbrirSaida").textContent !== "");
+  assert.equal(await pagina.locator("#estadoAbrirSaida").innerText(), "Pasta aberta no gestor de ficheiros.");
+  assert.equal(abertos(), saida + "/\n");
+
+  fs.writeFileSync(path.join(bin, "codigo"), "4");
+  await pagina.click("#btnAbrirSaida");
+  await pagina.waitForFunction(() => document.getElementById("estadoAbrirSaida").textContent !== "" &&
+    !document.getElementById("btnAbrirSaida").disabled);
+  assert.equal(await pagina.locator("#estadoAbrirSaida").innerText(),
+    "Não foi possível abrir o gestor de ficheiros neste computador. Abra a pasta à mão: " + saida);
+  await a.capturar(pagina, "painel-3-exportacao");
+
   await pagina.click("#btnFecharExportacao");
   assert.equal(await pagina.locator("#exportacao").isHidden(), true);
   assert.equal(await pagina.evaluate(() => document.activeElement.id), "btnExportar");

@@ -96,6 +96,31 @@ int ACorrer(const std::filesystem::path& exe) {
   return n;
 }
 
+// O código de quem sai dentro da espera; quem continua fica a correr, sem ser
+// morto, e acaba o que tinha a fazer.
+TEST(ArrancarEVigiar, CodigoDeQuemSaiEVidaDeQuemFica) {
+  auto saiu = ArrancarEVigiar({"sh", "-c", "exit 3"}, milliseconds(5000));
+  ASSERT_TRUE(saiu) << saiu.error().mensagem;
+  EXPECT_EQ(*saiu, 3);
+
+  teste::PastaTemporaria pasta;
+  const std::filesystem::path marca = pasta.caminho() / "acabou";
+  auto ficou =
+      ArrancarEVigiar({"sh", "-c", "sleep 0.5; touch '" + marca.string() + "'"}, milliseconds(50));
+  ASSERT_TRUE(ficou) << ficou.error().mensagem;
+  EXPECT_EQ(*ficou, std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(marca));
+  for (int i = 0; i < 250 && !std::filesystem::exists(marca); ++i) {
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  EXPECT_TRUE(std::filesystem::exists(marca));
+
+  auto inexistente = ArrancarEVigiar({"kaldro-programa-que-nao-existe"}, milliseconds(50));
+  ASSERT_FALSE(inexistente);
+  EXPECT_EQ(inexistente.error().mensagem,
+            "exec: \"kaldro-programa-que-nao-existe\": executable file not found in $PATH");
+}
+
 // O serviço de uma instalação para-se sem tocar no de outra com o mesmo nome.
 TEST(TerminarProcessosDe, SoOsDoMesmoFicheiro) {
   teste::PastaTemporaria pasta;
