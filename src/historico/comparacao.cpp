@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "anexo1/anexo1.h"
 #include "comum/numeros.h"
@@ -202,6 +203,28 @@ void DescreverRetirado(const ProdutoAvaliado& p, Redator& r) {
                                      Classificacao(p) + ".");
 }
 
+// Um produto retirado que atingia sozinho um limiar fica marcado, como um
+// produto novo que o atinge: tirá-lo muda as contas tanto como pô-lo, e o
+// enquadramento comunicado podia assentar nele.
+void CompararLimiaresRetirado(const ProdutoAvaliado& antes, Redator& r) {
+  const std::string razao =
+      "Um produto que atingia sozinho um limiar do anexo I enquadrava o estabelecimento por "
+      "comparação direta; sem ele, esse enquadramento pode mudar.";
+  if (antes.ExcedeSup) {
+    r.Marcar("Limiar",
+             Designar(antes) + ", que atingia sozinho o limiar superior (" +
+                 Toneladas(antes.QuantidadeTon) + " para um limiar de " + Toneladas(antes.QSup) +
+                 "), foi retirado.",
+             razao);
+  } else if (antes.ExcedeInf) {
+    r.Marcar("Limiar",
+             Designar(antes) + ", que atingia sozinho o limiar inferior (" +
+                 Toneladas(antes.QuantidadeTon) + " para um limiar de " + Toneladas(antes.QInf) +
+                 "), foi retirado.",
+             razao);
+  }
+}
+
 std::string Percentagem(double antes, double agora) {
   double pct = (agora - antes) / antes * 100;
   std::string sinal = pct > 0 ? "+" : "";
@@ -291,8 +314,12 @@ Presencas EntradasDe(const Situacao& s) {
   return m;
 }
 
+// Uma categoria ou entrada nova fica marcada; uma que deixou de constar também,
+// quando saiu com os produtos retirados (o espelho de uma que chega com um
+// produto novo), e é informação quando saiu por um produto que ficou com outra
+// classificação. `retirados` são os produtos retirados, como Designar os escreve.
 void CompararPresencas(const Presencas& antes, const Presencas& agora, bool categorias,
-                       Redator& r) {
+                       const std::set<std::string>& retirados, Redator& r) {
   auto nome = categorias ? NomeCategoria : NomeEntrada;
   const std::string tipo = categorias ? "Categoria" : "Entrada da parte 2";
   for (const auto& [codigo, produtos] : agora) {
@@ -314,9 +341,23 @@ void CompararPresencas(const Presencas& antes, const Presencas& agora, bool cate
     }
   }
   for (const auto& [codigo, produtos] : antes) {
-    if (!agora.contains(codigo)) {
-      r.Informar(tipo, std::string(categorias ? "Categoria" : "Entrada da parte 2") +
-                           " que deixou de constar do estabelecimento: " + nome(codigo) + ".");
+    if (agora.contains(codigo)) {
+      continue;
+    }
+    const std::string texto =
+        tipo + " que deixou de constar do estabelecimento: " + nome(codigo) + ".";
+    bool com_retirados = std::all_of(produtos.begin(), produtos.end(),
+                                     [&](const std::string& p) { return retirados.contains(p); });
+    if (!com_retirados) {
+      r.Informar(tipo, texto);
+    } else if (categorias) {
+      r.Marcar(tipo, texto + " Saiu com " + Juntar(produtos, ", ") + ".",
+               "Uma categoria de perigo que constava da avaliação registada deixou de estar "
+               "presente, o que muda a natureza das substâncias perigosas presentes.");
+    } else {
+      r.Marcar(tipo, texto + " Saiu com " + Juntar(produtos, ", ") + ".",
+               "Uma substância designada que constava da avaliação registada deixou de estar "
+               "presente, e com ela os seus limiares próprios.");
     }
   }
 }
@@ -343,14 +384,17 @@ Comparacao Comparar(const Situacao& antes, const Situacao& agora) {
     DescreverAcrescentado(*p, r);
     CompararLimiares(nullptr, *p, r);
   }
+  std::set<std::string> retirados;
   for (const ProdutoAvaliado* p : casados.retirados) {
     DescreverRetirado(*p, r);
+    CompararLimiaresRetirado(*p, r);
+    retirados.insert(Designar(*p));
   }
   for (const Par& par : casados.pares) {
     CompararPar(par, r);
   }
-  CompararPresencas(CategoriasDe(antes), CategoriasDe(agora), true, r);
-  CompararPresencas(EntradasDe(antes), EntradasDe(agora), false, r);
+  CompararPresencas(CategoriasDe(antes), CategoriasDe(agora), true, retirados, r);
+  CompararPresencas(EntradasDe(antes), EntradasDe(agora), false, retirados, r);
   c.Alteracoes = std::move(r).Alteracoes();
   return c;
 }

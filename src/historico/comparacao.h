@@ -6,7 +6,9 @@
 // 14.º do DL 150/2015) vêm marcadas, cada uma com uma frase que diz porquê:
 // mudança de nível, uma soma de grupo que passa por 1, um produto que passa a
 // atingir sozinho um limiar, uma categoria ou entrada designada nova no
-// estabelecimento. O resto é informação. A comparação só afirma o que os
+// estabelecimento. Um produto retirado segue a regra de um acrescentado: fica
+// marcado se atingia sozinho um limiar, e também as categorias e entradas que
+// saíram com ele. O resto é informação. A comparação só afirma o que os
 // números mostram; decidir se há que comunicar é do técnico.
 //
 // Os produtos casam-se primeiro pela ficha (o mesmo ficheiro) e depois, entre

@@ -119,3 +119,23 @@ test("a exportação leva a folha «Alterações» contra o registo mais recente
   // O registo danificado tem o nome mais antigo: a comparação é com o mais recente.
   assert.ok(pacote.texto.includes("«Metanol Técnico» (metanol_tecnico.pdf): 100 t → 600 t (+500 %)."));
 });
+
+test("um produto retirado que atingia sozinho um limiar pede comunicação, como um acrescentado", async () => {
+  // O metanol (600 t, limiar inferior 500 t) está no último cálculo: registado, e depois tirado.
+  await registar("antes de retirar o metanol");
+  await pagina.locator('article[data-ficheiro="metanol_tecnico.pdf"] input[data-acao="incluir"]').uncheck();
+  await calcularEEsperar();
+  await pagina.waitForFunction(() => document.querySelectorAll("#selComparar option").length === 3);
+  await pagina.selectOption("#selComparar", await pagina.locator("#selComparar option").first().getAttribute("value"));
+  await pagina.click("#btnComparar");
+  await pagina.waitForFunction(() => /antes de retirar o metanol/.test(document.getElementById("comparacao").innerText));
+  const marcadas = await pagina.locator("#alteracoesMarcadas li").allInnerTexts();
+  assert.ok(marcadas.includes("«Metanol Técnico» (metanol_tecnico.pdf), que atingia sozinho o limiar inferior (600 t para um limiar de " +
+    "500 t), foi retirado.\nUm produto que atingia sozinho um limiar do anexo I enquadrava o estabelecimento por comparação direta; " +
+    "sem ele, esse enquadramento pode mudar."), marcadas.join("\n"));
+  assert.ok(marcadas.some((t) => /^Entrada da parte 2 que deixou de constar do estabelecimento: 22 \(.+\)\. Saiu com «Metanol Técnico» \(metanol_tecnico\.pdf\)\.\n/.test(t)),
+    marcadas.join("\n"));
+  const informacao = await pagina.locator("#alteracoesInformacao li").allInnerTexts();
+  assert.ok(informacao.some((t) => t.startsWith("«Metanol Técnico» (metanol_tecnico.pdf), CAS 67-56-1: tinha 600 t")), informacao.join("\n"));
+  await pagina.locator('article[data-ficheiro="metanol_tecnico.pdf"] input[data-acao="incluir"]').check();
+});

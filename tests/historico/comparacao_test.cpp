@@ -114,6 +114,28 @@ TEST(Comparar, Casos) {
        },
        {"· Produto acrescentado: «Tolueno» (tolueno-v2.pdf), CAS 108-88-4: 10 t, categorias P5c.",
         "· Produto retirado: «Tolueno» (tolueno.pdf), CAS 108-88-3: tinha 10 t, categorias P5c."}},
+      {"produto retirado que levou a última entrada da parte 2",
+       [](Situacao& s) { s.Produtos.erase(s.Produtos.begin()); },
+       {"· Produto retirado: «Gasóleo» (gasoleo.pdf), CAS 68334-30-5: tinha 100 t, categorias "
+        "P5c; entrada 34c da parte 2.",
+        "! Entrada da parte 2: Entrada da parte 2 que deixou de constar do estabelecimento: 34c "
+        "(Produtos petrolíferos — gasóleos (incluindo motores diesel, fuelóleos domésticos e "
+        "gasóleos de mistura)). Saiu com «Gasóleo» (gasoleo.pdf)."}},
+      {"produto retirado que levou a última categoria",
+       [](Situacao& s) {
+         s.Produtos[1].Categorias = {"H2"};
+         s.Produtos.erase(s.Produtos.begin());
+       },
+       {"· Produto retirado: «Gasóleo» (gasoleo.pdf), CAS 68334-30-5: tinha 100 t, categorias "
+        "P5c; entrada 34c da parte 2.",
+        "· Classificação do produto: «Tolueno» (tolueno.pdf): categorias P5c → categorias H2.",
+        "! Categoria: Categoria nova no estabelecimento: H2 (Toxicidade aguda, categoria 2 (todas "
+        "as vias) ou categoria 3 (via inalatória; ver nota 7)), de «Tolueno» (tolueno.pdf).",
+        "· Categoria: Categoria que deixou de constar do estabelecimento: P5c (Líquidos "
+        "inflamáveis cat. 2 ou 3, não classificados em P5a e P5b).",
+        "! Entrada da parte 2: Entrada da parte 2 que deixou de constar do estabelecimento: 34c "
+        "(Produtos petrolíferos — gasóleos (incluindo motores diesel, fuelóleos domésticos e "
+        "gasóleos de mistura)). Saiu com «Gasóleo» (gasoleo.pdf)."}},
       {"produto novo que passa o limiar superior",
        [](Situacao& s) {
          ProdutoAvaliado cloro = Cloro();
@@ -163,6 +185,42 @@ TEST(Comparar, DeixarDeAtingir) {
                            "· Quantidade: «Gasóleo» (gasoleo.pdf): 3\u00A0000 t → 100 t (-96,7 %).",
                            "· Limiar: «Gasóleo» (gasoleo.pdf) deixou de atingir o limiar inferior: "
                            "100 t para um limiar de 2\u00A0500 t."}));
+}
+
+// Um produto retirado segue a regra de um acrescentado: marcado se atingia
+// sozinho um limiar, como o novo que passa a atingi-lo. Antes, a retirada era só
+// informação, embora mude as contas tanto como uma chegada.
+TEST(Comparar, RetiradoQueAtingiaUmLimiar) {
+  for (bool superior : {false, true}) {
+    SCOPED_TRACE(superior ? "superior" : "inferior");
+    Situacao antes = Registada();
+    ProdutoAvaliado cloro = Cloro();
+    cloro.QuantidadeTon = superior ? 250 : 60;
+    cloro.ExcedeInf = true;
+    cloro.ExcedeSup = superior;
+    antes.Produtos.push_back(cloro);
+    antes.Nivel = superior ? "Nível superior" : "Nível inferior";
+    Situacao agora = Registada();
+    agora.Nivel = antes.Nivel;
+    agora.Produtos.push_back(Cloro());
+    agora.Produtos.back().Ficheiro = "cloro-2.pdf";
+    agora.Produtos.back().Nome = "Cloro Líquido";
+    agora.Produtos.back().CAS = "";
+    agora.Produtos.back().Categorias = {"H2"};
+    Comparacao c = Comparar(antes, agora);
+    std::vector<std::string> linhas = Linhas(c);
+    const std::string limiar = superior ? "superior (250 t para um limiar de 200 t)"
+                                        : "inferior (60 t para um limiar de 50 t)";
+    EXPECT_EQ(linhas, (std::vector<std::string>{
+                          "· Produto acrescentado: «Cloro Líquido» (cloro-2.pdf): 2 t, categorias "
+                          "H2.",
+                          "· Produto retirado: «Cloro» (cloro.pdf), CAS 7782-50-5: tinha " +
+                              std::string(superior ? "250" : "60") + " t, categorias H2.",
+                          "! Limiar: «Cloro» (cloro.pdf), que atingia sozinho o limiar " + limiar +
+                              ", foi retirado."}));
+    // A categoria H2 ficou com o produto novo: não saiu do estabelecimento.
+    EXPECT_EQ(Marcadas(c), 1u);
+  }
 }
 
 }  // namespace
