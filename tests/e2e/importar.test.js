@@ -56,6 +56,9 @@ test("importar a lista de exemplo: pré-visualização sem mudar nada, depois ap
   const gasoleo = sessao.find((p) => p.ficheiro === "Gasoleo_Rodoviario_FDS.pdf");
   assert.deepEqual(gasoleo.locais.map((l) => [l.nome, l.quantidade, l.unidade]), [["Tanque T-1", 40, "ton"], ["Tanque T-2", 25, "ton"]]);
   assert.equal(gasoleo.tipoArmazenagem, "Reservatório atmosférico");
+  // A ficha mostra os dois tanques da lista como locais do produto.
+  const locais = a.ficha(pagina, "Gasoleo_Rodoviario_FDS.pdf").locator('input[data-acao="local-nome"]');
+  assert.deepEqual(await locais.evaluateAll((l) => l.map((e) => e.value)), ["Tanque T-1", "Tanque T-2"]);
   await a.capturar(pagina, "importar-2-aplicada");
 });
 
