@@ -324,8 +324,7 @@ std::optional<std::string> RazaoDeNaoContar(const ProdutoCalculado& p) {
     return std::nullopt;
   }
   if (p.MesmaExistenciaQue) {
-    const fds::Extracao& outra = p.MesmaExistenciaQue->Extracao;
-    return "mesma existência que «" + outra.NomeComercial + "» (" + outra.Ficheiro + ")";
+    return "mesma existência que " + NomeEFicheiro(*p.MesmaExistenciaQue);
   }
   const Produto& linha = *p.Linha;
   if (!linha.Extracao.FalhaLeitura.empty()) {

@@ -11,13 +11,14 @@
 
 namespace kaldro::avaliacao {
 
-namespace {
-
-// "«Acetona» (a.pdf)": o nome sozinho não chega, porque as fichas de um
-// possível duplicado têm muitas vezes o mesmo.
-std::string NomeDaLinha(const Produto& p) {
+std::string NomeEFicheiro(const Produto& p) {
+  if (p.Extracao.NomeComercial.empty()) {
+    return "«" + p.Extracao.Ficheiro + "»";
+  }
   return "«" + p.Extracao.NomeComercial + "» (" + p.Extracao.Ficheiro + ")";
 }
+
+namespace {
 
 std::string ChaveNome(const Produto& p) {
   return fds::Normalizar(Aparar(p.Extracao.NomeComercial));
@@ -142,7 +143,7 @@ std::vector<std::optional<std::size_t>> LerIndicacoes(const std::vector<Produto>
     if (!ParticipaNoCalculo(p)) {
       continue;
     }
-    notas.push_back(NomeDaLinha(p) + ": " +
+    notas.push_back(NomeEFicheiro(p) + ": " +
                     (it == linha_do_ficheiro.end()
                          ? "indicada como a mesma existência que «" + p.MesmaExistenciaQue +
                                "», que já não está na pasta"
@@ -174,9 +175,9 @@ void DesfazerCirculos(const std::vector<Produto>& produtos,
       indicada[circulo.front()].reset();
       std::vector<std::string> nomes;
       for (std::size_t i : circulo) {
-        nomes.push_back(NomeDaLinha(produtos[i]));
+        nomes.push_back(NomeEFicheiro(produtos[i]));
       }
-      notas.push_back(NomeDaLinha(produtos[circulo.front()]) + ": as fichas " +
+      notas.push_back(NomeEFicheiro(produtos[circulo.front()]) + ": as fichas " +
                       Juntar(nomes, ", ") +
                       " indicavam-se como a mesma existência umas das outras, em círculo — conta "
                       "a quantidade desta, uma só vez.");
@@ -223,15 +224,15 @@ Existencias DecidirExistencias(const std::vector<Produto>& produtos) {
       }
     }
     if (!conta_em) {
-      r.Notas.push_back(NomeDaLinha(p) + ": indicada como a mesma existência que " +
-                        NomeDaLinha(produtos[*indicada[i]]) +
+      r.Notas.push_back(NomeEFicheiro(p) + ": indicada como a mesma existência que " +
+                        NomeEFicheiro(produtos[*indicada[i]]) +
                         ", que não entra no cálculo — a sua quantidade conta.");
       continue;
     }
     r.ContaEm[i] = conta_em;
     std::string nota =
-        NomeDaLinha(p) + ": a mesma existência que " + NomeDaLinha(produtos[*conta_em]) +
-        " — conta uma só vez, com a quantidade de " + NomeDaLinha(produtos[*conta_em]);
+        NomeEFicheiro(p) + ": a mesma existência que " + NomeEFicheiro(produtos[*conta_em]) +
+        " — conta uma só vez, com a quantidade de " + NomeEFicheiro(produtos[*conta_em]);
     if (const std::string escrita = QuantidadeEscrita(p); !escrita.empty()) {
       nota += "; a desta (" + escrita + ") não é somada";
     }
@@ -261,9 +262,9 @@ std::string TextoDoGrupo(const std::vector<Produto>& produtos, const PossivelDup
   for (std::size_t i : g.Linhas) {
     ficheiros.push_back(produtos[i].Extracao.Ficheiro);
   }
-  return "«" + produtos[g.Linhas.front()].Extracao.NomeComercial +
-         "»: " + InteiroPT(static_cast<long long>(g.Linhas.size())) + " fichas com " + g.Motivo +
-         " (" + Juntar(ficheiros, ", ") + ") — possível duplicado";
+  return NomeDe(produtos[g.Linhas.front()]) + ": " +
+         InteiroPT(static_cast<long long>(g.Linhas.size())) + " fichas com " + g.Motivo + " (" +
+         Juntar(ficheiros, ", ") + ") — possível duplicado";
 }
 
 // O que o utilizador decidiu de um grupo já decidido.
@@ -273,10 +274,10 @@ std::string DecisaoDoGrupo(const std::vector<Produto>& produtos, const Existenci
   std::vector<std::string> mesmas;
   for (std::size_t i : g.Linhas) {
     if (const auto j = e.ContaEm[i]) {
-      mesmas.push_back(NomeDaLinha(produtos[i]) + " é a mesma existência que " +
-                       NomeDaLinha(produtos[*j]));
+      mesmas.push_back(NomeEFicheiro(produtos[i]) + " é a mesma existência que " +
+                       NomeEFicheiro(produtos[*j]));
     } else {
-      contam.push_back(NomeDaLinha(produtos[i]));
+      contam.push_back(NomeEFicheiro(produtos[i]));
     }
   }
   if (contam.size() == 1) {

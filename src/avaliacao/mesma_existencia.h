@@ -50,6 +50,11 @@ struct Existencias {
 
 Existencias DecidirExistencias(const std::vector<Produto>& produtos);
 
+// "«Acetona» (a.pdf)", como as notas e o Inventário nomeiam uma ficha de um
+// possível duplicado: o nome sozinho não chega, porque muitas vezes é o mesmo;
+// sem nome lido (uma cópia digitalizada), só «a.pdf».
+std::string NomeEFicheiro(const Produto& p);
+
 // O ponto em aberto de um grupo por decidir, numa frase ("«Acetona»: 2 fichas
 // com o mesmo CAS do produto (a.pdf, b.pdf) — …").
 std::string TextoPorDecidir(const std::vector<Produto>& produtos, const PossivelDuplicado& grupo);

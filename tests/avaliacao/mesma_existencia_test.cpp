@@ -68,6 +68,15 @@ TEST(DecidirExistencias, PossiveisDuplicados) {
             "«Diluente A»: 2 fichas com a mesma composição (d.pdf, e.pdf) — possível duplicado: "
             "as quantidades somam-se até dizer se são a mesma existência ou existências "
             "diferentes.");
+
+  // Uma cópia digitalizada de que a leitura não tirou o nome diz-se pelo ficheiro.
+  const std::vector<Produto> sem_nome = {Ficha("scan.pdf", "", "67-64-1"),
+                                         Ficha("a.pdf", "Acetona", "67-64-1")};
+  const Existencias s = DecidirExistencias(sem_nome);
+  ASSERT_EQ(s.Duplicados.size(), 1u);
+  EXPECT_TRUE(TextoPorDecidir(sem_nome, s.Duplicados[0]).starts_with("«scan.pdf»: 2 fichas com"));
+  EXPECT_EQ(NomeEFicheiro(sem_nome[0]), "«scan.pdf»");
+  EXPECT_EQ(NomeEFicheiro(sem_nome[1]), "«Acetona» (a.pdf)");
 }
 
 }  // namespace
