@@ -1,15 +1,14 @@
 #include "avaliacao/analise.h"
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <system_error>
 #include <vector>
 
 #include "avaliacao/pasta.h"
+#include "avaliacao/resumo_ficheiro.h"
 #include "avaliacao/sessao.h"
 #include "base/caminho.h"
-#include "classify/classificacao.h"
 #include "fds/extracao.h"
 #include "plataforma/erros.h"
 #include "plataforma/ficheiros.h"
@@ -57,9 +56,12 @@ Produto AnalisarFicheiro(const std::filesystem::path& pdf) {
     // Sem tipo, a linha conta como «Outro»: a tabela dos documentos diz porquê.
     p.Extracao.TipoMotivo = "documento não lido — " + p.Erro;
   } else {
-    std::map<std::string, fds::Fonte> fontes_parte2;
-    p.Classificacao = classify::Classificar(p.Extracao, &fontes_parte2);
-    p.Extracao.Fontes.Parte2 = std::move(fontes_parte2);
+    ClassificarLinha(p);
+  }
+  // Sem resumo, uma correção guardada desta ficha fica por rever: não se sabe se
+  // a ficha é a mesma.
+  if (auto resumo = ResumirFicheiro(Caminho(pdf))) {
+    p.ResumoFicheiro = std::move(*resumo);
   }
   return p;
 }

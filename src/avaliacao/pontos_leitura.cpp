@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "avaliacao/correcoes.h"
+#include "avaliacao/produto.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
 #include "fds/fontes.h"
@@ -74,24 +76,44 @@ void PontosDoProduto(std::vector<std::string>& pontos, const Produto& p) {
                      "a composição e a secção 9 (estado, pontos de ebulição e de inflamação, " +
                      "densidade), que decidem as categorias e as toneladas.");
   }
-  JuntarPonto(pontos, nome, {"o nome comercial", e.NomeComercial}, f.NomeComercial);
+  // Um campo corrigido foi confirmado pelo utilizador: a dúvida da leitura já não conta.
+  auto lido = [&p](CampoCorrigivel campo) { return CorrecaoDe(p, campo) == nullptr; };
+  if (lido(CampoCorrigivel::kNomeComercial)) {
+    JuntarPonto(pontos, nome, {"o nome comercial", e.NomeComercial}, f.NomeComercial);
+  }
   JuntarPonto(pontos, nome, {"o CAS do produto", e.CASProduto}, f.CASProduto);
-  for (std::size_t k = 0; k < e.FrasesH.size(); ++k) {
+  for (std::size_t k = 0; lido(CampoCorrigivel::kFrasesH) && k < e.FrasesH.size(); ++k) {
     JuntarPonto(pontos, nome, {"a frase " + e.FrasesH[k], "", true},
                 Elemento(f.FrasesH, e.FrasesH, k));
   }
-  for (std::size_t k = 0; k < e.Componentes.size(); ++k) {
+  for (std::size_t k = 0; lido(CampoCorrigivel::kComponentes) && k < e.Componentes.size(); ++k) {
     const fds::Componente& c = e.Componentes[k];
     JuntarPonto(pontos, nome,
                 {"o componente " + (c.Nome.empty() ? "" : c.Nome + " ") + "CAS " + c.CAS, ""},
                 Elemento(f.Componentes, e.Componentes, k));
   }
-  JuntarPonto(pontos, nome, {"o estado físico", e.EstadoFisico}, f.EstadoFisico);
-  JuntarPonto(pontos, nome, {"o ponto de ebulição", Graus(e.PontoEbulicao)}, f.PontoEbulicao);
-  JuntarPonto(pontos, nome, {"o ponto de inflamação", Graus(e.PontoInflamacao)}, f.PontoInflamacao);
-  JuntarPonto(pontos, nome,
-              {"a densidade", e.Densidade ? NumeroPT(*e.Densidade) + " g/cm³" : "", true},
-              f.Densidade);
+  if (lido(CampoCorrigivel::kEstadoFisico)) {
+    JuntarPonto(pontos, nome, {"o estado físico", e.EstadoFisico}, f.EstadoFisico);
+  }
+  if (lido(CampoCorrigivel::kPontoEbulicao)) {
+    JuntarPonto(pontos, nome, {"o ponto de ebulição", Graus(e.PontoEbulicao)}, f.PontoEbulicao);
+  }
+  if (lido(CampoCorrigivel::kPontoInflamacao)) {
+    JuntarPonto(pontos, nome, {"o ponto de inflamação", Graus(e.PontoInflamacao)},
+                f.PontoInflamacao);
+  }
+  if (lido(CampoCorrigivel::kDensidade)) {
+    JuntarPonto(pontos, nome,
+                {"a densidade", e.Densidade ? NumeroPT(*e.Densidade) + " g/cm³" : "", true},
+                f.Densidade);
+  }
+  // A correção de uma ficha que mudou pode já não valer: o utilizador confirma-a ou retira-a.
+  for (const Correcao& c : p.Correcoes) {
+    if (c.ARever) {
+      pontos.push_back(nome + ": " + DescreverCorrecao(c) +
+                       "; confirme a correção ou retire-a na ficha do produto.");
+    }
+  }
 }
 
 }  // namespace

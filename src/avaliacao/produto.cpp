@@ -1,5 +1,7 @@
 #include "avaliacao/produto.h"
 
+#include <map>
+
 #include "avaliacao/itens.h"
 #include "classify/calculo.h"
 #include "comum/numeros.h"
@@ -93,6 +95,8 @@ constexpr std::tuple kCamposProduto{
     CampoJSON{"locais", &Produto::Locais, SemValor::kOmitir},
     CampoJSON{"pontosConfirmados", &Produto::PontosConfirmados, SemValor::kOmitir},
     CampoJSON{"erro", &Produto::Erro, SemValor::kOmitir},
+    CampoJSON{"correcoes", &Produto::Correcoes, SemValor::kOmitir},
+    CampoJSON{"resumoFicheiro", &Produto::ResumoFicheiro, SemValor::kOmitir},
 };
 
 // O pedido não é só os seus membros: a forma da lista de produtos guarda-se, a
@@ -107,6 +111,12 @@ bool ContaPorLocais(const Produto& p) { return p.Locais.size() >= 2; }
 
 void to_json(Json& j, const LocalArmazenagem& l) { EscreverCampos(j, l, kCamposLocal); }
 void from_json(const Json& j, LocalArmazenagem& l) { LerCampos(j, l, kCamposLocal); }
+
+void ClassificarLinha(Produto& p) {
+  std::map<std::string, fds::Fonte> fontes_parte2;
+  p.Classificacao = classify::Classificar(p.Extracao, &fontes_parte2);
+  p.Extracao.Fontes.Parte2 = std::move(fontes_parte2);
+}
 
 void to_json(Json& j, const Produto& p) {
   j = p.Extracao;

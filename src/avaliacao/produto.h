@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "avaliacao/correcoes.h"
 #include "classify/classificacao.h"
 #include "comum/identificacao.h"
 #include "comum/json.h"
@@ -31,7 +32,10 @@ struct LocalArmazenagem {
 };
 
 // Em JSON os membros da extração ficam no topo do objeto do produto (sem
-// chave própria), seguidos dos restantes; "erro" só aparece quando não vazio.
+// chave própria), seguidos dos restantes; "erro", "correcoes" e
+// "resumoFicheiro" só aparecem quando não vazios (as sessões de antes não os
+// têm). Invariante: Extracao tem o valor de cada correção no seu campo; o valor
+// lido está na correção.
 struct Produto {
   fds::Extracao Extracao;
   classify::Classificacao Classificacao;
@@ -66,6 +70,10 @@ struct Produto {
   // "pontosConfirmados" só aparece quando há algum.
   std::vector<std::string> PontosConfirmados;
   std::string Erro;  // texto de uma extração falhada
+  std::vector<Correcao> Correcoes;  // no máximo uma por campo
+  // O ResumirFicheiro dos bytes de que a extração foi lida; vazio quando não se
+  // obteve.
+  std::string ResumoFicheiro;
 };
 
 // O produto conta pelos seus locais (dois ou mais), e não pela sua quantidade.
@@ -74,6 +82,12 @@ bool ContaPorLocais(const Produto& p);
 // Locais de um produto num pedido: um parque com muitos tanques e armazéns cabe
 // folgadamente; o limite só trava uma lista absurda.
 inline constexpr std::size_t kMaximoLocais = 500;
+
+// Classifica a linha pela sua extração (a lida, com as correções), como a
+// análise o faz: a classificação proposta e as fontes das entradas da parte 2.
+// As escolhas do utilizador sobre a classificação de antes perdem-se (quem as
+// quer manter junta-as com FundirClassificacao).
+void ClassificarLinha(Produto& p);
 
 // Como uma lista chegou num pedido. Uma lista vazia enviada como [] e uma
 // lista enviada como null (ou ausente) guardam-se na sessão como vieram.
@@ -106,6 +120,12 @@ struct PedidoCalculo {
   // pela rota /api/estabelecimento.
   std::optional<Identificacao> Estabelecimento;
 };
+
+// Recusa (ErroDeCampo, com o campo a partir da lista: "produtos[3].quantidade")
+// uma quantidade acima de kQuantidadeMaximaTon (convertida em toneladas; a de
+// cada local também), uma densidade fora de (0, kDensidadeMaxima] ou textos
+// (notas, os dos locais) com mais de kMaximoNotas caracteres.
+void VerificarProdutos(const std::vector<Produto>& produtos);
 
 // Membros ausentes ficam com o valor zero; membros desconhecidos são ignorados
 // (e por isso não sobrevivem a uma volta leitura → escrita).

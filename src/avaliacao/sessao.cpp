@@ -52,8 +52,15 @@ void Fundir(const Produto& guardado, Produto& p) {
     p.Unidade = guardado.Unidade;
   }
 
-  const auto& atribuicoes_guardadas = guardado.Classificacao.Atribuicoes;
-  auto& atribuicoes = p.Classificacao.Atribuicoes;
+  ReporCorrecoes(guardado, p);
+  FundirClassificacao(guardado.Classificacao, p.Classificacao);
+}
+
+}  // namespace
+
+void FundirClassificacao(const classify::Classificacao& antes, classify::Classificacao& nova) {
+  const auto& atribuicoes_guardadas = antes.Atribuicoes;
+  auto& atribuicoes = nova.Atribuicoes;
   for (classify::Atribuicao& a : atribuicoes) {
     for (const classify::Atribuicao& g : atribuicoes_guardadas) {
       if (g.Codigo == a.Codigo) {
@@ -69,9 +76,9 @@ void Fundir(const Produto& guardado, Produto& p) {
     }
   }
 
-  auto& candidatos = p.Classificacao.Parte2;
+  auto& candidatos = nova.Parte2;
   for (classify::CandidatoParte2& c : candidatos) {
-    for (const classify::CandidatoParte2& g : guardado.Classificacao.Parte2) {
+    for (const classify::CandidatoParte2& g : antes.Parte2) {
       if (g.Numero == c.Numero) {
         c.Ativa = g.Ativa;
       }
@@ -80,14 +87,12 @@ void Fundir(const Produto& guardado, Produto& p) {
   // Uma entrada da parte 2 acrescentada à mão decide os limiares do produto:
   // perdê-la numa nova análise baixaria o nível sem aviso. Fica, como as
   // categorias manuais.
-  for (const classify::CandidatoParte2& g : guardado.Classificacao.Parte2) {
+  for (const classify::CandidatoParte2& g : antes.Parte2) {
     if (!TemNumero(candidatos, g.Numero) && g.Motivo.find(kMarcaManual) != std::string::npos) {
       candidatos.push_back(g);
     }
   }
 }
-
-}  // namespace
 
 fs::path CaminhoSessao(const std::string& pasta) { return Caminho(pasta) / kFicheiroSessao; }
 

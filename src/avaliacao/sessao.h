@@ -50,10 +50,15 @@ std::expected<std::vector<Produto>, Erro> carregarSessao(const std::string& past
 std::expected<std::vector<Produto>, Erro> SessaoParaGerar(const std::string& pasta,
                                                           std::string_view gerar);
 
+// Põe na classificação nova as escolhas do utilizador sobre a de antes do mesmo
+// produto: o estado ativo de categorias e entradas da parte 2 que a nova volta a
+// propor, e as categorias e entradas "[manual]" que ela já não propõe.
+void FundirClassificacao(const classify::Classificacao& antes, classify::Classificacao& nova);
+
 // Junta aos produtos acabados de analisar as escolhas guardadas para o mesmo
-// ficheiro: entradas do utilizador, o estado ativo de categorias e entradas da
-// parte 2 que a análise volta a propor, e as categorias e entradas "[manual]"
-// que ela já não propõe. Sem ficheiro legível, não muda nada.
+// ficheiro: entradas do utilizador, as correções à leitura (ReporCorrecoes), o estado ativo de
+// categorias e entradas da parte 2 que a análise volta a propor, e as categorias e entradas
+// "[manual]" que ela já não propõe. Sem ficheiro legível, não muda nada.
 void aplicarSessao(const std::string& pasta, std::vector<Produto>& produtos);
 
 }  // namespace kaldro::avaliacao

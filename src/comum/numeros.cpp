@@ -201,4 +201,92 @@ std::optional<double> LerDouble(std::string_view texto) {
   return v;
 }
 
+namespace {
+
+// Os espaços que um número copiado de outro programa traz entre os milhares.
+std::string TrocarEspacosRigidos(std::string_view texto) {
+  std::string r;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    if (texto.substr(i).starts_with("\u00A0")) {
+      r.push_back(' ');
+      ++i;
+    } else if (texto.substr(i).starts_with("\u202F") || texto.substr(i).starts_with("\u2009")) {
+      r.push_back(' ');
+      i += 2;
+    } else {
+      r.push_back(texto[i]);
+    }
+  }
+  return r;
+}
+
+bool SoAlgarismos(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::optional<double> LerNumeroPT(std::string_view texto, ComSinal sinal) {
+  const std::string limpo = TrocarEspacosRigidos(texto);
+  std::string_view t = limpo;
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) {
+    t.remove_prefix(1);
+  }
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) {
+    t.remove_suffix(1);
+  }
+  bool negativo = false;
+  if (sinal == ComSinal::kSim) {
+    if (t.starts_with("-")) {
+      negativo = true;
+      t.remove_prefix(1);
+    } else if (t.starts_with("\u2212")) {
+      negativo = true;
+      t.remove_prefix(3);
+    }
+  }
+  std::string_view inteira = t;
+  std::string_view decimal;
+  if (const std::size_t virgula = t.find(','); virgula != std::string_view::npos) {
+    inteira = t.substr(0, virgula);
+    decimal = t.substr(virgula + 1);
+    if (!SoAlgarismos(decimal)) {
+      return std::nullopt;
+    }
+  }
+  std::string algarismos;
+  const std::size_t separador = inteira.find_first_of(". ");
+  if (separador == std::string_view::npos) {
+    if (!SoAlgarismos(inteira)) {
+      return std::nullopt;
+    }
+    algarismos = inteira;
+  } else {
+    // Um só tipo de separador, o primeiro grupo com um a três algarismos (e sem
+    // começar por 0, que seria um decimal à inglesa) e os outros com três.
+    const char sep = inteira[separador];
+    const std::string_view primeiro = inteira.substr(0, separador);
+    if (!SoAlgarismos(primeiro) || primeiro.size() > 3 || primeiro.front() == '0') {
+      return std::nullopt;
+    }
+    algarismos = primeiro;
+    for (std::string_view resto = inteira.substr(separador); !resto.empty();
+         resto.remove_prefix(4)) {
+      if (resto.size() < 4 || resto[0] != sep || !SoAlgarismos(resto.substr(1, 3))) {
+        return std::nullopt;
+      }
+      algarismos.append(resto.substr(1, 3));
+    }
+  }
+  std::string c = algarismos;
+  if (!decimal.empty()) {
+    c += "." + std::string(decimal);
+  }
+  const std::optional<double> v = LerDouble(c);
+  if (!v || !std::isfinite(*v)) {
+    return std::nullopt;
+  }
+  return negativo ? -*v : *v;
+}
+
 }  // namespace kaldro

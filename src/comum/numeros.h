@@ -45,4 +45,12 @@ std::string InteiroPT(long long v);
 // inteiro tem de ser o número.
 std::optional<double> LerDouble(std::string_view texto);
 
+// Lê um número escrito à portuguesa num campo, com as regras da página: vírgula
+// decimal, milhares separados por pontos ou espaços em grupos de três ("40.000",
+// "1 234,5"), um sinal "-" ou "−" à frente quando `sinal` o deixa. As pontas
+// aparadas; nullopt quando o texto não é só o número (também "0.5", um decimal
+// escrito à inglesa que se leria 5, e "1.5", que não é um milhar).
+enum class ComSinal { kSim, kNao };
+std::optional<double> LerNumeroPT(std::string_view texto, ComSinal sinal = ComSinal::kNao);
+
 }  // namespace kaldro

@@ -26,6 +26,10 @@ struct FraseLida {
 // Os mesmos códigos de extrairFrasesH, com a linha de cada um.
 std::vector<FraseLida> LerFrasesH(std::string_view texto);
 
+// Verdadeiro quando o código (em maiúsculas, com a forma H000 ou EUH000 e as
+// letras do fim) é uma advertência que existe no CLP e no SGH (H350i, H360FD).
+bool CodigoExistente(std::string_view codigo);
+
 // Abreviaturas de classes de perigo (espaçamento canónico, maiúsculas como
 // escritas), pela ordem da primeira ocorrência, sem repetições.
 std::vector<std::string> extrairClasses(std::string_view texto);

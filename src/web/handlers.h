@@ -23,6 +23,7 @@ void handleEscolherPasta(const Definicoes&, const httplib::Request&, httplib::Re
 void handleListar(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleFDS(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleAnalisar(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleCorrigir(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleCalcular(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleSimular(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleExportar(const Definicoes&, const httplib::Request&, httplib::Response&);

@@ -28,6 +28,7 @@ constexpr Rota kRotas[] = {
     {"/api/listar", handleListar},
     {"/api/fds", handleFDS},
     {"/api/analisar", handleAnalisar},
+    {"/api/corrigir", handleCorrigir},
     {"/api/calcular", handleCalcular},
     {"/api/simular", handleSimular},
     {"/api/exportar", handleExportar},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "avaliacao/correcoes.h"
+#include "avaliacao/produto.h"
 #include "fds/extracao.h"
 
 namespace kaldro::avaliacao {
@@ -47,6 +49,28 @@ TEST(PontosDaLeitura, FichaDeOCRUmaVezEOsOutrosPontosDela) {
                    "«Solvente Azul»: confirmar o nome comercial: Solvente Azul lido em «Solvente "
                    "Azul» (página 1); sem rótulo de nome na secção 1: lido da primeira linha que "
                    "não é rótulo."}));
+}
+
+// Um valor corrigido já foi visto pelo utilizador: a dúvida da leitura sai dos
+// pontos; uma correção de uma ficha que mudou entra, para a rever.
+TEST(PontosDaLeitura, CorrecoesResolvemOuPedemRevisao) {
+  Produto gas = Lido("Nome comercial: Propano Comercial", "H220 H280",
+                     "Estado físico: gás liquefeito\nPonto de ebulição: -42\n");
+  ASSERT_EQ(PontosDaLeitura({gas}).size(), 1u);
+  CampoEscrito ebulicao;
+  ebulicao.Campo = CampoCorrigivel::kPontoEbulicao;
+  gas.Extracao.Ficheiro = "propano.pdf";
+  gas.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
+  ebulicao.Texto = "-44";
+  auto corrigido = Corrigir(gas, {ebulicao}, {"", "2026-12-19 22:30"});
+  ASSERT_TRUE(corrigido);
+  EXPECT_EQ(PontosDaLeitura({*corrigido}), Lista{});
+
+  corrigido->Correcoes[0].ARever = true;
+  EXPECT_EQ(PontosDaLeitura({*corrigido}),
+            Lista{"«Propano Comercial»: ponto de ebulição corrigido: -44 °C (lido: -42 °C), "
+                  "2026-12-19 22:30 — a rever: a ficha mudou depois da correção; confirme a "
+                  "correção ou retire-a na ficha do produto."});
 }
 
 TEST(PontosDaLeitura, SoDasFichasIncluidasComFontes) {

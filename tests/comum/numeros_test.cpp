@@ -134,3 +134,49 @@ TEST(LerDouble, Casos) {
 
 }  // namespace
 }  // namespace kaldro
+
+namespace kaldro {
+namespace {
+
+TEST(LerNumeroPT, Aceites) {
+  struct Caso {
+    std::string_view texto;
+    ComSinal sinal;
+    double esperado;
+  };
+  const Caso casos[] = {
+      {"23", ComSinal::kNao, 23},
+      {" 23,5 ", ComSinal::kNao, 23.5},
+      {"40.000", ComSinal::kNao, 40000},
+      {"1 234,5", ComSinal::kNao, 1234.5},
+      {"1\u00A0234\u00A0567", ComSinal::kNao, 1234567},
+      {"0,79", ComSinal::kNao, 0.79},
+      {"-20", ComSinal::kSim, -20},
+      {"\u22124,5", ComSinal::kSim, -4.5},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    EXPECT_EQ(LerNumeroPT(caso.texto, caso.sinal), caso.esperado);
+  }
+}
+
+TEST(LerNumeroPT, Recusados) {
+  struct Caso {
+    std::string_view texto;
+    ComSinal sinal;
+  };
+  const Caso casos[] = {
+      {"", ComSinal::kNao},         {"abc", ComSinal::kNao},    {"0.5", ComSinal::kNao},
+      {"1.5", ComSinal::kNao},      {"1.23,4", ComSinal::kNao}, {"1.234 567", ComSinal::kNao},
+      {"12,", ComSinal::kNao},      {",5", ComSinal::kNao},     {"-20", ComSinal::kNao},
+      {"23 °C", ComSinal::kNao},    {"1e3", ComSinal::kNao},    {"--2", ComSinal::kSim},
+      {"1234.567", ComSinal::kNao},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    EXPECT_EQ(LerNumeroPT(caso.texto, caso.sinal), std::nullopt);
+  }
+}
+
+}  // namespace
+}  // namespace kaldro
