@@ -19,17 +19,19 @@ struct DescricaoCampo {
   CampoCorrigivel campo;
   std::string_view chave;
   std::string_view nome;
-  std::string_view unidade;  // do valor numérico, para as frases
+  std::string_view unidade;    // do valor numérico, para as frases
+  std::string_view corrigido;  // concordando com o nome
 };
 
 constexpr DescricaoCampo kCampos[] = {
-    {CampoCorrigivel::kNomeComercial, "nomeComercial", "nome comercial", ""},
-    {CampoCorrigivel::kFrasesH, "frasesH", "frases H", ""},
-    {CampoCorrigivel::kComponentes, "componentes", "componentes", ""},
-    {CampoCorrigivel::kEstadoFisico, "estadoFisico", "estado físico", ""},
-    {CampoCorrigivel::kPontoEbulicao, "pontoEbulicao", "ponto de ebulição", " °C"},
-    {CampoCorrigivel::kPontoInflamacao, "pontoInflamacao", "ponto de inflamação", " °C"},
-    {CampoCorrigivel::kDensidade, "densidade", "densidade", " g/cm³"},
+    {CampoCorrigivel::kNomeComercial, "nomeComercial", "nome comercial", "", "corrigido"},
+    {CampoCorrigivel::kFrasesH, "frasesH", "frases H", "", "corrigidas"},
+    {CampoCorrigivel::kComponentes, "componentes", "componentes", "", "corrigidos"},
+    {CampoCorrigivel::kEstadoFisico, "estadoFisico", "estado físico", "", "corrigido"},
+    {CampoCorrigivel::kPontoEbulicao, "pontoEbulicao", "ponto de ebulição", " °C", "corrigido"},
+    {CampoCorrigivel::kPontoInflamacao, "pontoInflamacao", "ponto de inflamação", " °C",
+     "corrigido"},
+    {CampoCorrigivel::kDensidade, "densidade", "densidade", " g/cm³", "corrigida"},
 };
 
 const DescricaoCampo& Descricao(CampoCorrigivel campo) {
@@ -645,7 +647,8 @@ void ReporCorrecoes(const Produto& guardado, Produto& lido) {
 
 std::string DescreverCorrecao(const Correcao& c) {
   std::string t =
-      std::string(NomeDoCampo(c.Campo)) + " corrigido: " + TextoDoValor(c.Campo, c.Valor) +
+      std::string(NomeDoCampo(c.Campo)) + " " + std::string(Descricao(c.Campo).corrigido) + ": " +
+      TextoDoValor(c.Campo, c.Valor) +
       " (lido: " + (c.LidoDoFicheiro ? std::string("não lido") : TextoDoValor(c.Campo, c.Lido)) +
       ")";
   if (!c.Autor.empty()) {

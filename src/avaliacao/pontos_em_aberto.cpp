@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "avaliacao/correcoes.h"
 #include "avaliacao/itens.h"
 #include "avaliacao/pontos_leitura.h"
 #include "comum/numeros.h"
@@ -26,7 +27,6 @@ bool Confirmado(const Produto& p, std::string_view chave) {
 
 // O que o utilizador disse de um ponto da sua linha: confirmá-lo vale mais do
 // que as notas, que podem falar de outra coisa, mas as notas ficam ao lado.
-// As correções dos valores lidos, quando as houver, entram aqui como kCorrigido.
 void Resolver(const Produto& p, PontoEmAberto& ponto) {
   const std::string notas(Aparar(p.Notas));
   if (Confirmado(p, ponto.Chave)) {
@@ -62,9 +62,19 @@ void PontosDaLinha(const Produto& p, std::vector<PontoEmAberto>& pontos) {
     }
   }
   // Cada valor lido com dúvida é a sua própria chave: muda quando a leitura muda.
+  // Uma correção a rever (a ficha mudou) vem também daqui, por resolver.
   for (std::string& texto : PontosDaLeitura(p)) {
     std::string chave = texto;
     acrescentar(std::move(chave), std::move(texto));
+  }
+  // O valor lido que o utilizador corrigiu ficou resolvido pela correção.
+  for (const Correcao& c : p.Correcoes) {
+    if (!c.ARever) {
+      pontos.push_back({ficheiro, "correção " + std::string(ChaveDoCampo(c.Campo)),
+                        NomeDe(p) + ": valor lido da ficha corrigido à mão (" +
+                            std::string(NomeDoCampo(c.Campo)) + ").",
+                        Resolucao::kCorrigido, DescreverCorrecao(c)});
+    }
   }
 }
 

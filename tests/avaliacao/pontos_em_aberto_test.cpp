@@ -70,6 +70,25 @@ TEST(PontosEmAberto, Casos) {
          p.Classificacao.Atribuicoes[0].Ambigua = false;
        },
        {"por resolver | «Tóxico»: volume sem densidade — convertido com 1,0 g/cm³ (1 l = 1 kg)."}},
+      // O valor corrigido fica resolvido pela correção; o de uma ficha que mudou, por rever.
+      {"valor lido corrigido",
+       [](Produto& p) {
+         p.Classificacao.Atribuicoes[0].Ambigua = false;
+         p.Correcoes = {{CampoCorrigivel::kPontoInflamacao, Json(40), Json(61), false, "Ana Sousa",
+                         "2026-12-19 22:30"}};
+       },
+       {"corrigido | «Tóxico»: valor lido da ficha corrigido à mão (ponto de inflamação). | "
+        "ponto de inflamação "
+        "corrigido: 40 °C (lido: 61 °C), por Ana Sousa, 2026-12-19 22:30"}},
+      {"correção de uma ficha que mudou",
+       [](Produto& p) {
+         p.Classificacao.Atribuicoes[0].Ambigua = false;
+         p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
+         p.Correcoes = {
+             {CampoCorrigivel::kDensidade, Json(0.8), Json(nullptr), false, "", "", true}};
+       },
+       {"por resolver | «Tóxico»: densidade corrigida: 0,8 g/cm³ (lido: sem valor) — a rever: a "
+        "ficha mudou depois da correção; confirme a correção ou retire-a na ficha do produto."}},
       {"ficha por ler",
        [](Produto& p) {
          p.Extracao.FalhaLeitura = "PDF protegido por palavra-passe";
