@@ -3,6 +3,7 @@
 #include <ctime>
 #include <utility>
 
+#include "avaliacao/correcoes.h"
 #include "avaliacao/estabelecimento.h"
 #include "avaliacao/sessao.h"
 #include "comum/texto.h"
@@ -31,7 +32,7 @@ std::vector<historico::ProdutoAvaliado> ProdutosAvaliados(const AvaliacaoCalcula
     const classify::ItemResultado& item = calculado.Item->Resultado;
     r.push_back({p.Extracao.Ficheiro, p.Extracao.NomeComercial, p.Extracao.CASProduto,
                  item.QuantidadeTon, entrada.Categorias, entrada.Parte2Numero, item.QInfAplicavel,
-                 item.QSupAplicavel, item.ExcedeInf, item.ExcedeSup});
+                 item.QSupAplicavel, item.ExcedeInf, item.ExcedeSup, DescreverCorrecoes(p)});
   }
   return r;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "avaliacao/correcoes.h"
 #include "avaliacao/itens.h"
 #include "comum/datas.h"
 #include "comum/recursos.h"
@@ -153,7 +154,8 @@ LinhaFolha LinhaInventario(const ProdutoCalculado& calculado) {
   const classify::ItemResultado vazio;
   const classify::ItemResultado& i = calculado.Item ? calculado.Item->Resultado : vazio;
   auto [quantidade, unidade] = QuantidadeEUnidade(calculado);
-  // A ordem dos títulos de FolhaInventario.
+  // A ordem dos títulos de FolhaInventario. Os valores da ficha são os corrigidos, quando o
+  // foram; a última coluna diz quais, com o valor lido.
   return Celulas(
       Texto(p.Extracao.NomeComercial), Texto(CategoriasAtivas(p)), Texto(EntradasParte2Ativas(p)),
       std::move(quantidade), std::move(unidade), Celula{i.QuantidadeTon}, Celula{i.QInfAplicavel},
@@ -163,7 +165,8 @@ LinhaFolha LinhaInventario(const ProdutoCalculado& calculado) {
       Texto(Juntar(p.Extracao.ClassesPerigo, ", ")), Texto(MotivosAtivos(p)),
       FloatOuVazio(p.Extracao.PontoEbulicao), FloatOuVazio(p.Extracao.PontoInflamacao),
       FloatOuVazio(DensidadeEfetiva(p)), Texto(p.Extracao.MencaoSeveso), Texto(p.Notas),
-      Texto(Juntar(p.Extracao.Avisos, kSeparadorBarra)));
+      Texto(Juntar(p.Extracao.Avisos, kSeparadorBarra)),
+      Texto(Juntar(DescreverCorrecoes(p), kSeparadorBarra)));
 }
 
 double Fracao(const std::map<std::string, double>& fracoes, const std::string& grupo) {
@@ -271,6 +274,7 @@ Folha FolhaInventario(const AvaliacaoCalculada& avaliacao, std::string_view emai
       "Menção Seveso (secção 15)",
       "Notas/justificação",
       "Avisos",
+      "Correções à leitura",
   }));
   for (const ProdutoCalculado& p : avaliacao.Produtos) {
     if (!EntraNoInventario(*p.Linha)) {

@@ -69,7 +69,7 @@ struct Produto {
   // ficha (a chave de cada um, PontoEmAberto::Chave). Em JSON
   // "pontosConfirmados" só aparece quando há algum.
   std::vector<std::string> PontosConfirmados;
-  std::string Erro;  // texto de uma extração falhada
+  std::string Erro;                 // texto de uma extração falhada
   std::vector<Correcao> Correcoes;  // no máximo uma por campo
   // O ResumirFicheiro dos bytes de que a extração foi lida; vazio quando não se
   // obteve.

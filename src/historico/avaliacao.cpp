@@ -177,6 +177,7 @@ constexpr std::tuple kCamposProdutoAvaliado{
     CampoJSON{"qSup", &ProdutoAvaliado::QSup},
     CampoJSON{"excedeInf", &ProdutoAvaliado::ExcedeInf},
     CampoJSON{"excedeSup", &ProdutoAvaliado::ExcedeSup},
+    CampoJSON{"correcoes", &ProdutoAvaliado::Correcoes, SemValor::kOmitir},
 };
 
 constexpr std::tuple kCamposResumoAvaliacao{

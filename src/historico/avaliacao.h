@@ -46,6 +46,9 @@ struct ProdutoAvaliado {
   double QSup = 0;
   bool ExcedeInf = false;
   bool ExcedeSup = false;
+  // Os valores da ficha que o utilizador corrigiu, cada um numa frase com o
+  // valor lido, quem e quando; "correcoes" só aparece quando há alguma.
+  std::vector<std::string> Correcoes;
 };
 
 // O que se compara de uma avaliação: o nível, as somas e os produtos.

@@ -152,7 +152,8 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
                                 T("Densidade (g/cm³)"),
                                 T("Menção Seveso (secção 15)"),
                                 T("Notas/justificação"),
-                                T("Avisos")};
+                                T("Avisos"),
+                                T("Correções à leitura")};
   EXPECT_EQ(folha.Linhas[0], cabecalho);
 
   const LinhaFolha esperada_completo = {T("Acetona"),
@@ -178,12 +179,13 @@ TEST(FolhaInventario, LinhasDosProdutosRelevantesEFecho) {
                                         Celula{0.8},
                                         T("Diretiva 2012/18/UE"),
                                         T("nota do utilizador"),
-                                        T("aviso 1 | aviso 2")};
+                                        T("aviso 1 | aviso 2"),
+                                        T("")};
   EXPECT_EQ(folha.Linhas[1], esperada_completo);
 
   // Sem dados físicos: as três células ficam vazias e as seguintes mantêm a coluna.
   const LinhaFolha& b = folha.Linhas[2];
-  ASSERT_EQ(b.size(), 24u);
+  ASSERT_EQ(b.size(), 25u);
   EXPECT_EQ(b[18], Celula{Vazia{}});
   EXPECT_EQ(b[19], Celula{Vazia{}});
   EXPECT_EQ(b[20], Celula{Vazia{}});

@@ -153,6 +153,23 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
   avaliacao::Produto& mesma = produtos[seveso[2]];
   const avaliacao::Produto& contada = produtos[seveso[1]];
   mesma.MesmaExistenciaQue = contada.Extracao.Ficheiro;
+  // Uma correção à leitura, pela rota da página, numa ficha Seveso que fica como era: o livro
+  // mostra o valor corrigido e o lido.
+  std::size_t corrigida = 0;
+  while (corrigida + 1 < produtos.size() && !produtos[corrigida].Classificacao.EhSeveso) {
+    ++corrigida;
+  }
+  ASSERT_LT(corrigida + 1, produtos.size());
+  {
+    Json pedido = {{"pasta", pasta.string()},
+                   {"produto", produtos[corrigida]},
+                   {"campos", {{"pontoInflamacao", "-12,5"}}}};
+    auto res = cliente.Post("/api/corrigir", pedido.dump(), "application/json");
+    ASSERT_TRUE(res && res->status == 200);
+    auto resposta = DescodificarJSON(res->body);
+    ASSERT_TRUE(resposta && resposta->contains("produto")) << res->body;
+    produtos[corrigida] = (*resposta)["produto"].get<avaliacao::Produto>();
+  }
   // A densidade de um gás, num produto em toneladas (não muda o cálculo).
   ASSERT_EQ(produtos.front().Unidade, "ton");
   produtos.front().DensidadeManual = 0.00135;
@@ -254,6 +271,23 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
     }
   }
   ASSERT_TRUE(produtos.back().Classificacao.EhSeveso) << "a ficha desmarcada tem de ser Seveso";
+
+  // A coluna das correções, como o LibreOffice a lê, na linha da ficha corrigida.
+  const auto correcoes = std::find(inventario[linha_cabecalho].begin(),
+                                   inventario[linha_cabecalho].end(), "Correções à leitura");
+  ASSERT_NE(correcoes, inventario[linha_cabecalho].end());
+  const auto coluna_correcoes =
+      static_cast<std::size_t>(correcoes - inventario[linha_cabecalho].begin());
+  std::size_t corrigidas = 0;
+  for (std::size_t i = linha_cabecalho + 1; i < inventario.size(); ++i) {
+    const std::string texto = Celula(inventario, i, coluna_correcoes);
+    if (!texto.empty()) {
+      ++corrigidas;
+      EXPECT_EQ(Celula(inventario, i, coluna_ficheiro), produtos[corrigida].Extracao.Ficheiro);
+      EXPECT_TRUE(texto.starts_with("ponto de inflamação corrigido: -12,5 °C (lido: ")) << texto;
+    }
+  }
+  EXPECT_EQ(corrigidas, 1u);
 
   // O LibreOffice carregou a imagem (partilhada) e o filtro automático da tabela.
   auto ods = plataforma::LerFicheiro(tmp.caminho() / "ods" / "Inventario_Seveso.ods");

@@ -124,6 +124,26 @@ TEST_F(HistoricoTest, RegistarListarAbrirEComparar) {
   EXPECT_EQ(ObterJSON("/api/avaliacao", {{"pasta", Pasta()}, {"nome", nome}}), uma);
 }
 
+// O registo diz que valores da ficha foram corrigidos, com o lido, quem e quando: na linha do
+// inventário que a comparação e o relatório leem, e na linha de produto guardada.
+TEST_F(HistoricoTest, RegistoDizAsCorrecoes) {
+  avaliacao::Produto p = Gasoleo(3000);
+  p.Extracao.PontoInflamacao = 55;
+  p.Correcoes = {{avaliacao::CampoCorrigivel::kPontoInflamacao, Json(55), Json(65), false,
+                  "Rui Lima", "2026-12-19 22:30"}};
+  Json pedido = PedidoCalculo{.Pasta = Pasta(), .Produtos = {p}};
+  ASSERT_EQ(cliente_.Post("/api/calcular", pedido.dump(), "application/json")->status, 200);
+  auto r = Registar("");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  const std::string nome = DescodificarJSON(r->body).value()["avaliacao"];
+  Json uma = ObterJSON("/api/avaliacao", {{"pasta", Pasta()}, {"nome", nome}})["avaliacao"];
+  EXPECT_EQ(uma["inventario"][0]["correcoes"],
+            Json::array({"ponto de inflamação corrigido: 55 °C (lido: 65 °C), por Rui Lima, "
+                         "2026-12-19 22:30"}));
+  EXPECT_EQ(uma["produtos"][0]["correcoes"][0]["lido"], 65);
+}
+
 // Um nível que assentava numa quantidade por indicar fica registado como tal,
 // e a lista e a comparação dizem-no; a data chega à página por extenso.
 TEST_F(HistoricoTest, RegistoDeUmaAvaliacaoIncompleta) {
