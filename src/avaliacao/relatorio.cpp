@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "avaliacao/correcoes.h"
 #include "avaliacao/estabelecimento.h"
 #include "avaliacao/historico.h"
 #include "avaliacao/modelo.h"
@@ -147,6 +148,15 @@ std::string LocaisDe(const classify::ItemResultado& item) {
   return "<div class=\"pequeno\">Locais: " + E(Juntar(partes, "; ")) + "</div>";
 }
 
+// Os valores da ficha que o utilizador corrigiu, com o lido: quem assina vê em que assenta a linha.
+std::string CorrecoesDe(const Produto& p) {
+  if (p.Correcoes.empty()) {
+    return "";
+  }
+  return "<div class=\"pequeno\">Leitura corrigida: " + E(Juntar(DescreverCorrecoes(p), "; ")) +
+         "</div>";
+}
+
 void ProdutosQueContam(std::string& h, const AvaliacaoCalculada& a) {
   h += "<h2>3. Produtos que contam e comparação direta</h2>";
   std::string linhas;
@@ -156,16 +166,17 @@ void ProdutosQueContam(std::string& h, const AvaliacaoCalculada& a) {
     }
     const modelos::ProdutoResumo r = Resumir(p);
     const classify::ItemResultado& item = p.Item->Resultado;
-    linhas +=
-        "<tr><td>" + E(r.Nome) + "<div class=\"pequeno\">" + E(r.Ficheiro) + "</div>" +
-        LocaisDe(item) + "</td><td>" + E(r.Categorias.empty() ? "—" : r.Categorias) + "</td><td>" +
-        E(r.Parte2.empty() ? "—" : r.Parte2) + "</td><td class=\"num quebra\">" +
-        E(!r.Quantidade.empty()         ? r.Quantidade
-          : p.Linha->QuantidadeIndicada ? "0 t"
-                                        : "sem quantidade") +
-        "</td><td>" + E(item.Origem) + "</td><td class=\"num\">" + E(NumeroPT(item.QInfAplicavel)) +
-        "</td><td class=\"num\">" + E(NumeroPT(item.QSupAplicavel)) + "</td><td>" +
-        SimNao(item.ExcedeInf) + "</td><td>" + SimNao(item.ExcedeSup) + "</td></tr>";
+    linhas += "<tr><td>" + E(r.Nome) + "<div class=\"pequeno\">" + E(r.Ficheiro) + "</div>" +
+              LocaisDe(item) + CorrecoesDe(*p.Linha) + "</td><td>" +
+              E(r.Categorias.empty() ? "—" : r.Categorias) + "</td><td>" +
+              E(r.Parte2.empty() ? "—" : r.Parte2) + "</td><td class=\"num quebra\">" +
+              E(!r.Quantidade.empty()         ? r.Quantidade
+                : p.Linha->QuantidadeIndicada ? "0 t"
+                                              : "sem quantidade") +
+              "</td><td>" + E(item.Origem) + "</td><td class=\"num\">" +
+              E(NumeroPT(item.QInfAplicavel)) + "</td><td class=\"num\">" +
+              E(NumeroPT(item.QSupAplicavel)) + "</td><td>" + SimNao(item.ExcedeInf) + "</td><td>" +
+              SimNao(item.ExcedeSup) + "</td></tr>";
   }
   if (linhas.empty()) {
     h += "<p>Nenhum produto conta para o nível.</p>";

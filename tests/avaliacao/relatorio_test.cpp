@@ -41,6 +41,8 @@ TEST(RelatorioHTML, PartesDoRelatorio) {
   Produto locais = ProdutoH2("Em dois locais", 0);
   locais.Locais = {{.Nome = "Tanque T-2", .Quantidade = 4, .Unidade = "ton"},
                    {.Nome = "Armazém B", .Quantidade = 1200, .Unidade = "kg"}};
+  b.Correcoes = {{CampoCorrigivel::kFrasesH, Json::array({"H331"}), nullptr, false, "Rui Lima",
+                  "2026-12-19 22:30"}};
   Produto fora = ProdutoH2("Fora", 5);
   fora.Incluir = false;
   const std::vector<Produto> produtos = {a, b, locais, fora};
@@ -66,6 +68,14 @@ TEST(RelatorioHTML, PartesDoRelatorio) {
   const std::string amoniaco = LinhaCom(html, "<tr><td>Amoníaco");
   EXPECT_NE(amoniaco.find("30 t (30\u00A0000 kg)"), std::string::npos) << amoniaco;
   EXPECT_NE(amoniaco.find("<td>H2</td>"), std::string::npos) << amoniaco;
+  // A leitura corrigida na linha do produto, e como ponto resolvido por correção.
+  EXPECT_NE(amoniaco.find("Leitura corrigida: frases H corrigidas: H331 (lido: sem valor), por Rui "
+                          "Lima, 2026-12-19 22:30"),
+            std::string::npos)
+      << amoniaco;
+  EXPECT_NE(
+      LinhaCom(html, "<tr><td>«Amoníaco»: valor lido da ficha corrigido").find(">corrigido</span>"),
+      std::string::npos);
   // A quantidade de um produto em vários locais, com os locais que a fazem.
   EXPECT_NE(
       LinhaCom(html, "<tr><td>Em dois locais").find("Locais: Tanque T-2: 4 t; Armazém B: 1,2 t"),
