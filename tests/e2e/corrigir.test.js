@@ -6,6 +6,8 @@
 "use strict";
 const { test, before } = require("node:test");
 const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const path = require("node:path");
 const a = require("./apoio.js");
 
 const amb = a.montarAmbiente("kaldro-corrigir-", "");
@@ -77,4 +79,33 @@ test("corrigir a leitura: recusas junto ao campo, classificação refeita, corre
   assert.equal(await cartao.locator(".prod-cab .badge").innerText(), "não Seveso");
   assert.deepEqual(await categorias(cartao), []);
   await a.capturar(pagina, "correcoes-leitura");
+});
+
+test("uma ficha que mudou depois da correção: a correção fica, marcada a rever, até a manter", async () => {
+  await a.analisarPasta(pagina, fds);
+  let cartao = a.ficha(pagina, "tinta_azul.pdf");
+  await cartao.locator("summary", { hasText: "Corrigir a leitura" }).click();
+  await cartao.locator('[data-corrigir-campo="densidade"]').fill("1,35");
+  await cartao.locator('button[data-corrigir="aplicar"]').click();
+  await pagina.waitForFunction(() => document.querySelector('article[data-ficheiro="tinta_azul.pdf"] .corrigido'));
+
+  // Uma nova revisão do PDF (outros bytes, a mesma leitura).
+  fs.appendFileSync(path.join(fds, "tinta_azul.pdf"), "\n% revisão 2\n");
+  await a.analisarPasta(pagina, fds);
+  cartao = a.ficha(pagina, "tinta_azul.pdf");
+  const marca = cartao.locator('.corrigido[data-corrigido="densidade"]');
+  assert.equal(await marca.innerText(), "⚠ a rever · corrigido · lido: 1,2 g/cm³");
+  assert.match(await cartao.locator("summary").innerText(), /\(1 valor corrigido, a rever\)/);
+  assert.match(await cartao.locator(".col-esq dd", { hasText: "Densidade" }).innerText(), /Densidade: 1,35 g\/cm³/);
+  await cartao.locator('input[data-acao="quantidade"]').fill("10");
+  await a.calcularEEsperar(pagina);
+  const pontos = await pagina.locator("#pontos li").allInnerTexts();
+  assert.ok(pontos.some((t) => t.startsWith("«Tinta Azul Industrial»: densidade corrigida: 1,35 g/cm³ (lido: 1,2 g/cm³)") &&
+    t.includes("a rever: a ficha mudou depois da correção")), pontos.join("\n"));
+
+  await cartao.locator("summary", { hasText: "Corrigir a leitura" }).click();
+  await cartao.locator('button[data-corrigir="manter"]').click();
+  await pagina.waitForFunction(() => !document.querySelector('article[data-ficheiro="tinta_azul.pdf"] .corrigido.rever'));
+  cartao = a.ficha(pagina, "tinta_azul.pdf");
+  assert.equal(await cartao.locator('.corrigido[data-corrigido="densidade"]').innerText(), "corrigido · lido: 1,2 g/cm³");
 });
