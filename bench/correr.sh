@@ -26,6 +26,9 @@ echo "== pasta_grande_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 # O serviço real por HTTP e a pasta com três pedidos em voo.
 echo "== servico_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 "$build/servico_bench"
+# A página com 200 produtos contra 20, no Chromium.
+echo "== pagina_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
+KALDRO_WEB="$build/kaldro-web" node "$(dirname "$0")/pagina_bench.js"
 # O OCR mede-se em poucos pares (cada parcela leva dezenas de segundos).
 echo "== ocr_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 "$build/ocr_bench"
