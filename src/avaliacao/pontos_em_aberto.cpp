@@ -7,6 +7,7 @@
 #include "avaliacao/pontos_leitura.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
+#include "fds/extracao.h"
 
 namespace kaldro::avaliacao {
 
@@ -38,16 +39,29 @@ void Resolver(const Produto& p, PontoEmAberto& ponto) {
   }
 }
 
+bool SemSeccao2(const Produto& p) {
+  return std::any_of(p.Extracao.Avisos.begin(), p.Extracao.Avisos.end(), [](const std::string& a) {
+    return a == fds::kAvisoSemSeccoes || a == fds::kAvisoSemSeccao2;
+  });
+}
+
 void PontosDaLinha(const Produto& p, std::vector<PontoEmAberto>& pontos) {
-  if (!ParticipaNoCalculo(p)) {
-    return;
-  }
   const std::string& ficheiro = p.Extracao.Ficheiro;
   auto acrescentar = [&](std::string chave, std::string texto) {
     PontoEmAberto ponto{ficheiro, std::move(chave), std::move(texto)};
     Resolver(p, ponto);
     pontos.push_back(std::move(ponto));
   };
+  // Sem a secção 2 as categorias podem faltar, e a ficha até pode parecer não
+  // Seveso por isso: vale para todas as FDS incluídas.
+  if (p.Incluir && p.Extracao.TipoDocumento == fds::TipoDeDocumento::kFDS && SemSeccao2(p)) {
+    acrescentar("secção 2", "«" + ficheiro +
+                                "»: secção 2 da FDS não encontrada — as categorias de perigo podem "
+                                "faltar; confirme-as na ficha original.");
+  }
+  if (!ParticipaNoCalculo(p)) {
+    return;
+  }
   for (const classify::Atribuicao& a : p.Classificacao.Atribuicoes) {
     if (a.Ativa && a.Ambigua) {
       acrescentar("categoria " + a.Codigo, NomeDe(p) + ": categoria " + a.Codigo +

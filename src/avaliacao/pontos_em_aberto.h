@@ -38,8 +38,9 @@ struct PontoEmAberto {
 std::string NomeDe(const Produto& p);
 
 // Os pontos que o utilizador resolve dos `produtos` e das `somas`, pela ordem:
-// as escolhas por confirmar e os valores lidos com dúvida (só das linhas que
-// entram no cálculo), e as somas entre 0,9 e 1. O que falta para o veredicto
+// de cada linha, a secção 2 em falta (numa FDS incluída), as escolhas por
+// confirmar e os valores lidos com dúvida (só das linhas que entram no
+// cálculo); depois as somas entre 0,9 e 1. O que falta para o veredicto
 // junta-lhes avaliacao::Avaliar, com as pendências.
 std::vector<PontoEmAberto> ReunirPontosEmAberto(const std::vector<Produto>& produtos,
                                                 const std::vector<classify::SomaGrupo>& somas);

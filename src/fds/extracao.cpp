@@ -18,16 +18,11 @@ namespace kaldro::fds {
 
 namespace {
 
-constexpr std::string_view kAvisoSemSeccoes =
-    "Não foi possível dividir o documento em secções — extração feita sobre o texto integral "
-    "(rever manualmente).";
 constexpr std::string_view kSemTexto =
     "PDF sem camada de texto (digitalizado) e OCR sem resultados — verificar se o Tesseract está "
     "instalado e se o documento é legível";
 constexpr std::string_view kAvisoSemNome =
     "Nome comercial não identificado na secção 1 — usado o nome do ficheiro.";
-constexpr std::string_view kAvisoSemSeccao2 =
-    "Secção 2 não encontrada — classificação CLP em falta.";
 constexpr std::string_view kAvisoOCR =
     "Texto obtido por OCR (PDF digitalizado) — rever todos os valores extraídos.";
 constexpr std::string_view kAvisoCamadaDanificada =

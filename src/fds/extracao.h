@@ -20,6 +20,14 @@
 
 namespace kaldro::fds {
 
+// Os avisos de uma ficha cujas categorias de perigo podem faltar: sem secções,
+// ou sem a secção 2. A avaliação fá-los pontos em aberto.
+inline constexpr std::string_view kAvisoSemSeccoes =
+    "Não foi possível dividir o documento em secções — extração feita sobre o texto integral "
+    "(rever manualmente).";
+inline constexpr std::string_view kAvisoSemSeccao2 =
+    "Secção 2 não encontrada — classificação CLP em falta.";
+
 // Um componente de uma mistura (secção 3). Invariantes: CAS na forma canónica
 // com algarismo de controlo válido; TemPerc falso implica PercMin = PercMax = 0.
 struct Componente {

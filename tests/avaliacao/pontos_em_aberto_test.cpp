@@ -89,6 +89,15 @@ TEST(PontosEmAberto, Casos) {
        },
        {"por resolver | «Tóxico»: densidade corrigida: 0,8 g/cm³ (lido: sem valor) — a rever: a "
         "ficha mudou depois da correção; confirme a correção ou retire-a na ficha do produto."}},
+      // Sem a secção 2 as categorias podem faltar: também numa ficha que parece não Seveso.
+      {"secção 2 em falta",
+       [](Produto& p) {
+         p.Extracao.Avisos = {std::string(fds::kAvisoSemSeccao2)};
+         p.Classificacao = {};
+         p.Notas = "classificação vista no rótulo";
+       },
+       {"justificado | «Tóxico.pdf»: secção 2 da FDS não encontrada — as categorias de perigo "
+        "podem faltar; confirme-as na ficha original. | classificação vista no rótulo"}},
       {"ficha por ler",
        [](Produto& p) {
          p.Extracao.FalhaLeitura = "PDF protegido por palavra-passe";
