@@ -124,6 +124,27 @@ TEST(Executar, PrazoMataAArvoreInteira) {
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(20));
 }
 
+// O gestor de ficheiros sai logo ou fica aberto: o código de quem sai a tempo,
+// nada de quem fica, que continua a correr (matá-lo fecharia a janela).
+TEST_F(PastaTeste, ArrancarEVigiarDaOCodigoOuDeixaCorrer) {
+  auto saiu = ArrancarEVigiar({TextoDe(Ajudante()), "falha"}, milliseconds(20000));
+  ASSERT_TRUE(saiu) << saiu.error().mensagem;
+  ASSERT_TRUE(saiu->has_value());
+  EXPECT_EQ(**saiu, 3);
+
+  // Uma cópia própria, para terminar no fim só esta e nenhum outro ajudante.
+  const fs::path copia = pasta_ / U8("vigiado ç.exe");
+  fs::copy_file(Ajudante(), copia);
+  auto inicio = std::chrono::steady_clock::now();
+  auto ficou = ArrancarEVigiar({TextoDe(copia), "dorme"}, milliseconds(500));
+  ASSERT_TRUE(ficou) << ficou.error().mensagem;
+  EXPECT_FALSE(ficou->has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
+  EXPECT_EQ(TerminarProcessosDe(Caminho(copia)), 1);
+
+  EXPECT_FALSE(ArrancarEVigiar({TextoDe(pasta_ / "nao-existe.exe")}, milliseconds(500)));
+}
+
 TEST_F(PastaTeste, AmbienteSemMaiusculasEPastaDeTrabalho) {
   DefinirVariavel("Kaldro_Teste_Var", "antiga");
   fs::path trabalho = pasta_ / U8("Conceição");
