@@ -39,6 +39,11 @@ tr, li, .bloco, .nivel { break-inside: avoid; page-break-inside: avoid; }
 .num { text-align: right; white-space: nowrap; }
 table.fixa { table-layout: fixed; }
 #produtos, #agregados { font-size: 9pt; }
+/* Numa coluna estreita da folha A4, um título ou um nome de ficheiro sem espaços
+   saía da célula e tapava a do lado; a última coluna ficava fora da folha. */
+#produtos th { font-size: 8pt; padding: 1.2mm 1mm; }
+#produtos th.num { white-space: normal; }
+td { overflow-wrap: anywhere; }
 .quebra { white-space: normal; }
 .pequeno { font-size: 8.5pt; color: #444; }
 .identificacao th { width: 32%; background: none; font-weight: normal; color: #333; }
@@ -184,10 +189,10 @@ void ProdutosQueContam(std::string& h, const AvaliacaoCalculada& a) {
   }
   // Larguras fixas: sem elas, os números (que não se partem) estreitam a
   // coluna do produto até o nome ocupar uma palavra por linha.
-  h += "<table id=\"produtos\" class=\"fixa\"><colgroup><col style=\"width:22%\"><col "
-       "style=\"width:11%\"><col style=\"width:9%\"><col style=\"width:12%\"><col "
-       "style=\"width:13%\"><col style=\"width:9%\"><col style=\"width:10%\"><col "
-       "style=\"width:7%\"><col style=\"width:7%\"></colgroup>" +
+  h += "<table id=\"produtos\" class=\"fixa\"><colgroup><col style=\"width:21%\"><col "
+       "style=\"width:12%\"><col style=\"width:8%\"><col style=\"width:12%\"><col "
+       "style=\"width:12%\"><col style=\"width:9%\"><col style=\"width:9%\"><col "
+       "style=\"width:8.5%\"><col style=\"width:8.5%\"></colgroup>" +
        Cabecalho({{"Produto", false},
                   {"Categorias (parte 1)", false},
                   {"Entrada (parte 2)", false},

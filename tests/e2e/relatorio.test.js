@@ -60,6 +60,15 @@ test("o relatório abre-se da barra e imprime-se com as suas partes e sem a pág
   for (const fora of ["Calcular", "Exportar", "Para imprimir ou guardar em PDF"]) {
     assert.ok(!texto.includes(fora), fora);
   }
+  // Na largura útil de uma folha A4 (182 mm entre as margens), nenhum título nem nome de
+  // ficheiro sai da sua célula: saía para a coluna do lado, e a última coluna ficava cortada.
+  await relatorio.emulateMedia({ media: "print" });
+  await relatorio.setViewportSize({ width: 688, height: 1000 });
+  const transbordam = await relatorio.evaluate(() => [...document.querySelectorAll("th, td")]
+    .filter((c) => c.scrollWidth > c.clientWidth + 1).map((c) => c.innerText));
+  assert.deepEqual(transbordam, []);
+  assert.ok(await relatorio.evaluate(() => [...document.querySelectorAll("table")]
+    .every((t) => t.getBoundingClientRect().right <= document.documentElement.clientWidth + 1)));
   await relatorio.close();
 
   // Uma edição depois do cálculo faz do relatório o de um cálculo que já não está à vista.
