@@ -29,6 +29,8 @@ test("pontos a confirmar antes do veredicto, com o nível de cada escolha por co
   assert.match(await veredicto.getAttribute("class"), /\bv-neutro\b/);
   assert.match(await pagina.locator("#incompleta").innerText(), /Sem quantidade: .*Raticida Rato 1.*\nFichas por ler: danificado\.pdf/s);
   assert.match(await pagina.locator("#nivelConhecido").innerText(), /^Com o que é conhecido, o nível seria «Não abrangido»\./);
+  // O «não abrangido» das obrigações é o do nível conhecido, não um veredicto.
+  assert.equal(await pagina.locator("#tituloObrigacoes").innerText(), "Obrigações do operador com o nível conhecido (avaliação incompleta)");
 
   await quantidade("raticida.pdf").fill("6");
   await quantidade("antivegetativo.pdf").fill("93");
@@ -63,6 +65,7 @@ test("pontos a confirmar antes do veredicto, com o nível de cada escolha por co
   // Nada do que falta (a ficha por ler) pode subir o nível superior: é um veredicto.
   assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL SUPERIOR");
   assert.equal(await pagina.locator("#incompleta").count(), 0);
+  assert.equal(await pagina.locator("#tituloObrigacoes").innerText(), "Obrigações do operador");
   assert.equal((await pontos())[0], "«Raticida Rato 1»: categoria H1 marcada «⚠ confirmar» — se for desligada, não muda o nível.");
   await a.capturar(pagina, "pontos-a-confirmar");
 });
