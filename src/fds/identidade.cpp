@@ -1,7 +1,10 @@
 #include "fds/identidade.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include <re2/re2.h>
@@ -43,9 +46,45 @@ bool ContemAlgum(std::string_view n, std::span<const Termo> termos) {
   return false;
 }
 
+// Os três primeiros bytes de cada palavra de uma célula normalizada (e de
+// tudo o que segue um carácter que não é letra nem algarismo), em 256 bits:
+// um rótulo só pode estar na célula se os seus três primeiros estiverem, o que
+// poupa quase todas as procuras de cada rótulo em cada célula da ficha.
+class InicioDasPalavras {
+ public:
+  explicit InicioDasPalavras(std::string_view n) {
+    for (std::size_t p = 0; p + 3 <= n.size(); ++p) {
+      if (p == 0 || !LetraOuAlgarismo(n[p - 1])) {
+        Marcar(Chave(n.data() + p));
+      }
+    }
+  }
+
+  bool PodeTer(std::string_view termo) const {
+    if (termo.size() < 3) {
+      return true;
+    }
+    const unsigned k = Chave(termo.data());
+    return (bits_[k / 64] >> (k % 64)) & 1U;
+  }
+
+ private:
+  static unsigned Chave(const char* p) {
+    const auto b = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(p[i])); };
+    return (b(0) * 961U + b(1) * 31U + b(2)) & 255U;
+  }
+  void Marcar(unsigned k) { bits_[k / 64] |= std::uint64_t{1} << (k % 64); }
+
+  std::array<std::uint64_t, 4> bits_{};
+};
+
 // O primeiro rótulo do campo que está na célula: o seu fim (em bytes de `n`).
-std::optional<std::size_t> FimDoRotulo(std::string_view n, std::span<const Termo> rotulos) {
+std::optional<std::size_t> FimDoRotulo(std::string_view n, std::span<const Termo> rotulos,
+                                       const InicioDasPalavras* inicios = nullptr) {
   for (const Termo& r : rotulos) {
+    if (inicios != nullptr && !inicios->PodeTer(r.texto)) {
+      continue;
+    }
     if (std::size_t pos = ProcurarPalavras(n, r.texto); pos != std::string_view::npos) {
       return pos + r.texto.size();
     }
@@ -133,28 +172,54 @@ std::vector<ValorNaLinha> ValoresDoRotulo(const std::vector<std::string_view>& l
   return valores;
 }
 
-// A primeira linha com um rótulo do campo cujo valor `ler` aceita; `aceitar`
-// filtra a célula normalizada até ao fim do rótulo.
-template <typename Ler, typename Aceitar>
-TextoLido ProcurarRotulado(std::string_view texto, std::span<const Termo> rotulos, Ler ler,
-                           Aceitar aceitar) {
+// Uma procura de um rótulo: a primeira célula com um dos `rotulos` que
+// `aceitar` deixa (filtra a célula normalizada até ao fim do rótulo) e cujo
+// valor `ler` aceita; com `todos`, todos esses valores, pela ordem do texto.
+struct Procura {
+  std::span<const Termo> rotulos;
+  std::function<bool(std::string_view)> aceitar;
+  std::function<std::optional<std::string>(std::string_view)> ler;
+  std::vector<TextoLido>* todos = nullptr;
+  TextoLido achado;
+  bool feita = false;
+};
+
+// Todas as procuras numa só passagem pela ficha, cada linha partida em células
+// e normalizada uma só vez: cada procura dá o que daria sozinha, a primeira
+// célula por ordem do texto.
+void Procurar(std::string_view texto, std::span<Procura> procuras) {
   const std::vector<std::string_view> linhas = DividirLinhas(texto);
   for (std::size_t i = 0; i < linhas.size(); ++i) {
+    if (std::all_of(procuras.begin(), procuras.end(), [](const Procura& p) { return p.feita; })) {
+      return;
+    }
     const std::vector<Celula> celulas = CelulasDaLinha(linhas[i]);
     for (std::size_t c = 0; c < celulas.size(); ++c) {
       const std::string n = Normalizar(celulas[c].texto);
-      const std::optional<std::size_t> fim = FimDoRotulo(n, rotulos);
-      if (!fim || !aceitar(std::string_view(n).substr(0, *fim))) {
-        continue;
-      }
-      for (const ValorNaLinha& v : ValoresDoRotulo(linhas, i, celulas, c, n, *fim)) {
-        if (std::optional<std::string> lido = ler(v.valor)) {
-          return {std::move(*lido), {.linha = v.linha, .ate = v.ate}};
+      const InicioDasPalavras inicios(n);
+      for (Procura& p : procuras) {
+        if (p.feita) {
+          continue;
+        }
+        const std::optional<std::size_t> fim = FimDoRotulo(n, p.rotulos, &inicios);
+        if (!fim || !p.aceitar(std::string_view(n).substr(0, *fim))) {
+          continue;
+        }
+        for (const ValorNaLinha& v : ValoresDoRotulo(linhas, i, celulas, c, n, *fim)) {
+          if (std::optional<std::string> lido = p.ler(v.valor)) {
+            TextoLido achado{std::move(*lido), {.linha = v.linha, .ate = v.ate}};
+            if (p.todos != nullptr) {
+              p.todos->push_back(std::move(achado));
+              continue;
+            }
+            p.achado = std::move(achado);
+            p.feita = true;
+            break;
+          }
         }
       }
     }
   }
-  return {};
 }
 
 // O número de versão no início de `valor`: "1.20", "3 / GB" dá "3", "n.º 4" dá "4".
@@ -409,14 +474,31 @@ IdentidadeLida LerIdentidade(std::string_view texto, std::string_view inicio) {
   auto de_revisao = [&](std::string_view ate_rotulo) {
     return nao_substitui(ate_rotulo) && !ContemAlgum(ate_rotulo, ExclusoesDataRevisao());
   };
-  r.data_revisao = ProcurarRotulado(texto, RotulosIdentidade(CampoIdentidade::kDataRevisao),
-                                    ler_data, de_revisao);
+  const std::span<const Termo> substitui = RotulosIdentidade(CampoIdentidade::kSubstitui);
+  auto sempre = [](std::string_view) { return true; };
+  // A data que a ficha substitui só se escolhe depois de lida a da revisão:
+  // guardam-se todas, pela ordem do texto.
+  std::vector<TextoLido> datas_substituidas;
+  std::array<Procura, 5> procuras = {
+      Procura{RotulosIdentidade(CampoIdentidade::kDataRevisao), de_revisao, ler_data},
+      Procura{RotulosIdentidade(CampoIdentidade::kDataEdicao), de_revisao, ler_data},
+      Procura{RotulosIdentidade(CampoIdentidade::kVersao), nao_substitui, LerVersao},
+      Procura{substitui, sempre,
+              [&](std::string_view v) { return LerData(SemPalavrasDeLigacao(v), ordem); },
+              &datas_substituidas},
+      Procura{substitui, sempre, [&](std::string_view v) -> std::optional<std::string> {
+                const std::string_view resto = SemPalavrasDeLigacao(v);
+                if (LerData(resto, ordem)) {
+                  return std::nullopt;
+                }
+                return LerVersao(resto);
+              }}};
+  Procurar(texto, procuras);
+  r.data_revisao = std::move(procuras[0].achado);
   if (r.data_revisao.valor.empty()) {
-    r.data_revisao = ProcurarRotulado(texto, RotulosIdentidade(CampoIdentidade::kDataEdicao),
-                                      ler_data, de_revisao);
+    r.data_revisao = std::move(procuras[1].achado);
   }
-  r.versao = ProcurarRotulado(texto, RotulosIdentidade(CampoIdentidade::kVersao), LerVersao,
-                              nao_substitui);
+  r.versao = std::move(procuras[2].achado);
   if (r.data_revisao.valor.empty() && r.versao.origem.Lida()) {
     // "Versão 1.4 — Data: 12/01/2024": a data sem mais nome, na linha da
     // versão, é a dessa versão.
@@ -429,30 +511,15 @@ IdentidadeLida LerIdentidade(std::string_view texto, std::string_view inicio) {
       }
     }
   }
-  auto sempre = [](std::string_view) { return true; };
-  const std::span<const Termo> substitui = RotulosIdentidade(CampoIdentidade::kSubstitui);
   // Uma data "substituída" igual ou depois da revisão é outra coisa (a da
   // primeira edição, a de uma tradução): não diz o que a ficha substitui.
-  r.data_substituida = ProcurarRotulado(
-      texto, substitui,
-      [&](std::string_view v) -> std::optional<std::string> {
-        std::optional<std::string> d = LerData(SemPalavrasDeLigacao(v), ordem);
-        if (d && !r.data_revisao.valor.empty() && *d >= r.data_revisao.valor) {
-          return std::nullopt;
-        }
-        return d;
-      },
-      sempre);
-  r.versao_substituida = ProcurarRotulado(
-      texto, substitui,
-      [&](std::string_view v) -> std::optional<std::string> {
-        const std::string_view resto = SemPalavrasDeLigacao(v);
-        if (LerData(resto, ordem)) {
-          return std::nullopt;
-        }
-        return LerVersao(resto);
-      },
-      sempre);
+  for (TextoLido& d : datas_substituidas) {
+    if (r.data_revisao.valor.empty() || d.valor < r.data_revisao.valor) {
+      r.data_substituida = std::move(d);
+      break;
+    }
+  }
+  r.versao_substituida = std::move(procuras[4].achado);
   r.fornecedor = LerFornecedor(inicio);
   return r;
 }
