@@ -187,6 +187,10 @@ std::string ListaV(const std::vector<std::string>& itens) { return "[" + Juntar(
 bool EhUTF8Valido(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     char32_t c = 0;
     std::size_t n = Sequencia(s, i, c);
     if (n == 0) {

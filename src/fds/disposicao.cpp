@@ -24,14 +24,14 @@ struct CamposTSV {
 
 CamposTSV Campos(std::string_view linha) {
   CamposTSV c;
+  // Os campos numéricos têm poucos bytes: percorrê-los à mão sai mais barato
+  // do que procurar cada tabulação com uma chamada.
   std::size_t inicio = 0;
-  while (c.n < 11) {
-    std::size_t tab = linha.find('\t', inicio);
-    if (tab == std::string_view::npos) {
-      break;
+  for (std::size_t i = 0; i < linha.size() && c.n < 11; ++i) {
+    if (linha[i] == '\t') {
+      c.campo[c.n++] = linha.substr(inicio, i - inicio);
+      inicio = i + 1;
     }
-    c.campo[c.n++] = linha.substr(inicio, tab - inicio);
-    inicio = tab + 1;
   }
   c.campo[c.n++] = linha.substr(inicio);
   return c;
@@ -106,14 +106,16 @@ struct Fila {
 
 // Largura mediana de um carácter nas palavras da página: a unidade das colunas
 // do texto e a medida do que é um espaço entre palavras e o que é um intervalo
-// de coluna, sejam as coordenadas pontos ou píxeis.
-double LarguraCaracter(const std::vector<const Palavra*>& palavras) {
+// de coluna, sejam as coordenadas pontos ou píxeis. `caracteres` tem o número
+// de carácteres de cada palavra.
+double LarguraCaracter(const std::vector<const Palavra*>& palavras,
+                       const std::vector<std::size_t>& caracteres) {
   std::vector<double> larguras;
   larguras.reserve(palavras.size());
-  for (const Palavra* p : palavras) {
-    const std::size_t n = ContarCaracteres(p->texto);
-    if (n > 0 && p->largura > 0) {
-      larguras.push_back(p->largura / static_cast<double>(n));
+  for (std::size_t i = 0; i < palavras.size(); ++i) {
+    const std::size_t n = caracteres[i];
+    if (n > 0 && palavras[i]->largura > 0) {
+      larguras.push_back(palavras[i]->largura / static_cast<double>(n));
     }
   }
   if (larguras.empty()) {
@@ -124,18 +126,20 @@ double LarguraCaracter(const std::vector<const Palavra*>& palavras) {
   return std::max(*meio, 1e-3);
 }
 
-double LarguraMedia(const Palavra& p) {
-  const std::size_t n = ContarCaracteres(p.texto);
-  return n == 0 ? 0 : p.largura / static_cast<double>(n);
+double LarguraMedia(const Palavra& p, std::size_t caracteres) {
+  return caracteres == 0 ? 0 : p.largura / static_cast<double>(caracteres);
 }
 
 // Pedaços das palavras de uma página: uma linha do conversor parte-se onde o
 // intervalo entre duas palavras é maior do que um espaço (uma tabela que o
 // conversor juntou numa só linha).
-std::vector<Troco> FormarTrocos(const std::vector<const Palavra*>& palavras, double caracter) {
+std::vector<Troco> FormarTrocos(const std::vector<const Palavra*>& palavras,
+                                const std::vector<std::size_t>& caracteres, double caracter) {
   std::vector<Troco> trocos;
   const Palavra* anterior = nullptr;
-  for (const Palavra* p : palavras) {
+  std::size_t caracteres_anterior = 0;
+  for (std::size_t i = 0; i < palavras.size(); ++i) {
+    const Palavra* p = palavras[i];
     const double x1 = p->esquerda + p->largura;
     const double fundo = p->topo + p->altura;
     // O espaço entre palavras mede-se pela letra das duas (um título em letra
@@ -144,11 +148,13 @@ std::vector<Troco> FormarTrocos(const std::vector<const Palavra*>& palavras, dou
     if (anterior == nullptr || anterior->linha != p->linha) {
       trocos.push_back({p->esquerda, x1, p->topo, fundo, p->texto});
       anterior = p;
+      caracteres_anterior = caracteres[i];
       continue;
     }
     const double espaco = anterior->texto == ":"
                               ? 3 * caracter
-                              : std::max({caracter, LarguraMedia(*anterior), LarguraMedia(*p)});
+                              : std::max({caracter, LarguraMedia(*anterior, caracteres_anterior),
+                                          LarguraMedia(*p, caracteres[i])});
     const bool continua =
         p->esquerda >= trocos.back().x1 - caracter / 2 && p->esquerda - trocos.back().x1 < espaco;
     if (continua) {
@@ -162,6 +168,7 @@ std::vector<Troco> FormarTrocos(const std::vector<const Palavra*>& palavras, dou
       trocos.push_back({p->esquerda, x1, p->topo, fundo, p->texto});
     }
     anterior = p;
+    caracteres_anterior = caracteres[i];
   }
   return trocos;
 }
@@ -418,8 +425,13 @@ void DisporPagina(std::string& saida, const std::vector<const Palavra*>& palavra
   if (palavras.empty()) {
     return;
   }
-  const double caracter = LarguraCaracter(palavras);
-  std::vector<Fila> filas = FormarFilas(FormarTrocos(palavras, caracter));
+  std::vector<std::size_t> caracteres;
+  caracteres.reserve(palavras.size());
+  for (const Palavra* p : palavras) {
+    caracteres.push_back(ContarCaracteres(p->texto));
+  }
+  const double caracter = LarguraCaracter(palavras, caracteres);
+  std::vector<Fila> filas = FormarFilas(FormarTrocos(palavras, caracteres, caracter));
   JuntarTitulosQuebrados(filas, caracter);
   JuntarRotulosQuebrados(filas, caracter);
   double margem = filas.front().trocos.front().x0;

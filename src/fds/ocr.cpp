@@ -541,7 +541,14 @@ std::expected<TextoPDF, Erro> ExtrairTextoOCR(const fs::path& caminho,
   }
   TextoPDF r;
   int paginas = 0;
-  const std::vector<Palavra> palavras = LerPalavrasTSV(CorrigirUTF8(corrida->saida), &paginas);
+  // Quase sempre o UTF-8 do pdftotext é válido: só se copia para o corrigir.
+  std::string corrigido;
+  std::string_view tsv = corrida->saida;
+  if (!EhUTF8Valido(tsv)) {
+    corrigido = CorrigirUTF8(tsv);
+    tsv = corrigido;
+  }
+  const std::vector<Palavra> palavras = LerPalavrasTSV(tsv, &paginas);
   r.texto = DisporTexto(palavras, paginas);
   if (Aparar(r.texto).size() >= kMinimoCamadaTexto) {
     return r;
