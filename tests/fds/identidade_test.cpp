@@ -124,6 +124,11 @@ TEST(LerIdentidade, CabecalhosPorLingua) {
       // Uma data "anterior" que não é anterior não diz o que a ficha substitui.
       {"Fecha de revisión: 01/08/2024\nFecha de la última emisión: 02/08/2024\n", "2024-08-01", "",
        "", ""},
+      // Escolhida só depois de lida a revisão, que pode vir mais abaixo: a
+      // primeira anterior a ela.
+      {"Substitui a edição de 01.03.2023\nData de revisão: 01.02.2023\n"
+       "Versão anterior: 01.01.2022\n",
+       "2023-02-01", "", "2022-01-01", ""},
       {"This version replaces all previous versions.\nRevision Number 9\n", "", "9", "", ""},
       // A data sem mais nome na linha da versão é a dessa versão.
       {"Detergente Teste — Versão 1.4 — Data: 12/01/2024\n", "2024-01-12", "1.4", "", ""},
