@@ -27,8 +27,13 @@ const quantidade = (ficheiro) => a.ficha(pagina, ficheiro).locator('input[data-a
 test("importar a lista de exemplo: pré-visualização sem mudar nada, depois aplicar", async () => {
   await a.analisarPasta(pagina, exemplos);
   await pagina.click("#btnImportar");
+  // O botão de escolher diz-se em português em qualquer browser, e o campo chega-se pelo teclado.
+  assert.equal(await pagina.locator("#rotuloLista").innerText(), "Escolher o ficheiro da lista…");
+  assert.equal(await pagina.locator("#nomeLista").innerText(), "Nenhum ficheiro escolhido.");
+  assert.equal(await pagina.getByLabel("Escolher o ficheiro da lista…").getAttribute("id"), "ficheiroLista");
   await pagina.setInputFiles("#ficheiroLista", path.join(exemplos, "Lista_Existencias.csv"));
   await pagina.waitForSelector("#previsaoLista table");
+  assert.equal(await pagina.locator("#nomeLista").innerText(), "Lista_Existencias.csv");
 
   // As colunas propostas a partir dos títulos da quarta linha.
   assert.equal(await pagina.inputValue("#cabecalhoLista"), "4");
