@@ -7,6 +7,7 @@
 #include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/calculo.h"
 #include "avaliacao/estabelecimento.h"
+#include "avaliacao/fichas_revistas.h"
 #include "avaliacao/historico.h"
 #include "avaliacao/inventario.h"
 #include "avaliacao/pasta.h"
@@ -98,9 +99,8 @@ std::optional<xlsxw::Folha> FolhaDeAlteracoes(const std::string& pasta,
     return std::nullopt;
   }
   const historico::Registado& registo = **recente;
-  return FolhaAlteracoes(
-      registo.Nome, registo.Avaliacao.Resumo,
-      historico::Comparar(historico::SituacaoDe(registo.Avaliacao), SituacaoDe(avaliacao)));
+  return FolhaAlteracoes(registo.Nome, registo.Avaliacao.Resumo,
+                         CompararComRegistada(registo.Avaliacao, avaliacao));
 }
 
 // O livro com as três folhas (a dos locais, quando há produtos com locais, e a

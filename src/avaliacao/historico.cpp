@@ -5,6 +5,7 @@
 
 #include "avaliacao/correcoes.h"
 #include "avaliacao/estabelecimento.h"
+#include "avaliacao/fichas_revistas.h"
 #include "avaliacao/sessao.h"
 #include "comum/texto.h"
 #include "plataforma/ficheiros.h"
@@ -52,6 +53,7 @@ historico::Avaliacao NovaAvaliacao(const std::vector<Produto>& produtos,
   a.Obrigacoes = calculada.Obrigacoes;
   a.Resultado = ResultadoDe(calculada);
   a.Produtos = Json(produtos);
+  a.IdentidadeDasFichas = true;
   return a;
 }
 
@@ -102,9 +104,8 @@ std::expected<Comparado, Erro> CompararComRegisto(const std::string& pasta, std:
   if (!produtos) {
     return std::unexpected(produtos.error());
   }
-  return Comparado{
-      std::string(nome), registada->Resumo,
-      historico::Comparar(historico::SituacaoDe(*registada), SituacaoDe(Avaliar(*produtos)))};
+  const AvaliacaoCalculada atual = Avaliar(*produtos);
+  return Comparado{std::string(nome), registada->Resumo, CompararComRegistada(*registada, atual)};
 }
 
 modelos::AvaliacaoDeBase BaseDaComunicacao(const std::string& pasta,
@@ -116,10 +117,17 @@ modelos::AvaliacaoDeBase BaseDaComunicacao(const std::string& pasta,
     return base;
   }
   const historico::Registado& registo = **recente;
+  for (const FichaRevista& f : FichasRevistas(registo.Avaliacao, avaliacao)) {
+    base.FichasRevistas.push_back(AlteracaoDaFicha(f).Texto);
+  }
+  // Uma ficha revista sem alterações que contem não tira o registo de base: o
+  // cálculo é o mesmo.
   const historico::Comparacao c =
       historico::Comparar(historico::SituacaoDe(registo.Avaliacao), SituacaoDe(avaliacao));
   if (c.Alteracoes.empty()) {
-    return {registo.Avaliacao.Resumo.Data, historico::RegistoRelativo(registo.Nome), ""};
+    base.Data = registo.Avaliacao.Resumo.Data;
+    base.Registo = historico::RegistoRelativo(registo.Nome);
+    return base;
   }
   base.UltimoRegisto = registo.Avaliacao.Resumo.Data;
   return base;

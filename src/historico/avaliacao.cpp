@@ -222,6 +222,9 @@ std::string Serializar(const Avaliacao& a) {
   j["resultado"] = a.Resultado;
   j["obrigacoes"] = ListaOuNull(a.Obrigacoes);
   j["produtos"] = a.Produtos.is_array() ? a.Produtos : Json(nullptr);
+  if (a.IdentidadeDasFichas) {
+    j["identidadeDasFichas"] = true;
+  }
   return SerializarFicheiro(j);
 }
 

@@ -86,6 +86,11 @@ struct Avaliacao {
   classify::ResultadoEstabelecimento Resultado;
   std::vector<classify::Obrigacao> Obrigacoes;
   Json Produtos;
+  // As linhas de produto trazem a identidade das fichas (data de revisão,
+  // versão, fornecedor), que só aparecem quando a ficha as diz: sem esta marca,
+  // em JSON "identidadeDasFichas" (só verdadeira, depois de "produtos"), um
+  // registo de antes não distingue a ficha sem data da data por guardar.
+  bool IdentidadeDasFichas = false;
 };
 
 // Um instantâneo lido de volta: o resumo e os produtos avaliados já

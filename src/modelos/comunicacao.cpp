@@ -44,6 +44,18 @@ void AvaliacaoDeReferencia(docxw::Doc& doc, const AvaliacaoDeBase& base) {
       "as alterações seguintes possam ser comparadas com ela.");
 }
 
+// Uma reclassificação pelo fornecedor pode, sozinha, mudar o enquadramento: a
+// comunicação diz que fichas foram revistas desde o registo e o que mudaram.
+void FichasRevistas(docxw::Doc& doc, const AvaliacaoDeBase& base) {
+  if (base.FichasRevistas.empty()) {
+    return;
+  }
+  doc.Paragrafo("Fichas de dados de segurança revistas desde a avaliação registada:");
+  for (const std::string& f : base.FichasRevistas) {
+    doc.Paragrafo(f);
+  }
+}
+
 }  // namespace
 
 docxw::Doc GerarComunicacao(const DadosModelo& dados) {
@@ -61,6 +73,7 @@ docxw::Doc GerarComunicacao(const DadosModelo& dados) {
   BlocoEnquadramento(doc, dados);
   BlocoInventario(doc, dados);
   AvaliacaoDeReferencia(doc, dados.Base);
+  FichasRevistas(doc, dados.Base);
 
   doc.Cabecalho1("3. Atividade exercida ou prevista");
   doc.Instrucao(

@@ -34,6 +34,9 @@ struct AvaliacaoDeBase {
   std::string Data;           // "AAAA-MM-DD HH:MM:SS" do registo ou, sem registo, do cálculo
   std::string Registo;        // o ficheiro do registo; vazio quando o cálculo não está registado
   std::string UltimoRegisto;  // data do registo mais recente, quando o cálculo difere dele
+  // As fichas do registo mais recente que uma revisão substituiu, cada uma com
+  // o que mudou e o que isso muda nas contas (uma frase por ficha).
+  std::vector<std::string> FichasRevistas;
 };
 
 // Tudo o que um modelo usa, passado por valor a cada construtor.

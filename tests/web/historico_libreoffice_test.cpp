@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apoio/csv.h"
@@ -108,6 +109,76 @@ TEST(AlteracoesNoLibreOffice, FolhaLidaComoFoiEscrita) {
                 "Não | Σ q/Q do grupo Físicos (P1–P8), limiar superior: 0,024 → 0,030.",
                 "Não | «Cloro» (Cloro.pdf): 60 t, categorias H2.",
                 "Não | «Acetona» (Acetona.pdf): 1\u00A0200 t → 1\u00A0500 t (+25 %)."}));
+}
+
+// Uma ficha revista pelo fornecedor (outra frase H, outra categoria) entre o
+// registo e a exportação: a folha «Alterações» e a comunicação, abertas pelo
+// LibreOffice, nomeiam-na com as duas revisões e o que mudou.
+TEST(AlteracoesNoLibreOffice, FichaRevistaNaFolhaENaComunicacao) {
+  teste::PastaTemporaria tmp;
+  const std::string pasta = tmp.caminho().string();
+  ServidorTeste servidor;
+  auto cliente = servidor.Cliente();
+  auto enviar = [&](const std::string& rota, const Json& corpo) {
+    auto r = cliente.Post(rota, corpo.dump(), "application/json");
+    EXPECT_TRUE(r && r->status == 200) << (r ? r->body : "sem resposta");
+    return r ? DescodificarJSON(r->body).value_or(Json()) : Json();
+  };
+  avaliacao::Produto antes = Produto("Diluente Alfa", "P5c", 5000, 50000, 120);
+  antes.Extracao.FrasesH = {"H226"};
+  antes.Extracao.DataRevisao = "2022-03-01";
+  antes.Extracao.Fornecedor = "Tintas Invento, Lda.";
+  avaliacao::Produto depois = antes;
+  depois.Extracao.FrasesH = {"H225"};
+  depois.Extracao.DataRevisao = "2025-05-05";
+  depois.Classificacao.Atribuicoes = {{.Codigo = "P5b", .QInf = 50, .QSup = 200, .Ativa = true}};
+  enviar("/api/calcular", PedidoCalculo{.Pasta = pasta, .Produtos = {antes}});
+  enviar("/api/registar", {{"pasta", pasta}, {"nota", "comunicada à APA"}});
+  const Json exportado =
+      enviar("/api/exportar", PedidoCalculo{.Pasta = pasta, .Produtos = {depois}});
+  ASSERT_TRUE(exportado.contains("excel")) << exportado.dump();
+  auto modelo =
+      cliente.Get("/api/modelo", httplib::Params{{"tipo", "comunicacao"}, {"pasta", pasta}},
+                  httplib::Headers{});
+  ASSERT_TRUE(modelo && modelo->status == 200) << (modelo ? modelo->body : "sem resposta");
+  const fs::path docx = tmp.caminho() / "Comunicacao.docx";
+  ASSERT_TRUE(plataforma::EscreverFicheiroAtomico(docx, modelo->body).has_value());
+
+  const fs::path saida = tmp.caminho() / "lido";
+  const std::string perfil = "-env:UserInstallation=file://" + (tmp.caminho() / "perfil").string();
+  for (const auto& [filtro, ficheiro] :
+       {std::pair<std::string, std::string>{
+            "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+            exportado["excel"].get<std::string>()},
+        {"txt:Text (encoded):UTF8", docx.string()}}) {
+    auto r = plataforma::Executar({"soffice", perfil, "--headless", "--convert-to", filtro,
+                                   "--outdir", saida.string(), ficheiro},
+                                  {.prazo = std::chrono::minutes(5)});
+    ASSERT_TRUE(r.has_value()) << r.error().mensagem;
+    ASSERT_EQ(r->codigo, 0) << r->erros;
+  }
+  const std::string nomeada =
+      "Ficha revista: «Diluente Alfa» (Diluente Alfa.pdf), revisão de 1 de março de 2022 para 5 "
+      "de maio de 2025. Mudou: frases H: acrescentadas H225; retiradas H226; categorias: P5c → "
+      "P5b. O que a revisão muda nas contas: O nível passou de «Não abrangido» para «Nível "
+      "inferior».";
+
+  auto folha = plataforma::LerFicheiro(saida / "Inventario_Seveso-Alterações.csv");
+  ASSERT_TRUE(folha) << folha.error().mensagem;
+  std::vector<std::string> revistas;
+  for (const std::vector<std::string>& linha : teste::LerCSV(*folha)) {
+    if (linha.size() > 2 && linha[1] == "Ficha revista") {
+      revistas.push_back(linha[0] + " | " + linha[2].substr(0, nomeada.size()));
+    }
+  }
+  EXPECT_EQ(revistas, std::vector<std::string>{"Sim | " + nomeada});
+
+  auto carta = plataforma::LerFicheiro(saida / "Comunicacao.txt");
+  ASSERT_TRUE(carta) << carta.error().mensagem;
+  const std::size_t titulo =
+      carta->find("Fichas de dados de segurança revistas desde a avaliação registada:");
+  ASSERT_NE(titulo, std::string::npos) << *carta;
+  EXPECT_NE(carta->find(nomeada, titulo), std::string::npos) << *carta;
 }
 
 }  // namespace

@@ -1,0 +1,368 @@
+#include "avaliacao/fichas_revistas.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "avaliacao/historico.h"
+#include "avaliacao/produto.h"
+#include "comum/datas.h"
+#include "comum/numeros.h"
+#include "comum/texto.h"
+#include "fds/normalizar.h"
+
+namespace kaldro::avaliacao {
+
+namespace {
+
+// Os produtos do registo como foram calculados; uma linha que já não se lê
+// (escrita por outra versão com outra forma) fica de fora em vez de estragar a
+// comparação das outras.
+std::vector<Produto> ProdutosRegistados(const historico::AvaliacaoLida& registada) {
+  std::vector<Produto> r;
+  auto it = registada.Documento.find("produtos");
+  if (it == registada.Documento.end() || !it->is_array()) {
+    return r;
+  }
+  for (const Json& linha : *it) {
+    if (auto p = ConverterRegisto<Produto>(linha)) {
+      r.push_back(std::move(*p));
+    }
+  }
+  return r;
+}
+
+bool TemIdentidade(const historico::AvaliacaoLida& registada) {
+  auto it = registada.Documento.find("identidadeDasFichas");
+  return it != registada.Documento.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::string Revisao(const fds::Extracao& e, bool com_identidade) {
+  if (!com_identidade) {
+    return "(data não registada)";
+  }
+  std::string r = e.DataRevisao.empty() ? "sem data de revisão" : DataISOPorExtenso(e.DataRevisao);
+  if (!e.Versao.empty()) {
+    r += " (versão " + e.Versao + ")";
+  }
+  return r;
+}
+
+// Uma revisão reescreve o nome com outras maiúsculas ou outros espaços.
+std::string NomeNormalizado(const fds::Extracao& e) {
+  if (e.NomeComercialDoFicheiro) {
+    return "";
+  }
+  std::string r;
+  for (char c : fds::Normalizar(Aparar(e.NomeComercial))) {
+    const bool espaco = c == ' ' || c == '\t';
+    if (!espaco) {
+      r += c;
+    } else if (!r.empty() && r.back() != ' ') {
+      r += ' ';
+    }
+  }
+  return r;
+}
+
+// O mesmo produto do mesmo fornecedor noutro ficheiro. Sem o fornecedor de um
+// dos lados (um registo de antes, uma ficha que não o diz), bastam o nome ou o
+// CAS: é o que a comparação também usa para uma ficha renomeada.
+bool MesmoProduto(const fds::Extracao& a, const fds::Extracao& b) {
+  if (!a.Fornecedor.empty() && !b.Fornecedor.empty() &&
+      fds::Normalizar(a.Fornecedor) != fds::Normalizar(b.Fornecedor)) {
+    return false;
+  }
+  std::string na = NomeNormalizado(a);
+  if (!na.empty() && na == NomeNormalizado(b)) {
+    return true;
+  }
+  return !a.CASProduto.empty() && a.CASProduto == b.CASProduto;
+}
+
+std::string Lista(const std::vector<std::string>& v) {
+  return v.empty() ? "nenhuma" : Juntar(v, ", ");
+}
+
+std::vector<std::string> CategoriasAtivas(const Produto& p) {
+  std::vector<std::string> r;
+  for (const classify::Atribuicao& a : p.Classificacao.Atribuicoes) {
+    if (a.Ativa) {
+      r.push_back(a.Codigo);
+    }
+  }
+  return r;
+}
+
+std::vector<std::string> EntradasAtivas(const Produto& p) {
+  std::vector<std::string> r;
+  for (const classify::CandidatoParte2& c : p.Classificacao.Parte2) {
+    if (c.Ativa) {
+      r.push_back(c.Numero);
+    }
+  }
+  return r;
+}
+
+std::vector<std::string> Ordenadas(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  return v;
+}
+
+// "acrescentadas H225; retiradas H226", ou vazio quando as duas listas têm os
+// mesmos códigos.
+std::string DiferencaDeCodigos(const std::vector<std::string>& antes,
+                               const std::vector<std::string>& agora, std::string_view mais,
+                               std::string_view menos) {
+  std::vector<std::string> a = Ordenadas(antes);
+  std::vector<std::string> b = Ordenadas(agora);
+  std::vector<std::string> novos;
+  std::vector<std::string> saidos;
+  std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(novos));
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(saidos));
+  std::vector<std::string> partes;
+  if (!novos.empty()) {
+    partes.push_back(std::string(mais) + " " + Juntar(novos, ", "));
+  }
+  if (!saidos.empty()) {
+    partes.push_back(std::string(menos) + " " + Juntar(saidos, ", "));
+  }
+  return Juntar(partes, "; ");
+}
+
+std::string Teor(const fds::Componente& c) {
+  if (!c.TemPerc) {
+    return "sem teor";
+  }
+  if (c.PercMin == c.PercMax) {
+    return NumeroSignificativosPT(c.PercMax, 4) + " %";
+  }
+  return NumeroSignificativosPT(c.PercMin, 4) + "–" + NumeroSignificativosPT(c.PercMax, 4) + " %";
+}
+
+// Um componente pelo CAS; sem CAS, pelo nome.
+std::string ChaveComponente(const fds::Componente& c) {
+  return c.CAS.empty() ? "nome:" + fds::Normalizar(Aparar(c.Nome)) : c.CAS;
+}
+
+std::string NomeComponente(const fds::Componente& c) {
+  return c.CAS.empty() ? "«" + std::string(Aparar(c.Nome)) + "»" : "CAS " + c.CAS;
+}
+
+void DiferencasDosComponentes(const fds::Extracao& antes, const fds::Extracao& agora,
+                              std::vector<std::string>& r) {
+  auto achar = [](const std::vector<fds::Componente>& v,
+                  const std::string& chave) -> const fds::Componente* {
+    for (const fds::Componente& c : v) {
+      if (ChaveComponente(c) == chave) {
+        return &c;
+      }
+    }
+    return nullptr;
+  };
+  for (const fds::Componente& c : agora.Componentes) {
+    const fds::Componente* a = achar(antes.Componentes, ChaveComponente(c));
+    if (!a) {
+      r.push_back("componente acrescentado: " + NomeComponente(c) + " (" + Teor(c) + ")");
+    } else if (Teor(*a) != Teor(c)) {
+      r.push_back("teor do componente " + NomeComponente(c) + ": " + Teor(*a) + " → " + Teor(c));
+    }
+  }
+  for (const fds::Componente& c : antes.Componentes) {
+    if (!achar(agora.Componentes, ChaveComponente(c))) {
+      r.push_back("componente retirado: " + NomeComponente(c) + " (tinha " + Teor(c) + ")");
+    }
+  }
+}
+
+std::string Valor(const std::optional<double>& v, std::string_view unidade) {
+  return v ? NumeroSignificativosPT(*v, 4) + std::string(unidade) : "não indicado";
+}
+
+std::vector<std::string> Diferencas(const Produto& antes, const Produto& agora) {
+  std::vector<std::string> r;
+  const fds::Extracao& a = antes.Extracao;
+  const fds::Extracao& b = agora.Extracao;
+  if (std::string d = DiferencaDeCodigos(a.FrasesH, b.FrasesH, "acrescentadas", "retiradas");
+      !d.empty()) {
+    r.push_back("frases H: " + d);
+  }
+  std::vector<std::string> cat_a = CategoriasAtivas(antes);
+  std::vector<std::string> cat_b = CategoriasAtivas(agora);
+  if (Ordenadas(cat_a) != Ordenadas(cat_b)) {
+    r.push_back("categorias: " + Lista(cat_a) + " → " + Lista(cat_b));
+  }
+  std::vector<std::string> ent_a = EntradasAtivas(antes);
+  std::vector<std::string> ent_b = EntradasAtivas(agora);
+  if (Ordenadas(ent_a) != Ordenadas(ent_b)) {
+    r.push_back("entradas da parte 2: " + Lista(ent_a) + " → " + Lista(ent_b));
+  }
+  DiferencasDosComponentes(a, b, r);
+  if (Valor(a.PontoInflamacao, "") != Valor(b.PontoInflamacao, "")) {
+    r.push_back("ponto de inflamação: " + Valor(a.PontoInflamacao, " °C") + " → " +
+                Valor(b.PontoInflamacao, " °C"));
+  }
+  if (Valor(a.Densidade, "") != Valor(b.Densidade, "")) {
+    r.push_back("densidade: " + Valor(a.Densidade, " g/cm³") + " → " +
+                Valor(b.Densidade, " g/cm³"));
+  }
+  if (fds::Normalizar(a.EstadoFisico) != fds::Normalizar(b.EstadoFisico)) {
+    auto estado = [](const std::string& e) { return e.empty() ? std::string("não indicado") : e; };
+    r.push_back("estado físico: " + estado(a.EstadoFisico) + " → " + estado(b.EstadoFisico));
+  }
+  return r;
+}
+
+// O produto de agora com o que a ficha registada dizia: a leitura e a
+// classificação do registo, com a quantidade, os locais e as escolhas de agora
+// (que não vêm da ficha).
+Produto ComFichaRegistada(const Produto& registado, const Produto& atual) {
+  Produto p = registado;
+  p.Extracao.Ficheiro = atual.Extracao.Ficheiro;
+  p.TipoArmazenagem = atual.TipoArmazenagem;
+  p.Quantidade = atual.Quantidade;
+  p.QuantidadeIndicada = atual.QuantidadeIndicada;
+  p.Unidade = atual.Unidade;
+  p.DensidadeManual = atual.DensidadeManual;
+  p.Incluir = atual.Incluir;
+  p.ExcluirNota3 = atual.ExcluirNota3;
+  p.MesmaExistenciaQue = atual.MesmaExistenciaQue;
+  p.ExistenciaPropria = atual.ExistenciaPropria;
+  p.Locais = atual.Locais;
+  p.Notas = atual.Notas;
+  p.PontosConfirmados = atual.PontosConfirmados;
+  return p;
+}
+
+std::vector<historico::Alteracao> Efeitos(std::vector<Produto> produtos, std::size_t i,
+                                          const Produto& registado,
+                                          const historico::Situacao& atual) {
+  produtos[i] = ComFichaRegistada(registado, produtos[i]);
+  const AvaliacaoCalculada antes = Avaliar(produtos);
+  return historico::Comparar(SituacaoDe(antes), atual).Alteracoes;
+}
+
+}  // namespace
+
+std::vector<FichaRevista> FichasRevistas(const historico::AvaliacaoLida& registada,
+                                         const AvaliacaoCalculada& atual) {
+  std::vector<Produto> antes = ProdutosRegistados(registada);
+  std::vector<Produto> agora;
+  agora.reserve(atual.Produtos.size());
+  for (const ProdutoCalculado& p : atual.Produtos) {
+    agora.push_back(*p.Linha);
+  }
+  const bool com_identidade = TemIdentidade(registada);
+  std::set<std::string> ficheiros_antes;
+  std::set<std::string> ficheiros_agora;
+  for (const Produto& p : antes) {
+    ficheiros_antes.insert(p.Extracao.Ficheiro);
+  }
+  for (const Produto& p : agora) {
+    ficheiros_agora.insert(p.Extracao.Ficheiro);
+  }
+
+  std::vector<bool> usado(antes.size(), false);
+  std::vector<FichaRevista> r;
+  std::optional<historico::Situacao> situacao_atual;
+  for (std::size_t i = 0; i < agora.size(); ++i) {
+    const fds::Extracao& e = agora[i].Extracao;
+    if (!e.FalhaLeitura.empty()) {
+      continue;
+    }
+    // Primeiro o mesmo ficheiro; depois uma ficha do mesmo produto que saiu da
+    // pasta para esta chegar.
+    std::optional<std::size_t> par;
+    for (std::size_t k = 0; k < antes.size() && !par; ++k) {
+      if (!usado[k] && antes[k].Extracao.Ficheiro == e.Ficheiro) {
+        par = k;
+      }
+    }
+    if (!par && !ficheiros_antes.contains(e.Ficheiro)) {
+      for (std::size_t k = 0; k < antes.size() && !par; ++k) {
+        const fds::Extracao& a = antes[k].Extracao;
+        if (!usado[k] && !ficheiros_agora.contains(a.Ficheiro) && MesmoProduto(a, e)) {
+          par = k;
+        }
+      }
+    }
+    if (!par) {
+      continue;
+    }
+    usado[*par] = true;
+    const Produto& registado = antes[*par];
+    const fds::Extracao& a = registado.Extracao;
+    if (!a.FalhaLeitura.empty()) {
+      continue;
+    }
+    std::vector<std::string> diferencas = Diferencas(registado, agora[i]);
+    const bool outra_revisao =
+        com_identidade && (a.DataRevisao != e.DataRevisao || a.Versao != e.Versao);
+    // Sem a revisão no registo, só o que a ficha diz de outra forma a denuncia.
+    if (!outra_revisao && (com_identidade || diferencas.empty())) {
+      continue;
+    }
+    FichaRevista f;
+    f.Ficheiro = e.Ficheiro;
+    f.FicheiroAntes = a.Ficheiro;
+    f.Nome = e.NomeComercial;
+    f.RevisaoAntes = Revisao(a, com_identidade);
+    f.RevisaoAgora = Revisao(e, true);
+    f.Diferencas = std::move(diferencas);
+    if (!com_identidade) {
+      f.NaoComparado.push_back(
+          "a data da revisão, a versão e o fornecedor (o registo é de uma versão do KALDRO que "
+          "não os guardava: a diferença pode vir também de outra leitura da mesma ficha)");
+    }
+    if (!situacao_atual) {
+      situacao_atual = SituacaoDe(atual);
+    }
+    f.Efeitos = Efeitos(agora, i, registado, *situacao_atual);
+    r.push_back(std::move(f));
+  }
+  return r;
+}
+
+historico::Alteracao AlteracaoDaFicha(const FichaRevista& f) {
+  historico::Alteracao a;
+  a.Tipo = "Ficha revista";
+  std::string nome = Aparar(f.Nome).empty() ? std::string("(sem nome comercial)") : f.Nome;
+  a.Texto = "Ficha revista: «" + nome + "» (" + f.Ficheiro + "), revisão de " + f.RevisaoAntes +
+            " para " + f.RevisaoAgora + ".";
+  if (f.FicheiroAntes != f.Ficheiro) {
+    a.Texto += " Toma o lugar de " + f.FicheiroAntes + ", a ficha da avaliação registada.";
+  }
+  if (!f.Diferencas.empty()) {
+    a.Texto += " Mudou: " + Juntar(f.Diferencas, "; ") + ".";
+  }
+  if (f.Efeitos.empty()) {
+    a.Texto += " Sem alterações que contem.";
+  } else {
+    std::vector<std::string> textos;
+    for (const historico::Alteracao& e : f.Efeitos) {
+      textos.push_back(e.Texto);
+      if (e.PedeComunicacao && !a.PedeComunicacao) {
+        a.PedeComunicacao = true;
+        a.Razao = "Só esta revisão da ficha já faz esta alteração: " + e.Razao;
+      }
+    }
+    a.Texto += " O que a revisão muda nas contas: " + Juntar(textos, " ");
+  }
+  if (!f.NaoComparado.empty()) {
+    a.Texto += " Não comparado: " + Juntar(f.NaoComparado, "; ") + ".";
+  }
+  return a;
+}
+
+historico::Comparacao CompararComRegistada(const historico::AvaliacaoLida& registada,
+                                           const AvaliacaoCalculada& atual) {
+  historico::Comparacao c =
+      historico::Comparar(historico::SituacaoDe(registada), SituacaoDe(atual));
+  for (const FichaRevista& f : FichasRevistas(registada, atual)) {
+    c.Alteracoes.push_back(AlteracaoDaFicha(f));
+  }
+  return c;
+}
+
+}  // namespace kaldro::avaliacao
