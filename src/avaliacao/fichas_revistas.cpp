@@ -41,11 +41,11 @@ std::string Revisao(const fds::Extracao& e, bool com_identidade) {
   if (!com_identidade) {
     return "(data não registada)";
   }
-  std::string r = e.DataRevisao.empty() ? "sem data de revisão" : DataISOPorExtenso(e.DataRevisao);
-  if (!e.Versao.empty()) {
-    r += " (versão " + e.Versao + ")";
+  if (e.DataRevisao.empty()) {
+    return e.Versao.empty() ? "(sem data)" : "versão " + e.Versao;
   }
-  return r;
+  std::string r = DataISOPorExtenso(e.DataRevisao);
+  return e.Versao.empty() ? r : r + " (versão " + e.Versao + ")";
 }
 
 // Uma revisão reescreve o nome com outras maiúsculas ou outros espaços.

@@ -9,9 +9,11 @@ densidade do vapor ao lado da do líquido. O conjunto "muitas" traz 200 fichas d
 quatro tipos (líquido inflamável, perigoso para o ambiente, tóxico por confirmar e
 não perigoso), para a página de uma pasta grande. O conjunto "existencia" traz a
 mesma substância em duas fichas de nomes diferentes (o mesmo CAS do produto, como
-uma cópia digitalizada ao lado da original) e uma terceira que não se lhes parece.
+uma cópia digitalizada ao lado da original) e uma terceira que não se lhes parece. O
+conjunto "revista" traz só a revisão seguinte do diluente de FICHAS (com data, versão e
+a densidade que a primeira não dizia), para pôr por cima dela.
 
-Uso: gerar_fds.py <pasta> [pontos|protegido|fontes|muitas|existencia]
+Uso: gerar_fds.py <pasta> [pontos|protegido|fontes|muitas|existencia|revista]
 """
 import os
 import sys
@@ -271,13 +273,22 @@ def muitas():
     return r
 
 
+def revista():
+    linhas = list(FICHAS["diluente_x200.pdf"])
+    linhas[linhas.index("Densidade: não determinado")] = "Densidade: 0,90 g/cm³ a 20 °C"
+    i = linhas.index("1.2. Utilizações identificadas relevantes: uso industrial")
+    return {"diluente_x200.pdf": linhas[:i] + ["Data de revisão: 05.05.2025", "Versão: 2.0"] + linhas[i:]}
+
+
 def main():
     pasta = sys.argv[1]
     escolha = sys.argv[2] if sys.argv[2:] else ""
-    conjunto = muitas() if escolha == "muitas" else {"pontos": PONTOS, "protegido": PROTEGIDO, "fontes": FONTES, "existencia": EXISTENCIA}.get(escolha, FICHAS)
+    conjunto = muitas() if escolha == "muitas" else revista() if escolha == "revista" else {"pontos": PONTOS, "protegido": PROTEGIDO, "fontes": FONTES, "existencia": EXISTENCIA}.get(escolha, FICHAS)
     os.makedirs(pasta, exist_ok=True)
     for nome, linhas in conjunto.items():
         escrever_pdf(os.path.join(pasta, nome), linhas, "segredo" if conjunto is PROTEGIDO else None)
+    if escolha == "revista":
+        return
     # Cabeçalho de PDF sem corpo: nenhum leitor o consegue abrir.
     with open(os.path.join(pasta, "danificado.pdf"), "wb") as f:
         f.write(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\nlixo sem objetos nem xref\n")

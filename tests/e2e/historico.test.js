@@ -139,3 +139,21 @@ test("um produto retirado que atingia sozinho um limiar pede comunicação, como
   assert.ok(informacao.some((t) => t.startsWith("«Metanol Técnico» (metanol_tecnico.pdf), CAS 67-56-1: tinha 600 t")), informacao.join("\n"));
   await pagina.locator('article[data-ficheiro="metanol_tecnico.pdf"] input[data-acao="incluir"]').check();
 });
+
+test("a revisão de uma ficha posta na pasta é nomeada na comparação, com o que mudou", async () => {
+  await calcularEEsperar();
+  await registar("antes da revisão do diluente");
+  require("node:child_process").execFileSync("/usr/bin/python3",
+    [path.join(__dirname, "gerar_fds.py"), fds, "revista"], { stdio: "inherit" });
+  await a.analisarPasta(pagina, fds);
+  await calcularEEsperar();
+  await pagina.waitForFunction(() => document.querySelectorAll("#selComparar option").length === 4);
+  await pagina.selectOption("#selComparar", await pagina.locator("#selComparar option").first().getAttribute("value"));
+  await pagina.click("#btnComparar");
+  await pagina.waitForFunction(() => /antes da revisão do diluente/.test(document.getElementById("comparacao").innerText));
+  const informacao = await pagina.locator("#alteracoesInformacao li").allInnerTexts();
+  // Sem quantidade, a densidade que a revisão passou a dizer não mexe em nenhuma soma.
+  assert.ok(informacao.includes("Ficha revista: «Diluente X-200» (diluente_x200.pdf), revisão de (sem data) para 5 de maio " +
+    "de 2025 (versão 2.0). Mudou: densidade: não indicado → 0,9 g/cm³. Sem alterações que contem."), informacao.join("\n"));
+  assert.equal(informacao.filter((t) => t.startsWith("Ficha revista:")).length, 1, informacao.join("\n"));
+});
