@@ -297,10 +297,23 @@ std::vector<FichaRevista> FichasRevistas(const historico::AvaliacaoLida& regista
       continue;
     }
     std::vector<std::string> diferencas = Diferencas(registado, agora[i]);
+    const bool bytes_conhecidos =
+        !registado.ResumoFicheiro.empty() && !agora[i].ResumoFicheiro.empty();
+    const bool outros_bytes =
+        bytes_conhecidos && registado.ResumoFicheiro != agora[i].ResumoFicheiro;
     const bool outra_revisao =
         com_identidade && (a.DataRevisao != e.DataRevisao || a.Versao != e.Versao);
-    // Sem a revisão no registo, só o que a ficha diz de outra forma a denuncia.
-    if (!outra_revisao && (com_identidade || diferencas.empty())) {
+    // Os mesmos bytes são a mesma ficha, mesmo lida de outra forma (um valor
+    // corrigido, outra versão do KALDRO); sem eles, conta a revisão que a ficha
+    // diz, e sem a revisão no registo, só o que a ficha diz de outra forma.
+    bool revista = outros_bytes || outra_revisao;
+    if (!bytes_conhecidos && !com_identidade) {
+      revista = !diferencas.empty();
+    }
+    if (bytes_conhecidos && !outros_bytes) {
+      revista = false;
+    }
+    if (!revista) {
       continue;
     }
     FichaRevista f;
@@ -309,11 +322,16 @@ std::vector<FichaRevista> FichasRevistas(const historico::AvaliacaoLida& regista
     f.Nome = e.NomeComercial;
     f.RevisaoAntes = Revisao(a, com_identidade);
     f.RevisaoAgora = Revisao(e, true);
+    if (com_identidade && f.RevisaoAntes == f.RevisaoAgora) {
+      f.RevisaoAgora += ", noutro ficheiro com a mesma revisão indicada";
+    }
     f.Diferencas = std::move(diferencas);
     if (!com_identidade) {
       f.NaoComparado.push_back(
-          "a data da revisão, a versão e o fornecedor (o registo é de uma versão do KALDRO que "
-          "não os guardava: a diferença pode vir também de outra leitura da mesma ficha)");
+          std::string("a data da revisão, a versão e o fornecedor (o registo é de uma versão do "
+                      "KALDRO que não os guardava") +
+          (bytes_conhecidos ? ")"
+                            : ": a diferença pode vir também de outra leitura da mesma ficha)"));
     }
     if (!situacao_atual) {
       situacao_atual = SituacaoDe(atual);

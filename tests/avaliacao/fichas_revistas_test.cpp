@@ -158,6 +158,31 @@ std::vector<Caso> Casos() {
     c.push_back({"a mesma revisão", antes, agora, true, "", {}, "", false});
   }
   {
+    Produto antes = Ficha("Alfa.pdf", "Diluente Alfa", "P5c", 120);
+    antes.ResumoFicheiro = "sha256:aaaa";
+    Produto agora = antes;
+    agora.ResumoFicheiro = "sha256:bbbb";
+    agora.Extracao.PontoInflamacao = 30;
+    c.push_back({"outros bytes com a mesma revisão",
+                 antes,
+                 agora,
+                 true,
+                 "Ficha revista: «Diluente Alfa» (Alfa.pdf), revisão de 1 de março de 2022 "
+                 "(versão 1.0) para 1 de março de 2022 (versão 1.0), noutro ficheiro com a mesma "
+                 "revisão indicada.",
+                 {"ponto de inflamação: não indicado → 30 °C"},
+                 "",
+                 false});
+  }
+  {
+    // Os mesmos bytes lidos de outra forma, num registo de antes da identidade.
+    Produto antes = Ficha("Alfa.pdf", "Diluente Alfa", "P5c", 120);
+    antes.ResumoFicheiro = "sha256:aaaa";
+    Produto agora = Revista(antes);
+    agora.Extracao.PontoInflamacao = 30;
+    c.push_back({"os mesmos bytes", antes, agora, false, "", {}, "", false});
+  }
+  {
     Produto antes = Ficha("Gama_v1.pdf", "Verniz Gama", "P5c", 120);
     antes.Extracao.PontoInflamacao = 30;
     Produto agora = Revista(antes);
