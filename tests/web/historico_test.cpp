@@ -340,5 +340,47 @@ TEST_F(HistoricoTest, ExportacaoEComunicacaoFalamDoRegisto) {
       << referencia();
 }
 
+// Uma revisão que só muda a data não muda o cálculo: a comunicação continua a
+// assentar no registo, e diz que a ficha foi revista.
+TEST_F(HistoricoTest, RevisaoSemAlteracoesQueContemNaoTiraORegistoDeBase) {
+  auto calcular = [&](const std::string& revisao) {
+    avaliacao::Produto p = Gasoleo(3000);
+    p.Extracao.DataRevisao = revisao;
+    Json pedido = PedidoCalculo{.Pasta = Pasta(), .Produtos = {p}};
+    auto r = cliente_.Post("/api/calcular", pedido.dump(), "application/json");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+  };
+  auto paragrafos = [&]() {
+    std::vector<std::string> r;
+    auto modelo = Obter("/api/modelo", {{"tipo", "comunicacao"}, {"pasta", Pasta()}});
+    EXPECT_EQ(modelo->status, 200) << modelo->body;
+    for (const EntradaZip& e : LerZip(modelo->body).value_or(std::vector<EntradaZip>{})) {
+      if (e.nome == "word/document.xml") {
+        for (const auto& b : modelos::teste::LerBlocos(e.conteudo)) {
+          if (b.texto.starts_with("Avaliação de referência") ||
+              b.texto.starts_with("Fichas de dados") || b.texto.starts_with("Ficha revista")) {
+            r.push_back(b.texto);
+          }
+        }
+      }
+    }
+    return r;
+  };
+  calcular("2023-01-10");
+  auto registo = Registar("");
+  const std::string nome = DescodificarJSON(registo->body).value()["avaliacao"];
+  const std::string data = DescodificarJSON(registo->body).value()["resumo"]["dataExtenso"];
+  calcular("2025-06-30");
+  EXPECT_EQ(paragrafos(),
+            (std::vector<std::string>{
+                "Avaliação de referência: a avaliação de abrangência registada em " + data +
+                    " (kaldro_output/historico/" + nome +
+                    "), a que correspondem o enquadramento e o inventário acima.",
+                "Fichas de dados de segurança revistas desde a avaliação registada:",
+                "Ficha revista: «Gasóleo» (gasoleo.pdf), revisão de 10 de janeiro de 2023 para 30 "
+                "de junho de 2025. Sem alterações que contem."}));
+}
+
 }  // namespace
 }  // namespace kaldro::web
