@@ -160,7 +160,13 @@ test("a barra das ações fica à vista a meio da lista, também a 200 %, e cheg
       const r = await posicao();
       assert.ok(r.visivel && r.altura < 0.4 && r.largura <= largura, largura + " " + onde + " " + JSON.stringify(r));
     }
-    if (largura === 640) await a.capturar(pagina, "painel-2-zoom-200");
+    if (largura === 640) {
+      // A coluna do nome, a que fica quando a tabela desliza, tem largura para um nome.
+      await pagina.check("#vistaTabela");
+      const nome = await linhas(pagina).first().locator("td").nth(1).evaluate((td) => td.getBoundingClientRect().width);
+      assert.ok(nome >= 160, String(nome));
+      await a.capturar(pagina, "painel-2-zoom-200");
+    }
   }
   await pagina.setViewportSize({ width: 1280, height: 900 });
 
