@@ -79,8 +79,10 @@ async function arrancarServico(raiz, ambiente = {}) {
   return {
     base,
     registo,
+    // Morto por um sinal, o processo fica com exitCode nulo (e signalCode posto):
+    // uma segunda paragem esperaria por um "exit" que já passou.
     parar: () => new Promise((resolver) => {
-      if (processo.exitCode !== null) return resolver();
+      if (processo.exitCode !== null || processo.signalCode !== null) return resolver();
       processo.once("exit", resolver);
       processo.kill("SIGTERM");
     }),
@@ -177,10 +179,14 @@ function montarAmbiente(prefixo, conjunto, ambiente) {
     amb.pagina = amb.sessao.pagina;
     return amb;
   })());
+  // A pasta (com a cópia do serviço, ~90 MB) sai mesmo que fechar falhe.
   after(async () => {
-    if (amb.browser) await amb.browser.close();
-    if (amb.servico) await amb.servico.parar();
-    if (amb.raiz) removerPasta(amb.raiz);
+    try {
+      if (amb.browser) await amb.browser.close();
+      if (amb.servico) await amb.servico.parar();
+    } finally {
+      if (amb.raiz) removerPasta(amb.raiz);
+    }
   });
   return amb;
 }
