@@ -79,3 +79,16 @@ test("uma lista que não se lê diz porquê e não muda nada", async () => {
   assert.deepEqual(JSON.parse(fs.readFileSync(path.join(exemplos, "kaldro_sessao.json"), "utf8")).map((p) => p.quantidade),
     JSON.parse(antes).map((p) => p.quantidade));
 });
+
+test("duas fichas do mesmo produto sem linha distinguem-se pelo ficheiro", async () => {
+  const pasta = path.join(raiz, "duas");
+  fs.mkdirSync(pasta);
+  fs.copyFileSync(path.join(exemplos, "Metanol_FDS.pdf"), path.join(pasta, "Metanol_FDS.pdf"));
+  fs.copyFileSync(path.join(exemplos, "Metanol_FDS.pdf"), path.join(pasta, "Metanol_copia.pdf"));
+  fs.copyFileSync(path.join(exemplos, "Lista_Existencias.csv"), path.join(pasta, "Lista_Existencias.csv"));
+  await a.analisarPasta(pagina, pasta);
+  await pagina.setInputFiles("#ficheiroLista", path.join(pasta, "Lista_Existencias.csv"));
+  await pagina.waitForSelector("#previsaoLista table");
+  assert.match(await pagina.locator("#previsaoLista").innerText(),
+    /Sem linha na lista: Metanol Puro \(Metanol_copia\.pdf\), Metanol Puro \(Metanol_FDS\.pdf\)|Sem linha na lista: Metanol Puro \(Metanol_FDS\.pdf\), Metanol Puro \(Metanol_copia\.pdf\)/);
+});
