@@ -5,8 +5,9 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
-#include <thread>
+#include <memory>
 #include <utility>
 
 #include "plataforma/processo.h"
@@ -109,22 +110,36 @@ std::expected<fs::path, Erro> Resolver(const std::string& nome) {
       Erro::Sistema("exec: \"" + nome + "\": executable file not found in %PATH%"));
 }
 
-// Tubo anónimo com a ponta do filho herdável e a do pai não.
+// Tubo com a ponta do filho herdável e a do pai não. A do pai lê-se sem
+// bloquear (um tubo com nome, único neste processo): as duas saídas e o fim do
+// filho esperam-se no mesmo fio, sem um fio leitor por tubo — no Wine, criar e
+// juntar dois fios por arranque custava perto de um décimo de cada ficha.
 struct Tubo {
   Pega le, escreve;
 };
 
 std::expected<void, Erro> CriarTubo(Tubo& t) {
-  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE le = nullptr, escreve = nullptr;
-  if (!::CreatePipe(&le, &escreve, &sa, 0)) {
+  static std::atomic<unsigned long> contador{0};
+  const std::wstring nome = L"\\\\.\\pipe\\kaldro-" + std::to_wstring(::GetCurrentProcessId()) +
+                            L"-" + std::to_wstring(++contador) + L"-" +
+                            std::to_wstring(::GetTickCount64());
+  // Uma só instância, criada por nós (um nome já tomado por outro falha aqui)
+  // e só local: quem se ligasse antes de nós faria falhar a abertura da ponta
+  // do filho abaixo, e nunca leria a saída dele.
+  HANDLE le = ::CreateNamedPipeW(
+      nome.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 65536, 0,
+      nullptr);
+  if (le == INVALID_HANDLE_VALUE) {
     return std::unexpected(ErroDoSistema("pipe", ::GetLastError()));
   }
   t.le.h = le;
-  t.escreve.h = escreve;
-  if (!::SetHandleInformation(le, HANDLE_FLAG_INHERIT, 0)) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE escreve = ::CreateFileW(nome.c_str(), GENERIC_WRITE, 0, &sa, OPEN_EXISTING, 0, nullptr);
+  if (escreve == INVALID_HANDLE_VALUE) {
     return std::unexpected(ErroDoSistema("pipe", ::GetLastError()));
   }
+  t.escreve.h = escreve;
   return {};
 }
 
@@ -255,15 +270,6 @@ std::expected<PROCESS_INFORMATION, Erro> Criar(const Arranque& a) {
   return pi;
 }
 
-// Lê a ponta até ao fim (todas as pontas de escrita fechadas).
-void Drenar(HANDLE h, std::string& destino) {
-  char buf[65536];
-  DWORD lidos = 0;
-  while (::ReadFile(h, buf, sizeof buf, &lidos, nullptr) && lidos > 0) {
-    destino.append(buf, lidos);
-  }
-}
-
 // Tarefa própria que mata a árvore inteira: ao exceder o prazo e também se
 // este processo morrer (a pega fecha-se e o sistema termina os que restam).
 std::expected<Pega, Erro> CriarTarefa() {
@@ -320,36 +326,140 @@ std::expected<Pega, Erro> ArrancarNaTarefa(const std::vector<std::string>& argv,
   return processo;
 }
 
-// Verdadeiro quando o filho terminou dentro do prazo; senão a tarefa inteira é
-// morta e o filho esperado.
-bool EsperarAtePrazo(HANDLE processo, HANDLE tarefa,
-                     const std::optional<std::chrono::milliseconds>& prazo) {
-  DWORD espera = INFINITE;
-  if (prazo) {
-    espera = static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(0, prazo->count()));
+// Uma leitura sem bloquear de uma ponta, sempre com um pedido em curso até ao
+// fim do tubo (todas as pontas de escrita fechadas). Não se move: o sistema
+// escreve no pedido e no bloco enquanto a leitura corre.
+class Leitura {
+ public:
+  Leitura(HANDLE ponta, std::string& destino)
+      : ponta_(ponta), destino_(destino), bloco_(std::make_unique<char[]>(kBloco)) {
+    evento_.h = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (evento_.h == nullptr) {
+      erro_ = ::GetLastError();
+      return;
+    }
+    aberta_ = true;
+    Pedir();
   }
-  if (::WaitForSingleObject(processo, espera) == WAIT_OBJECT_0) {
-    return true;
+  Leitura(const Leitura&) = delete;
+  Leitura& operator=(const Leitura&) = delete;
+  // Nunca sai com um pedido em curso.
+  ~Leitura() {
+    if (aberta_) {
+      ::CancelIoEx(ponta_, &pedido_);
+      DWORD lidos = 0;
+      ::GetOverlappedResult(ponta_, &pedido_, &lidos, TRUE);
+    }
   }
-  ::TerminateJobObject(tarefa, 1);
-  ::WaitForSingleObject(processo, INFINITE);
-  return false;
-}
+  bool Aberta() const { return aberta_; }
+  HANDLE Evento() const { return evento_.h; }
+  DWORD CodigoDeErro() const { return erro_; }
+  // O pedido acabou (o evento deu sinal): guarda o que veio e pede mais.
+  void Concluir() {
+    DWORD lidos = 0;
+    if (!::GetOverlappedResult(ponta_, &pedido_, &lidos, FALSE)) {
+      Fim(::GetLastError());
+      return;
+    }
+    destino_.append(bloco_.get(), lidos);
+    Pedir();
+  }
 
-// As saídas do filho lidas até ao fim enquanto se espera por ele até ao prazo.
-// Cada tubo tem o seu leitor, para que um filho que encha um deles enquanto
-// escreve no outro nunca fique bloqueado. Fecha a tarefa: os netos que ainda
-// tenham os tubos abertos morrem com ela (sem isto a leitura esperaria por
-// eles, sem prazo); os dados já escritos ficam no tubo.
-ResultadoProcesso LerAteAoFim(HANDLE saida, HANDLE erros, HANDLE processo, Pega tarefa,
-                              const std::optional<std::chrono::milliseconds>& prazo) {
+ private:
+  static constexpr DWORD kBloco = 65536;
+
+  // Mesmo uma leitura que acaba logo dá sinal no evento: o resultado vem
+  // sempre por Concluir.
+  void Pedir() {
+    pedido_ = OVERLAPPED{};
+    pedido_.hEvent = evento_.h;
+    if (!::ReadFile(ponta_, bloco_.get(), kBloco, nullptr, &pedido_) &&
+        ::GetLastError() != ERROR_IO_PENDING) {
+      Fim(::GetLastError());
+    }
+  }
+  // O tubo partido é o fim normal; outro erro perderia saída e diz-se.
+  void Fim(DWORD codigo) {
+    aberta_ = false;
+    if (codigo != ERROR_BROKEN_PIPE && codigo != ERROR_HANDLE_EOF) {
+      erro_ = codigo;
+    }
+  }
+
+  HANDLE ponta_;
+  std::string& destino_;
+  std::unique_ptr<char[]> bloco_;
+  Pega evento_;
+  OVERLAPPED pedido_{};
+  bool aberta_ = false;
+  DWORD erro_ = 0;
+};
+
+// As saídas do filho lidas até ao fim enquanto se espera por ele até ao prazo,
+// as duas ao mesmo tempo, para que um filho que encha um tubo enquanto escreve
+// no outro nunca fique bloqueado. Ao fim do filho (ou do prazo, que mata a
+// tarefa inteira) fecha a tarefa: os netos que ainda tenham os tubos abertos
+// morrem com ela (sem isto a leitura esperaria por eles, sem prazo); os dados
+// já escritos ficam no tubo.
+std::expected<ResultadoProcesso, Erro> LerAteAoFim(
+    HANDLE saida, HANDLE erros, HANDLE processo, Pega tarefa,
+    const std::optional<std::chrono::milliseconds>& prazo) {
   ResultadoProcesso resultado;
-  std::thread leitor_saida(Drenar, saida, std::ref(resultado.saida));
-  std::thread leitor_erros(Drenar, erros, std::ref(resultado.erros));
-  resultado.excedeu_prazo = !EsperarAtePrazo(processo, tarefa.h, prazo);
-  tarefa.Fechar();
-  leitor_saida.join();
-  leitor_erros.join();
+  Leitura leitura_saida(saida, resultado.saida), leitura_erros(erros, resultado.erros);
+  Leitura* const leituras[] = {&leitura_saida, &leitura_erros};
+  const auto fim = prazo ? std::optional(Relogio::now() + *prazo) : std::nullopt;
+  bool vivo = true;
+  auto matar = [&] {
+    ::TerminateJobObject(tarefa.h, 1);
+    ::WaitForSingleObject(processo, INFINITE);
+  };
+  DWORD falha_espera = 0;
+  while (vivo || leitura_saida.Aberta() || leitura_erros.Aberta()) {
+    HANDLE esperados[3];
+    Leitura* de[3] = {};
+    DWORD n = 0;
+    for (Leitura* l : leituras) {
+      if (l->Aberta()) {
+        de[n] = l;
+        esperados[n++] = l->Evento();
+      }
+    }
+    DWORD espera = INFINITE;
+    if (vivo) {
+      esperados[n++] = processo;
+      if (fim) {
+        auto resta = std::chrono::ceil<std::chrono::milliseconds>(*fim - Relogio::now());
+        espera = static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(0, resta.count()));
+      }
+    }
+    const DWORD r = ::WaitForMultipleObjects(n, esperados, FALSE, espera);
+    if (r < WAIT_OBJECT_0 + n) {
+      if (de[r - WAIT_OBJECT_0] != nullptr) {
+        de[r - WAIT_OBJECT_0]->Concluir();
+        continue;
+      }
+      vivo = false;
+    } else if (r == WAIT_TIMEOUT) {
+      matar();
+      resultado.excedeu_prazo = true;
+      vivo = false;
+    } else {
+      // Sem espera não há prazo que valha: a árvore morre e as leituras em
+      // curso cancelam-se à saída.
+      falha_espera = ::GetLastError();
+      matar();
+      break;
+    }
+    tarefa.Fechar();
+  }
+  if (falha_espera != 0) {
+    return std::unexpected(ErroDoSistema("WaitForMultipleObjects", falha_espera));
+  }
+  for (Leitura* l : leituras) {
+    if (l->CodigoDeErro() != 0) {
+      return std::unexpected(ErroDoSistema("read pipe", l->CodigoDeErro()));
+    }
+  }
   return resultado;
 }
 
@@ -443,8 +553,11 @@ std::expected<ResultadoProcesso, Erro> Executar(const std::vector<std::string>& 
   erros.escreve.Fechar();
   nul->Fechar();
 
-  ResultadoProcesso resultado =
-      LerAteAoFim(saida.le.h, erros.le.h, processo->h, std::move(*tarefa), opcoes.prazo);
+  auto lido = LerAteAoFim(saida.le.h, erros.le.h, processo->h, std::move(*tarefa), opcoes.prazo);
+  if (!lido) {
+    return std::unexpected(lido.error());
+  }
+  ResultadoProcesso resultado = std::move(*lido);
   if (resultado.excedeu_prazo) {
     resultado.codigo = -1;
     return resultado;

@@ -239,15 +239,21 @@ class Servico(unittest.TestCase):
         self.assertEqual(estado, 200, corpo)
         self.assertIn(nome, corpo.decode("utf-8"))
 
-    def test_livro_aberto_noutro_programa(self):
-        pasta = os.path.join(self.tmp, "Relatórios da Conceição")
+    def produto_numa_pasta_nova(self, nome):
+        """(pasta, produto): a ficha de texto copiada para uma pasta nova `nome`,
+        analisada lá e com 600 t incluídas, pronta a exportar."""
+        pasta = os.path.join(self.tmp, nome)
         os.makedirs(pasta)
-        for nome in (FICHA_TEXTO, FICHA_TEXTO + ".txt"):
-            shutil.copyfile(os.path.join(self.pasta, nome), os.path.join(pasta, nome))
+        for ficheiro in (FICHA_TEXTO, FICHA_TEXTO + ".txt"):
+            shutil.copyfile(os.path.join(self.pasta, ficheiro), os.path.join(pasta, ficheiro))
         estado, _, corpo = pedido(self.url + "/api/analisar", {"pasta": win(pasta), "ficheiro": FICHA_TEXTO})
         self.assertEqual(estado, 200, corpo)
         produto = json.loads(corpo)["produto"]
         produto.update({"quantidade": 600, "unidade": "t", "incluir": True})
+        return pasta, produto
+
+    def test_livro_aberto_noutro_programa(self):
+        pasta, produto = self.produto_numa_pasta_nova("Relatórios da Conceição")
         exportar = lambda: json.loads(pedido(self.url + "/api/exportar", {"pasta": win(pasta), "produtos": [produto]})[2])
         self.assertNotIn("erro", exportar())
         # Como o Excel: aberto sem deixar apagar, por mais tempo do que a substituição espera.
@@ -267,14 +273,7 @@ class Servico(unittest.TestCase):
         self.assertNotIn("erro", exportar())
 
     def test_pasta_so_de_leitura(self):
-        pasta = os.path.join(self.tmp, "Só de leitura — Conceição")
-        os.makedirs(pasta)
-        for nome in (FICHA_TEXTO, FICHA_TEXTO + ".txt"):
-            shutil.copyfile(os.path.join(self.pasta, nome), os.path.join(pasta, nome))
-        estado, _, corpo = pedido(self.url + "/api/analisar", {"pasta": win(pasta), "ficheiro": FICHA_TEXTO})
-        self.assertEqual(estado, 200, corpo)
-        produto = json.loads(corpo)["produto"]
-        produto.update({"quantidade": 600, "unidade": "t", "incluir": True})
+        pasta, produto = self.produto_numa_pasta_nova("Só de leitura — Conceição")
         # Nem o root escreve numa pasta imutável: como uma partilha só de leitura.
         subprocess.run(["chattr", "+i", pasta], check=True)
         self.addCleanup(subprocess.run, ["chattr", "-i", pasta], check=False)
