@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "avaliacao/leituras.h"
 #include "avaliacao/pasta.h"
 #include "avaliacao/resumo_ficheiro.h"
 #include "avaliacao/sessao.h"
@@ -43,11 +44,17 @@ std::optional<fds::ResultadoExtracao> RecusarSeNaoForFicheiro(const std::filesys
   return r;
 }
 
+struct Analisado {
+  Produto produto;
+  bool falha_passageira = false;  // fds::ResultadoExtracao: não se guarda como a leitura
+};
+
 // Produto acabado de analisar, com as entradas do utilizador nos valores de partida.
-Produto AnalisarFicheiro(const std::filesystem::path& pdf) {
+Analisado AnalisarFicheiro(const std::filesystem::path& pdf) {
   auto recusa = RecusarSeNaoForFicheiro(pdf);
   fds::ResultadoExtracao r = recusa ? std::move(*recusa) : fds::Extrair(pdf);
-  Produto p;
+  Analisado a{.falha_passageira = r.falha_passageira};
+  Produto& p = a.produto;
   p.Extracao = std::move(r.extracao);
   p.Incluir = true;
   p.Unidade = "ton";
@@ -63,14 +70,33 @@ Produto AnalisarFicheiro(const std::filesystem::path& pdf) {
   if (auto resumo = ResumirFicheiro(Caminho(pdf))) {
     p.ResumoFicheiro = std::move(*resumo);
   }
-  return p;
+  return a;
+}
+
+// A leitura guardada do ficheiro `nome` (um só elemento), ou uma nova, que fica guardada.
+Produto LerOuLembrar(const std::string& pasta, const std::string& nome, const std::string& leitor) {
+  const Caminho pdf = Caminho(pasta) / nome;
+  // Sem resumo (o ficheiro não abre, não é normal) não há chave: lê-se e diz-se porquê.
+  auto antes = ResumirFicheiro(pdf);
+  if (antes) {
+    if (auto guardada = LeituraGuardada(pasta, {*antes, nome, leitor})) {
+      return std::move(*guardada);
+    }
+  }
+  Analisado a = AnalisarFicheiro(pdf);
+  // O resumo da análise é tirado depois de ler: outro que o de antes diz que o ficheiro
+  // mudou a meio, e a leitura seria de uns bytes com a chave de outros.
+  if (antes && !a.falha_passageira && a.produto.Erro.empty() &&
+      a.produto.ResumoFicheiro == *antes) {
+    (void)GuardarLeitura(pasta, {*antes, nome, leitor}, a.produto);
+  }
+  return std::move(a.produto);
 }
 
 }  // namespace
 
 Produto Analisar(const std::string& pasta, std::string_view nome) {
-  std::vector<Produto> produtos = {
-      AnalisarFicheiro(Caminho(pasta) / Caminho(UltimoElemento(nome)))};
+  std::vector<Produto> produtos = {LerOuLembrar(pasta, UltimoElemento(nome), IdentidadeDoLeitor())};
   aplicarSessao(pasta, produtos);
   return std::move(produtos[0]);
 }

@@ -12,7 +12,9 @@ namespace kaldro::avaliacao {
 
 // Analisa o ficheiro `nome` (reduzido ao último elemento: nunca lê fora de
 // `pasta`) e funde-lhe a sessão da pasta. Um ficheiro que falta, ilegível ou que
-// não é um ficheiro normal dá um produto com `Erro` preenchido.
+// não é um ficheiro normal dá um produto com `Erro` preenchido. A leitura vem
+// da memória das leituras da pasta quando lá está a do mesmo conteúdo, nome e
+// leitor, e fica lá quando é nova (leituras.h).
 Produto Analisar(const std::string& pasta, std::string_view nome);
 
 }  // namespace kaldro::avaliacao

@@ -17,6 +17,8 @@ inline constexpr const char* kPastaSaida = "kaldro_output";
 inline constexpr const char* kNomeLivro = "Inventario_Seveso.xlsx";
 inline constexpr const char* kPastaFDS = "fds_seveso";  // as cópias das FDS relevantes
 inline constexpr const char* kPastaHistorico = "historico";
+// O que a análise de cada ficha deu, pelo conteúdo e pelo leitor (avaliacao/leituras.h).
+inline constexpr const char* kPastaLeituras = "leituras";
 
 // Ao lado do executável: a configuração do serviço (a última pasta listada).
 inline constexpr const char* kNomeConfig = "kaldro_config.json";

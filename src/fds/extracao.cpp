@@ -610,7 +610,7 @@ ResultadoExtracao Extrair(const std::filesystem::path& caminho, const OpcoesFerr
   // Uma página perdida pode levar a secção 2 e as frases H: nunca em silêncio.
   r.Avisos.insert(r.Avisos.end(), t.avisos_ocr.begin(), t.avisos_ocr.end());
   if (t.de_ocr || !deveRepescarPorOCR(r, t.texto)) {
-    return {std::move(r), std::nullopt};
+    return {std::move(r), std::nullopt, t.falha_passageira};
   }
 
   // Uma camada de texto longa mas em símbolos (fontes sem tabela de
@@ -629,14 +629,17 @@ ResultadoExtracao Extrair(const std::filesystem::path& caminho, const OpcoesFerr
         segunda.Avisos.push_back(ocr->nota);
       }
       segunda.Avisos.insert(segunda.Avisos.end(), ocr->avisos.begin(), ocr->avisos.end());
-      return {std::move(segunda), std::nullopt};
+      return {std::move(segunda), std::nullopt, ocr->paginas_perdidas};
     }
   }
   if (!textoLegivel(t.texto)) {
     r.TipoMotivo = std::string(kMotivoIlegivel);
     r.Avisos.emplace_back(kAvisoIlegivel);
   }
-  return {std::move(r), std::nullopt};
+  // Uma segunda leitura por OCR que falhou, ou a que faltaram páginas, podia ter
+  // dado a ficha.
+  const bool passageira = t.falha_passageira || (!t.ocr_tentado && (!ocr || ocr->paginas_perdidas));
+  return {std::move(r), std::nullopt, passageira};
 }
 
 }  // namespace kaldro::fds

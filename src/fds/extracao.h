@@ -107,6 +107,10 @@ void from_json(const Json& j, Extracao& e);
 struct ResultadoExtracao {
   Extracao extracao;
   std::optional<Erro> erro;
+  // Um programa falhou ou passou o prazo a meio da leitura (TextoPDF): o
+  // registo é utilizável, mas outra leitura do mesmo ficheiro pode dar mais,
+  // por isso não se guarda como a leitura do ficheiro.
+  bool falha_passageira = false;
 };
 
 // Extração completa de um ficheiro PDF, com OCR quando a camada de texto é

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -391,6 +392,7 @@ std::expected<TextoOCR, Erro> JuntarPaginas(const std::vector<std::string>& imag
     // Cada página acaba em "\f", como no pdftotext, também a que não se
     // leu: a página de um valor conta-se pelos "\f" que o antecedem.
     if (!p.lida) {
+      resultado.paginas_perdidas = true;
       resultado.avisos.push_back(AvisoPaginaPerdida(p));
       resultado.texto += '\f';
       continue;
@@ -557,14 +559,93 @@ std::expected<TextoPDF, Erro> ExtrairTextoOCR(const fs::path& caminho,
   auto ocr = ocrPDF(caminho, opcoes);
   if (!ocr) {
     r.nota = "OCR falhou: " + ocr.error().mensagem;
+    r.falha_passageira = true;
     return r;
   }
   r.avisos_ocr = std::move(ocr->avisos);
+  r.falha_passageira = ocr->paginas_perdidas;
   if (Aparar(ocr->texto).size() >= kMinimoTextoOCR) {
-    return TextoPDF{std::move(ocr->texto), true, std::move(ocr->nota), true,
-                    std::move(r.avisos_ocr)};
+    return TextoPDF{.texto = std::move(ocr->texto),
+                    .de_ocr = true,
+                    .nota = std::move(ocr->nota),
+                    .falha_passageira = ocr->paginas_perdidas,
+                    .ocr_tentado = true,
+                    .avisos_ocr = std::move(r.avisos_ocr)};
   }
   r.nota = "OCR sem texto utilizável";
+  return r;
+}
+
+namespace {
+
+// "caminho tamanho data" do ficheiro, ou só o texto quando não se vê (um nome
+// sem pasta em KALDRO_PDFTOTEXT, um programa que não existe).
+std::string MarcaDoFicheiro(const std::string& caminho) {
+  std::error_code ec;
+  const std::uintmax_t tamanho = fs::file_size(Caminho(caminho), ec);
+  const std::optional<std::time_t> data = plataforma::DataModificacao(Caminho(caminho));
+  if (ec || !data) {
+    return caminho;
+  }
+  return caminho + " " + std::to_string(tamanho) + " " + std::to_string(*data);
+}
+
+// A saída de um programa a dizer de si (versão, dados), memorizada pela marca
+// do ficheiro: nenhuma leitura espera por ela mais de uma vez. Um programa que
+// não arranca, falha ou não responde em 10 s dá o texto vazio.
+std::string PerguntarAoPrograma(const std::string& programa, const std::string& opcao) {
+  static std::mutex mutex;
+  static std::map<std::string, std::string> respostas;
+  const std::string chave = MarcaDoFicheiro(programa) + " " + opcao;
+  {
+    std::lock_guard<std::mutex> trinco(mutex);
+    if (auto it = respostas.find(chave); it != respostas.end()) {
+      return it->second;
+    }
+  }
+  auto corrida = plataforma::Executar({programa, opcao}, {.prazo = std::chrono::seconds(10)});
+  std::string resposta;
+  if (corrida && !corrida->excedeu_prazo) {
+    resposta = corrida->saida + corrida->erros;
+  }
+  std::lock_guard<std::mutex> trinco(mutex);
+  respostas.insert_or_assign(chave, resposta);
+  return resposta;
+}
+
+// A pasta dos dados que o tesseract usa sem --tessdata-dir, da primeira linha
+// de «--list-langs»: List of available languages in "/usr/share/…/tessdata/" (3):
+std::string PastaDosDadosDoTesseract(const std::string& tesseract) {
+  const std::string lista = PerguntarAoPrograma(tesseract, "--list-langs");
+  const std::size_t abre = lista.find('"');
+  const std::size_t fecha = abre == std::string::npos ? abre : lista.find('"', abre + 1);
+  if (fecha == std::string::npos) {
+    return {};
+  }
+  return lista.substr(abre + 1, fecha - abre - 1);
+}
+
+}  // namespace
+
+std::string IdentidadeDasFerramentas() {
+  std::string r;
+  if (auto pdftotext = PdftotextPath()) {
+    r += "pdftotext " + MarcaDoFicheiro(*pdftotext) + "\n" + PerguntarAoPrograma(*pdftotext, "-v");
+  }
+  if (auto pdftoppm = pdftoppmPath()) {
+    r += "pdftoppm " + MarcaDoFicheiro(*pdftoppm) + "\n";
+  }
+  if (auto tesseract = tesseractPath()) {
+    r += "tesseract " + MarcaDoFicheiro(*tesseract) + "\n" +
+         PerguntarAoPrograma(*tesseract, "--version");
+    std::string dados = tessdataDir();
+    if (dados.empty()) {
+      dados = PastaDosDadosDoTesseract(*tesseract);
+    }
+    for (const char* lingua : {"por.traineddata", "eng.traineddata", "osd.traineddata"}) {
+      r += "dados " + MarcaDoFicheiro(TextoDoCaminho(Caminho(dados) / lingua)) + "\n";
+    }
+  }
   return r;
 }
 

@@ -43,6 +43,9 @@ struct TextoPDF {
   std::string texto;
   bool de_ocr = false;
   std::string nota;  // vazia quando não há nada a dizer
+  // Um programa falhou ou passou o prazo a meio (o OCR, uma página): outra
+  // leitura do mesmo ficheiro, com a máquina menos ocupada, pode dar mais.
+  bool falha_passageira = false;
   // O OCR já correu (camada de texto curta): uma segunda tentativa sobre o mesmo
   // ficheiro daria o mesmo resultado, e custaria outra vez minutos.
   bool ocr_tentado = false;
@@ -65,6 +68,7 @@ struct TextoOCR {
   // o código N", e as
   // páginas maiores do que o limite de píxeis, pela ordem das páginas.
   std::vector<std::string> avisos;
+  bool paginas_perdidas = false;  // alguma página não foi lida (falha ou prazo)
 };
 
 // OCR das primeiras 15 páginas numa pasta temporária própria (kaldro-ocr-*),
@@ -75,6 +79,14 @@ struct TextoOCR {
 // passa o prazo fica de fora e é nomeada em `avisos`; se nenhuma foi lida, é erro.
 std::expected<TextoOCR, Erro> ocrPDF(const std::filesystem::path& caminho,
                                      const OpcoesFerramentas& opcoes = {});
+
+// O que identifica os programas que a leitura corre e os dados que o
+// tesseract usa: o caminho, o tamanho e a data de cada um, e a versão que o
+// pdftotext e o tesseract dizem de si. Muda quando um deles é trocado ou
+// atualizado. As versões perguntam-se uma vez por programa (pelo caminho,
+// tamanho e data) em cada processo; um programa que não responde conta só
+// pelo que se vê no disco.
+std::string IdentidadeDasFerramentas();
 
 // Ordenação crescente byte a byte (os nomes das páginas têm zeros à esquerda).
 void sortStrings(std::vector<std::string>& lista);

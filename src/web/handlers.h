@@ -24,6 +24,7 @@ void handleListar(const Definicoes&, const httplib::Request&, httplib::Response&
 void handleFDS(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleAnalisar(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleCorrigir(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handleReabrir(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleCalcular(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleSimular(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleExportar(const Definicoes&, const httplib::Request&, httplib::Response&);

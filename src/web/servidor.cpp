@@ -29,6 +29,7 @@ constexpr Rota kRotas[] = {
     {"/api/fds", handleFDS},
     {"/api/analisar", handleAnalisar},
     {"/api/corrigir", handleCorrigir},
+    {"/api/reabrir", handleReabrir},
     {"/api/calcular", handleCalcular},
     {"/api/simular", handleSimular},
     {"/api/exportar", handleExportar},

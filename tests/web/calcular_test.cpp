@@ -401,13 +401,18 @@ TEST_F(CalcularTest, Concorrencia) {
     EXPECT_EQ(p.Quantidade, q);
     EXPECT_EQ(p.Notas, std::string(2000, static_cast<char>('a' + escritor)));
   }
-  // Nenhum temporário fica para trás.
-  int ficheiros = 0;
-  for (const auto& entrada : fs::directory_iterator(pasta_)) {
-    (void)entrada;
-    ++ficheiros;
-  }
-  EXPECT_EQ(ficheiros, 2);
+  // Nenhum temporário fica para trás, nem da sessão nem da leitura que as
+  // quatro análises guardaram ao mesmo tempo.
+  auto contar = [](const fs::path& pasta) {
+    int n = 0;
+    for (const auto& entrada : fs::directory_iterator(pasta)) {
+      (void)entrada;
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(contar(pasta_), 3);  // o PDF, a sessão e kaldro_output
+  EXPECT_EQ(contar(fs::path(pasta_) / "kaldro_output" / "leituras"), 1);
 }
 
 }  // namespace
