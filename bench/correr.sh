@@ -29,6 +29,9 @@ echo "== servico_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 # A página com 200 produtos contra 20, no Chromium.
 echo "== pagina_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 KALDRO_WEB="$build/kaldro-web" node "$(dirname "$0")/pagina_bench.js"
+# Reabrir uma pasta de 100 fichas (10 digitalizadas) contra a sua primeira análise.
+echo "== reabrir_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
+"$build/reabrir_bench"
 # O OCR mede-se em poucos pares (cada parcela leva dezenas de segundos).
 echo "== ocr_bench (carga $(cut -d' ' -f1 /proc/loadavg))"
 "$build/ocr_bench"
