@@ -14,6 +14,7 @@
 #include "apoio/pasta_temporaria.h"
 #include "apoio/sistema.h"
 #include "comum/json.h"
+#include "comum/nomes_ficheiros.h"
 #include "medir.h"
 #include "plataforma/processo.h"
 
@@ -126,11 +127,22 @@ int Quantos(const char* variavel, int omissao) {
   return v != nullptr && std::atoi(v) > 0 ? std::atoi(v) : omissao;
 }
 
+// As leituras que o serviço guarda na pasta: sem as apagar antes de cada
+// pedido, a segunda análise da mesma ficha já não a leria e a razão mediria a
+// memória das leituras, não a leitura.
+void EsquecerLeituras(const fs::path& pasta) {
+  std::error_code ec;
+  fs::remove_all(pasta / kPastaSaida / kPastaLeituras, ec);
+}
+
 int UmaFicha(const Servico& servico, const fs::path& pasta, const std::string& nome) {
   const int pares = Quantos("KALDRO_BENCH_PARES", 60);
   httplib::Client cliente = servico.Cliente();
   std::vector<double> n, r;
-  auto analisar = [&] { return Analisar(cliente, pasta, nome); };
+  auto analisar = [&] {
+    EsquecerLeituras(pasta);
+    return Analisar(cliente, pasta, nome);
+  };
   auto pdftotext = [&] { return Pdftotext(pasta / nome); };
   // O serviço só gasta CPU nos pedidos e este processo só recolhe os pdftotext
   // nus: as duas contas cobrem a corrida inteira, aquecimento incluído.
@@ -174,6 +186,7 @@ void ArranqueVazio() {
 // sua ligação, tirando a ficha seguinte da lista comum.
 bool PastaPeloServico(const Servico& servico, const fs::path& pasta,
                       const std::vector<std::string>& nomes, int em_voo) {
+  EsquecerLeituras(pasta);
   std::atomic<std::size_t> proxima{0};
   std::atomic<bool> falhou{false};
   {

@@ -53,7 +53,10 @@ def main():
         pdftotext = os.path.join(inst, "third_party", "windows", "poppler", "Library", "bin",
                                  "pdftotext.exe")
 
+        # Sem apagar as leituras guardadas na pasta, a segunda análise da mesma
+        # ficha já não a leria: a razão mediria a memória, não a leitura.
         def pelo_servico(ficha):
+            shutil.rmtree(os.path.join(pasta, "kaldro_output", "leituras"), ignore_errors=True)
             inicio = time.monotonic()
             estado, _, corpo = pedido(url, {"pasta": win(pasta), "ficheiro": ficha})
             assert estado == 200, corpo
