@@ -6,6 +6,7 @@
 
 #include "anexo1/anexo1.h"
 #include "avaliacao/pasta.h"
+#include "avaliacao/revisoes.h"
 #include "base/caminho.h"
 #include "comum/nomes_ficheiros.h"
 #include "comum/texto.h"
@@ -40,8 +41,40 @@ std::string LerUltimaPasta(const fs::path& config) {
   return it->get<std::string>();
 }
 
+namespace {
+
+// O objeto do ficheiro, ou nullopt quando falta, não lê ou não é um objeto.
+std::optional<Json> LerConfig(const fs::path& config) {
+  auto conteudo = plataforma::LerFicheiro(config);
+  if (!conteudo) {
+    return std::nullopt;
+  }
+  auto j = DescodificarJSON(*conteudo);
+  if (!j || !j->is_object()) {
+    return std::nullopt;
+  }
+  return std::move(*j);
+}
+
+}  // namespace
+
+int LerAnosFichaAntiga(const fs::path& config) {
+  const std::optional<Json> j = LerConfig(config);
+  if (!j) {
+    return kAnosFichaAntigaPorOmissao;
+  }
+  auto it = j->find("anosFichaAntiga");
+  if (it == j->end() || !it->is_number_integer()) {
+    return kAnosFichaAntigaPorOmissao;
+  }
+  const auto anos = it->get<long long>();
+  return anos >= 1 && anos <= 50 ? static_cast<int>(anos) : kAnosFichaAntigaPorOmissao;
+}
+
+int AnosFichaAntiga() { return LerAnosFichaAntiga(CaminhoConfig(plataforma::CaminhoExecutavel())); }
+
 void GuardarUltimaPasta(const fs::path& config, const std::string& pasta) {
-  Json j = Json::object();
+  Json j = LerConfig(config).value_or(Json::object());
   j["ultimaPasta"] = pasta;
   (void)plataforma::EscreverFicheiroAtomico(config, SerializarFicheiro(j));
 }

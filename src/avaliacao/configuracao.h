@@ -19,7 +19,17 @@ std::filesystem::path CaminhoConfig(const std::optional<std::filesystem::path>& 
 // A pasta lembrada; vazio se o ficheiro falta, não lê ou não descodifica.
 std::string LerUltimaPasta(const std::filesystem::path& config);
 
-// Substitui o ficheiro inteiro (três linhas, um espaço de indentação). Falhas ignoradas.
+// Os anos depois da revisão em que uma ficha passa a antiga (chave
+// "anosFichaAntiga", um inteiro de 1 a 50); kAnosFichaAntigaPorOmissao quando
+// o ficheiro falta, não lê ou não a tem com um valor desses.
+int LerAnosFichaAntiga(const std::filesystem::path& config);
+
+// Os do ficheiro ao lado do executável deste processo.
+int AnosFichaAntiga();
+
+// Escreve a pasta no ficheiro (um espaço de indentação), guardando as outras
+// chaves que ele já tinha (a escrita à mão dos anos de uma ficha antiga não se
+// perde). Falhas ignoradas.
 void GuardarUltimaPasta(const std::filesystem::path& config, const std::string& pasta);
 
 // Lembra a pasta no ficheiro ao lado do executável deste processo.

@@ -75,6 +75,17 @@ void PontosDaLinha(const Produto& p, std::vector<PontoEmAberto>& pontos) {
                                                              e.Motivo + ").");
     }
   }
+  // As categorias de uma ficha das diretivas antigas foram propostas sem as
+  // frases H que o CLP lhes daria: o veredicto fica em aberto até à ficha atual.
+  if (p.Extracao.AnteriorCLP) {
+    std::string onde;
+    if (const auto& f = p.Extracao.Fontes.AnteriorCLP) {
+      onde = " — «" + f->Linha + "», página " + InteiroPT(f->Pagina);
+    }
+    acrescentar("classificação anterior ao CLP",
+                NomeDe(p) + ": classificação anterior ao CLP: as categorias podem estar erradas" +
+                    onde + "; peça ao fornecedor a ficha atual.");
+  }
   // Cada valor lido com dúvida é a sua própria chave: muda quando a leitura muda.
   // Uma correção a rever (a ficha mudou) vem também daqui, por resolver.
   for (std::string& texto : PontosDaLeitura(p)) {

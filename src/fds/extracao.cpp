@@ -136,6 +136,7 @@ constexpr std::tuple kCamposExtracao{
     CampoJSON{"versaoSubstituida", &Extracao::VersaoSubstituida, SemValor::kOmitir},
     CampoJSON{"fornecedor", &Extracao::Fornecedor, SemValor::kOmitir},
     CampoJSON{"anteriorCLP", &Extracao::AnteriorCLP, SemValor::kOmitir},
+    CampoJSON{"seccoesEmFalta", &Extracao::SeccoesEmFalta, SemValor::kOmitir},
     CampoJSON{"avisos", &Extracao::Avisos},
     CampoJSON{"fontes", &Extracao::Fontes, SemValor::kOmitir},
 };
@@ -424,6 +425,7 @@ void EsquecerIdentidade(Extracao& r) {
     fonte->reset();
   }
   r.AnteriorCLP = false;
+  r.SeccoesEmFalta.clear();
 }
 
 // A linha que mostra uma ficha na forma de antes do CLP, ou nenhuma: uma ficha
@@ -571,6 +573,17 @@ Extracao ExtrairDeTexto(std::string_view nome, std::string_view texto_inteiro) {
   r.TipoMotivo = std::move(motivo);
   if (r.TipoDocumento == TipoDeDocumento::kFDS) {
     r.Fontes.TipoDocumento = local.Localizar(OrigemDoTitulo(texto));
+    // Uma secção sem o seu título mas com o que ela diria (a composição de uma
+    // MSDS antiga na sua secção 2) não falta.
+    const bool leu_9 =
+        !r.EstadoFisico.empty() || r.PontoEbulicao || r.PontoInflamacao || r.Densidade;
+    const std::pair<int, bool> lidas[] = {
+        {2, !r.FrasesH.empty()}, {3, !r.Componentes.empty()}, {9, leu_9}};
+    for (const auto& [n, lida] : lidas) {
+      if (!divididas.contains(n) && !lida) {
+        r.SeccoesEmFalta.push_back(n);
+      }
+    }
   } else {
     // Um rótulo ou uma fatura não têm revisão nem fornecedor de ficha: o que
     // se lesse neles seriam palavras soltas.

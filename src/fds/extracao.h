@@ -86,6 +86,10 @@ struct Extracao {
   // 67/548/CEE ou 1999/45/CE (frases R, símbolos como "Xn; R65") e sem
   // nenhuma frase H, nem do produto nem dos componentes.
   bool AnteriorCLP = false;
+  // Das secções que decidem a classificação (2, 3 e 9), as que a ficha não
+  // tem, por ordem; todas as três numa ficha que não se dividiu em secções.
+  // Só numa FDS: de outro documento não se esperam.
+  std::vector<int> SeccoesEmFalta;
   std::vector<std::string> Avisos;
   // De onde veio cada valor lido, e a dúvida que a leitura deixou.
   FontesDosCampos Fontes;
@@ -94,7 +98,8 @@ struct Extracao {
 
 // Listas vazias saem como null, números ausentes como null, falhaLeitura só
 // quando não vazia, nomeComercialDoFicheiro só quando verdadeiro, fontes só quando
-// há alguma; os campos da identidade e anteriorCLP só quando têm valor. Os leitores aceitam null e
+// há alguma; os campos da identidade, anteriorCLP e seccoesEmFalta só quando têm valor. Os leitores
+// aceitam null e
 // [] da mesma forma; um registo escrito antes das fontes lê-se sem elas.
 void to_json(Json& j, const Componente& c);
 void from_json(const Json& j, Componente& c);

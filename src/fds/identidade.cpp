@@ -258,11 +258,12 @@ bool PareceContacto(std::string_view valor) {
 }
 
 // O nome sem a morada que a ficha lhe junta na mesma linha ("Químicas Exemplo,
-// S.A. — Zona Industrial…"): corta-se a seguir à forma jurídica, quando um
-// travessão a separa do resto.
+// S.A. — Zona Industrial…", "Exemplo, Lda., Rua das Fábricas 10"): corta-se a
+// seguir à forma jurídica, quando um travessão a separa do resto ou uma vírgula
+// de uma morada com números ("Formosa Corporation, Texas" fica inteiro).
 std::string_view SemMorada(std::string_view valor) {
   static const RE2 kFormaJuridica(
-      R"((?i)^(.*?\b(?:Lda|S\.?A|S\.?L|Ltd|Limited|GmbH|Inc|LLC|plc|AG|B\.?V|BVBA|SAS|SARL|S\.?p\.?A|Corporation|Unipessoal)\.?)\s+[—–-]\s+\S)");
+      R"((?i)^(.*?\b(?:Lda|S\.?A|S\.?L|Ltd|Limited|GmbH|Inc|LLC|plc|AG|B\.?V|BVBA|SAS|SARL|S\.?p\.?A|Corporation|Unipessoal)\.?)(?:\s+[—–-]\s+\S|,\s+[^,]*\d))");
   re2::StringPiece nome;
   if (RE2::PartialMatch(valor, kFormaJuridica, &nome)) {
     return Vista(nome);

@@ -40,5 +40,6 @@ void handleImportar(const Definicoes&, const httplib::Request&, httplib::Respons
 void handleImportarAplicar(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleComparar(const Definicoes&, const httplib::Request&, httplib::Response&);
 void handleEditarEmBloco(const Definicoes&, const httplib::Request&, httplib::Response&);
+void handlePedidosFDS(const Definicoes&, const httplib::Request&, httplib::Response&);
 
 }  // namespace kaldro::web

@@ -45,6 +45,7 @@ constexpr Rota kRotas[] = {
     {"/api/importar", handleImportar},
     {"/api/importar-aplicar", handleImportarAplicar},
     {"/api/editar-em-bloco", handleEditarEmBloco},
+    {"/api/pedidos-fds", handlePedidosFDS},
 };
 
 bool EhAnfitriaoLoopback(std::string_view anfitriao) {

@@ -1,4 +1,5 @@
 #include "avaliacao/configuracao.h"
+#include "avaliacao/revisoes.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,21 @@ TEST_F(ConfigTest, FicheiroEmFaltaOuDanificadoNaoTemPasta) {
   EXPECT_EQ(LerUltimaPasta(raiz_ / "meio.json"), "");
   std::ofstream(raiz_ / "tipo.json") << "{\"ultimaPasta\": 3}";
   EXPECT_EQ(LerUltimaPasta(raiz_ / "tipo.json"), "");
+}
+
+TEST_F(ConfigTest, AnosDaFichaAntigaEscritosAMaoFicamQuandoAPastaMuda) {
+  const fs::path config = raiz_ / "kaldro_config.json";
+  EXPECT_EQ(LerAnosFichaAntiga(config), kAnosFichaAntigaPorOmissao);
+  std::ofstream(config) << "{\"anosFichaAntiga\": 5, \"ultimaPasta\": \"/a\"}";
+  EXPECT_EQ(LerAnosFichaAntiga(config), 5);
+  GuardarUltimaPasta(config, "/b");
+  EXPECT_EQ(LerAnosFichaAntiga(config), 5);
+  EXPECT_EQ(LerUltimaPasta(config), "/b");
+  for (std::string_view valor : {"0", "51", "2.5", "\"5\"", "-3"}) {
+    SCOPED_TRACE(valor);
+    std::ofstream(config, std::ios::trunc) << "{\"anosFichaAntiga\": " << valor << "}";
+    EXPECT_EQ(LerAnosFichaAntiga(config), kAnosFichaAntigaPorOmissao);
+  }
 }
 
 }  // namespace

@@ -98,6 +98,14 @@ TEST(PontosEmAberto, Casos) {
        },
        {"justificado | «Tóxico.pdf»: secção 2 da FDS não encontrada — as categorias de perigo "
         "podem faltar; confirme-as na ficha original. | classificação vista no rótulo"}},
+      {"ficha anterior ao CLP, que se confirma como as escolhas",
+       [](Produto& p) {
+         p.Classificacao.Atribuicoes[0].Ambigua = false;
+         p.Extracao.AnteriorCLP = true;
+         p.Extracao.Fontes.AnteriorCLP = fds::Fonte{2, 2, "Classificação: T; R23", ""};
+       },
+       {"por resolver | «Tóxico»: classificação anterior ao CLP: as categorias podem estar "
+        "erradas — «Classificação: T; R23», página 2; peça ao fornecedor a ficha atual."}},
       {"ficha por ler",
        [](Produto& p) {
          p.Extracao.FalhaLeitura = "PDF protegido por palavra-passe";

@@ -171,6 +171,17 @@ test("tabela de documentos: filtro e ordenação por nome e por tipo", async () 
     "documento não lido — PDF danificado — a estrutura do documento não pôde ser lida");
   await pagina.selectOption("#filtroDocs", "FDS");
   assert.equal((await nomes()).length, 5);
+  // A identidade de cada ficha e o que a faz ser pedida de novo: nenhuma destas diz a data da revisão.
+  const biocida = pagina.locator("#tabelaDocs tbody tr", { hasText: "biocida_aqua.pdf" });
+  assert.equal(await biocida.locator("td").nth(4).innerText(), "");
+  assert.match(await biocida.locator("td").nth(5).innerText(), /^Química Exemplo, Lda\.\s*p\. 1$/);
+  assert.equal((await biocida.locator("td").nth(6).innerText()).trim(), "⚠ sem data de revisão");
+  assert.ok(await pagina.locator("#cartaoPedidos").isVisible());
+  // O PDF danificado pede-se também, sem fornecedor que o diga.
+  assert.equal(await pagina.locator("#tituloPedidos").innerText(), "Fichas a pedir de novo — 6 fichas de 2 fornecedores");
+  assert.deepEqual(await pagina.locator("#listaPedidos h3").allInnerTexts(),
+    ["Química Exemplo, Lda.", "Fornecedor não identificado na ficha"]);
+  assert.match(await pagina.locator("#listaPedidos li", { hasText: "danificado.pdf" }).innerText(), /: ilegível: PDF danificado/);
   await pagina.selectOption("#filtroDocs", "");
 
   // Duas vezes no tipo: descendente, "Outro" primeiro e empates por nome descendente.

@@ -76,6 +76,35 @@ TEST(Exemplos, FichasComCamadaDeTexto) {
   }
 }
 
+// A identidade das fichas de exemplo: a antiga de antes do CLP e o par em que a
+// versão 2.0 substitui a 1.0, do mesmo fornecedor.
+TEST(Exemplos, IdentidadeDasFichas) {
+  struct Caso {
+    std::string ficheiro, revisao, versao, substituida, fornecedor;
+    bool anterior_clp;
+  };
+  const Caso casos[] = {
+      {"Desengordurante_D7_FDS_2008.pdf", "2008-05-14", "1.2", "", "Manutec Ibérica, Lda.", true},
+      {"Diluente_Celuloso_DC30_FDS_v1.pdf", "2020-05-12", "1.0", "", "Tintas Invenção, S.A.",
+       false},
+      {"Diluente_Celuloso_DC30_FDS_v2.pdf", "2024-09-03", "2.0", "1.0", "Tintas Invenção, S.A.",
+       false},
+      {"Metanol_FDS.pdf", "2024-02-02", "5.0", "", "Atlântico Solventes, Lda.", false},
+      {"Fatura_2024-0457.pdf", "", "", "", "", false},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.ficheiro);
+    ResultadoExtracao r = Extrair(kPasta / caso.ficheiro);
+    ASSERT_FALSE(r.erro) << r.erro->mensagem;
+    const Extracao& e = r.extracao;
+    EXPECT_EQ(e.DataRevisao, caso.revisao);
+    EXPECT_EQ(e.Versao, caso.versao);
+    EXPECT_EQ(e.VersaoSubstituida, caso.substituida);
+    EXPECT_EQ(e.Fornecedor, caso.fornecedor);
+    EXPECT_EQ(e.AnteriorCLP, caso.anterior_clp);
+  }
+}
+
 // Regressão: o registo inteiro de cada ficha de exemplo, guardado em dados/.
 // Uma regra de leitura nova não pode mudar o que já se lia bem; quando uma
 // mudança é intencional, o registo guardado muda no mesmo commit.

@@ -209,6 +209,10 @@ TEST(LerIdentidade, Fornecedor) {
       {"1.3 Fornecedor: Clorotest — Química, Lda. — Estrada Nacional 10, 2910-000 Setúbal\n",
        "Clorotest — Química, Lda."},
       {"Nombre del proveedor : Inventada Corporation (INVC)\n", "Inventada Corporation (INVC)"},
+      {"1.3. Fornecedor: Química Teste, Lda., Rua das Fábricas 10, 4000-000 Porto\n",
+       "Química Teste, Lda."},
+      {"Manufacturer: Inventada Plastics Corporation, Texas\n",
+       "Inventada Plastics Corporation, Texas"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.inicio);

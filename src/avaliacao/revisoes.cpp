@@ -1,0 +1,158 @@
+#include "avaliacao/revisoes.h"
+
+#include <algorithm>
+#include <map>
+
+#include "comum/numeros.h"
+#include "comum/texto.h"
+#include "fds/fontes.h"
+#include "fds/normalizar.h"
+#include "fds/recorte.h"
+
+namespace kaldro::avaliacao {
+
+namespace {
+
+// A data de há `anos` anos, AAAA-MM-DD: comparada como texto com as datas das
+// fichas (a mesma forma ordena-se como as datas).
+std::string HaAnos(std::string_view hoje, int anos) {
+  if (hoje.size() < 10) {
+    return "";
+  }
+  int ano = 0;
+  for (char c : hoje.substr(0, 4)) {
+    ano = ano * 10 + (c - '0');
+  }
+  return std::to_string(ano - anos) + std::string(hoje.substr(4, 6));
+}
+
+std::string Seccoes(const std::vector<int>& seccoes) {
+  std::vector<std::string> nomes;
+  for (int n : seccoes) {
+    nomes.push_back(InteiroPT(n));
+  }
+  if (nomes.size() == 1) {
+    return "sem a secção " + nomes.front();
+  }
+  const std::string ultima = nomes.back();
+  nomes.pop_back();
+  return "sem as secções " + Juntar(nomes, ", ") + " e " + ultima;
+}
+
+std::string ChaveDoFornecedor(std::string_view fornecedor) {
+  return fds::CompactarEspacos(fds::Normalizar(fornecedor));
+}
+
+}  // namespace
+
+std::string DataPT(std::string_view iso) {
+  if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') {
+    return std::string(iso);
+  }
+  return std::string(iso.substr(8, 2)) + "/" + std::string(iso.substr(5, 2)) + "/" +
+         std::string(iso.substr(0, 4));
+}
+
+std::vector<MotivoDePedido> MotivosDePedido(const Produto& p, std::string_view hoje, int anos) {
+  const fds::Extracao& e = p.Extracao;
+  if (!e.FalhaLeitura.empty() || !p.Erro.empty()) {
+    return {{RazaoDePedido::kIlegivel,
+             "ilegível: " + (e.FalhaLeitura.empty() ? p.Erro : e.FalhaLeitura)}};
+  }
+  if (e.TipoDocumento != fds::TipoDeDocumento::kFDS) {
+    return {};
+  }
+  std::vector<MotivoDePedido> motivos;
+  if (fds::AlgumaComDuvida(e.Fontes, fds::kDuvidaOCR)) {
+    motivos.push_back(
+        {RazaoDePedido::kDuvidasOCR, "digitalizada, lida por OCR: os valores ficam com dúvidas"});
+  }
+  if (e.DataRevisao.empty()) {
+    motivos.push_back({RazaoDePedido::kSemDataRevisao, "sem data de revisão"});
+  } else if (const std::string limite = HaAnos(hoje, anos);
+             !limite.empty() && e.DataRevisao < limite) {
+    motivos.push_back({RazaoDePedido::kAntiga, "revista há mais de " + InteiroPT(anos) +
+                                                   (anos == 1 ? " ano" : " anos") + " (" +
+                                                   DataPT(e.DataRevisao) + ")"});
+  }
+  if (e.AnteriorCLP) {
+    motivos.push_back({RazaoDePedido::kAnteriorCLP,
+                       "classificação anterior ao CLP (frases R, diretivas 67/548/CEE ou "
+                       "1999/45/CE): as categorias podem estar erradas"});
+  }
+  if (!e.SeccoesEmFalta.empty()) {
+    motivos.push_back({RazaoDePedido::kSemSeccoes, Seccoes(e.SeccoesEmFalta)});
+  }
+  return motivos;
+}
+
+std::string TextoDosMotivos(const std::vector<MotivoDePedido>& motivos) {
+  std::vector<std::string> textos;
+  for (const MotivoDePedido& m : motivos) {
+    textos.push_back(m.Texto);
+  }
+  return Juntar(textos, "; ");
+}
+
+std::vector<PedidoAoFornecedor> PedidosAosFornecedores(const std::vector<Produto>& produtos,
+                                                       std::string_view hoje, int anos) {
+  std::map<std::string, PedidoAoFornecedor> por_chave;
+  PedidoAoFornecedor sem_fornecedor;
+  for (const Produto& p : produtos) {
+    std::vector<MotivoDePedido> motivos = MotivosDePedido(p, hoje, anos);
+    if (motivos.empty()) {
+      continue;
+    }
+    const fds::Extracao& e = p.Extracao;
+    FichaAPedir ficha{e.Ficheiro, e.NomeComercialDoFicheiro ? "" : e.NomeComercial, e.Versao,
+                      e.DataRevisao, std::move(motivos)};
+    if (e.Fornecedor.empty()) {
+      sem_fornecedor.Fichas.push_back(std::move(ficha));
+      continue;
+    }
+    PedidoAoFornecedor& pedido = por_chave[ChaveDoFornecedor(e.Fornecedor)];
+    if (pedido.Fornecedor.empty()) {
+      pedido.Fornecedor = e.Fornecedor;
+    }
+    pedido.Fichas.push_back(std::move(ficha));
+  }
+  std::vector<PedidoAoFornecedor> pedidos;
+  for (auto& [chave, pedido] : por_chave) {
+    pedidos.push_back(std::move(pedido));
+  }
+  if (!sem_fornecedor.Fichas.empty()) {
+    pedidos.push_back(std::move(sem_fornecedor));
+  }
+  return pedidos;
+}
+
+Json PedidosEmJSON(const std::vector<Produto>& produtos, std::string_view hoje, int anos) {
+  auto textos = [](const std::vector<MotivoDePedido>& motivos) {
+    Json a = Json::array();
+    for (const MotivoDePedido& m : motivos) {
+      a.push_back(m.Texto);
+    }
+    return a;
+  };
+  Json fichas = Json::object();
+  for (const Produto& p : produtos) {
+    if (std::vector<MotivoDePedido> m = MotivosDePedido(p, hoje, anos); !m.empty()) {
+      fichas[p.Extracao.Ficheiro] = textos(m);
+    }
+  }
+  Json fornecedores = Json::array();
+  for (const PedidoAoFornecedor& pedido : PedidosAosFornecedores(produtos, hoje, anos)) {
+    Json lista = Json::array();
+    for (const FichaAPedir& f : pedido.Fichas) {
+      lista.push_back({{"ficheiro", f.Ficheiro},
+                       {"nomeComercial", f.NomeComercial},
+                       {"versao", f.Versao},
+                       {"dataRevisao", f.DataRevisao},
+                       {"motivos", textos(f.Motivos)}});
+    }
+    fornecedores.push_back({{"fornecedor", pedido.Fornecedor}, {"fichas", std::move(lista)}});
+  }
+  return {{"anos", anos}, {"fichas", std::move(fichas)}, {"fornecedores", std::move(fornecedores)}};
+}
+
+}  // namespace kaldro::avaliacao

@@ -1,0 +1,124 @@
+#include "avaliacao/revisoes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fds/fontes.h"
+
+namespace kaldro::avaliacao {
+namespace {
+
+constexpr std::string_view kHoje = "2026-12-19";
+
+// Uma ficha em dia: revista há menos de três anos, com as secções todas.
+Produto Ficha(std::string nome, std::string fornecedor = "Química Exemplo, Lda.") {
+  Produto p;
+  p.Extracao.Ficheiro = nome + ".pdf";
+  p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
+  p.Extracao.NomeComercial = nome;
+  p.Extracao.DataRevisao = "2024-05-02";
+  p.Extracao.Versao = "2.1";
+  p.Extracao.Fornecedor = std::move(fornecedor);
+  return p;
+}
+
+std::vector<std::string> Textos(const std::vector<MotivoDePedido>& motivos) {
+  std::vector<std::string> r;
+  for (const MotivoDePedido& m : motivos) {
+    r.push_back(m.Texto);
+  }
+  return r;
+}
+
+TEST(MotivosDePedido, Casos) {
+  struct Caso {
+    std::string nome;
+    std::function<void(Produto&)> mudar;
+    std::vector<std::string> esperado;
+  };
+  const Caso casos[] = {
+      {"em dia", [](Produto&) {}, {}},
+      {"revista no dia do limite ainda está em dia",
+       [](Produto& p) { p.Extracao.DataRevisao = "2023-12-19"; },
+       {}},
+      {"antiga",
+       [](Produto& p) { p.Extracao.DataRevisao = "2023-12-18"; },
+       {"revista há mais de 3 anos (18/12/2023)"}},
+      {"sem data", [](Produto& p) { p.Extracao.DataRevisao.clear(); }, {"sem data de revisão"}},
+      {"anterior ao CLP e antiga",
+       [](Produto& p) {
+         p.Extracao.AnteriorCLP = true;
+         p.Extracao.DataRevisao = "2009-01-05";
+       },
+       {"revista há mais de 3 anos (05/01/2009)",
+        "classificação anterior ao CLP (frases R, diretivas 67/548/CEE ou 1999/45/CE): as "
+        "categorias podem estar erradas"}},
+      {"digitalizada",
+       [](Produto& p) {
+         p.Extracao.Fontes.NomeComercial = fds::Fonte{1, 1, "x", "lido por OCR"};
+       },
+       {"digitalizada, lida por OCR: os valores ficam com dúvidas"}},
+      {"sem secções",
+       [](Produto& p) {
+         p.Extracao.SeccoesEmFalta = {3, 9};
+       },
+       {"sem as secções 3 e 9"}},
+      {"sem uma secção", [](Produto& p) { p.Extracao.SeccoesEmFalta = {2}; }, {"sem a secção 2"}},
+      // Uma ficha que não se leu não diz mais nada de si.
+      {"ilegível",
+       [](Produto& p) {
+         p.Extracao = {};
+         p.Extracao.Ficheiro = "x.pdf";
+         p.Extracao.FalhaLeitura = "PDF protegido por palavra-passe";
+       },
+       {"ilegível: PDF protegido por palavra-passe"}},
+      {"outro documento",
+       [](Produto& p) {
+         p.Extracao.TipoDocumento = fds::TipoDeDocumento::kOutro;
+         p.Extracao.DataRevisao.clear();
+       },
+       {}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Produto p = Ficha("Solvente");
+    caso.mudar(p);
+    EXPECT_EQ(Textos(MotivosDePedido(p, kHoje, 3)), caso.esperado);
+  }
+  Produto p = Ficha("Solvente");
+  p.Extracao.DataRevisao = "2025-06-01";
+  EXPECT_EQ(Textos(MotivosDePedido(p, kHoje, 1)),
+            std::vector<std::string>{"revista há mais de 1 ano (01/06/2025)"});
+}
+
+TEST(PedidosAosFornecedores, UmPorFornecedorComAsFichasAPedir) {
+  std::vector<Produto> produtos = {Ficha("A", "Química Exemplo, Lda."), Ficha("B", "Outra, S.A."),
+                                   Ficha("C", "QUIMICA  EXEMPLO, LDA."), Ficha("D", ""),
+                                   Ficha("E", "Outra, S.A.")};
+  produtos[0].Extracao.DataRevisao = "2015-01-01";
+  produtos[2].Extracao.AnteriorCLP = true;
+  produtos[3].Extracao.DataRevisao.clear();
+  // B e E estão em dia: a Outra não recebe pedido.
+  const std::vector<PedidoAoFornecedor> pedidos = PedidosAosFornecedores(produtos, kHoje, 3);
+  ASSERT_EQ(pedidos.size(), 2u);
+  EXPECT_EQ(pedidos[0].Fornecedor, "Química Exemplo, Lda.");
+  ASSERT_EQ(pedidos[0].Fichas.size(), 2u);
+  EXPECT_EQ(pedidos[0].Fichas[0].Ficheiro, "A.pdf");
+  EXPECT_EQ(pedidos[0].Fichas[0].Versao, "2.1");
+  EXPECT_EQ(pedidos[0].Fichas[1].Ficheiro, "C.pdf");
+  EXPECT_EQ(pedidos[1].Fornecedor, "");
+  ASSERT_EQ(pedidos[1].Fichas.size(), 1u);
+  EXPECT_EQ(TextoDosMotivos(pedidos[1].Fichas[0].Motivos), "sem data de revisão");
+
+  const Json j = PedidosEmJSON(produtos, kHoje, 3);
+  EXPECT_EQ(j["anos"], 3);
+  EXPECT_EQ(j["fichas"].size(), 3u);
+  EXPECT_EQ(j["fichas"]["A.pdf"][0], "revista há mais de 3 anos (01/01/2015)");
+  EXPECT_EQ(j["fornecedores"][0]["fichas"][1]["nomeComercial"], "C");
+}
+
+}  // namespace
+}  // namespace kaldro::avaliacao
