@@ -46,8 +46,9 @@ test("importar a lista de exemplo: pré-visualização sem mudar nada, depois ap
   assert.match(linhas[4], /Lixívia Industrial 15 % \(pelo nome\)$/);
   assert.match(linhas[6], /^11\tPapel de limpeza\t40 — a unidade «un» não é de massa nem de volume\tArmazém A\tnenhum$/);
   const resumo = await pagina.locator("#previsaoLista").innerText();
-  assert.match(resumo, /5 produtos a receber quantidade · 1 linha sem produto · 1 produto sem linha · linhas de totais postas de parte: 13/);
-  assert.match(resumo, /Sem linha na lista: Detergente Neutro Multiusos Aquaclean/);
+  assert.match(resumo, /5 produtos a receber quantidade · 1 linha sem produto · 4 produtos sem linha · linhas de totais postas de parte: 13/);
+  // A lista não traz a ficha antiga nem as duas versões do diluente dos exemplos.
+  assert.match(resumo, /Sem linha na lista: Desengordurante Industrial D7, Diluente Celuloso DC-30, Diluente Celuloso DC-30, Detergente Neutro Multiusos Aquaclean/);
   // Nada mudou ainda.
   assert.equal(await quantidade("Acetona_Tecnica_FDS.pdf").inputValue(), "");
   await a.capturar(pagina, "importar-1-previsao");
