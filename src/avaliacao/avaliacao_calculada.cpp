@@ -333,6 +333,9 @@ std::optional<std::string> RazaoDeNaoContar(const ProdutoCalculado& p) {
   if (linha.Extracao.TipoDocumento == fds::TipoDeDocumento::kOutro) {
     return "não é uma FDS";
   }
+  if (!linha.Incluir && !linha.SubstituidaPor.empty()) {
+    return "substituída pela revisão mais recente (" + linha.SubstituidaPor + ")";
+  }
   if (!linha.Classificacao.EhSeveso) {
     return "não é Seveso";
   }

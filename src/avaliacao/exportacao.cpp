@@ -6,6 +6,7 @@
 
 #include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/calculo.h"
+#include "avaliacao/configuracao.h"
 #include "avaliacao/estabelecimento.h"
 #include "avaliacao/fichas_revistas.h"
 #include "avaliacao/historico.h"
@@ -103,8 +104,9 @@ std::optional<xlsxw::Folha> FolhaDeAlteracoes(const std::string& pasta,
                          CompararComRegistada(registo.Avaliacao, avaliacao));
 }
 
-// O livro com as três folhas (a dos locais, quando há produtos com locais, e a
-// das alterações, quando há registos),
+// O livro com as três folhas (a dos locais, quando há produtos com locais, a
+// das alterações, quando há registos, e a dos pedidos de FDS, quando há fichas
+// a pedir),
 // escrito na pasta de saída.
 std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
                                         const std::string& pasta,
@@ -114,7 +116,7 @@ std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
   const AvaliacaoCalculada avaliacao = Avaliar(produtos);
   // push_back e não uma lista {…}: a lista copiaria cada folha inteira.
   std::vector<xlsxw::Folha> folhas;
-  folhas.reserve(5);
+  folhas.reserve(6);
   folhas.push_back(ComLogoExcel(FolhaInventario(avaliacao, email)));
   folhas.push_back(ComLogoExcel(FolhaResumo(
       avaliacao, email,
@@ -126,6 +128,11 @@ std::expected<void, Erro> EscreverLivro(const plataforma::PastaSegura& saida,
   }
   if (auto alteracoes = FolhaDeAlteracoes(pasta, avaliacao)) {
     folhas.push_back(ComLogoExcel(std::move(*alteracoes)));
+  }
+  // Por último, para que as folhas de antes guardem o seu lugar no livro.
+  const std::string hoje = FormatarHora(plataforma::HoraLocal(std::time(nullptr)), kFormatoData);
+  if (auto pedidos = FolhaPedidos(PedidosAosFornecedores(produtos, hoje, AnosFichaAntiga()))) {
+    folhas.push_back(ComLogoExcel(std::move(*pedidos)));
   }
   auto pacote = xlsxw::Empacotar(folhas);
   if (!pacote) {

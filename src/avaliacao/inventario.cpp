@@ -458,15 +458,39 @@ Folha FolhaDocumentos(const std::vector<Produto>& produtos) {
   Folha folha;
   folha.Nome = "Documentos";
   folha.Linhas.push_back(
-      Cabecalho({"Documento", "Tipo de documento", "Indícios", "Nome comercial (se FDS)"}));
+      Cabecalho({"Documento", "Tipo de documento", "Indícios", "Nome comercial (se FDS)",
+                 "Data de revisão", "Versão", "Fornecedor"}));
   for (const Produto& p : produtos) {
-    folha.Linhas.push_back(Celulas(
-        Texto(p.Extracao.Ficheiro), Texto(fds::TextoDoTipo(TipoNaLista(p.Extracao.TipoDocumento))),
-        Texto(p.Extracao.TipoMotivo),
-        p.Extracao.TipoDocumento == fds::TipoDeDocumento::kFDS ? Texto(p.Extracao.NomeComercial)
-                                                               : Celula{Vazia{}}));
+    const fds::Extracao& e = p.Extracao;
+    const bool ficha = e.TipoDocumento == fds::TipoDeDocumento::kFDS;
+    auto se_ficha = [&](const std::string& v) { return ficha ? Texto(v) : Celula{Vazia{}}; };
+    folha.Linhas.push_back(
+        Celulas(Texto(e.Ficheiro), Texto(fds::TextoDoTipo(TipoNaLista(e.TipoDocumento))),
+                Texto(e.TipoMotivo), se_ficha(e.NomeComercial), se_ficha(DataPT(e.DataRevisao)),
+                se_ficha(e.Versao), se_ficha(e.Fornecedor)));
   }
-  folha.AutoFiltro = xlsxw::RefTabela(static_cast<std::int64_t>(produtos.size()) + 1, 4);
+  folha.AutoFiltro = xlsxw::RefTabela(static_cast<std::int64_t>(produtos.size()) + 1, 7);
+  folha.Formato = xlsxw::Apresentacao{.LinhasCabecalho = {1}, .LinhasFixas = 1, .Paisagem = true};
+  return folha;
+}
+
+std::optional<Folha> FolhaPedidos(const std::vector<PedidoAoFornecedor>& pedidos) {
+  Folha folha;
+  folha.Nome = "Pedidos de FDS";
+  folha.Linhas.push_back(Cabecalho({"Fornecedor", "Documento", "Nome comercial", "Versão",
+                                    "Data de revisão", "Porque pedir de novo"}));
+  for (const PedidoAoFornecedor& pedido : pedidos) {
+    for (const FichaAPedir& f : pedido.Fichas) {
+      folha.Linhas.push_back(Celulas(
+          Texto(pedido.Fornecedor.empty() ? "(não identificado na ficha)" : pedido.Fornecedor),
+          Texto(f.Ficheiro), Texto(f.NomeComercial), Texto(f.Versao), Texto(DataPT(f.DataRevisao)),
+          Texto(TextoDosMotivos(f.Motivos))));
+    }
+  }
+  if (folha.Linhas.size() == 1) {
+    return std::nullopt;
+  }
+  folha.AutoFiltro = xlsxw::RefTabela(static_cast<std::int64_t>(folha.Linhas.size()), 6);
   folha.Formato = xlsxw::Apresentacao{.LinhasCabecalho = {1}, .LinhasFixas = 1, .Paisagem = true};
   return folha;
 }

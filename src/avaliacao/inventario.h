@@ -13,6 +13,7 @@
 
 #include "avaliacao/avaliacao_calculada.h"
 #include "avaliacao/produto.h"
+#include "avaliacao/revisoes.h"
 #include "comum/identificacao.h"
 #include "historico/avaliacao.h"
 #include "historico/comparacao.h"
@@ -51,6 +52,10 @@ std::optional<xlsxw::Folha> FolhaLocais(const AvaliacaoCalculada& avaliacao);
 
 // Todos os produtos recebidos, com filtro automático sobre a tabela.
 xlsxw::Folha FolhaDocumentos(const std::vector<Produto>& produtos);
+
+// "Pedidos de FDS": por fornecedor, as fichas a pedir de novo e porquê (uma
+// linha por ficha, com filtro); nullopt quando não há nenhuma a pedir.
+std::optional<xlsxw::Folha> FolhaPedidos(const std::vector<PedidoAoFornecedor>& pedidos);
 
 // "Alterações": a comparação do cálculo exportado com a avaliação registada
 // `registo` (o nome do ficheiro no histórico, com o seu `resumo`): nível,

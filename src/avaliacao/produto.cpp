@@ -60,6 +60,7 @@ void VerificarProdutos(const std::vector<Produto>& produtos) {
     // As chaves são frases curtas do próprio serviço: o limite das notas chega
     // para todas as de uma linha.
     VerificarTexto(campo + "pontosConfirmados", Juntar(p.PontosConfirmados, ""));
+    VerificarTexto(campo + "substituidaPor", p.SubstituidaPor);
     VerificarQuantidade(campo + "quantidade",
                         classify::QuantidadeTon(p.Unidade, DensidadeEfetiva(p), p.Quantidade));
     for (std::size_t k = 0; k < p.Locais.size(); ++k) {
@@ -94,6 +95,7 @@ constexpr std::tuple kCamposProduto{
     CampoJSON{"existenciaPropria", &Produto::ExistenciaPropria, SemValor::kOmitir},
     CampoJSON{"locais", &Produto::Locais, SemValor::kOmitir},
     CampoJSON{"pontosConfirmados", &Produto::PontosConfirmados, SemValor::kOmitir},
+    CampoJSON{"substituidaPor", &Produto::SubstituidaPor, SemValor::kOmitir},
     CampoJSON{"erro", &Produto::Erro, SemValor::kOmitir},
     CampoJSON{"correcoes", &Produto::Correcoes, SemValor::kOmitir},
     CampoJSON{"resumoFicheiro", &Produto::ResumoFicheiro, SemValor::kOmitir},

@@ -69,6 +69,10 @@ struct Produto {
   // ficha (a chave de cada um, PontoEmAberto::Chave). Em JSON
   // "pontosConfirmados" só aparece quando há algum.
   std::vector<std::string> PontosConfirmados;
+  // O `ficheiro` da revisão mais recente da mesma ficha que o utilizador aceitou
+  // como substituta desta: a linha fica fora do cálculo (Incluir falso) e diz
+  // porquê. Em JSON "substituidaPor" só aparece quando a há.
+  std::string SubstituidaPor;
   std::string Erro;                 // texto de uma extração falhada
   std::vector<Correcao> Correcoes;  // no máximo uma por campo
   // O ResumirFicheiro dos bytes de que a extração foi lida; vazio quando não se

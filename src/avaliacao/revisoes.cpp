@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+
+#include "avaliacao/mesma_existencia.h"
 
 #include "comum/numeros.h"
 #include "comum/texto.h"
@@ -126,6 +129,194 @@ std::vector<PedidoAoFornecedor> PedidosAosFornecedores(const std::vector<Produto
   return pedidos;
 }
 
+namespace {
+
+std::set<std::string> Ativas(const Produto& p) {
+  std::set<std::string> r;
+  for (const classify::Atribuicao& a : p.Classificacao.Atribuicoes) {
+    if (a.Ativa) {
+      r.insert(a.Codigo);
+    }
+  }
+  for (const classify::CandidatoParte2& e : p.Classificacao.Parte2) {
+    if (e.Ativa) {
+      r.insert("entrada " + e.Numero + " da parte 2");
+    }
+  }
+  return r;
+}
+
+// "entram H331; saem H336", ou vazio.
+std::string EntramESaem(const std::set<std::string>& antes, const std::set<std::string>& depois) {
+  std::vector<std::string> entram, saem;
+  std::set_difference(depois.begin(), depois.end(), antes.begin(), antes.end(),
+                      std::back_inserter(entram));
+  std::set_difference(antes.begin(), antes.end(), depois.begin(), depois.end(),
+                      std::back_inserter(saem));
+  std::vector<std::string> partes;
+  if (!entram.empty()) {
+    partes.push_back((entram.size() == 1 ? "entra " : "entram ") + Juntar(entram, ", "));
+  }
+  if (!saem.empty()) {
+    partes.push_back((saem.size() == 1 ? "sai " : "saem ") + Juntar(saem, ", "));
+  }
+  return Juntar(partes, "; ");
+}
+
+std::string Teor(const fds::Componente& c) {
+  if (!c.TemPerc) {
+    return "sem teor";
+  }
+  return c.PercMin == c.PercMax ? NumeroPT(c.PercMax) + " %"
+                                : NumeroPT(c.PercMin) + "–" + NumeroPT(c.PercMax) + " %";
+}
+
+std::string Numero(const std::optional<double>& v, std::string_view unidade) {
+  return v ? NumeroPT(*v) + std::string(unidade) : std::string("sem valor");
+}
+
+void CompararComponentes(const Produto& antes, const Produto& depois,
+                         std::vector<std::string>& diferencas) {
+  std::map<std::string, const fds::Componente*> a, d;
+  for (const fds::Componente& c : antes.Extracao.Componentes) {
+    a.emplace(c.CAS, &c);
+  }
+  for (const fds::Componente& c : depois.Extracao.Componentes) {
+    d.emplace(c.CAS, &c);
+  }
+  auto nome = [](const fds::Componente& c) {
+    return (c.Nome.empty() ? "" : c.Nome + " ") + "(CAS " + c.CAS + ")";
+  };
+  for (const auto& [cas, c] : d) {
+    if (!a.contains(cas)) {
+      diferencas.push_back("componente novo: " + nome(*c) + ", " + Teor(*c));
+    } else if (Teor(*a[cas]) != Teor(*c)) {
+      diferencas.push_back("teor de " + nome(*c) + ": " + Teor(*a[cas]) + " → " + Teor(*c));
+    }
+  }
+  for (const auto& [cas, c] : a) {
+    if (!d.contains(cas)) {
+      diferencas.push_back("componente retirado: " + nome(*c));
+    }
+  }
+}
+
+std::string ChaveDoProduto(const Produto& p) {
+  return fds::CompactarEspacos(fds::Normalizar(p.Extracao.NomeComercial));
+}
+
+// Verdadeiro quando `a` é de uma revisão anterior à de `b`.
+bool Anterior(const fds::Extracao& a, const fds::Extracao& b) {
+  if (a.DataRevisao != b.DataRevisao && !a.DataRevisao.empty() && !b.DataRevisao.empty()) {
+    return a.DataRevisao < b.DataRevisao;
+  }
+  // Versões comparadas número a número: "1.10" depois de "1.9".
+  auto partes = [](std::string_view v) {
+    std::vector<int> r;
+    int n = 0;
+    bool tem = false;
+    for (char c : v) {
+      if (c >= '0' && c <= '9') {
+        n = n * 10 + (c - '0');
+        tem = true;
+      } else if (tem) {
+        r.push_back(n);
+        n = 0;
+        tem = false;
+      }
+    }
+    if (tem) {
+      r.push_back(n);
+    }
+    return r;
+  };
+  return partes(a.Versao) < partes(b.Versao);
+}
+
+// Duas linhas do mesmo produto e do mesmo fornecedor em revisões diferentes.
+bool VersoesDoMesmoProduto(const Produto& a, const Produto& b) {
+  const fds::Extracao& x = a.Extracao;
+  const fds::Extracao& y = b.Extracao;
+  const bool mesmo_nome = !x.NomeComercialDoFicheiro && !y.NomeComercialDoFicheiro &&
+                          ChaveDoProduto(a) == ChaveDoProduto(b);
+  const bool mesmo_cas = !x.CASProduto.empty() && x.CASProduto == y.CASProduto;
+  return (mesmo_nome || mesmo_cas) && !x.Fornecedor.empty() &&
+         ChaveDoFornecedor(x.Fornecedor) == ChaveDoFornecedor(y.Fornecedor) &&
+         (x.DataRevisao != y.DataRevisao || x.Versao != y.Versao) &&
+         (Anterior(x, y) || Anterior(y, x));
+}
+
+}  // namespace
+
+std::vector<std::string> DiferencasEntreFichas(const Produto& antes, const Produto& depois) {
+  std::vector<std::string> r;
+  const fds::Extracao& a = antes.Extracao;
+  const fds::Extracao& d = depois.Extracao;
+  if (std::string m =
+          EntramESaem({a.FrasesH.begin(), a.FrasesH.end()}, {d.FrasesH.begin(), d.FrasesH.end()});
+      !m.empty()) {
+    r.push_back("frases H: " + m);
+  }
+  if (std::string m = EntramESaem(Ativas(antes), Ativas(depois)); !m.empty()) {
+    r.push_back("categorias e entradas: " + m);
+  }
+  CompararComponentes(antes, depois, r);
+  if (a.EstadoFisico != d.EstadoFisico) {
+    r.push_back("estado físico: " + (a.EstadoFisico.empty() ? "sem valor" : a.EstadoFisico) +
+                " → " + (d.EstadoFisico.empty() ? "sem valor" : d.EstadoFisico));
+  }
+  if (a.PontoInflamacao != d.PontoInflamacao) {
+    r.push_back("ponto de inflamação: " + Numero(a.PontoInflamacao, " °C") + " → " +
+                Numero(d.PontoInflamacao, " °C"));
+  }
+  if (a.Densidade != d.Densidade) {
+    r.push_back("densidade: " + Numero(a.Densidade, " g/cm³") + " → " +
+                Numero(d.Densidade, " g/cm³"));
+  }
+  return r;
+}
+
+std::vector<VersaoSubstituida> VersoesSubstituidas(const std::vector<Produto>& produtos) {
+  std::set<std::pair<std::size_t, std::size_t>> pares;
+  for (const PossivelDuplicado& grupo : DecidirExistencias(produtos).Duplicados) {
+    for (std::size_t i : grupo.Linhas) {
+      for (std::size_t j : grupo.Linhas) {
+        if (i != j && VersoesDoMesmoProduto(produtos[i], produtos[j]) &&
+            Anterior(produtos[i].Extracao, produtos[j].Extracao)) {
+          pares.insert({i, j});
+        }
+      }
+    }
+  }
+  // As já aceites saíram do cálculo, e com ele dos grupos: acham-se pelo nome.
+  for (std::size_t i = 0; i < produtos.size(); ++i) {
+    if (produtos[i].SubstituidaPor.empty()) {
+      continue;
+    }
+    for (std::size_t j = 0; j < produtos.size(); ++j) {
+      if (j != i && produtos[j].Extracao.Ficheiro == produtos[i].SubstituidaPor) {
+        pares.insert({i, j});
+      }
+    }
+  }
+  std::vector<VersaoSubstituida> r;
+  for (const auto& [i, j] : pares) {
+    // Uma ficha substituída por duas mais novas fica só com a mais recente.
+    if (!r.empty() && r.back().Antiga == i) {
+      if (Anterior(produtos[r.back().Nova].Extracao, produtos[j].Extracao)) {
+        r.back() = {
+            i, j, DiferencasEntreFichas(produtos[i], produtos[j]),
+            !produtos[i].Incluir && produtos[i].SubstituidaPor == produtos[j].Extracao.Ficheiro};
+      }
+      continue;
+    }
+    r.push_back(
+        {i, j, DiferencasEntreFichas(produtos[i], produtos[j]),
+         !produtos[i].Incluir && produtos[i].SubstituidaPor == produtos[j].Extracao.Ficheiro});
+  }
+  return r;
+}
+
 Json PedidosEmJSON(const std::vector<Produto>& produtos, std::string_view hoje, int anos) {
   auto textos = [](const std::vector<MotivoDePedido>& motivos) {
     Json a = Json::array();
@@ -152,7 +343,17 @@ Json PedidosEmJSON(const std::vector<Produto>& produtos, std::string_view hoje, 
     }
     fornecedores.push_back({{"fornecedor", pedido.Fornecedor}, {"fichas", std::move(lista)}});
   }
-  return {{"anos", anos}, {"fichas", std::move(fichas)}, {"fornecedores", std::move(fornecedores)}};
+  Json substituidas = Json::array();
+  for (const VersaoSubstituida& v : VersoesSubstituidas(produtos)) {
+    substituidas.push_back({{"antiga", produtos[v.Antiga].Extracao.Ficheiro},
+                            {"nova", produtos[v.Nova].Extracao.Ficheiro},
+                            {"diferencas", v.Diferencas},
+                            {"aceite", v.Aceite}});
+  }
+  return {{"anos", anos},
+          {"fichas", std::move(fichas)},
+          {"fornecedores", std::move(fornecedores)},
+          {"substituidas", std::move(substituidas)}};
 }
 
 }  // namespace kaldro::avaliacao

@@ -71,9 +71,33 @@ std::string TextoDosMotivos(const std::vector<MotivoDePedido>& motivos);
 // fica como está.
 std::string DataPT(std::string_view iso);
 
+// O que mudou de uma ficha para outra do mesmo produto, numa frase por campo,
+// pela ordem: frases H, categorias da parte 1 e entradas da parte 2 ativas,
+// componentes (os que entram, saem ou mudam de teor), estado físico, ponto de
+// inflamação e densidade. Vazio quando nada disto mudou.
+std::vector<std::string> DiferencasEntreFichas(const Produto& antes, const Produto& depois);
+
+// Duas fichas do mesmo produto (o mesmo nome comercial ou CAS do produto) do
+// mesmo fornecedor, com revisões diferentes: a mais antiga é proposta como
+// substituída pela mais recente. Aceite quando o utilizador já a deixou de
+// fora (SubstituidaPor da antiga é a nova).
+struct VersaoSubstituida {
+  std::size_t Antiga = 0;  // índices na lista
+  std::size_t Nova = 0;
+  std::vector<std::string> Diferencas;
+  bool Aceite = false;
+};
+
+// Os pares das fichas que podem ser a mesma existência (avaliacao::
+// DecidirExistencias, a mesma procura dos possíveis duplicados) e dos que o
+// utilizador já aceitou, pela ordem da antiga. A mais recente é a de data de
+// revisão maior; com a mesma data (ou sem datas), a de versão maior.
+std::vector<VersaoSubstituida> VersoesSubstituidas(const std::vector<Produto>& produtos);
+
 // {"fichas": {ficheiro: [texto, …]}, "fornecedores": [{"fornecedor", "fichas":
 // [{"ficheiro", "nomeComercial", "versao", "dataRevisao", "motivos": [texto]}]}],
-// "anos"}: o que a página mostra na tabela dos documentos e nos pedidos.
+// "anos", "substituidas": [{"antiga", "nova", "diferencas", "aceite"}]}: o que
+// a página mostra na tabela dos documentos, nos pedidos e nas versões.
 Json PedidosEmJSON(const std::vector<Produto>& produtos, std::string_view hoje, int anos);
 
 }  // namespace kaldro::avaliacao

@@ -505,6 +505,32 @@ TEST(Folhas, ApresentacaoNasLinhasEColunasCertas) {
   }
 }
 
+TEST(FolhaPedidos, UmaLinhaPorFichaAPedir) {
+  EXPECT_EQ(FolhaPedidos({}), std::nullopt);
+  const std::vector<PedidoAoFornecedor> pedidos = {
+      {"Química Exemplo, Lda.",
+       {{"a.pdf",
+         "Acetona",
+         "1.2",
+         "2008-05-14",
+         {{RazaoDePedido::kAntiga, "revista há mais de 3 anos (14/05/2008)"},
+          {RazaoDePedido::kAnteriorCLP, "anterior ao CLP"}}}}},
+      {"", {{"b.pdf", "", "", "", {{RazaoDePedido::kSemDataRevisao, "sem data de revisão"}}}}},
+  };
+  const std::optional<xlsxw::Folha> folha = FolhaPedidos(pedidos);
+  ASSERT_TRUE(folha);
+  EXPECT_EQ(folha->Nome, "Pedidos de FDS");
+  EXPECT_EQ(folha->AutoFiltro, "A1:F3");
+  const std::vector<LinhaFolha> esperadas = {
+      {T("Fornecedor"), T("Documento"), T("Nome comercial"), T("Versão"), T("Data de revisão"),
+       T("Porque pedir de novo")},
+      {T("Química Exemplo, Lda."), T("a.pdf"), T("Acetona"), T("1.2"), T("14/05/2008"),
+       T("revista há mais de 3 anos (14/05/2008); anterior ao CLP")},
+      {T("(não identificado na ficha)"), T("b.pdf"), T(""), T(""), T(""), T("sem data de revisão")},
+  };
+  EXPECT_EQ(folha->Linhas, esperadas);
+}
+
 TEST(FolhaDocumentos, TodosOsProdutosComFiltroQueDesceComOLogo) {
   Produto fds = ProdutoFDS("a.pdf", "Acetona", true);
   Produto outro = ProdutoFDS("b.pdf", "Fatura", false);
@@ -514,19 +540,24 @@ TEST(FolhaDocumentos, TodosOsProdutosComFiltroQueDesceComOLogo) {
   falhado.Extracao.Ficheiro = "c.pdf";
   falhado.Extracao.NomeComercial = "c";
 
+  fds.Extracao.DataRevisao = "2021-03-02";
+  fds.Extracao.Versao = "4.1";
+  fds.Extracao.Fornecedor = "Química Exemplo, Lda.";
   const auto folha = FolhaDocumentos({fds, outro, falhado});
   EXPECT_EQ(folha.Nome, "Documentos");
-  EXPECT_EQ(folha.AutoFiltro, "A1:D4");
+  EXPECT_EQ(folha.AutoFiltro, "A1:G4");
   const std::vector<LinhaFolha> esperadas = {
-      {T("Documento"), T("Tipo de documento"), T("Indícios"), T("Nome comercial (se FDS)")},
-      {T("a.pdf"), T("FDS"), T("título de FDS"), T("Acetona")},
-      {T("b.pdf"), T("Outro"), T("sem secções"), Vazia{}},
-      {T("c.pdf"), T("Outro"), T(""), Vazia{}},
+      {T("Documento"), T("Tipo de documento"), T("Indícios"), T("Nome comercial (se FDS)"),
+       T("Data de revisão"), T("Versão"), T("Fornecedor")},
+      {T("a.pdf"), T("FDS"), T("título de FDS"), T("Acetona"), T("02/03/2021"), T("4.1"),
+       T("Química Exemplo, Lda.")},
+      {T("b.pdf"), T("Outro"), T("sem secções"), Vazia{}, Vazia{}, Vazia{}, Vazia{}},
+      {T("c.pdf"), T("Outro"), T(""), Vazia{}, Vazia{}, Vazia{}, Vazia{}},
   };
   EXPECT_EQ(folha.Linhas, esperadas);
 
   const auto com_logo = ComLogoExcel(folha);
-  EXPECT_EQ(com_logo.AutoFiltro, "A4:D7");
+  EXPECT_EQ(com_logo.AutoFiltro, "A4:G7");
   ASSERT_EQ(com_logo.Linhas.size(), 7u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(com_logo.Linhas[i].empty());

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "avaliacao/avaliacao_calculada.h"
+#include "avaliacao/produtos_relevantes.h"
 #include "fds/fontes.h"
 
 namespace kaldro::avaliacao {
@@ -118,6 +120,77 @@ TEST(PedidosAosFornecedores, UmPorFornecedorComAsFichasAPedir) {
   EXPECT_EQ(j["fichas"].size(), 3u);
   EXPECT_EQ(j["fichas"]["A.pdf"][0], "revista há mais de 3 anos (01/01/2015)");
   EXPECT_EQ(j["fornecedores"][0]["fichas"][1]["nomeComercial"], "C");
+}
+
+}  // namespace
+}  // namespace kaldro::avaliacao
+
+namespace kaldro::avaliacao {
+namespace {
+
+// A mesma ficha em duas revisões: a 2.0 junta o metanol e, com ele, H331 e H2.
+std::vector<Produto> ParDeVersoes() {
+  Produto v1 = teste::ProdutoH2("Diluente Teste", 4);
+  v1.Extracao.Ficheiro = "diluente_v1.pdf";
+  v1.Extracao.Fornecedor = "Tintas Teste, S.A.";
+  v1.Extracao.DataRevisao = "2020-05-12";
+  v1.Extracao.Versao = "1.0";
+  v1.Extracao.FrasesH = {"H225"};
+  v1.Extracao.PontoInflamacao = 4;
+  v1.Extracao.Componentes = {
+      {.Nome = "Tolueno", .CAS = "108-88-3", .PercMin = 40, .PercMax = 60, .TemPerc = true}};
+  v1.Classificacao.Atribuicoes = {teste::CategoriaDoAnexo("P5c")};
+  Produto v2 = v1;
+  v2.Extracao.Ficheiro = "diluente_v2.pdf";
+  v2.Extracao.DataRevisao = "2024-09-03";
+  v2.Extracao.Versao = "2.0";
+  v2.Extracao.FrasesH = {"H225", "H331"};
+  v2.Extracao.PontoInflamacao = 2;
+  v2.Extracao.Componentes.push_back(
+      {.Nome = "Metanol", .CAS = "67-56-1", .PercMin = 10, .PercMax = 20, .TemPerc = true});
+  v2.Classificacao.Atribuicoes = {teste::CategoriaDoAnexo("P5c"), teste::CategoriaDoAnexo("H2")};
+  // A mais recente vem primeiro na lista: a ordem não decide qual é a antiga.
+  return {v2, v1};
+}
+
+TEST(DiferencasEntreFichas, OQueARevisaoMudou) {
+  const std::vector<Produto> par = ParDeVersoes();
+  EXPECT_EQ(DiferencasEntreFichas(par[1], par[0]),
+            (std::vector<std::string>{"frases H: entra H331", "categorias e entradas: entra H2",
+                                      "componente novo: Metanol (CAS 67-56-1), 10–20 %",
+                                      "ponto de inflamação: 4 °C → 2 °C"}));
+  EXPECT_TRUE(DiferencasEntreFichas(par[0], par[0]).empty());
+}
+
+TEST(VersoesSubstituidas, AAntigaDoMesmoFornecedor) {
+  std::vector<Produto> par = ParDeVersoes();
+  std::vector<VersaoSubstituida> v = VersoesSubstituidas(par);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].Antiga, 1u);
+  EXPECT_EQ(v[0].Nova, 0u);
+  EXPECT_FALSE(v[0].Aceite);
+  EXPECT_EQ(v[0].Diferencas.size(), 4u);
+
+  // Aceite: a antiga sai do cálculo, diz porquê, e o par continua à vista.
+  par[1].Incluir = false;
+  par[1].SubstituidaPor = "diluente_v2.pdf";
+  v = VersoesSubstituidas(par);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_TRUE(v[0].Aceite);
+  const AvaliacaoCalculada a = Avaliar(par);
+  EXPECT_EQ(RazaoDeNaoContar(a.Produtos[1]),
+            "substituída pela revisão mais recente (diluente_v2.pdf)");
+  EXPECT_EQ(Json(par[1])["substituidaPor"], "diluente_v2.pdf");
+  EXPECT_FALSE(Json(par[0]).contains("substituidaPor"));
+
+  // Outro fornecedor, ou a mesma revisão, não é uma versão substituída.
+  std::vector<Produto> outro = ParDeVersoes();
+  outro[1].Extracao.Fornecedor = "Outra Química, Lda.";
+  EXPECT_TRUE(VersoesSubstituidas(outro).empty());
+  std::vector<Produto> copia = ParDeVersoes();
+  copia[1].Extracao.DataRevisao = copia[0].Extracao.DataRevisao;
+  copia[1].Extracao.Versao = copia[0].Extracao.Versao;
+  EXPECT_TRUE(VersoesSubstituidas(copia).empty());
 }
 
 }  // namespace

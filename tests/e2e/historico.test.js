@@ -115,7 +115,7 @@ test("a exportação leva a folha «Alterações» contra o registo mais recente
   assert.match(await pagina.locator("#exportacao").innerText(), /^Exportado\./);
   const pacote = a.lerPacote(path.join(fds, "kaldro_output", "Inventario_Seveso.xlsx"));
   const folhas = [...pacote.xml["xl/workbook.xml"].matchAll(/<sheet [^>]*name="([^"]+)"/g)].map((m) => m[1]);
-  assert.deepEqual(folhas, ["Inventário", "Resumo", "Documentos", "Alterações"]);
+  assert.deepEqual(folhas, ["Inventário", "Resumo", "Documentos", "Alterações", "Pedidos de FDS"]);
   // O registo danificado tem o nome mais antigo: a comparação é com o mais recente.
   assert.ok(pacote.texto.includes("«Metanol Técnico» (metanol_tecnico.pdf): 100 t → 600 t (+500 %)."));
 });

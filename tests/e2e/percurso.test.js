@@ -102,7 +102,7 @@ test("exportação: os caminhos na página (sem alerta), livro Excel e FDS Seves
   const livro = path.join(saida, "Inventario_Seveso.xlsx");
   const pacote = a.lerPacote(livro);
   const folhas = [...pacote.xml["xl/workbook.xml"].matchAll(/<sheet [^>]*name="([^"]+)"/g)].map((m) => m[1]);
-  assert.deepEqual(folhas, ["Inventário", "Resumo", "Documentos"]);
+  assert.deepEqual(folhas, ["Inventário", "Resumo", "Documentos", "Pedidos de FDS"]);
   for (const nome of ["Metanol Técnico", "Diluente X-200", "Tanque T-3 do parque de solventes"]) {
     assert.ok(pacote.texto.includes(nome), nome);
   }

@@ -308,9 +308,10 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
        i = conteudo.find("<draw:frame", i + 1)) {
     ++molduras;
   }
-  EXPECT_EQ(molduras, 4) << "um logótipo por folha";
+  // Inventário, Resumo, Documentos, Locais e Pedidos de FDS (a ficha antiga dos exemplos).
+  EXPECT_EQ(molduras, 5) << "um logótipo por folha";
   const std::string fim = std::to_string(4 + produtos.size());
-  const std::string filtro = "table:target-range-address=\"Documentos.A4:Documentos.D" + fim +
+  const std::string filtro = "table:target-range-address=\"Documentos.A4:Documentos.G" + fim +
                              "\" table:display-filter-buttons=\"true\"";
   EXPECT_NE(conteudo.find(filtro), std::string::npos) << filtro;
 
@@ -405,7 +406,7 @@ TEST(LivroNoLibreOffice, ExportacaoDasFDSDeExemplo) {
     EXPECT_EQ(pagina_com(primeira), pagina_com(ultima))
         << paginas[std::max(0, pagina_com(primeira))];
   }
-  EXPECT_LE(paginas.size(), static_cast<std::size_t>(resumo_pagina) + 3) << paginas.size();
+  EXPECT_LE(paginas.size(), static_cast<std::size_t>(resumo_pagina) + 4) << paginas.size();
   // Números com no máximo três casas decimais, ou três algarismos significativos
   // abaixo de 0,1 (o separador é o da língua do LibreOffice), nunca com a
   // precisão inteira do double.

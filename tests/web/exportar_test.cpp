@@ -170,13 +170,14 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
   auto livro = Livro();
   EXPECT_NE(
       livro["xl/workbook.xml"].find(
-          R"(<sheets><sheet name="Inventário" sheetId="1" r:id="rId1"/><sheet name="Resumo" sheetId="2" r:id="rId2"/><sheet name="Documentos" sheetId="3" r:id="rId3"/></sheets>)"),
+          R"(<sheets><sheet name="Inventário" sheetId="1" r:id="rId1"/><sheet name="Resumo" sheetId="2" r:id="rId2"/><sheet name="Documentos" sheetId="3" r:id="rId3"/><sheet name="Pedidos de FDS" sheetId="4" r:id="rId4"/></sheets>)"),
       std::string::npos)
       << livro["xl/workbook.xml"];
-  // Um só logótipo partilhado pelas três folhas.
+  // Um só logótipo partilhado pelas quatro folhas (as fichas, sem data de
+  // revisão, pedem-se de novo ao fornecedor).
   EXPECT_TRUE(livro.contains("xl/media/image1.png"));
   EXPECT_FALSE(livro.contains("xl/media/image2.png"));
-  for (int k = 1; k <= 3; ++k) {
+  for (int k = 1; k <= 4; ++k) {
     EXPECT_TRUE(livro.contains("xl/drawings/drawing" + std::to_string(k) + ".xml")) << k;
   }
 
@@ -214,7 +215,7 @@ TEST_F(ExportarTest, EscreveLivroCopiasESessao) {
   EXPECT_EQ(inventario.find("<autoFilter"), std::string::npos);
 
   const std::string& documentos = livro["xl/worksheets/sheet3.xml"];
-  EXPECT_NE(documentos.find(R"(<autoFilter ref="A4:D9"/><pageMargins )"), std::string::npos);
+  EXPECT_NE(documentos.find(R"(<autoFilter ref="A4:G9"/><pageMargins )"), std::string::npos);
   EXPECT_NE(Linha(documentos, 7).find(CelulaTexto("B7", "Outro")), std::string::npos);
 }
 
@@ -227,7 +228,7 @@ TEST_F(ExportarTest, SemProdutosRelevantes) {
   const std::string& inventario = livro["xl/worksheets/sheet1.xml"];
   EXPECT_EQ(Linha(inventario, 5), "<row r=\"5\"></row>");
   EXPECT_NE(Linha(inventario, 6).find("Gerado por KALDRO"), std::string::npos);
-  EXPECT_NE(livro["xl/worksheets/sheet3.xml"].find(R"(<autoFilter ref="A4:D5"/>)"),
+  EXPECT_NE(livro["xl/worksheets/sheet3.xml"].find(R"(<autoFilter ref="A4:G5"/>)"),
             std::string::npos);
 }
 
