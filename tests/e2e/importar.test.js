@@ -48,7 +48,7 @@ test("importar a lista de exemplo: pré-visualização sem mudar nada, depois ap
   const resumo = await pagina.locator("#previsaoLista").innerText();
   assert.match(resumo, /5 produtos a receber quantidade · 1 linha sem produto · 4 produtos sem linha · linhas de totais postas de parte: 13/);
   // A lista não traz a ficha antiga nem as duas versões do diluente dos exemplos.
-  assert.match(resumo, /Sem linha na lista: Desengordurante Industrial D7, Diluente Celuloso DC-30, Diluente Celuloso DC-30, Detergente Neutro Multiusos Aquaclean/);
+  assert.match(resumo, /Sem linha na lista: Desengordurante Industrial D7, Diluente Celuloso DC-30 \(Diluente_Celuloso_DC30_FDS_v1\.pdf\), Diluente Celuloso DC-30 \(Diluente_Celuloso_DC30_FDS_v2\.pdf\), Detergente Neutro Multiusos Aquaclean/);
   // Nada mudou ainda.
   assert.equal(await quantidade("Acetona_Tecnica_FDS.pdf").inputValue(), "");
   await a.capturar(pagina, "importar-1-previsao");
