@@ -6,29 +6,9 @@
 
 namespace kaldro::web {
 
-namespace {
-
-struct PedidoListar {
-  std::string pasta;
-};
-
-void from_json(const Json& j, PedidoListar& p) { LerMembro(j, "pasta", p.pasta); }
-
-}  // namespace
-
 void handleListar(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
-  auto pedido = LerJSONOu400<PedidoListar>(req, res);
-  if (!pedido) {
-    return;
-  }
-  if (auto texto = avaliacao::LerTextoCaminho(pedido->pasta, "pasta"); !texto) {
-    EscreverErro(res, texto.error());
-    return;
-  }
-  // Uma pasta que não serve é uma mensagem para a página, não um pedido mal feito.
-  auto pasta = avaliacao::VerificarPasta(pedido->pasta);
+  auto pasta = LerPastaDoPedido(req, res);
   if (!pasta) {
-    EscreverErro(res, pasta.error(), NaPagina::kTodos);
     return;
   }
   auto nomes = avaliacao::ListarPDF(*pasta);

@@ -9,29 +9,10 @@
 
 namespace kaldro::web {
 
-namespace {
-
-struct PedidoReabrir {
-  std::string pasta;
-};
-
-void from_json(const Json& j, PedidoReabrir& p) { LerMembro(j, "pasta", p.pasta); }
-
-}  // namespace
-
 void handleReabrir(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
-  auto pedido = LerJSONOu400<PedidoReabrir>(req, res);
-  if (!pedido) {
-    return;
-  }
-  if (auto texto = avaliacao::LerTextoCaminho(pedido->pasta, "pasta"); !texto) {
-    EscreverErro(res, texto.error());
-    return;
-  }
   // Como na listagem: uma pasta que não serve é uma mensagem para a página.
-  auto pasta = avaliacao::VerificarPasta(pedido->pasta);
+  auto pasta = LerPastaDoPedido(req, res);
   if (!pasta) {
-    EscreverErro(res, pasta.error(), NaPagina::kTodos);
     return;
   }
   auto reaberta = avaliacao::Reabrir(*pasta);

@@ -1,5 +1,7 @@
 #include "web/respostas.h"
 
+#include "avaliacao/pasta.h"
+
 namespace kaldro::web {
 
 namespace {
@@ -48,6 +50,33 @@ void EscreverErroTexto(httplib::Response& res, int status, const std::string& me
   res.status = status;
   res.set_header("X-Content-Type-Options", "nosniff");
   res.set_content(mensagem + "\n", "text/plain; charset=utf-8");
+}
+
+namespace {
+
+struct PedidoDaPasta {
+  std::string pasta;
+};
+
+void from_json(const Json& j, PedidoDaPasta& p) { LerMembro(j, "pasta", p.pasta); }
+
+}  // namespace
+
+std::optional<std::string> LerPastaDoPedido(const httplib::Request& req, httplib::Response& res) {
+  auto pedido = LerJSONOu400<PedidoDaPasta>(req, res);
+  if (!pedido) {
+    return std::nullopt;
+  }
+  if (auto texto = avaliacao::LerTextoCaminho(pedido->pasta, "pasta"); !texto) {
+    EscreverErro(res, texto.error());
+    return std::nullopt;
+  }
+  auto pasta = avaliacao::VerificarPasta(pedido->pasta);
+  if (!pasta) {
+    EscreverErro(res, pasta.error(), NaPagina::kTodos);
+    return std::nullopt;
+  }
+  return std::move(*pasta);
 }
 
 }  // namespace kaldro::web

@@ -56,4 +56,9 @@ std::optional<T> LerJSONOu400(const httplib::Request& req, httplib::Response& re
   return std::move(*v);
 }
 
+// A pasta de FDS de um pedido {"pasta": …}, já verificada, ou vazio depois de
+// responder: um texto que não serve de caminho é um pedido mal feito (400); uma
+// pasta que não existe ou não se abre é uma mensagem para a página.
+std::optional<std::string> LerPastaDoPedido(const httplib::Request& req, httplib::Response& res);
+
 }  // namespace kaldro::web
