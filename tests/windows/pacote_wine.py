@@ -236,7 +236,9 @@ class Percurso(unittest.TestCase):
         w, l = self.r_win, self.r_linux
         self.assertEqual(w["versao"], VERSAO)
         self.assertEqual(w["listagem"]["ficheiros"], l["listagem"]["ficheiros"])
-        self.assertEqual(len(w["produtos"]), 8)
+        # Cada ficha de exemplo analisada dos dois lados (o zip abaixo não o vê).
+        self.assertEqual(len(w["produtos"]), len(w["listagem"]["ficheiros"]))
+        self.assertEqual(len(w["produtos"]), len(l["produtos"]))
         for pw, pl in zip(w["produtos"], l["produtos"]):
             with self.subTest(ficheiro=pw["ficheiro"]):
                 if pw["ficheiro"] == DIGITALIZADA:

@@ -239,13 +239,18 @@ class Servico(unittest.TestCase):
         self.assertEqual(estado, 200, corpo)
         self.assertIn(nome, corpo.decode("utf-8"))
 
-    def produto_numa_pasta_nova(self, nome):
+    def produto_numa_pasta_nova(self, nome, imutavel=False):
         """(pasta, produto): a ficha de texto copiada para uma pasta nova `nome`,
-        analisada lá e com 600 t incluídas, pronta a exportar."""
+        analisada lá e com 600 t incluídas, pronta a exportar. `imutavel`: a pasta
+        fica imutável antes da análise, como uma partilha só de leitura (nem o
+        root lá escreve), para que nem as leituras guardadas lá entrem."""
         pasta = os.path.join(self.tmp, nome)
         os.makedirs(pasta)
         for ficheiro in (FICHA_TEXTO, FICHA_TEXTO + ".txt"):
             shutil.copyfile(os.path.join(self.pasta, ficheiro), os.path.join(pasta, ficheiro))
+        if imutavel:
+            subprocess.run(["chattr", "+i", pasta], check=True)
+            self.addCleanup(subprocess.run, ["chattr", "-i", pasta], check=False)
         estado, _, corpo = pedido(self.url + "/api/analisar", {"pasta": win(pasta), "ficheiro": FICHA_TEXTO})
         self.assertEqual(estado, 200, corpo)
         produto = json.loads(corpo)["produto"]
@@ -273,10 +278,7 @@ class Servico(unittest.TestCase):
         self.assertNotIn("erro", exportar())
 
     def test_pasta_so_de_leitura(self):
-        pasta, produto = self.produto_numa_pasta_nova("Só de leitura — Conceição")
-        # Nem o root escreve numa pasta imutável: como uma partilha só de leitura.
-        subprocess.run(["chattr", "+i", pasta], check=True)
-        self.addCleanup(subprocess.run, ["chattr", "-i", pasta], check=False)
+        pasta, produto = self.produto_numa_pasta_nova("Só de leitura — Conceição", imutavel=True)
         estado, _, corpo = pedido(self.url + "/api/exportar", {"pasta": win(pasta), "produtos": [produto]})
         self.assertEqual(estado, 200, corpo)
         exportado = json.loads(corpo)
