@@ -41,35 +41,6 @@ std::size_t BytePorCaracter(std::string_view s, std::size_t indice) {
   return i;
 }
 
-bool LetraOuAlgarismo(char c) {
-  const unsigned char b = static_cast<unsigned char>(c);
-  return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b >= 0x80;
-}
-
-// Posição (em bytes de `n`, normalizado) da primeira ocorrência de `palavras`
-// como palavras inteiras a partir de `desde`, ou npos: "product identifier"
-// não está em "product identifiers".
-std::size_t ProcurarPalavras(std::string_view n, std::string_view palavras, std::size_t desde = 0) {
-  for (std::size_t pos = n.find(palavras, desde); pos != std::string_view::npos;
-       pos = n.find(palavras, pos + 1)) {
-    const std::size_t fim = pos + palavras.size();
-    if ((pos == 0 || !LetraOuAlgarismo(n[pos - 1])) &&
-        (fim == n.size() || !LetraOuAlgarismo(n[fim]))) {
-      return pos;
-    }
-  }
-  return std::string_view::npos;
-}
-
-bool ContemTermo(std::string_view n, std::span<const Termo> termos) {
-  for (const Termo& t : termos) {
-    if (Contem(n, t.texto)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 const RE2& PadraoNumero() {
   static const RE2 kNumero(R"((-?\d+(?:[.,]\d+)?))");
   return kNumero;

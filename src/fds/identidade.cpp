@@ -18,34 +18,6 @@ namespace kaldro::fds {
 
 namespace {
 
-bool LetraOuAlgarismo(char c) {
-  const unsigned char b = static_cast<unsigned char>(c);
-  return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b >= 0x80;
-}
-
-// Posição em `n` (normalizado) da primeira ocorrência de `palavras` como
-// palavras inteiras, ou npos: "version" não está em "conversion".
-std::size_t ProcurarPalavras(std::string_view n, std::string_view palavras) {
-  for (std::size_t pos = n.find(palavras); pos != std::string_view::npos;
-       pos = n.find(palavras, pos + 1)) {
-    const std::size_t fim = pos + palavras.size();
-    if ((pos == 0 || !LetraOuAlgarismo(n[pos - 1])) &&
-        (fim == n.size() || !LetraOuAlgarismo(n[fim]))) {
-      return pos;
-    }
-  }
-  return std::string_view::npos;
-}
-
-bool ContemAlgum(std::string_view n, std::span<const Termo> termos) {
-  for (const Termo& t : termos) {
-    if (Contem(n, t.texto)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Os três primeiros bytes de cada palavra de uma célula normalizada (e de
 // tudo o que segue um carácter que não é letra nem algarismo), em 256 bits:
 // um rótulo só pode estar na célula se os seus três primeiros estiverem, o que
@@ -339,7 +311,7 @@ std::optional<std::size_t> CelulaDoRotulo(const std::vector<Celula>& celulas) {
         FimDoRotulo(n, RotulosIdentidade(CampoIdentidade::kFornecedor));
     // O título diz a substância ou o produto antes da empresa; um nome depois
     // do rótulo ("Fornecedor: Produtos Exemplo") é o valor.
-    if (fim && !ContemAlgum(std::string_view(n).substr(0, *fim), TitulosComEmpresa()) &&
+    if (fim && !ContemTermo(std::string_view(n).substr(0, *fim), TitulosComEmpresa()) &&
         !DoNomeDaEmpresa(n, *fim)) {
       return k;
     }
@@ -470,10 +442,10 @@ IdentidadeLida LerIdentidade(std::string_view texto, std::string_view inicio) {
   const OrdemDatas ordem = OrdemDasDatas(texto);
   auto ler_data = [&](std::string_view v) { return LerData(v, ordem); };
   auto nao_substitui = [](std::string_view ate_rotulo) {
-    return !ContemAlgum(ate_rotulo, RotulosIdentidade(CampoIdentidade::kSubstitui));
+    return !ContemTermo(ate_rotulo, RotulosIdentidade(CampoIdentidade::kSubstitui));
   };
   auto de_revisao = [&](std::string_view ate_rotulo) {
-    return nao_substitui(ate_rotulo) && !ContemAlgum(ate_rotulo, ExclusoesDataRevisao());
+    return nao_substitui(ate_rotulo) && !ContemTermo(ate_rotulo, ExclusoesDataRevisao());
   };
   const std::span<const Termo> substitui = RotulosIdentidade(CampoIdentidade::kSubstitui);
   auto sempre = [](std::string_view) { return true; };

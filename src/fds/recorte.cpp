@@ -87,6 +87,23 @@ bool Contem(std::string_view texto, std::string_view parte) {
   return texto.find(parte) != std::string_view::npos;
 }
 
+bool LetraOuAlgarismo(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b >= 0x80;
+}
+
+std::size_t ProcurarPalavras(std::string_view n, std::string_view palavras, std::size_t desde) {
+  for (std::size_t pos = n.find(palavras, desde); pos != std::string_view::npos;
+       pos = n.find(palavras, pos + 1)) {
+    const std::size_t fim = pos + palavras.size();
+    if ((pos == 0 || !LetraOuAlgarismo(n[pos - 1])) &&
+        (fim == n.size() || !LetraOuAlgarismo(n[fim]))) {
+      return pos;
+    }
+  }
+  return std::string_view::npos;
+}
+
 void ParaCadaCorrespondencia(std::string_view texto, const RE2& padrao,
                              const std::function<bool(const re2::StringPiece* grupos)>& fn) {
   const int n = padrao.NumberOfCapturingGroups() + 1;

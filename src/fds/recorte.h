@@ -23,6 +23,14 @@ std::string CompactarEspacos(std::string_view s);
 
 bool Contem(std::string_view texto, std::string_view parte);
 
+// Num texto normalizado (minúsculas, sem acentos): o que não separa palavras.
+bool LetraOuAlgarismo(char c);
+
+// Posição (em bytes de `n`, normalizado) da primeira ocorrência de `palavras`
+// como palavras inteiras a partir de `desde`, ou npos: "version" não está em
+// "conversion", nem "product identifier" em "product identifiers".
+std::size_t ProcurarPalavras(std::string_view n, std::string_view palavras, std::size_t desde = 0);
+
 // Pedaço de uma linha de colunas fixas (de uma tabela ou de um bloco ao lado
 // de outro): o texto aparado entre intervalos de dois ou mais espaços.
 struct Celula {

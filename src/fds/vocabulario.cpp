@@ -4,6 +4,15 @@
 
 namespace kaldro::fds {
 
+bool ContemTermo(std::string_view n, std::span<const Termo> termos) {
+  for (const Termo& t : termos) {
+    if (n.find(t.texto) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 namespace {
 
 constexpr std::array<std::string_view, 12> kPalavrasDeSeccao = {

@@ -18,6 +18,9 @@ struct Termo {
   std::string_view texto;
 };
 
+// Se o texto normalizado `n` contém algum dos termos (em qualquer língua).
+bool ContemTermo(std::string_view n, std::span<const Termo> termos);
+
 // Palavras que antecedem o número de uma secção ("SECÇÃO 2", "SEÇÃO 2",
 // "Abschnitt 2"), com e sem acentos, como aparecem na ficha (o padrão do
 // cabeçalho compara-as sem distinguir maiúsculas).
