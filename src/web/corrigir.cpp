@@ -4,23 +4,16 @@
 // lê ("camposInvalidos": {"pontoInflamacao": "…"}), para a página a mostrar
 // junto a ele.
 #include "avaliacao/corrigir.h"
-#include "avaliacao/pasta.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
 
 namespace kaldro::web {
 
 void handleCorrigir(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
-  auto pedido = LerJSONOu400<avaliacao::PedidoCorrecao>(req, res);
+  auto pedido = LerPedidoNaPasta<avaliacao::PedidoCorrecao>(req, res);
   if (!pedido) {
     return;
   }
-  auto pasta = avaliacao::VerificarPasta(pedido->Pasta);
-  if (!pasta) {
-    EscreverErro(res, pasta.error());
-    return;
-  }
-  pedido->Pasta = *pasta;
   avaliacao::CorrecaoFeita feita = avaliacao::CorrigirNaPasta(*pedido);
   Json resposta = Json::object();
   if (feita.Linha) {

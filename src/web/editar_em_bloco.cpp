@@ -2,23 +2,16 @@
 // de antes repostos) e a sessão da pasta escrita uma só vez; devolve a lista
 // inteira e o que desfaz a edição.
 #include "avaliacao/edicao_em_bloco.h"
-#include "avaliacao/pasta.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
 
 namespace kaldro::web {
 
 void handleEditarEmBloco(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
-  auto pedido = LerJSONOu400<avaliacao::PedidoEdicao>(req, res);
+  auto pedido = LerPedidoNaPasta<avaliacao::PedidoEdicao>(req, res);
   if (!pedido) {
     return;
   }
-  auto pasta = avaliacao::VerificarPasta(pedido->Pasta);
-  if (!pasta) {
-    EscreverErro(res, pasta.error());
-    return;
-  }
-  pedido->Pasta = *pasta;
   auto edicao = avaliacao::EditarEmBloco(std::move(*pedido));
   if (!edicao) {
     EscreverErro(res, edicao.error());

@@ -2,7 +2,6 @@
 // dos produtos relevantes para Seveso para <pasta>/kaldro_output (ver
 // avaliacao/exportacao.h). O que falhar fica dito na resposta.
 #include "avaliacao/exportacao.h"
-#include "avaliacao/pasta.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
 
@@ -10,17 +9,11 @@ namespace kaldro::web {
 
 void handleExportar(const Definicoes& definicoes, const httplib::Request& req,
                     httplib::Response& res) {
-  auto pedido = LerJSONOu400<avaliacao::PedidoCalculo>(req, res);
+  // Só uma pasta que já existe: a exportação nunca cria a pasta das FDS.
+  auto pedido = LerPedidoNaPasta<avaliacao::PedidoCalculo>(req, res);
   if (!pedido) {
     return;
   }
-  // Só uma pasta que já existe: a exportação nunca cria a pasta das FDS.
-  auto verificada = avaliacao::VerificarPasta(pedido->Pasta);
-  if (!verificada) {
-    EscreverErro(res, verificada.error());
-    return;
-  }
-  pedido->Pasta = *verificada;
   EscreverJSON(res, avaliacao::Exportar(*pedido, definicoes.email_contacto));
 }
 

@@ -79,4 +79,14 @@ std::optional<std::string> LerPastaDoPedido(const httplib::Request& req, httplib
   return std::move(*pasta);
 }
 
+std::optional<std::string> VerificarPastaOuResponder(const std::string& texto,
+                                                     httplib::Response& res) {
+  auto pasta = avaliacao::VerificarPasta(texto);
+  if (!pasta) {
+    EscreverErro(res, pasta.error());
+    return std::nullopt;
+  }
+  return std::move(*pasta);
+}
+
 }  // namespace kaldro::web

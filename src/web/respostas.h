@@ -61,4 +61,26 @@ std::optional<T> LerJSONOu400(const httplib::Request& req, httplib::Response& re
 // pasta que não existe ou não se abre é uma mensagem para a página.
 std::optional<std::string> LerPastaDoPedido(const httplib::Request& req, httplib::Response& res);
 
+// A pasta `texto` verificada (ver avaliacao::VerificarPasta), ou vazio depois de
+// responder com o erro e o estado do seu tipo.
+std::optional<std::string> VerificarPastaOuResponder(const std::string& texto,
+                                                     httplib::Response& res);
+
+// O pedido T de uma rota que trabalha numa pasta (o membro Pasta), lido como
+// em LerJSONOu400 e com a pasta já verificada e escrita de volta no pedido tal
+// como se abre; vazio depois de responder.
+template <typename T>
+std::optional<T> LerPedidoNaPasta(const httplib::Request& req, httplib::Response& res) {
+  auto pedido = LerJSONOu400<T>(req, res);
+  if (!pedido) {
+    return std::nullopt;
+  }
+  auto pasta = VerificarPastaOuResponder(pedido->Pasta, res);
+  if (!pasta) {
+    return std::nullopt;
+  }
+  pedido->Pasta = std::move(*pasta);
+  return pedido;
+}
+
 }  // namespace kaldro::web
