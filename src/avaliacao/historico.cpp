@@ -60,7 +60,15 @@ historico::Avaliacao NovaAvaliacao(const std::vector<Produto>& produtos,
 }  // namespace
 
 historico::Situacao SituacaoDe(const AvaliacaoCalculada& avaliacao) {
-  return {avaliacao.Nivel, avaliacao.Somas, ProdutosAvaliados(avaliacao), avaliacao.Incompleta};
+  historico::Situacao s{avaliacao.Nivel, avaliacao.Somas, ProdutosAvaliados(avaliacao),
+                        avaliacao.Incompleta};
+  for (const ProdutoCalculado& calculado : avaliacao.Produtos) {
+    if (const Produto* conta = calculado.MesmaExistenciaQue) {
+      s.MesmasExistencias.push_back({calculado.Linha->Extracao.Ficheiro,
+                                     conta->Extracao.NomeComercial, conta->Extracao.Ficheiro});
+    }
+  }
+  return s;
 }
 
 std::expected<Registo, Erro> RegistarAvaliacao(const std::string& pasta,

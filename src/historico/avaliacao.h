@@ -51,12 +51,23 @@ struct ProdutoAvaliado {
   std::vector<std::string> Correcoes;
 };
 
-// O que se compara de uma avaliação: o nível, as somas e os produtos.
+// Uma ficha que conta como a mesma existência que outra: não tem produto
+// avaliado, porque a sua quantidade é a da ficha que conta.
+struct MesmaExistencia {
+  std::string Ficheiro;      // a ficha que não conta por si
+  std::string NomeQueConta;  // nome comercial da ficha que conta; pode faltar
+  std::string FicheiroQueConta;
+};
+
+// O que se compara de uma avaliação: o nível, as somas e os produtos, e as
+// fichas que ficaram de fora por serem a mesma existência que outra (só as do
+// cálculo atual: um registo não as guarda à parte).
 struct Situacao {
   std::string Nivel;
   std::vector<classify::SomaGrupo> Somas;
   std::vector<ProdutoAvaliado> Produtos;
   bool Incompleta = false;  // o nível assentava no que faltava (avaliacao::Avaliar)
+  std::vector<MesmaExistencia> MesmasExistencias;
 };
 
 // O que a lista de avaliações mostra de cada uma.

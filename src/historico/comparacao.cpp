@@ -197,30 +197,53 @@ void DescreverAcrescentado(const ProdutoAvaliado& p, Redator& r) {
                                          ".");
 }
 
-void DescreverRetirado(const ProdutoAvaliado& p, Redator& r) {
-  r.Informar("Produto retirado", Designar(p) + (p.CAS.empty() ? "" : ", CAS " + p.CAS) +
-                                     ": tinha " + Toneladas(p.QuantidadeTon) + ", " +
-                                     Classificacao(p) + ".");
+// A ficha que conta agora pela quantidade de outra, quando é por isso que o
+// produto saiu: "a mesma existência que «Nome» (outra.pdf)".
+std::optional<std::string> MesmaExistenciaAgora(const ProdutoAvaliado& p, const Situacao& agora) {
+  for (const MesmaExistencia& m : agora.MesmasExistencias) {
+    if (m.Ficheiro == p.Ficheiro) {
+      return "a mesma existência que " +
+             Designar(ProdutoAvaliado{m.FicheiroQueConta, m.NomeQueConta});
+    }
+  }
+  return std::nullopt;
+}
+
+// `mesma_existencia`: ver MesmaExistenciaAgora; o produto não saiu do
+// estabelecimento, e a frase di-lo em vez de o dar como retirado.
+void DescreverRetirado(const ProdutoAvaliado& p, const std::optional<std::string>& mesma_existencia,
+                       Redator& r) {
+  std::string texto = Designar(p) + (p.CAS.empty() ? "" : ", CAS " + p.CAS) + ": tinha " +
+                      Toneladas(p.QuantidadeTon) + ", " + Classificacao(p);
+  if (mesma_existencia) {
+    texto += "; conta agora como " + *mesma_existencia + ", com a quantidade dessa ficha";
+  }
+  r.Informar("Produto retirado", texto + ".");
 }
 
 // Um produto retirado que atingia sozinho um limiar fica marcado, como um
 // produto novo que o atinge: tirá-lo muda as contas tanto como pô-lo, e o
-// enquadramento comunicado podia assentar nele.
-void CompararLimiaresRetirado(const ProdutoAvaliado& antes, Redator& r) {
+// enquadramento comunicado podia assentar nele. Também o que passou a contar
+// como a mesma existência que outra ficha: o enquadramento assenta agora na
+// quantidade dessa.
+void CompararLimiaresRetirado(const ProdutoAvaliado& antes,
+                              const std::optional<std::string>& mesma_existencia, Redator& r) {
   const std::string razao =
       "Um produto que atingia sozinho um limiar do anexo I enquadrava o estabelecimento por "
       "comparação direta; sem ele, esse enquadramento pode mudar.";
+  const std::string saida =
+      mesma_existencia ? "conta agora como " + *mesma_existencia : std::string("foi retirado");
   if (antes.ExcedeSup) {
     r.Marcar("Limiar",
              Designar(antes) + ", que atingia sozinho o limiar superior (" +
                  Toneladas(antes.QuantidadeTon) + " para um limiar de " + Toneladas(antes.QSup) +
-                 "), foi retirado.",
+                 "), " + saida + ".",
              razao);
   } else if (antes.ExcedeInf) {
     r.Marcar("Limiar",
              Designar(antes) + ", que atingia sozinho o limiar inferior (" +
                  Toneladas(antes.QuantidadeTon) + " para um limiar de " + Toneladas(antes.QInf) +
-                 "), foi retirado.",
+                 "), " + saida + ".",
              razao);
   }
 }
@@ -386,8 +409,9 @@ Comparacao Comparar(const Situacao& antes, const Situacao& agora) {
   }
   std::set<std::string> retirados;
   for (const ProdutoAvaliado* p : casados.retirados) {
-    DescreverRetirado(*p, r);
-    CompararLimiaresRetirado(*p, r);
+    const std::optional<std::string> mesma_existencia = MesmaExistenciaAgora(*p, agora);
+    DescreverRetirado(*p, mesma_existencia, r);
+    CompararLimiaresRetirado(*p, mesma_existencia, r);
     retirados.insert(Designar(*p));
   }
   for (const Par& par : casados.pares) {

@@ -275,5 +275,36 @@ TEST(FichasRevistasTest, CadaRevisaoComOSeuEfeito) {
   EXPECT_EQ(texto_beta.find("Diluente Alfa"), std::string::npos) << texto_beta;
 }
 
+// Uma ficha que o utilizador decidiu ser a mesma existência que outra depois do
+// registo deixa de ter produto avaliado: a comparação diz porque saiu, em vez
+// de a dar só como retirada.
+TEST(FichasRevistasTest, RetiradaPorSerAMesmaExistencia) {
+  Produto norte = Ficha("norte.pdf", "Acetona Norte", "P5c", 6000);
+  norte.Extracao.CASProduto = "67-64-1";
+  Produto copia = Ficha("copia.pdf", "", "P5c", 6000);
+  copia.Extracao.CASProduto = "67-64-1";
+  norte.ExistenciaPropria = copia.ExistenciaPropria = true;
+  const historico::AvaliacaoLida registo = Registo({norte, copia}, true);
+  norte.ExistenciaPropria = copia.ExistenciaPropria = false;
+  copia.MesmaExistenciaQue = "norte.pdf";
+  const std::vector<Produto> agora{norte, copia};
+  const historico::Comparacao c = CompararComRegistada(registo, Avaliar(agora));
+  std::vector<std::string> textos;
+  for (const historico::Alteracao& a : c.Alteracoes) {
+    if (a.Texto.find("copia.pdf") != std::string::npos) {
+      textos.push_back(a.Tipo + ": " + a.Texto);
+    }
+  }
+  EXPECT_EQ(
+      textos,
+      (std::vector<std::string>{
+          "Produto retirado: «(sem nome comercial)» (copia.pdf), CAS 67-64-1: tinha 6\u00a0000 "
+          "t, categorias P5c; conta agora como a mesma existência que «Acetona Norte» "
+          "(norte.pdf), com a quantidade dessa ficha.",
+          "Limiar: «(sem nome comercial)» (copia.pdf), que atingia sozinho o limiar "
+          "inferior (6\u00a0000 t para um limiar de 5\u00a0000 t), conta agora como a mesma "
+          "existência que «Acetona Norte» (norte.pdf)."}));
+}
+
 }  // namespace
 }  // namespace kaldro::avaliacao
