@@ -97,6 +97,14 @@ test("uma ficha que mudou depois da correção: a correção fica, marcada a rev
   assert.equal(await marca.innerText(), "⚠ a rever · corrigido · lido: 1,2 g/cm³");
   assert.match(await cartao.locator("summary").innerText(), /\(1 valor corrigido, a rever\)/);
   assert.match(await cartao.locator(".col-esq dd", { hasText: "Densidade" }).innerText(), /Densidade: 1,35 g\/cm³/);
+  // Na tabela compacta a linha diz o mesmo, com o valor lido no título.
+  await pagina.check("#vistaTabela");
+  const naTabela = pagina.locator('#tabelaProdutos tr[data-ficheiro="tinta_azul.pdf"] .corrigido');
+  assert.equal(await naTabela.innerText(), "⚠ a rever · 1 valor corrigido");
+  assert.equal(await naTabela.getAttribute("class"), "corrigido rever");
+  assert.match(await naTabela.getAttribute("title"), /^Densidade: 1,35 g\/cm³, lido na ficha: 1,2 g\/cm³ \(corrigido/);
+  assert.equal(await pagina.locator('#tabelaProdutos tr[data-ficheiro="sabao_neutro.pdf"] .corrigido').count(), 0);
+  await pagina.check("#vistaFichas");
   await cartao.locator('input[data-acao="quantidade"]').fill("10");
   await a.calcularEEsperar(pagina);
   const pontos = await pagina.locator("#pontos li").allInnerTexts();

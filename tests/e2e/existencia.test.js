@@ -60,6 +60,22 @@ test("duas fichas do mesmo CAS: por decidir, a mesma existência, contar à part
   assert.equal(daSessao("acetona_copia.pdf").mesmaExistenciaQue, "acetona_norte.pdf");
   assert.equal("mesmaExistenciaQue" in daSessao("acetona_norte.pdf"), false);
 
+  // Na tabela compacta, a linha que não conta diz onde está a quantidade (as 3 000 t
+  // escritas nela não se comparam com os limiares), e com a quantidade apagada não
+  // passa pelo filtro «sem quantidade».
+  await pagina.check("#vistaTabela");
+  const limiar = (f) => pagina.locator('#tabelaProdutos tr[data-ficheiro="' + f + '"] td.limiar').innerText();
+  assert.equal(await limiar("acetona_copia.pdf"), "na quantidade de «Acetona Técnica Norte»");
+  await pagina.locator('#tabelaProdutos tr[data-ficheiro="acetona_copia.pdf"] input[data-acao="quantidade"]').fill("");
+  assert.equal(await limiar("acetona_copia.pdf"), "na quantidade de «Acetona Técnica Norte»");
+  await pagina.check("#filtroSemQuantidade");
+  assert.equal(await pagina.locator('#tabelaProdutos tr[data-ficheiro="acetona_copia.pdf"]').count(), 0);
+  await pagina.uncheck("#filtroSemQuantidade");
+  await pagina.locator('#tabelaProdutos tr[data-ficheiro="acetona_copia.pdf"] input[data-acao="quantidade"]').fill("3000");
+  await pagina.check("#vistaFichas");
+  assert.match(await ficha("acetona_copia.pdf").locator(".limiar-caixa").innerText(),
+    /^A quantidade desta ficha conta na de «Acetona Técnica Norte» \(acetona_norte\.pdf\), a mesma existência: não se compara à parte com os limiares\.$/);
+
   // A decisão volta numa nova análise da pasta, na ficha que não conta.
   await a.analisarPasta(pagina, fds);
   const marca = ficha("acetona_copia.pdf").locator(".existencia");
