@@ -3,9 +3,11 @@
 #include <ctime>
 
 #include "avaliacao/avaliacao_calculada.h"
+#include "avaliacao/configuracao.h"
 #include "avaliacao/estabelecimento.h"
 #include "avaliacao/historico.h"
 #include "avaliacao/itens.h"
+#include "avaliacao/revisoes.h"
 #include "avaliacao/sessao.h"
 #include "comum/datas.h"
 #include "comum/numeros.h"
@@ -75,6 +77,20 @@ modelos::ProdutoResumo Resumir(const ProdutoCalculado& calculado) {
   return r;
 }
 
+std::vector<modelos::PedidoDeFichas> PedidosDaCarta(const std::vector<Produto>& produtos,
+                                                    std::string_view hoje, int anos) {
+  std::vector<modelos::PedidoDeFichas> r;
+  for (const PedidoAoFornecedor& pedido : PedidosAosFornecedores(produtos, hoje, anos)) {
+    modelos::PedidoDeFichas carta{pedido.Fornecedor, {}};
+    for (const FichaAPedir& f : pedido.Fichas) {
+      carta.Fichas.push_back({f.Ficheiro, f.NomeComercial, f.Versao, DataPT(f.DataRevisao),
+                              TextoDosMotivos(f.Motivos)});
+    }
+    r.push_back(std::move(carta));
+  }
+  return r;
+}
+
 namespace {
 
 // Os dados de um modelo: o nível, os motivos e as somas da avaliação, e um
@@ -110,6 +126,11 @@ std::expected<docxw::Doc, Erro> GerarModelo(const modelos::TipoModelo& modelo,
   }
   const AvaliacaoCalculada avaliacao = Avaliar(*produtos);
   modelos::DadosModelo dados = MontarDadosModelo(pasta, avaliacao, assinatura);
+  // Todas as linhas, e não só as que contam: uma ficha ilegível ou fora do
+  // cálculo também se pede de novo.
+  dados.Pedidos = PedidosDaCarta(
+      *produtos, FormatarHora(plataforma::HoraLocal(std::time(nullptr)), kFormatoData),
+      AnosFichaAntiga());
   // Só os modelos que dizem em que avaliação assentam leem o histórico.
   if (modelo.base == modelos::DizABase::kSim) {
     dados.Base = BaseDaComunicacao(pasta, avaliacao);

@@ -27,6 +27,12 @@ struct Assinatura {
 // escrita ao lado ("33,8 t (40 000 l)").
 modelos::ProdutoResumo Resumir(const ProdutoCalculado& calculado);
 
+// As fichas a pedir a cada fornecedor (PedidosAosFornecedores, as mesmas que a
+// página mostra) como a carta as escreve: a data de revisão à portuguesa e os
+// motivos numa frase.
+std::vector<modelos::PedidoDeFichas> PedidosDaCarta(const std::vector<Produto>& produtos,
+                                                    std::string_view hoje, int anos);
+
 // O `modelo` feito da sessão de `pasta` (já verificada). Erro, em português
 // para o utilizador, sem sessão ou com a sessão danificada.
 std::expected<docxw::Doc, Erro> GerarModelo(const modelos::TipoModelo& modelo,

@@ -36,5 +36,6 @@ inline constexpr const char* kNomePEISimplificado =
 inline constexpr const char* kNomeRelatorioSeguranca = "Relatorio_Seguranca_art17_estrutura.docx";
 inline constexpr const char* kNomeRelatorioAcidente =
     "Guia_Relatorio_Acidente_art28_pre-preenchido.docx";
+inline constexpr const char* kNomePedidoFDS = "Pedido_FDS_atualizada_fornecedores.docx";
 
 }  // namespace kaldro

@@ -30,13 +30,25 @@ constexpr std::int64_t kEmuPorPixel = 9525;
 
 constexpr std::string_view kPrefixoInstrucao = "[A completar pelo operador] ";
 
+// A abertura de um parágrafo com as suas propriedades; a quebra de página
+// pedida fica neste, e já não no seguinte.
+void AbrirParagrafo(Doc& doc, int espaco_depois) {
+  doc.corpo += "<w:p><w:pPr>";
+  if (doc.quebraPendente) {
+    doc.corpo += "<w:pageBreakBefore/>";
+    doc.quebraPendente = false;
+  }
+  doc.corpo += "<w:spacing w:after=\"";
+  doc.corpo += std::to_string(espaco_depois);
+  doc.corpo += "\"/></w:pPr>";
+}
+
 // Um parágrafo de um só run. Texto vazio: só as propriedades do parágrafo,
 // qualquer que seja o tipo pedido (um run vazio deixaria marcas no Word).
-void AcrescentarParagrafo(std::string& corpo, std::string_view texto, bool negrito, int tamanho,
+void AcrescentarParagrafo(Doc& doc, std::string_view texto, bool negrito, int tamanho,
                           int espaco_depois, std::string_view cor) {
-  corpo += "<w:p><w:pPr><w:spacing w:after=\"";
-  corpo += std::to_string(espaco_depois);
-  corpo += "\"/></w:pPr>";
+  AbrirParagrafo(doc, espaco_depois);
+  std::string& corpo = doc.corpo;
   if (!texto.empty()) {
     corpo += "<w:r><w:rPr>";
     if (negrito) {
@@ -150,46 +162,52 @@ std::string XMLRodape(std::int64_t largura_px, std::int64_t altura_px) {
 }  // namespace
 
 void Doc::Titulo(std::string_view texto) {
-  AcrescentarParagrafo(corpo, texto, true, 40, 240, "1C3D5A");
+  AcrescentarParagrafo(*this, texto, true, 40, 240, "1C3D5A");
 }
 
 void Doc::Subtitulo(std::string_view texto) {
-  AcrescentarParagrafo(corpo, texto, false, 22, 240, "6B7A89");
+  AcrescentarParagrafo(*this, texto, false, 22, 240, "6B7A89");
 }
 
 void Doc::Cabecalho1(std::string_view texto) {
-  AcrescentarParagrafo(corpo, texto, true, 30, 160, "1C3D5A");
+  AcrescentarParagrafo(*this, texto, true, 30, 160, "1C3D5A");
 }
 
 void Doc::Cabecalho2(std::string_view texto) {
-  AcrescentarParagrafo(corpo, texto, true, 24, 120, "2E5F8A");
+  AcrescentarParagrafo(*this, texto, true, 24, 120, "2E5F8A");
 }
 
 void Doc::Paragrafo(std::string_view texto) {
-  AcrescentarParagrafo(corpo, texto, false, 22, 120, "");
+  AcrescentarParagrafo(*this, texto, false, 22, 120, "");
 }
 
 void Doc::Marcador(std::string_view texto) {
   std::string t = "\u2014  ";
   t += texto;
-  AcrescentarParagrafo(corpo, t, false, 22, 60, "");
+  AcrescentarParagrafo(*this, t, false, 22, 60, "");
 }
 
 void Doc::Instrucao(std::string_view texto) {
   std::string t(kPrefixoInstrucao);
   t += texto;
+  AbrirParagrafo(*this, 120);
   corpo +=
-      "<w:p><w:pPr><w:spacing w:after=\"120\"/></w:pPr><w:r><w:rPr><w:i/>"
+      "<w:r><w:rPr><w:i/>"
       "<w:color w:val=\"B7791F\"/><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr>"
       "<w:t xml:space=\"preserve\">";
   AcrescentarXML(corpo, t);
   corpo += "</w:t></w:r></w:p>";
 }
 
-void Doc::Espaco() { AcrescentarParagrafo(corpo, "", false, 0, 120, ""); }
+void Doc::Espaco() { AcrescentarParagrafo(*this, "", false, 0, 120, ""); }
+
+void Doc::QuebraDePagina() { quebraPendente = true; }
 
 void Doc::Tabela(const std::vector<std::string>& cabecalho,
                  const std::vector<std::vector<std::string>>& linhas) {
+  if (quebraPendente) {
+    AcrescentarParagrafo(*this, "", false, 0, 0, "");
+  }
   corpo +=
       "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>"
       "<w:top w:val=\"single\" w:sz=\"4\" w:color=\"9AA7B3\"/>"

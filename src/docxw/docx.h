@@ -1,6 +1,6 @@
 // Documento Word mínimo (WordprocessingML de transição, .docx): parágrafos de
-// tipos fixos com formatação direta, tabelas com bordas e, opcionalmente, um
-// logótipo centrado no rodapé. Não há estilos, numeração, definições nem
+// tipos fixos com formatação direta, tabelas com bordas, quebras de página e,
+// opcionalmente, um logótipo centrado no rodapé. Não há estilos, numeração, definições nem
 // propriedades do documento; sem tipo de letra nomeado, o texto aparece no
 // tipo de letra por omissão de quem o abre.
 //
@@ -26,6 +26,8 @@ namespace kaldro::docxw {
 // completos.
 struct Doc {
   std::string corpo;
+  // Pedida uma quebra de página que o bloco seguinte ainda não levou.
+  bool quebraPendente = false;
   // Vazio: o documento não tem rodapé. Os bytes não são copiados: quem chama
   // garante que vivem até Escrever terminar (normalmente um recurso embutido).
   std::span<const std::byte> logoRodape;
@@ -43,6 +45,12 @@ struct Doc {
   void Instrucao(std::string_view texto);
   // Parágrafo vazio, só com espaçamento.
   void Espaco();
+  // O bloco seguinte começa numa página nova. O parágrafo seguinte leva a
+  // propriedade de começar a página (um parágrafo só com a quebra deixaria uma
+  // linha vazia no alto dela); uma tabela, que não a tem, vem depois de um
+  // parágrafo vazio que a leva. Sem nada depois, não se abre página nenhuma: o
+  // documento não acaba numa página em branco. Duas seguidas valem uma.
+  void QuebraDePagina();
 
   // Tabela com bordas e uma linha de cabeçalho a negrito; cada linha do corpo
   // fica com tantas células quantas o cabeçalho (as que faltam vazias, as que

@@ -39,6 +39,22 @@ struct AvaliacaoDeBase {
   std::vector<std::string> FichasRevistas;
 };
 
+// Uma ficha que o fornecedor deve mandar de novo, como a carta a escreve.
+struct FichaPedida {
+  std::string Ficheiro;     // o PDF que se tem
+  std::string Nome;         // nome comercial lido; vazio quando a ficha não o diz
+  std::string Versao;       // vazia quando a ficha não a diz
+  std::string DataRevisao;  // "23/03/2020"; vazia sem data de revisão
+  std::string Motivos;      // a razão do pedido numa frase
+};
+
+// As fichas a pedir a um fornecedor. Fornecedor vazio: as fichas que não dizem
+// quem as forneceu.
+struct PedidoDeFichas {
+  std::string Fornecedor;
+  std::vector<FichaPedida> Fichas;
+};
+
 // Tudo o que um modelo usa, passado por valor a cada construtor.
 struct DadosModelo {
   // Identificação guardada para a pasta; cada campo vazio fica em branco no
@@ -55,6 +71,9 @@ struct DadosModelo {
   std::vector<classify::SomaGrupo> Somas;
   std::vector<ProdutoResumo> Produtos;
   AvaliacaoDeBase Base;
+  // As fichas a pedir de novo, um pedido por fornecedor (o das fichas sem
+  // fornecedor no fim); vazio quando nenhuma se pede.
+  std::vector<PedidoDeFichas> Pedidos;
 };
 
 }  // namespace kaldro::modelos

@@ -47,6 +47,9 @@ void to_json(Json& j, const TipoModelo& modelo) {
   j = Json::object();
   j["tipo"] = modelo.tipo;
   j["nome"] = modelo.nome;
+  if (!modelo.obrigacao) {
+    j["semObrigacao"] = true;
+  }
   if (!modelo.botao.texto.empty()) {
     j["botao"] = {{"texto", modelo.botao.texto},
                   {"dica", modelo.botao.dica},

@@ -1,5 +1,6 @@
 // Os modelos de documentos pré-preenchidos (comunicação, PPAG, PEI e PEI
-// simplificado, estrutura do relatório de segurança, relatório de acidente):
+// simplificado, estrutura do relatório de segurança, relatório de acidente e a
+// carta a cada fornecedor com as fichas a pedir de novo):
 // uma linha da tabela por modelo, com o título, o nome do ficheiro, a
 // obrigação que serve, o que a página mostra e o seu construtor, e o despacho
 // que constrói o documento de um tipo com o logótipo no rodapé. Um modelo novo
@@ -30,6 +31,7 @@ enum class Simplificado { kSim, kNao };
 docxw::Doc GerarPEI(Simplificado simplificado, const DadosModelo& dados);
 docxw::Doc GerarRS(const DadosModelo& dados);
 docxw::Doc GerarRelatorioAcidente(const DadosModelo& dados);
+docxw::Doc GerarPedidoFDS(const DadosModelo& dados);
 
 // Se o documento diz em que avaliação assenta (a registada, ou o cálculo ainda
 // por registar): quem monta os dados lê então o histórico da pasta para
@@ -101,6 +103,12 @@ inline constexpr TipoModelo kTiposModelo[] = {
                .dica = "Modelo Word segundo o guia oficial da APA, com o estabelecimento e o "
                        "inventário pré-preenchidos",
                .rotulo = "Descarregar o Guia de Relatório de Acidente (Word)"}},
+    // Não serve nenhuma obrigação do nível: a página põe-no só nos documentos.
+    {.tipo = "pedido-fds",
+     .titulo = "Pedido de FDS atualizada",
+     .ficheiro = kNomePedidoFDS,
+     .nome = "Pedido de FDS atualizada (carta a cada fornecedor)",
+     .gerar = GerarPedidoFDS},
 };
 
 // A linha do tipo (comparação exata, sensível a maiúsculas, sem aparar);
@@ -125,7 +133,9 @@ std::expected<docxw::Doc, Erro> Gerar(std::string_view tipo, const DadosModelo& 
 std::vector<classify::Obrigacao> ObrigacoesComModelos(std::string_view nivel);
 
 // O que a página precisa de um modelo para o botão da obrigação que serve:
-// {"tipo", "nome"} e, só com botão próprio, "botao": {"texto", "dica", "rotulo"}.
+// {"tipo", "nome"}, "semObrigacao": true num modelo que não serve nenhuma (a
+// página mostra-o sempre nos documentos) e, só com botão próprio, "botao":
+// {"texto", "dica", "rotulo"}.
 void to_json(Json& j, const TipoModelo& modelo);
 
 }  // namespace kaldro::modelos

@@ -137,6 +137,45 @@ TEST(DocTabela, SeguidaSempreDeUmEspaco) {
   EXPECT_TRUE(doc.corpo.ends_with("</w:tbl>" + espaco));
 }
 
+// O texto de cada parágrafo que começa uma página, pela ordem ("" num vazio).
+std::vector<std::string> ComecamPagina(const std::string& corpo) {
+  std::vector<std::string> r;
+  for (std::size_t i = 0; (i = corpo.find("<w:pageBreakBefore/>", i)) != std::string::npos; ++i) {
+    const std::size_t fim = corpo.find("</w:p>", i);
+    const std::size_t t = corpo.find("<w:t xml:space=\"preserve\">", i);
+    r.push_back(t < fim ? corpo.substr(t + 26, corpo.find("</w:t>", t) - t - 26) : "");
+  }
+  return r;
+}
+
+// A página nova fica no bloco que a começa, e só nele: nenhum parágrafo vazio
+// antes de um parágrafo, nenhuma página em branco no fim.
+TEST(DocQuebraDePagina, NoBlocoSeguinte) {
+  Doc doc;
+  doc.Paragrafo("a");
+  doc.QuebraDePagina();
+  doc.QuebraDePagina();
+  doc.Cabecalho1("b");
+  doc.Paragrafo("c");
+  doc.QuebraDePagina();
+  doc.Instrucao("d");
+  doc.QuebraDePagina();
+  doc.Tabela({"T"}, {});
+  doc.QuebraDePagina();
+  EXPECT_EQ(ComecamPagina(doc.corpo),
+            (std::vector<std::string>{"b", "[A completar pelo operador] d", ""}));
+  // A propriedade antes do espaçamento, como o esquema a ordena; a tabela, que
+  // não a tem, logo a seguir ao parágrafo vazio que começa a página.
+  EXPECT_NE(doc.corpo.find(R"(<w:p><w:pPr><w:pageBreakBefore/><w:spacing w:after="160"/></w:pPr>)"
+                           R"(<w:r><w:rPr><w:b/>)"),
+            std::string::npos);
+  EXPECT_NE(doc.corpo.find(R"(<w:p><w:pPr><w:pageBreakBefore/><w:spacing w:after="0"/></w:pPr>)"
+                           R"(</w:p><w:tbl>)"),
+            std::string::npos);
+  EXPECT_TRUE(
+      doc.corpo.ends_with(R"(</w:tbl><w:p><w:pPr><w:spacing w:after="120"/></w:pPr></w:p>)"));
+}
+
 // Fluxo que recusa escrever: como a ligação de um navegador que fechou.
 class FluxoFechado : public std::streambuf {
  protected:

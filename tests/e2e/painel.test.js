@@ -185,10 +185,10 @@ test("a barra das ações fica à vista a meio da lista, também a 200 %, e cheg
   await pagina.keyboard.press("Tab");
   assert.equal(await pagina.evaluate(() => document.activeElement.id), "btnDocumentos");
   await pagina.keyboard.press("Enter");
-  // O cálculo deu os documentos: o formulário e os modelos das obrigações.
+  // O cálculo deu os documentos: o formulário, os modelos das obrigações e a carta aos fornecedores.
   assert.equal(await pagina.locator("#listaDocs button").first().innerText(), "📋 Formulário de Comunicação à APA");
   const modelos = (seletor) => pagina.locator(seletor).evaluateAll((bs) => [...new Set(bs.map((b) => b.dataset.modelo))].sort());
-  assert.deepEqual(await modelos("#listaDocs button[data-modelo]"), await modelos("#obrigacoes button[data-modelo]"));
+  assert.deepEqual(await modelos("#listaDocs button[data-modelo]"), (await modelos("#obrigacoes button[data-modelo]")).concat("pedido-fds").sort());
   const destino = amb.raiz;
   const { nome } = await a.descarregar(pagina, () => pagina.click('#listaDocs button[data-doc="formulario"]'), destino);
   assert.equal(nome, "Formulario_Comunicacao_APA_pre-preenchido.xlsx");

@@ -1,6 +1,6 @@
 // O percurso inteiro de um utilizador novo no Chromium, contra o kaldro-web verdadeiro:
 // pasta de fichas, análise, quantidades, cálculo, exportação, formulário da APA e os
-// seis modelos Word, com capturas de cada passo.
+// sete modelos Word, com capturas de cada passo.
 "use strict";
 const { test, before } = require("node:test");
 const assert = require("node:assert/strict");
@@ -20,6 +20,7 @@ const NOMES_MODELOS = {
   peis: "Plano_Emergencia_Interno_Simplificado_art23.docx",
   rs: "Relatorio_Seguranca_art17_estrutura.docx",
   acidente: "Guia_Relatorio_Acidente_art28_pre-preenchido.docx",
+  "pedido-fds": "Pedido_FDS_atualizada_fornecedores.docx",
 };
 
 
@@ -120,7 +121,7 @@ test("formulário da APA descarregado por navegação, sem sair da página", asy
   assert.equal(await pagina.locator("#veredicto").isVisible(), true);
 });
 
-test("os seis modelos Word: quatro no nível inferior, RS e PEI no nível superior", async () => {
+test("os sete modelos Word: quatro no nível inferior, RS e PEI no nível superior, a carta nos documentos", async () => {
   const descarregados = {};
   const descarregarVisiveis = async () => {
     const modelos = await pagina.locator("#obrigacoes button[data-modelo]").evaluateAll((bs) => bs.map((b) => b.dataset.modelo));
@@ -142,6 +143,28 @@ test("os seis modelos Word: quatro no nível inferior, RS e PEI no nível superi
   assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL SUPERIOR");
   await a.capturar(pagina, "percurso-3-nivel-superior");
   await descarregarVisiveis();
+
+  // A carta aos fornecedores não serve nenhuma obrigação: está só nos documentos,
+  // com as fichas que o cartão dos pedidos mostra, uma carta por fornecedor.
+  assert.equal(await pagina.locator('#obrigacoes button[data-modelo="pedido-fds"]').count(), 0);
+  await pagina.click("#btnDocumentos");
+  const carta = pagina.locator('#listaDocs button[data-modelo="pedido-fds"]');
+  assert.equal(await carta.innerText(), "📄 Pedido de FDS atualizada (carta a cada fornecedor)");
+  const r = await a.descarregar(pagina, () => carta.click(), a.ARTEFACTOS);
+  await pagina.keyboard.press("Escape");
+  assert.equal(r.nome, NOMES_MODELOS["pedido-fds"]);
+  const documento = a.lerPacote(r.caminho).xml["word/document.xml"];
+  const paginas = documento.split("<w:pageBreakBefore/>").map((x) => x.replace(/<[^>]+>/g, ""));
+  const fornecedores = await pagina.locator("#listaPedidos h3").allInnerTexts();
+  assert.equal(paginas.length, 1 + fornecedores.length);
+  assert.ok(paginas[1].includes("Ao cuidado de: " + fornecedores[0]), paginas[1]);
+  for (const [i, item] of (await pagina.locator("#listaPedidos .pedido").all()).entries()) {
+    for (const entre of await item.locator("li span.cinza").allInnerTexts()) {
+      const ficheiro = entre.replace(/^\(|\)$/g, "");
+      assert.ok(paginas[i + 1].includes(ficheiro), ficheiro + " na carta " + (i + 1));
+    }
+  }
+  descarregados["pedido-fds"] = r.nome;
 
   assert.deepEqual(Object.keys(descarregados).sort(), Object.keys(NOMES_MODELOS).sort());
   assert.equal(pagina.url(), servico.base + "/");

@@ -7,7 +7,8 @@
 namespace kaldro::modelos::teste {
 
 // Um estabelecimento de nível inferior com três produtos: um completo, um com
-// caracteres a escapar e sem CAS nem parte 2, e um sem nome.
+// caracteres a escapar e sem CAS nem parte 2, e um sem nome; duas fichas a
+// pedir de novo, uma a um fornecedor e outra sem ele.
 inline DadosModelo Exemplo() {
   DadosModelo d;
   d.Estabelecimento = {.Nome = "Química do Sado — Setúbal",
@@ -31,6 +32,11 @@ inline DadosModelo Exemplo() {
        "Tanque aéreo", "Líquido"},
       {"Cloro & <derivados>", "cloro.pdf", "", "H270", "H2", "", "2500 kg", "Tanque aéreo", "Gás"},
       {"", "sem_nome.pdf", "7782-50-5", "", "P4", "", "", "", ""},
+  };
+  d.Pedidos = {
+      {"Petróleos do Estuário, S.A.",
+       {{"gasoleo.pdf", "Gasóleo", "4.1", "23/03/2020", "revista há mais de 3 anos (23/03/2020)"}}},
+      {"", {{"cloro.pdf", "Cloro & <derivados>", "", "", "sem data de revisão"}}},
   };
   return d;
 }

@@ -17,6 +17,7 @@ struct Bloco {
   Tipo tipo = Tipo::kOutro;
   std::string texto;                             // parágrafos
   std::vector<std::vector<std::string>> linhas;  // tabelas: cabeçalho e linhas
+  bool novaPagina = false;                       // parágrafos: começa uma página
 };
 
 inline std::string DesfazerEntidades(std::string_view s) {
@@ -89,11 +90,14 @@ inline std::vector<Bloco> LerBlocos(std::string_view xml) {
     if (xml.substr(i).starts_with("<w:p>")) {
       const std::size_t fim = xml.find("</w:p>", i) + 6;
       const std::string_view p = xml.substr(i, fim - i);
-      blocos.push_back({TipoDoParagrafo(p), Texto(p), {}});
+      blocos.push_back({TipoDoParagrafo(p),
+                        Texto(p),
+                        {},
+                        p.find("<w:pageBreakBefore/>") != std::string_view::npos});
       i = fim;
     } else if (xml.substr(i).starts_with("<w:tbl>")) {
       const std::size_t fim = xml.find("</w:tbl>", i) + 8;
-      Bloco tabela{Tipo::kTabela, "", {}};
+      Bloco tabela{Tipo::kTabela, "", {}, false};
       for (std::size_t r = i; (r = xml.find("<w:tr>", r)) < fim;) {
         const std::size_t fim_linha = xml.find("</w:tr>", r);
         std::vector<std::string> celulas;
@@ -112,6 +116,18 @@ inline std::vector<Bloco> LerBlocos(std::string_view xml) {
     }
   }
   return blocos;
+}
+
+// Os blocos de cada página, partidos onde um parágrafo começa uma página.
+inline std::vector<std::vector<Bloco>> Paginas(const std::vector<Bloco>& blocos) {
+  std::vector<std::vector<Bloco>> r(1);
+  for (const Bloco& b : blocos) {
+    if (b.novaPagina) {
+      r.emplace_back();
+    }
+    r.back().push_back(b);
+  }
+  return r;
 }
 
 // Textos dos blocos de um tipo, pela ordem.

@@ -282,7 +282,7 @@ TEST(Gerar, TipoForaDaTabela) {
   }
 }
 
-TEST(NomeFicheiro, SeisTipos) {
+TEST(NomeFicheiro, SeteTipos) {
   const std::pair<std::string_view, std::string_view> casos[] = {
       {"comunicacao", "Comunicacao_art14_pre-preenchida.docx"},
       {"ppag", "PPAG_art16_pre-preenchida.docx"},
@@ -290,10 +290,119 @@ TEST(NomeFicheiro, SeisTipos) {
       {"peis", "Plano_Emergencia_Interno_Simplificado_art23.docx"},
       {"rs", "Relatorio_Seguranca_art17_estrutura.docx"},
       {"acidente", "Guia_Relatorio_Acidente_art28_pre-preenchido.docx"},
+      {"pedido-fds", "Pedido_FDS_atualizada_fornecedores.docx"},
   };
   for (const auto& [tipo, nome] : casos) {
     EXPECT_EQ(NomeFicheiro(tipo), nome);
   }
+}
+
+// A carta de cada fornecedor na sua página, depois de uma primeira página para o
+// operador; sem fichas a pedir, o documento di-lo e não traz carta nenhuma.
+TEST(GerarPedidoFDS, UmaCartaPorFornecedorNaSuaPagina) {
+  const FichaPedida antiga{"diluente.pdf", "Diluente D-5", "2.0", "23/03/2020",
+                           "revista há mais de 3 anos (23/03/2020)"};
+  const FichaPedida pre_clp{"tinta.pdf", "Tinta T", "1", "02/05/2008",
+                            "classificação anterior ao CLP"};
+  const FichaPedida digitalizada{"scan.pdf", "", "", "", "lida por OCR; sem data de revisão"};
+  const std::vector<std::string> cabecalho = {"Produto", "Ficha que temos", "Versão",
+                                              "Data de revisão", "Razão do pedido"};
+  auto linha = [](const FichaPedida& f) {
+    return std::vector<std::string>{f.Nome, f.Ficheiro, f.Versao, f.DataRevisao, f.Motivos};
+  };
+  struct Caso {
+    const char* nome;
+    std::vector<PedidoDeFichas> pedidos;
+    Linhas resumo;                           // a tabela da primeira página
+    std::vector<std::string> destinatarios;  // o «Ao cuidado de» de cada carta
+    std::vector<Linhas> fichas;              // a tabela de cada carta
+  };
+  const std::string sem_nome = "Ao cuidado de: " + std::string(kEmBranco);
+  const Caso casos[] = {
+      {"um fornecedor",
+       {{"Tintas do Norte, Lda.", {antiga, pre_clp}}},
+       {{"Fornecedor", "Fichas a pedir"}, {"Tintas do Norte, Lda.", "2 fichas"}},
+       {"Ao cuidado de: Tintas do Norte, Lda."},
+       {{cabecalho, linha(antiga), linha(pre_clp)}}},
+      {"dois fornecedores e uma ficha sem fornecedor",
+       {{"Alfa Química", {antiga}}, {"Beta Solventes", {pre_clp}}, {"", {digitalizada}}},
+       {{"Fornecedor", "Fichas a pedir"},
+        {"Alfa Química", "1 ficha"},
+        {"Beta Solventes", "1 ficha"},
+        {"Fornecedor não identificado na ficha", "1 ficha"}},
+       {"Ao cuidado de: Alfa Química", "Ao cuidado de: Beta Solventes", sem_nome},
+       {{cabecalho, linha(antiga)}, {cabecalho, linha(pre_clp)}, {cabecalho, linha(digitalizada)}}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    DadosModelo d = teste::Exemplo();
+    d.Pedidos = caso.pedidos;
+    const std::vector<std::vector<Bloco>> paginas =
+        teste::Paginas(BlocosDoPacote(Gerar(*ProcurarModelo("pedido-fds"), d)));
+    ASSERT_EQ(paginas.size(), 1 + caso.pedidos.size());
+    EXPECT_EQ(paginas[0][0].texto, "Pedido de FDS atualizada");
+    EXPECT_EQ(Tabelas(paginas[0]), std::vector<Linhas>{caso.resumo});
+    for (std::size_t k = 0; k < caso.destinatarios.size(); ++k) {
+      SCOPED_TRACE(caso.destinatarios[k]);
+      const std::vector<Bloco>& carta = paginas[k + 1];
+      // O remetente é o operador do estabelecimento, e a carta fala dele.
+      EXPECT_EQ(carta[0].texto, "Química do Sado, S.A.");
+      EXPECT_EQ(carta[1].texto, "Estrada da Mitrena, 2910-738 Setúbal");
+      EXPECT_EQ(carta[2].texto, "NIPC 500000000");
+      EXPECT_TRUE(TemParagrafo(carta, caso.destinatarios[k]));
+      EXPECT_TRUE(TemParagrafo(carta, "Setúbal, 2025-03-07"));
+      EXPECT_TRUE(TemParagrafo(carta,
+                               "Agradecemos o envio das fichas para "
+                               "ana.marques@quimicasado.pt."));
+      EXPECT_TRUE(TemParagrafo(carta, "Ana Marques"));
+      EXPECT_TRUE(TemParagrafo(carta, "Química do Sado, S.A. · Telefone 265 000 000"));
+      bool fala_do_estabelecimento = false;
+      for (const Bloco& b : carta) {
+        fala_do_estabelecimento =
+            fala_do_estabelecimento || b.texto.find(
+                                           "do estabelecimento Química do Sado — Setúbal no "
+                                           "regime de prevenção") != std::string::npos;
+      }
+      EXPECT_TRUE(fala_do_estabelecimento);
+      EXPECT_EQ(Tabelas(carta), std::vector<Linhas>{caso.fichas[k]});
+      // Só a carta sem fornecedor pede ao operador que o escreva.
+      EXPECT_EQ(Textos(carta, Tipo::kInstrucao).size(),
+                caso.destinatarios[k] == sem_nome ? 1u : 0u);
+    }
+  }
+
+  DadosModelo nenhum = teste::Exemplo();
+  nenhum.Pedidos.clear();
+  const std::vector<Bloco> b = BlocosDoPacote(Gerar(*ProcurarModelo("pedido-fds"), nenhum));
+  EXPECT_EQ(teste::Paginas(b).size(), 1u);
+  EXPECT_TRUE(Tabelas(b).empty());
+  EXPECT_EQ(Textos(b, Tipo::kParagrafo),
+            std::vector<std::string>{
+                "Nenhuma ficha de dados de segurança a pedir de novo aos fornecedores: nenhuma das "
+                "fichas do último cálculo é antiga, anterior ao CLP, sem data de revisão, "
+                "ilegível, lida por OCR ou sem as secções 2, 3 ou 9. Não há carta a enviar."});
+}
+
+// Sem a identificação, cada campo do remetente fica em branco para preencher, e
+// nenhuma frase fica sem sujeito.
+TEST(GerarPedidoFDS, RemetenteEmBranco) {
+  DadosModelo d = teste::Exemplo();
+  d.Estabelecimento = {};
+  const std::vector<std::vector<Bloco>> paginas =
+      teste::Paginas(BlocosDoPacote(Gerar(*ProcurarModelo("pedido-fds"), d)));
+  ASSERT_EQ(paginas.size(), 3u);
+  const std::vector<Bloco>& carta = paginas[1];
+  EXPECT_EQ(carta[0].texto, kEmBranco);
+  EXPECT_EQ(carta[1].texto, kEmBranco);
+  EXPECT_EQ(carta[2].tipo, Tipo::kEspaco);
+  EXPECT_TRUE(TemParagrafo(carta, "2025-03-07"));
+  EXPECT_TRUE(TemParagrafo(carta, "Agradecemos o envio das fichas em resposta a esta carta."));
+  bool nosso = false;
+  for (const Bloco& b : carta) {
+    nosso = nosso ||
+            b.texto.find("enquadramento do nosso estabelecimento no regime") != std::string::npos;
+  }
+  EXPECT_TRUE(nosso);
 }
 
 // Uma linha nova na tabela não pode repetir o tipo, o ficheiro ou a obrigação

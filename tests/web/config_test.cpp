@@ -40,12 +40,19 @@ TEST_F(ServidorTest, ConfigPorQualquerMetodo) {
   EXPECT_EQ(j["tiposArmazenagem"].size(), 15u);
   EXPECT_EQ(j["estadosFisicos"].size(), 4u);
   // Os modelos pela ordem da tabela, que a página segue para os botões.
+  // A carta aos fornecedores não serve nenhuma obrigação: a página mostra-a
+  // sempre nos documentos.
   std::vector<std::string> modelos;
+  std::vector<std::string> sem_obrigacao;
   for (const Json& m : j["modelos"]) {
     modelos.push_back(m["tipo"]);
+    if (m.value("semObrigacao", false)) {
+      sem_obrigacao.push_back(m["tipo"]);
+    }
   }
-  EXPECT_EQ(modelos,
-            (std::vector<std::string>{"comunicacao", "ppag", "pei", "peis", "rs", "acidente"}));
+  EXPECT_EQ(modelos, (std::vector<std::string>{"comunicacao", "ppag", "pei", "peis", "rs",
+                                               "acidente", "pedido-fds"}));
+  EXPECT_EQ(sem_obrigacao, std::vector<std::string>{"pedido-fds"});
   // Os registos das tabelas guardam a ordem dos seus membros.
   auto membros = [](const Json& o) {
     std::vector<std::string> m;

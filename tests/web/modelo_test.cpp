@@ -1,4 +1,4 @@
-// /api/modelo através de HTTP: a sessão guardada de uma pasta dá os seis
+// /api/modelo através de HTTP: a sessão guardada de uma pasta dá os sete
 // documentos como descarga, com os produtos participantes resumidos; e as
 // falhas pela sua ordem.
 #include "web/modelo.h"
@@ -14,6 +14,7 @@
 #include "apoio/pacote_zip.h"
 #include "apoio/pasta_temporaria.h"
 #include "avaliacao/itens.h"
+#include "avaliacao/produtos_relevantes.h"
 #include "avaliacao/sessao.h"
 #include "classify/calculo.h"
 #include "comum/nomes_ficheiros.h"
@@ -87,7 +88,7 @@ class ModeloTest : public testing::Test {
   ServidorTeste servidor_{Definicoes{kEnderecoPadrao, "", "apoio@exemplo.pt"}};
 };
 
-TEST_F(ModeloTest, SeisModelosDescarregadosDepoisDoCalculo) {
+TEST_F(ModeloTest, SeteModelosDescarregadosDepoisDoCalculo) {
   // O cálculo guarda a sessão e a identificação que os modelos leem.
   Identificacao id;
   id.Nome = "Armazém Norte";
@@ -188,6 +189,69 @@ TEST_F(ModeloTest, SessaoSemProdutosParticipantes) {
       EXPECT_EQ(bloco.linhas.size(), 1u);
     }
   }
+}
+
+// A carta pede as fichas que /api/pedidos-fds dá para a mesma lista, com as
+// mesmas razões: todas as linhas da sessão, também a ilegível e a que não conta.
+TEST_F(ModeloTest, CartaComAsFichasDosPedidosFDS) {
+  Produto antiga = teste::ProdutoH2("Antiga", 5);
+  antiga.Extracao.DataRevisao = "2001-02-03";
+  antiga.Extracao.Versao = "1.2";
+  antiga.Extracao.Fornecedor = "Química Exemplo, Lda.";
+  antiga.Extracao.AnteriorCLP = true;
+  Produto fora = teste::ProdutoH2("Fora do cálculo", 5);
+  fora.Extracao.Fornecedor = "QUIMICA EXEMPLO, LDA.";
+  fora.Incluir = false;
+  Produto ilegivel;
+  ilegivel.Extracao.Ficheiro = "danificado.pdf";
+  ilegivel.Extracao.FalhaLeitura = "PDF danificado";
+  Produto em_dia = teste::ProdutoH2("Em dia", 5);
+  em_dia.Extracao.DataRevisao = "2099-01-01";
+  em_dia.Extracao.Fornecedor = "Outra, S.A.";
+  const std::vector<Produto> produtos = {antiga, fora, ilegivel, em_dia};
+  Json pedido = PedidoCalculo{.Pasta = pasta_.string(), .Produtos = produtos};
+  auto calculo = servidor_.Cliente().Post("/api/calcular", pedido.dump(), "application/json");
+  ASSERT_TRUE(calculo);
+  ASSERT_EQ(calculo->status, 200) << calculo->body;
+  auto lista = servidor_.Cliente().Post("/api/pedidos-fds", pedido.dump(), "application/json");
+  ASSERT_TRUE(lista);
+  const Json fornecedores = Json::parse(lista->body)["fornecedores"];
+
+  auto r = Pedir("pedido-fds", pasta_.string());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(r->get_header_value("Content-Disposition"),
+            "attachment; filename=\"Pedido_FDS_atualizada_fornecedores.docx\"");
+  const std::vector<std::vector<Bloco>> paginas = modelos::teste::Paginas(Blocos(r->body));
+  ASSERT_EQ(paginas.size(), 1 + fornecedores.size());
+  ASSERT_EQ(fornecedores.size(), 2u);
+  for (std::size_t k = 0; k < fornecedores.size(); ++k) {
+    SCOPED_TRACE(fornecedores[k].dump());
+    std::vector<std::vector<std::string>> esperado = {
+        {"Produto", "Ficha que temos", "Versão", "Data de revisão", "Razão do pedido"}};
+    for (const Json& f : fornecedores[k]["fichas"]) {
+      std::string motivos;
+      for (const Json& m : f["motivos"]) {
+        motivos += (motivos.empty() ? "" : "; ") + m.get<std::string>();
+      }
+      const std::string data = f["dataRevisao"];
+      esperado.push_back(
+          {f["nomeComercial"], f["ficheiro"], f["versao"],
+           data.empty() ? ""
+                        : data.substr(8, 2) + "/" + data.substr(5, 2) + "/" + data.substr(0, 4),
+           motivos});
+    }
+    std::vector<std::vector<std::string>> tabela;
+    for (const Bloco& b : paginas[k + 1]) {
+      if (b.tipo == Tipo::kTabela) {
+        tabela = b.linhas;
+      }
+    }
+    EXPECT_EQ(tabela, esperado);
+  }
+  // O que a lista diz, escrito aqui para que uma lista vazia dos dois lados não passe.
+  EXPECT_EQ(fornecedores[0]["fichas"].size(), 2u);
+  EXPECT_EQ(fornecedores[1]["fichas"][0]["ficheiro"], "danificado.pdf");
 }
 
 TEST_F(ModeloTest, Falhas) {

@@ -1,5 +1,5 @@
-// Os oito ficheiros de Office que o serviço produz (livro do inventário,
-// formulário da APA, seis modelos) com texto hostil em todos os campos de
+// Os nove ficheiros de Office que o serviço produz (livro do inventário,
+// formulário da APA, sete modelos) com texto hostil em todos os campos de
 // produto e da identificação: cada parte XML tem de ser lida pelo expat, e o
 // LibreOffice tem de os abrir sem perder linhas. Um só carácter de controlo
 // num nome bastava para o Word recusar um modelo e para o LibreOffice largar,
@@ -67,6 +67,9 @@ std::vector<Produto> Produtos() {
     p.Extracao.ClassesPerigo = {h};
     p.Extracao.EstadoFisico = h;
     p.Extracao.MencaoSeveso = h;
+    // Sem data de revisão, todas vão na carta aos fornecedores.
+    p.Extracao.Fornecedor = h;
+    p.Extracao.Versao = h;
     p.Extracao.Avisos = {h};
     p.Classificacao.EhSeveso = true;
     p.Classificacao.Atribuicoes = {{.Codigo = "H2",
@@ -137,7 +140,7 @@ std::string Ler(const fs::path& caminho) {
   return texto.value_or("");
 }
 
-TEST(TextoHostil, OitoFicheirosLegiveis) {
+TEST(TextoHostil, NoveFicheirosLegiveis) {
   teste::PastaTemporaria tmp;
   const fs::path pasta = tmp.caminho() / "fds";
   fs::create_directories(pasta);
@@ -168,12 +171,13 @@ TEST(TextoHostil, OitoFicheirosLegiveis) {
   for (const modelos::TipoModelo& t : modelos::kTiposModelo) {
     guardar("/api/modelo?tipo=" + std::string(t.tipo) + "&", std::string(t.ficheiro));
   }
-  ASSERT_EQ(ficheiros.size(), 8u);
+  ASSERT_EQ(ficheiros.size(), 9u);
   for (const fs::path& f : ficheiros) {
     ExpectXMLValido(f.filename().string(), Ler(f));
   }
 
-  // O LibreOffice lê todas as linhas dos dois livros e dos modelos com inventário.
+  // O LibreOffice lê todas as linhas dos dois livros, dos modelos com inventário
+  // e da carta aos fornecedores.
   const fs::path perfil = tmp.caminho() / "perfil";
   const fs::path csv = tmp.caminho() / "csv";
   const fs::path txt = tmp.caminho() / "txt";
@@ -182,12 +186,14 @@ TEST(TextoHostil, OitoFicheirosLegiveis) {
   Converter(perfil, todas_as_folhas, csv, {ficheiros[0], ficheiros[1]});
   Converter(perfil, "txt:Text (encoded):UTF8", txt,
             {tmp.caminho() / "Comunicacao_art14_pre-preenchida.docx",
-             tmp.caminho() / "Guia_Relatorio_Acidente_art28_pre-preenchido.docx"});
+             tmp.caminho() / "Guia_Relatorio_Acidente_art28_pre-preenchido.docx",
+             tmp.caminho() / "Pedido_FDS_atualizada_fornecedores.docx"});
   const std::string lidos[] = {
       Ler(csv / "Inventario_Seveso-Inventário.csv"),
       Ler(csv / "Formulario-III. Inventário.csv"),
       Ler(txt / "Comunicacao_art14_pre-preenchida.txt"),
       Ler(txt / "Guia_Relatorio_Acidente_art28_pre-preenchido.txt"),
+      Ler(txt / "Pedido_FDS_atualizada_fornecedores.txt"),
   };
   for (const std::string& lido : lidos) {
     ASSERT_FALSE(lido.empty());
