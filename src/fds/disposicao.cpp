@@ -84,6 +84,11 @@ struct Troco {
   double topo = 0;
   double fundo = 0;
   std::string texto;
+  // Quantas linhas de baixo a célula juntou (JuntarCelulasQuebradas).
+  int continuacoes = 0;
+  // O bloco de texto em que o conversor pôs a palavra (pdftotext) ou o
+  // parágrafo (tesseract): as linhas de um parágrafo partilham-no.
+  long long bloco = 0;
 
   double altura() const { return fundo - topo; }
   double centro() const { return (topo + fundo) / 2; }
@@ -130,6 +135,12 @@ double LarguraMedia(const Palavra& p, std::size_t caracteres) {
   return caracteres == 0 ? 0 : p.largura / static_cast<double>(caracteres);
 }
 
+// O número da linha de uma palavra junta o bloco, o parágrafo e a linha do
+// tsv, cada um com seis algarismos (LerPalavrasTSV): sem a linha, é o
+// parágrafo a que o conversor a juntou.
+constexpr long long kLimiteTSV = 999'999;
+long long BlocoDe(const Palavra& p) { return p.linha / (kLimiteTSV + 1); }
+
 // Pedaços das palavras de uma página: uma linha do conversor parte-se onde o
 // intervalo entre duas palavras é maior do que um espaço (uma tabela que o
 // conversor juntou numa só linha).
@@ -146,7 +157,7 @@ std::vector<Troco> FormarTrocos(const std::vector<const Palavra*>& palavras,
     // grande tem espaços largos) e nunca abaixo do carácter médio da página.
     // Os dois pontos sozinhos de um rótulo ficam com o valor que os segue.
     if (anterior == nullptr || anterior->linha != p->linha) {
-      trocos.push_back({p->esquerda, x1, p->topo, fundo, p->texto});
+      trocos.push_back({p->esquerda, x1, p->topo, fundo, p->texto, 0, BlocoDe(*p)});
       anterior = p;
       caracteres_anterior = caracteres[i];
       continue;
@@ -165,7 +176,7 @@ std::vector<Troco> FormarTrocos(const std::vector<const Palavra*>& palavras,
       t.topo = std::min(t.topo, p->topo);
       t.fundo = std::max(t.fundo, fundo);
     } else {
-      trocos.push_back({p->esquerda, x1, p->topo, fundo, p->texto});
+      trocos.push_back({p->esquerda, x1, p->topo, fundo, p->texto, 0, BlocoDe(*p)});
     }
     anterior = p;
     caracteres_anterior = caracteres[i];
@@ -301,7 +312,8 @@ bool ContinuaRotulo(const Fila& cima, const Troco& rotulo, const Troco& valor, c
 }
 
 // Junta a linha de baixo à de cima: uma palavra partida por hífen no fim da
-// linha ("identifica-" / "ção") volta a uma.
+// linha ("identifica-" / "ção") volta a uma, e um número partido num dos seus
+// hífenes ("603-002-" / "00-5") também, com o hífen.
 void AcrescentarContinuacao(std::string& cima, std::string_view baixo) {
   if (cima.size() >= 2 && cima.back() == '-' && ComecaMinuscula(baixo)) {
     const unsigned char antes = static_cast<unsigned char>(cima[cima.size() - 2]);
@@ -310,6 +322,12 @@ void AcrescentarContinuacao(std::string& cima, std::string_view baixo) {
       cima += baixo;
       return;
     }
+  }
+  if (cima.size() >= 2 && cima.back() == '-' &&
+      std::isdigit(static_cast<unsigned char>(cima[cima.size() - 2])) && !baixo.empty() &&
+      std::isdigit(static_cast<unsigned char>(baixo.front()))) {
+    cima += baixo;
+    return;
   }
   cima += ' ';
   cima += baixo;
@@ -345,6 +363,252 @@ void JuntarRotulosQuebrados(std::vector<Fila>& filas, double caracter) {
       ultima = j;
     }
   }
+}
+
+// Largura, nas unidades da página, da primeira palavra de um pedaço, pela
+// letra média dele.
+double LarguraPrimeiraPalavra(const Troco& t) {
+  const std::size_t n = ContarCaracteres(t.texto);
+  if (n == 0) {
+    return 0;
+  }
+  const std::size_t espaco = t.texto.find(' ');
+  const std::size_t primeira = espaco == std::string::npos
+                                   ? n
+                                   : ContarCaracteres(std::string_view(t.texto).substr(0, espaco));
+  return (t.x1 - t.x0) * static_cast<double>(primeira) / static_cast<double>(n);
+}
+
+// A célula `k` de uma linha e os limites da sua coluna: a coluna vai do fim
+// da célula da esquerda ao começo da da direita (sem elas, até às margens).
+struct ColunaDaFila {
+  double esquerda;
+  double direita;
+};
+
+ColunaDaFila LimitesDaColuna(const Fila& f, std::size_t k, double caracter, double margem_direita) {
+  const double esquerda = k == 0 ? -1e300 : f.trocos[k - 1].x1 + caracter;
+  const double direita = k + 1 < f.trocos.size() ? f.trocos[k + 1].x0 - caracter : margem_direita;
+  return {esquerda, direita};
+}
+
+// Verdadeiro quando o texto da célula quebrou por falta de lugar: a primeira
+// palavra da linha de baixo não cabia no fim da de cima, dentro da coluna.
+// Uma lista de valores curtos, um por linha (as linhas de uma morada), não quebrou.
+bool QuebrouPorFaltaDeLugar(const Troco& cima_ultima, const Troco& baixo, double direita,
+                            double caracter) {
+  return cima_ultima.x1 + caracter + LarguraPrimeiraPalavra(baixo) > direita;
+}
+
+// O pedaço `baixo` continua uma célula da linha `fila`: o índice dela, ou -1.
+// Continua quando fica dentro da coluna dela, por baixo dela, e com a mesma letra.
+int CelulaPorCima(const Fila& fila, const Troco& baixo, double caracter, double margem_direita) {
+  for (std::size_t k = 0; k < fila.trocos.size(); ++k) {
+    const Troco& c = fila.trocos[k];
+    const ColunaDaFila col = LimitesDaColuna(fila, k, caracter, margem_direita);
+    if (baixo.x0 < col.esquerda || baixo.x1 > col.direita + caracter / 2) {
+      continue;
+    }
+    if (baixo.x0 >= c.x1 || baixo.x1 <= c.x0) {
+      continue;
+    }
+    if (std::abs(baixo.altura() - c.altura()) > 0.25 * c.altura()) {
+      return -1;
+    }
+    return static_cast<int>(k);
+  }
+  return -1;
+}
+
+// Verdadeiro quando a linha é de pares rótulo–valor ("Nome : valor"), e não de
+// uma tabela: algum pedaço começa ou acaba em dois pontos.
+bool ParRotuloValor(const Fila& f) {
+  return std::any_of(f.trocos.begin(), f.trocos.end(),
+                     [](const Troco& t) { return AbreValor(t) || t.texto.ends_with(':'); });
+}
+
+// Verdadeiro quando cada célula da linha `i`, além da primeira, começa onde
+// começa um pedaço de outra linha perto dela (as colunas de uma tabela correm
+// pela página abaixo): um intervalo largo só nesta linha, a meio de um
+// parágrafo, não faz dela uma linha de tabela.
+bool CelulasAlinhadas(const std::vector<Fila>& filas, std::size_t i, double caracter) {
+  constexpr std::size_t kPerto = 8;
+  const std::size_t de = i > kPerto ? i - kPerto : 0;
+  const std::size_t ate = std::min(filas.size(), i + kPerto + 1);
+  const std::vector<Troco>& trocos = filas[i].trocos;
+  return std::all_of(trocos.begin() + 1, trocos.end(), [&](const Troco& c) {
+    for (std::size_t j = de; j < ate; ++j) {
+      if (j == i) {
+        continue;
+      }
+      for (const Troco& t : filas[j].trocos) {
+        if (std::abs(t.x0 - c.x0) <= caracter) {
+          return true;
+        }
+      }
+    }
+    return false;
+  });
+}
+
+// Junta às células de uma linha de tabela (ou ao valor de um par rótulo–valor)
+// as linhas de baixo em que o texto delas continua, como se lê uma tabela: a
+// linha de baixo só tem pedaços dentro das colunas das células de cima, com a
+// mesma letra, e deixa vazia pelo menos uma delas; e está mais perto da de
+// cima do que as linhas da tabela estão umas das outras (a linha de tabela de
+// cima, com a mesma letra, dá essa distância) ou o texto quebrou por falta de
+// lugar na coluna, no mesmo parágrafo do conversor. Uma linha de tabela tem as
+// colunas alinhadas com as das linhas perto dela. Num par (duas células, ou
+// rótulo e valor com ":") só o valor continua, e um par com ":" só quando o
+// valor quebrou por falta de lugar: as linhas de uma morada ficam cada uma na
+// sua. O que se junta sai das linhas de baixo, que ficam vazias.
+void JuntarCelulasQuebradas(std::vector<Fila>& filas, double caracter) {
+  double margem_direita = 0;
+  for (const Fila& f : filas) {
+    for (const Troco& t : f.trocos) {
+      margem_direita = std::max(margem_direita, t.x1);
+    }
+  }
+  const Fila* fila_anterior = nullptr;  // a linha de cima, já com as suas junções
+  bool anterior_tabela = false;         // se ela é uma linha de tabela
+  double topo_anterior = 0;             // o topo da última linha que ela juntou
+  for (std::size_t i = 0; i < filas.size(); ++i) {
+    Fila& fila = filas[i];
+    if (fila.trocos.empty()) {
+      continue;
+    }
+    const double altura = fila.altura();
+    const bool rotulo_valor = ParRotuloValor(fila);
+    const bool tabela =
+        fila.trocos.size() >= 2 && !rotulo_valor && CelulasAlinhadas(filas, i, caracter);
+    // Sem uma linha de tabela logo acima, com a mesma letra, não se sabe a
+    // distância entre as linhas da tabela (o título por cima tem a sua).
+    double entre_filas = 0;
+    if (tabela && fila_anterior != nullptr && anterior_tabela &&
+        std::abs(fila_anterior->altura() - altura) <= 0.25 * altura &&
+        fila.topo - topo_anterior <= 2.5 * altura) {
+      entre_filas = fila.topo - topo_anterior;
+    }
+    // Num par (rótulo e valor) só o valor continua aqui: o rótulo que quebra
+    // é de JuntarRotulosQuebrados, e um rótulo por baixo sem valor é outro campo.
+    const bool so_valor = rotulo_valor || fila.trocos.size() == 2;
+    // A última linha lida de cada célula: mede se o texto quebrou por falta de lugar.
+    std::vector<Troco> ultimas = fila.trocos;
+    const Fila original = fila;
+    std::size_t ultima = i;
+    for (std::size_t j = i + 1; (tabela || rotulo_valor) && j < filas.size(); ++j) {
+      Fila& baixo = filas[j];
+      if (baixo.trocos.empty()) {
+        continue;
+      }
+      const double passo = baixo.topo - filas[ultima].topo;
+      if (baixo.trocos.size() >= original.trocos.size() || passo > 1.5 * altura ||
+          baixo.topo < filas[ultima].fundo - altura / 2) {
+        break;
+      }
+      std::vector<int> destino;
+      bool serve = true;
+      bool quebrou = true;
+      for (const Troco& t : baixo.trocos) {
+        const int k = CelulaPorCima(original, t, caracter, margem_direita);
+        if (k < 0 || AbreValor(t) || (!destino.empty() && k <= destino.back()) ||
+            (so_valor && static_cast<std::size_t>(k) + 1 != original.trocos.size())) {
+          serve = false;
+          break;
+        }
+        const ColunaDaFila col =
+            LimitesDaColuna(original, static_cast<std::size_t>(k), caracter, margem_direita);
+        const Troco& acima = ultimas[static_cast<std::size_t>(k)];
+        quebrou = quebrou && acima.bloco == t.bloco &&
+                  QuebrouPorFaltaDeLugar(acima, t, col.direita, caracter);
+        destino.push_back(k);
+      }
+      const bool mais_perto = entre_filas > 0 && passo < entre_filas - 0.1 * altura;
+      if (!serve || !(quebrou || (tabela && mais_perto))) {
+        break;
+      }
+      for (std::size_t n = 0; n < destino.size(); ++n) {
+        Troco& celula = fila.trocos[static_cast<std::size_t>(destino[n])];
+        const Troco& t = baixo.trocos[n];
+        AcrescentarContinuacao(celula.texto, t.texto);
+        celula.x1 = std::max(celula.x1, t.x1);
+        ++celula.continuacoes;
+        ultimas[static_cast<std::size_t>(destino[n])] = t;
+      }
+      baixo.trocos.clear();
+      ultima = j;
+    }
+    fila_anterior = &fila;
+    anterior_tabela = tabela;
+    topo_anterior = filas[ultima].topo;
+  }
+}
+
+// Uma página já em linhas, com a margem e a largura das colunas do texto.
+struct PaginaDisposta {
+  std::vector<Fila> filas;
+  double margem = 0;
+  double coluna = 1;
+};
+
+// Colunas do texto de cada pedaço, por página, linha e pedaço. Uma célula que
+// juntou as linhas de baixo fica mais comprida do que o lugar que tinha: as
+// colunas à sua direita afastam-se o que for preciso, em todas as linhas de
+// todas as páginas por igual, para que cada célula continue por baixo do seu
+// cabeçalho, também numa tabela que passa para a página seguinte. Sem
+// junções, cada pedaço fica na coluna da sua posição.
+using ColunasDaPagina = std::vector<std::vector<std::size_t>>;
+std::vector<ColunasDaPagina> ColunasDoTexto(const std::vector<PaginaDisposta>& paginas) {
+  std::vector<ColunasDaPagina> colunas(paginas.size());
+  std::vector<std::size_t> inicios;
+  // Cada célula junta obriga a coluna seguinte da sua linha a começar depois
+  // dela: coluna → (coluna da célula, largura dela com o intervalo).
+  std::map<std::size_t, std::vector<std::pair<std::size_t, std::size_t>>> depois_de;
+  for (std::size_t n = 0; n < paginas.size(); ++n) {
+    const PaginaDisposta& pagina = paginas[n];
+    colunas[n].resize(pagina.filas.size());
+    for (std::size_t i = 0; i < pagina.filas.size(); ++i) {
+      const std::vector<Troco>& trocos = pagina.filas[i].trocos;
+      std::vector<std::size_t>& linha = colunas[n][i];
+      for (const Troco& t : trocos) {
+        const double alvo = std::max(0.0, std::round((t.x0 - pagina.margem) / pagina.coluna));
+        linha.push_back(static_cast<std::size_t>(std::min(alvo, 1e4)));
+        inicios.push_back(linha.back());
+      }
+      for (std::size_t k = 0; k + 1 < trocos.size(); ++k) {
+        if (trocos[k].continuacoes > 0) {
+          depois_de[linha[k + 1]].emplace_back(linha[k], ContarCaracteres(trocos[k].texto) + 2);
+        }
+      }
+    }
+  }
+  if (depois_de.empty()) {
+    return colunas;
+  }
+  // O afastamento de uma coluna nunca é menor do que o das da esquerda: o que
+  // estava alinhado continua alinhado, e nada passa para a esquerda de nada.
+  std::sort(inicios.begin(), inicios.end());
+  inicios.erase(std::unique(inicios.begin(), inicios.end()), inicios.end());
+  std::map<std::size_t, std::size_t> nova;
+  std::size_t afastamento = 0;
+  for (std::size_t c : inicios) {
+    std::size_t destino = c + afastamento;
+    if (auto it = depois_de.find(c); it != depois_de.end()) {
+      for (const auto& [antes, largura] : it->second) {
+        destino = std::max(destino, nova[antes] + largura);
+      }
+    }
+    afastamento = destino - c;
+    nova[c] = destino;
+  }
+  for (ColunasDaPagina& pagina : colunas) {
+    for (std::vector<std::size_t>& linha : pagina) {
+      for (std::size_t& c : linha) {
+        c = nova[c];
+      }
+    }
+  }
+  return colunas;
 }
 
 // Verdadeiro quando o texto tem letras e nenhuma é minúscula.
@@ -404,12 +668,13 @@ int LinhasEmBranco(const Fila& anterior, const Fila& seguinte) {
   return std::clamp(static_cast<int>(std::floor(vazio - 0.2)), 0, 5);
 }
 
-void AcrescentarFila(std::string& saida, const Fila& fila, double margem, double coluna) {
+void AcrescentarFila(std::string& saida, const Fila& fila,
+                     const std::vector<std::size_t>& colunas) {
   std::size_t atual = 0;
   bool primeiro = true;
-  for (const Troco& t : fila.trocos) {
-    const double alvo = std::max(0.0, std::round((t.x0 - margem) / coluna));
-    std::size_t inicio = static_cast<std::size_t>(std::min(alvo, 1e4));
+  for (std::size_t k = 0; k < fila.trocos.size(); ++k) {
+    const Troco& t = fila.trocos[k];
+    std::size_t inicio = colunas[k];
     if (!primeiro) {
       inicio = std::max(inicio, atual + 2);
     }
@@ -421,9 +686,10 @@ void AcrescentarFila(std::string& saida, const Fila& fila, double margem, double
   saida += '\n';
 }
 
-void DisporPagina(std::string& saida, const std::vector<const Palavra*>& palavras) {
+PaginaDisposta DisporPagina(const std::vector<const Palavra*>& palavras) {
+  PaginaDisposta pagina;
   if (palavras.empty()) {
-    return;
+    return pagina;
   }
   std::vector<std::size_t> caracteres;
   caracteres.reserve(palavras.size());
@@ -434,15 +700,24 @@ void DisporPagina(std::string& saida, const std::vector<const Palavra*>& palavra
   std::vector<Fila> filas = FormarFilas(FormarTrocos(palavras, caracteres, caracter));
   JuntarTitulosQuebrados(filas, caracter);
   JuntarRotulosQuebrados(filas, caracter);
+  JuntarCelulasQuebradas(filas, caracter);
   double margem = filas.front().trocos.front().x0;
   for (const Fila& f : filas) {
     if (!f.trocos.empty()) {
       margem = std::min(margem, f.trocos.front().x0);
     }
   }
+  pagina.filas = std::move(filas);
+  pagina.margem = margem;
   // Colunas um pouco mais estreitas do que um carácter médio: um texto que
   // ocupa mais carateres do que a sua largura não empurra o que está à direita.
-  const double coluna = 0.9 * caracter;
+  pagina.coluna = 0.9 * caracter;
+  return pagina;
+}
+
+void EscreverPagina(std::string& saida, const PaginaDisposta& pagina,
+                    const ColunasDaPagina& colunas) {
+  const std::vector<Fila>& filas = pagina.filas;
   for (std::size_t i = 0; i < filas.size(); ++i) {
     if (filas[i].trocos.empty()) {
       continue;
@@ -450,7 +725,7 @@ void DisporPagina(std::string& saida, const std::vector<const Palavra*>& palavra
     if (i > 0) {
       saida.append(static_cast<std::size_t>(LinhasEmBranco(filas[i - 1], filas[i])), '\n');
     }
-    AcrescentarFila(saida, filas[i], margem, coluna);
+    AcrescentarFila(saida, filas[i], colunas[i]);
   }
 }
 
@@ -491,7 +766,7 @@ std::vector<Palavra> LerPalavrasTSV(std::string_view tsv, int* paginas) {
         !std::isfinite(p.largura) || !std::isfinite(p.altura)) {
       continue;
     }
-    constexpr long long kLimite = 999'999;
+    constexpr long long kLimite = kLimiteTSV;
     p.linha =
         (std::clamp(bloco, 0LL, kLimite) * (kLimite + 1) + std::clamp(paragrafo, 0LL, kLimite)) *
             (kLimite + 1) +
@@ -513,11 +788,16 @@ std::string DisporTexto(const std::vector<Palavra>& palavras, int paginas) {
   if (!por_pagina.empty()) {
     paginas = std::max(paginas, por_pagina.rbegin()->first);
   }
-  std::string saida;
-  for (int n = 1; n <= paginas; ++n) {
-    if (auto it = por_pagina.find(n); it != por_pagina.end()) {
-      DisporPagina(saida, it->second);
+  std::vector<PaginaDisposta> dispostas(static_cast<std::size_t>(std::max(paginas, 0)));
+  for (const auto& [n, da_pagina] : por_pagina) {
+    if (n >= 1) {
+      dispostas[static_cast<std::size_t>(n - 1)] = DisporPagina(da_pagina);
     }
+  }
+  const std::vector<ColunasDaPagina> colunas = ColunasDoTexto(dispostas);
+  std::string saida;
+  for (std::size_t n = 0; n < dispostas.size(); ++n) {
+    EscreverPagina(saida, dispostas[n], colunas[n]);
     saida += '\f';
   }
   return saida;

@@ -219,6 +219,111 @@ TEST(DisporTexto, RotulosQuebradosAoLadoDoValor) {
   }
 }
 
+// Uma célula de tabela em duas ou três linhas volta a uma, pela geometria: a
+// linha de baixo só tem texto dentro das colunas das células de cima e deixa
+// alguma vazia, e está mais perto do que as linhas da tabela estão umas das
+// outras ou o texto quebrou por falta de lugar na coluna. O que é outra linha
+// da tabela, outro campo, outra linha de uma morada ou de um parágrafo fica
+// na sua.
+TEST(DisporTexto, CelulasEmVariasLinhas) {
+  struct Caso {
+    std::string nome;
+    std::vector<Palavra> palavras;
+    Lista esperado;
+  };
+  // Os parágrafos do conversor: o primeiro número da linha do tsv, em milhões.
+  constexpr long long kOutroBloco = 1'000'000;
+  const Caso casos[] = {
+      {"nome, CAS e CE, e intervalo em duas linhas, com as linhas da tabela afastadas",
+       Juntar({Linha(1, 60, 100, "Nome", 9), Linha(2, 200, 100, "N.º CAS", 9),
+               Linha(3, 290, 100, "Teor (%)", 9), Linha(4, 360, 100, "Classificação", 9),
+               Linha(5, 60, 115, "Éter butílico do", 9), Linha(6, 200, 115, "112-34-5", 9),
+               Linha(7, 290, 115, "10 -", 9), Linha(8, 360, 115, "Eye Irrit. 2, H319", 9),
+               Linha(9, 60, 125.5, "DIETILENOGLICOL", 9), Linha(10, 200, 125.5, "CE 203-961-6", 9),
+               Linha(11, 290, 125.5, "< 20 %", 9), Linha(12, 60, 141, "Etanol", 9),
+               Linha(13, 200, 141, "64-17-5", 9), Linha(14, 290, 141, "≤ 5", 9),
+               Linha(15, 360, 141, "Flam. Liq. 2, H225", 9)}),
+       {"Nome | N.º CAS | Teor (%) | Classificação",
+        "Éter butílico do DIETILENOGLICOL | 112-34-5 CE 203-961-6 | 10 - < 20 % | Eye Irrit. 2, H319",
+        "Etanol | 64-17-5 | ≤ 5 | Flam. Liq. 2, H225"}},
+      {"nome em três linhas que quebrou por falta de lugar, sem afastamento entre linhas",
+       Juntar(
+           {Linha(1, 60, 100, "Hidrocarbonetos, C10-C13,", 9), Linha(2, 200, 100, "64742-48-9", 9),
+            Linha(3, 290, 100, "25 - 50", 9), Linha(1, 60, 110.5, "n-alcanos, isoalcanos,", 9),
+            Linha(1, 60, 121, "cíclicos, < 2 % aromáticos", 9), Linha(4, 60, 131.5, "Acetona", 9),
+            Linha(5, 200, 131.5, "67-64-1", 9), Linha(6, 290, 131.5, "10", 9)}),
+       {"Hidrocarbonetos, C10-C13, n-alcanos, isoalcanos, cíclicos, < 2 % aromáticos | 64742-48-9 | "
+        "25 - 50",
+        "Acetona | 67-64-1 | 10"}},
+      {"o título por baixo da tabela é outro parágrafo do conversor",
+       Juntar({Linha(1, 60, 100, "2-Etil-hexanol propileno", 9),
+               Linha(2, 200, 100, "64366-70-7", 9), Linha(3, 290, 100, "> 1 – < 25", 9),
+               Linha(1, 60, 110.5, "etilenoglicol éter", 9),
+               Linha(kOutroBloco + 4, 60, 121, "Outras informações", 9),
+               Linha(5, 200, 131.5, "64-17-5", 9), Linha(5, 60, 131.5, "Etanol", 9),
+               Linha(6, 290, 131.5, "5", 9)}),
+       {"2-Etil-hexanol propileno etilenoglicol éter | 64366-70-7 | > 1 – < 25",
+        "Outras informações", "Etanol | 64-17-5 | 5"}},
+      {"o valor que quebrou ao lado do rótulo; o rótulo sem valor por baixo é outro campo",
+       Juntar({Linha(1, 60, 100, "Nome comercial", 9),
+               Linha(2, 200, 100, "DESENGORDURANTE INDUSTRIAL EXTRA FORTE", 9),
+               Linha(2, 200, 110.5, "CONCENTRADO", 9), Linha(3, 60, 121, "Ponto de fusão", 9),
+               Linha(4, 200, 121, "-20 °C", 9), Linha(5, 60, 131.5, "Ponto de ebulição", 9),
+               Linha(6, 60, 142, "Densidade", 9), Linha(7, 200, 142, "0,9", 9)}),
+       {"Nome comercial | DESENGORDURANTE INDUSTRIAL EXTRA FORTE CONCENTRADO",
+        "Ponto de fusão | -20 °C", "Ponto de ebulição", "Densidade | 0,9"}},
+      {"as linhas de uma morada ficam cada uma na sua",
+       Juntar(
+           {Linha(9, 60, 80, "1.3 Identificação do fornecedor da ficha de dados de segurança", 9),
+            Linha(1, 60, 100, "Fornecedor", 9), Linha(2, 200, 100, ": Químicos do Sado, Lda", 9),
+            Linha(2, 210, 110.5, "Rua das Flores, 12", 9),
+            Linha(2, 210, 121, "2900-001 Setúbal", 9)}),
+       {"1.3 Identificação do fornecedor da ficha de dados de segurança",
+        "Fornecedor | : Químicos do Sado, Lda", "Rua das Flores, 12", "2900-001 Setúbal"}},
+      {"um intervalo largo a meio de um parágrafo não faz uma tabela",
+       Juntar({Linha(1, 60, 100, "Lavar com muita água durante 15 minutos.", 9),
+               Linha(1, 260, 100, "Consultar imediatamente um", 9),
+               Linha(1, 60, 110.5, "médico e mostrar-lhe esta ficha ou o rótulo do produto.", 9)}),
+       {"Lavar com muita água durante 15 minutos. | Consultar imediatamente um",
+        "médico e mostrar-lhe esta ficha ou o rótulo do produto."}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    EXPECT_EQ(Celulas(DisporTexto(caso.palavras)), caso.esperado);
+  }
+}
+
+// Uma célula junta fica mais comprida do que o lugar que tinha: as colunas à
+// direita afastam-se por igual em todas as linhas, e também na página
+// seguinte, para que cada célula fique por baixo do seu cabeçalho (palavras
+// sem acentos: as larguras de Linha contam bytes, e a letra média das duas
+// páginas tem de ser a mesma).
+TEST(DisporTexto, CelulasJuntasFicamPorBaixoDoCabecalho) {
+  const std::vector<Palavra> palavras =
+      Juntar({Linha(1, 60, 100, "Nome", 9), Linha(2, 180, 100, "CAS", 9),
+              Linha(3, 260, 100, "Conc. (%)", 9), Linha(4, 60, 115, "Hidrocarbonetos C9-C11,", 9),
+              Linha(5, 180, 115, "64742-48-9", 9), Linha(6, 260, 115, "40 - 50", 9),
+              Linha(4, 60, 125.5, "isoalcanos", 9), Linha(7, 60, 141, "Etanol", 9),
+              Linha(8, 180, 141, "64-17-5", 9), Linha(9, 260, 141, "5", 9),
+              Linha(13, 60, 30, "Ficha de dados de segurança, página 2", 9, 2),
+              Linha(10, 60, 50, "Acetona", 9, 2), Linha(11, 180, 50, "67-64-1", 9, 2),
+              Linha(12, 260, 50, "10", 9, 2)});
+  const std::string texto = DisporTexto(palavras);
+  std::vector<std::vector<Celula>> linhas;
+  for (std::string_view l : DividirLinhas(texto)) {
+    if (std::vector<Celula> c = CelulasDaLinha(l); c.size() == 3) {
+      linhas.push_back(c);
+    }
+  }
+  ASSERT_EQ(linhas.size(), 4u) << texto;
+  EXPECT_EQ(linhas[1][0].texto, "Hidrocarbonetos C9-C11, isoalcanos");
+  for (const std::vector<Celula>& l : linhas) {
+    SCOPED_TRACE(l[0].texto);
+    EXPECT_EQ(l[1].coluna, linhas[0][1].coluna);
+    EXPECT_EQ(l[2].coluna, linhas[0][2].coluna);
+  }
+}
+
 TEST(DisporTexto, ColunasEspacosEPaginas) {
   // Fora de ordem no tsv: a disposição segue as coordenadas.
   const std::vector<Palavra> palavras = Juntar(

@@ -205,6 +205,181 @@ TEST(Fichas, GasLiquefeitoEComprimido) {
   }
 }
 
+// Uma ficha com o nome comercial ao lado do rótulo, partido em duas linhas
+// na sua coluna (a primeira é a mais larga da página), e a composição numa
+// tabela com células em duas e três linhas: o nome, o CAS com o CE por baixo
+// e o intervalo do teor ("10 -" / "< 20 %"); as linhas da tabela mais
+// afastadas do que as linhas de uma célula.
+struct FichaDeCelulas {
+  std::string titulo, seccao1, rotulo_nome;
+  std::vector<std::string> nome;
+  std::string seccao3;
+  std::vector<std::vector<std::string>> tabela;  // cada linha da página, célula a célula
+  std::vector<std::string> nomes_esperados;
+};
+
+std::vector<std::vector<teste::TextoEm>> DesenharFichaDeCelulas(const FichaDeCelulas& f) {
+  std::vector<teste::TextoEm> p;
+  double y = 40;
+  auto linha = [&](double x, const std::string& texto) { p.push_back({x, y, texto, 9}); };
+  linha(55, f.titulo);
+  y += 14;
+  linha(55, "Regulamento (CE) n.º 1907/2006 (REACH)");
+  y += 18;
+  linha(55, f.seccao1);
+  y += 14;
+  linha(60, f.rotulo_nome);
+  for (const std::string& parte : f.nome) {
+    linha(190, parte);
+    y += 10.5;
+  }
+  y += 10;
+  linha(55, "SECÇÃO 2: Identificação dos perigos");
+  y += 14;
+  linha(60, "Flam. Liq. 3 H226; Eye Irrit. 2 H319; Asp. Tox. 1 H304");
+  y += 18;
+  linha(55, f.seccao3);
+  y += 14;
+  const double colunas[] = {60, 200, 290, 380};
+  for (const std::vector<std::string>& fila : f.tabela) {
+    if (fila.empty()) {  // entre duas linhas da tabela
+      y += 5;
+      continue;
+    }
+    for (std::size_t k = 0; k < fila.size(); ++k) {
+      if (!fila[k].empty()) {
+        linha(colunas[k], fila[k]);
+      }
+    }
+    y += 10.5;
+  }
+  y += 14;
+  for (int n = 4; n <= 8; ++n) {
+    linha(55, "SECÇÃO " + std::to_string(n) + ": " + kTitulosSeccoes[n - 1]);
+    y += 12;
+    linha(60, "Ver o rótulo.");
+    y += 14;
+  }
+  linha(55, std::string("SECÇÃO 9: ") + kTitulosSeccoes[8]);
+  y += 14;
+  linha(60, "Estado físico: Líquido");
+  y += 11;
+  linha(60, "Ponto de inflamação: 42 °C");
+  y += 18;
+  linha(55, std::string("SECÇÃO 10: ") + kTitulosSeccoes[9]);
+  y += 14;
+  linha(60, "Estável nas condições normais.");
+  return {p};
+}
+
+std::vector<FichaDeCelulas> FichasDeCelulas() {
+  return {
+      {"FICHA DE DADOS DE SEGURANÇA",
+       "SECÇÃO 1: Identificação da substância/mistura e da sociedade/empresa",
+       "Nome comercial",
+       {"DESENGORDURANTE ALCALINO CONCENTRADO PARA A INDÚSTRIA", "KALDEX 40"},
+       "SECÇÃO 3: Composição/informação sobre os componentes",
+       {{"Nome químico", "N.º CAS", "Concentração", "Classificação"},
+        {"", "N.º CE", "(% m/m)"},
+        {},
+        {"ÉTER MONOBUTÍLICO DO", "112-34-5", "10 -", "Eye Irrit. 2, H319"},
+        {"DIETILENOGLICOL", "203-961-6", "< 20 %"},
+        {},
+        {"Hidrocarbonetos C10-C13,", "64742-48-9", "25 - 50", "Asp. Tox. 1, H304"},
+        {"ISOALCANOS CÍCLICOS", "918-481-9", "", "EUH066"},
+        {"AROMÁTICOS MENOS DE 2"},
+        {},
+        {"Etanol", "64-17-5", "≤ 5", "Flam. Liq. 2, H225"}},
+       {"ÉTER MONOBUTÍLICO DO DIETILENOGLICOL",
+        "Hidrocarbonetos C10-C13, ISOALCANOS CÍCLICOS AROMÁTICOS MENOS DE 2", "Etanol"}},
+      {"FICHA DE DATOS DE SEGURIDAD",
+       "SECCIÓN 1: Identificación de la sustancia o la mezcla y de la sociedad o la empresa",
+       "Nombre comercial",
+       {"LIMPIADOR DESENGRASANTE ALCALINO CONCENTRADO PARA LA INDUSTRIA", "EBROLIM 40"},
+       "SECCIÓN 3: Composición/información sobre los componentes",
+       {{"Nombre químico", "N.º CAS", "Concentración", "Clasificación"},
+        {"", "N.º CE", "(% p/p)"},
+        {},
+        {"ÉTER MONOBUTÍLICO DEL", "112-34-5", "10 -", "Eye Irrit. 2, H319"},
+        {"DIETILENGLICOL", "203-961-6", "< 20 %"},
+        {},
+        {"Hidrocarburos C10-C13,", "64742-48-9", "25 - 50", "Asp. Tox. 1, H304"},
+        {"ISOALCANOS CÍCLICOS", "918-481-9", "", "EUH066"},
+        {"AROMÁTICOS MENOS DE 2"},
+        {},
+        {"Etanol", "64-17-5", "≤ 5", "Flam. Liq. 2, H225"}},
+       {"ÉTER MONOBUTÍLICO DEL DIETILENGLICOL",
+        "Hidrocarburos C10-C13, ISOALCANOS CÍCLICOS AROMÁTICOS MENOS DE 2", "Etanol"}},
+      {"SAFETY DATA SHEET",
+       "SECTION 1: Identification of the substance/mixture and of the company",
+       "Trade name",
+       {"HEAVY DUTY ALKALINE DEGREASER CONCENTRATE FOR FOOD INDUSTRY PLANTS", "NORTHWIND 40"},
+       "SECTION 3: Composition/information on ingredients",
+       {{"Chemical name", "CAS No.", "Concentration", "Classification"},
+        {"", "EC No.", "(% w/w)"},
+        {},
+        {"DIETHYLENE GLYCOL", "112-34-5", "10 -", "Eye Irrit. 2, H319"},
+        {"MONOBUTYL ETHER", "203-961-6", "< 20 %"},
+        {},
+        {"Hydrocarbons C10-C13,", "64742-48-9", "25 - 50", "Asp. Tox. 1, H304"},
+        {"ISOALKANES CYCLICS", "918-481-9", "", "EUH066"},
+        {"AROMATICS LESS THAN 2"},
+        {},
+        {"Ethanol", "64-17-5", "≤ 5", "Flam. Liq. 2, H225"}},
+       {"DIETHYLENE GLYCOL MONOBUTYL ETHER",
+        "Hydrocarbons C10-C13, ISOALKANES CYCLICS AROMATICS LESS THAN 2", "Ethanol"}},
+  };
+}
+
+void VerFichaDeCelulas(const FichaDeCelulas& f, const Extracao& e) {
+  EXPECT_EQ(e.NomeComercial, f.nome[0] + " " + f.nome[1]);
+  ASSERT_EQ(e.Componentes.size(), 3u);
+  const std::string cas[] = {"112-34-5", "64742-48-9", "64-17-5"};
+  const double minimo[] = {10, 25, 0};
+  const double maximo[] = {20, 50, 5};
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(cas[k]);
+    EXPECT_EQ(e.Componentes[k].CAS, cas[k]);
+    EXPECT_EQ(e.Componentes[k].Nome, f.nomes_esperados[k]);
+    EXPECT_TRUE(e.Componentes[k].TemPerc);
+    EXPECT_EQ(e.Componentes[k].PercMin, minimo[k]);
+    EXPECT_EQ(e.Componentes[k].PercMax, maximo[k]);
+  }
+}
+
+TEST(Fichas, CelulasEmVariasLinhas) {
+  for (const FichaDeCelulas& f : FichasDeCelulas()) {
+    SCOPED_TRACE(f.titulo);
+    teste::PastaTemporaria pasta;
+    ASSERT_TRUE(teste::EscreverPDFPosicionado(pasta / "ficha.pdf", DesenharFichaDeCelulas(f)));
+    ResultadoExtracao r = Extrair(pasta / "ficha.pdf");
+    ASSERT_FALSE(r.erro) << r.erro->mensagem;
+    VerFichaDeCelulas(f, r.extracao);
+  }
+}
+
+// A mesma ficha digitalizada: as palavras do tesseract dão as mesmas células
+// (os nomes, o OCR pode lê-los com uma letra trocada).
+TEST(Fichas, CelulasEmVariasLinhasDigitalizadas) {
+  const FichaDeCelulas f = FichasDeCelulas().front();
+  teste::PastaTemporaria pasta;
+  ASSERT_TRUE(teste::EscreverPDFPosicionado(pasta / "ficha.pdf", DesenharFichaDeCelulas(f)));
+  auto d = teste::DigitalizarPDF(pasta / "ficha.pdf", pasta / "digitalizada.pdf", 300);
+  ASSERT_TRUE(d) << d.error().mensagem;
+  ResultadoExtracao r = Extrair(pasta / "digitalizada.pdf");
+  ASSERT_FALSE(r.erro) << r.erro->mensagem;
+  const Extracao& e = r.extracao;
+  EXPECT_TRUE(e.NomeComercial.ends_with("KALDEX 40")) << e.NomeComercial;
+  ASSERT_EQ(e.Componentes.size(), 3u);
+  EXPECT_EQ(e.Componentes[0].CAS, "112-34-5");
+  EXPECT_TRUE(e.Componentes[0].Nome.ends_with("DIETILENOGLICOL")) << e.Componentes[0].Nome;
+  EXPECT_EQ(e.Componentes[0].PercMin, 10);
+  EXPECT_EQ(e.Componentes[0].PercMax, 20);
+  EXPECT_EQ(e.Componentes[1].CAS, "64742-48-9");
+  EXPECT_EQ(e.Componentes[1].PercMin, 25);
+  EXPECT_EQ(e.Componentes[1].PercMax, 50);
+}
+
 TEST(Fichas, IndiceNaPrimeiraPagina) {
   teste::PastaTemporaria pasta;
   ASSERT_TRUE(teste::EscreverPDFPaginas(pasta / "gasolina.pdf", FichaComIndice()));
