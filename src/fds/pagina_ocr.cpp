@@ -9,6 +9,7 @@
 #include "fds/disposicao.h"
 #include "fds/fim_programa.h"
 #include "fds/imagem_pgm.h"
+#include "fds/inclinacao.h"
 #include "fds/ocr.h"
 #include "fds/recorte.h"
 #include "plataforma/ficheiros.h"
@@ -305,11 +306,12 @@ std::vector<Parte> PrepararPartes(Leitor& leitor, Parte inteira, const Tinta& ti
   return partes;
 }
 
-// O texto de uma parte lida: as palavras do "tsv" dispostas em linhas e
-// colunas como as da camada de texto (os intervalos entre as colunas de uma
-// tabela ficam); sem palavras, o texto que o tesseract escreveu.
+// O texto de uma parte lida: as palavras do "tsv", postas direitas se a folha
+// entrou torta, dispostas em linhas e colunas como as da camada de texto (os
+// intervalos entre as colunas de uma tabela ficam); sem palavras, o texto que
+// o tesseract escreveu.
 std::string TextoDaLeitura(SaidaReconhecimento saida) {
-  const std::vector<Palavra> palavras = LerPalavrasTSV(saida.tsv);
+  const std::vector<Palavra> palavras = EndireitarPalavras(LerPalavrasTSV(saida.tsv));
   if (palavras.empty()) {
     return std::move(saida.texto);
   }

@@ -3,7 +3,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <stdexcept>
 
 #include "comum/texto.h"
@@ -342,9 +344,15 @@ std::expected<void, Erro> DigitalizarPDF(const fs::path& origem, const fs::path&
       const ImagemJPEG& imagem = imagens[primeira + k];
       const double w = imagem.largura * 72.0 / modo.dpi;
       const double h = imagem.altura * 72.0 / modo.dpi;
-      char caixa[96];
-      std::snprintf(caixa, sizeof caixa, "q %.2f 0 0 %.2f %.2f 0 cm /Im%zu Do Q ", w, h, largura,
-                    k + 1);
+      // A imagem rodada em volta do seu centro: (a b c d) roda a caixa w×h e
+      // (e f) põe o centro onde estaria a imagem direita.
+      const double t = modo.inclinacao * std::numbers::pi / 180;
+      const double a = w * std::cos(t), b = w * std::sin(t);
+      const double c = -h * std::sin(t), d = h * std::cos(t);
+      const double e = largura + w / 2 - (a + c) / 2, f = h / 2 - (b + d) / 2;
+      char caixa[160];
+      std::snprintf(caixa, sizeof caixa, "q %.4f %.4f %.4f %.4f %.4f %.4f cm /Im%zu Do Q ", a, b, c,
+                    d, e, f, k + 1);
       desenho += caixa;
       recursos += "/Im" + std::to_string(k + 1) + " " + std::to_string(base + 2 + k) + " 0 R ";
       largura += w;

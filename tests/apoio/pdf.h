@@ -56,11 +56,14 @@ std::expected<void, Erro> EscreverPDFPaginas(const std::filesystem::path& destin
 // sentido dos ponteiros do relógio (0, 90, 180 ou 270 graus), como uma folha
 // posta de lado no scanner; `duas_por_folha` põe duas páginas seguidas lado a
 // lado, pela ordem de leitura, numa folha deitada (a última sozinha à esquerda
-// quando são ímpares).
+// quando são ímpares). `inclinacao` é o viés de uma folha que entrou torta:
+// cada página rodada esses graus em volta do seu centro (positivos no sentido
+// contrário ao dos ponteiros do relógio), com os cantos cortados pela folha.
 struct Digitalizacao {
   int dpi = 150;
   int rotacao = 0;
   bool duas_por_folha = false;
+  double inclinacao = 0;
 };
 
 // Cópia só com imagens: cada página de `origem` desenhada a `dpi` (cinzento,

@@ -134,6 +134,62 @@ TEST_F(Ferramentas, FolhasDeLadoEDeDuasPaginasLidasDireitas) {
   }
 }
 
+// A secção 9 de uma ficha inventada numa tabela larga de linhas apertadas:
+// o rótulo à esquerda e o valor longe, à direita.
+std::vector<teste::TextoEm> TabelaPropriedades() {
+  const std::pair<const char*, const char*> linhas[] = {
+      {"SECÇÃO 1: Identificação da substância e da empresa", ""},
+      {"Nome comercial", "Verniz Marítimo VM-12"},
+      {"SECÇÃO 2: Identificação dos perigos", ""},
+      {"Flam. Liq. 3", "H226"},
+      {"SECÇÃO 9: Propriedades físicas e químicas", ""},
+      {"Estado físico", "Líquido"},
+      {"Cor", "Âmbar"},
+      {"pH", "Não aplicável"},
+      {"Ponto de fusão", "-48 °C"},
+      {"Ponto de ebulição", "151 °C"},
+      {"Ponto de inflamação", "42 °C"},
+      {"Pressão de vapor", "0,7 kPa"},
+      {"Densidade relativa", "0,93"},
+      {"Viscosidade", "75 mPa.s"},
+      {"SECÇÃO 10: Estabilidade e reatividade", ""},
+  };
+  std::vector<teste::TextoEm> pagina;
+  double y = 60;
+  for (const auto& [rotulo, valor] : linhas) {
+    pagina.push_back({.x = 50, .y = y, .texto = rotulo, .tamanho = 11});
+    if (*valor != '\0') {
+      pagina.push_back({.x = 400, .y = y, .texto = valor, .tamanho = 11});
+    }
+    y += 14;
+  }
+  return pagina;
+}
+
+TEST_F(Ferramentas, FolhaTortaLidaPelasLinhasDaFolha) {
+  // Uma folha que entrou torta no scanner: a dois graus, o valor da direita
+  // fica à altura da linha de baixo do seu rótulo, e cada propriedade lia-se
+  // com o valor da seguinte (o ponto de ebulição com o de inflamação).
+  PdftotextReal();
+  PdftoppmReal();
+  ASSERT_TRUE(teste::EscreverPDFPosicionado(pasta_ / "ficha.pdf", {TabelaPropriedades()}));
+  OpcoesFerramentas largas;
+  largas.prazo_ocr = std::chrono::minutes(5);
+  for (double graus : {0.0, 2.0, -1.5}) {
+    SCOPED_TRACE(graus);
+    auto d = teste::DigitalizarPDF(pasta_ / "ficha.pdf", pasta_ / "digitalizada.pdf",
+                                   {.dpi = 200, .inclinacao = graus});
+    ASSERT_TRUE(d) << d.error().mensagem;
+    auto t = ocrPDF(pasta_ / "digitalizada.pdf", largas);
+    ASSERT_TRUE(t) << t.error().mensagem;
+    const Extracao e = ExtrairDeTexto("digitalizada", t->texto);
+    EXPECT_EQ(e.EstadoFisico, "Líquido") << t->texto;
+    EXPECT_EQ(e.PontoEbulicao, 151);
+    EXPECT_EQ(e.PontoInflamacao, 42);
+    EXPECT_EQ(e.Densidade, 0.93);
+  }
+}
+
 TEST_F(Ferramentas, OrientacaoSoQuandoAPaginaNaoEstaDireita) {
   // Uma página direita é lida uma só vez, sem perguntar a orientação; uma de
   // lado pergunta-a antes de a ler, uma de pernas para o ar depois da leitura
