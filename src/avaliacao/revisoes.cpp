@@ -1,11 +1,10 @@
 #include "avaliacao/revisoes.h"
 
-#include <algorithm>
 #include <map>
 #include <set>
 
+#include "avaliacao/diferencas_entre_fichas.h"
 #include "avaliacao/mesma_existencia.h"
-
 #include "comum/numeros.h"
 #include "comum/texto.h"
 #include "fds/fontes.h"
@@ -131,76 +130,6 @@ std::vector<PedidoAoFornecedor> PedidosAosFornecedores(const std::vector<Produto
 
 namespace {
 
-std::set<std::string> Ativas(const Produto& p) {
-  std::set<std::string> r;
-  for (const classify::Atribuicao& a : p.Classificacao.Atribuicoes) {
-    if (a.Ativa) {
-      r.insert(a.Codigo);
-    }
-  }
-  for (const classify::CandidatoParte2& e : p.Classificacao.Parte2) {
-    if (e.Ativa) {
-      r.insert("entrada " + e.Numero + " da parte 2");
-    }
-  }
-  return r;
-}
-
-// "entram H331; saem H336", ou vazio.
-std::string EntramESaem(const std::set<std::string>& antes, const std::set<std::string>& depois) {
-  std::vector<std::string> entram, saem;
-  std::set_difference(depois.begin(), depois.end(), antes.begin(), antes.end(),
-                      std::back_inserter(entram));
-  std::set_difference(antes.begin(), antes.end(), depois.begin(), depois.end(),
-                      std::back_inserter(saem));
-  std::vector<std::string> partes;
-  if (!entram.empty()) {
-    partes.push_back((entram.size() == 1 ? "entra " : "entram ") + Juntar(entram, ", "));
-  }
-  if (!saem.empty()) {
-    partes.push_back((saem.size() == 1 ? "sai " : "saem ") + Juntar(saem, ", "));
-  }
-  return Juntar(partes, "; ");
-}
-
-std::string Teor(const fds::Componente& c) {
-  if (!c.TemPerc) {
-    return "sem teor";
-  }
-  return c.PercMin == c.PercMax ? NumeroPT(c.PercMax) + " %"
-                                : NumeroPT(c.PercMin) + "–" + NumeroPT(c.PercMax) + " %";
-}
-
-std::string Numero(const std::optional<double>& v, std::string_view unidade) {
-  return v ? NumeroPT(*v) + std::string(unidade) : std::string("sem valor");
-}
-
-void CompararComponentes(const Produto& antes, const Produto& depois,
-                         std::vector<std::string>& diferencas) {
-  std::map<std::string, const fds::Componente*> a, d;
-  for (const fds::Componente& c : antes.Extracao.Componentes) {
-    a.emplace(c.CAS, &c);
-  }
-  for (const fds::Componente& c : depois.Extracao.Componentes) {
-    d.emplace(c.CAS, &c);
-  }
-  auto nome = [](const fds::Componente& c) {
-    return (c.Nome.empty() ? "" : c.Nome + " ") + "(CAS " + c.CAS + ")";
-  };
-  for (const auto& [cas, c] : d) {
-    if (!a.contains(cas)) {
-      diferencas.push_back("componente novo: " + nome(*c) + ", " + Teor(*c));
-    } else if (Teor(*a[cas]) != Teor(*c)) {
-      diferencas.push_back("teor de " + nome(*c) + ": " + Teor(*a[cas]) + " → " + Teor(*c));
-    }
-  }
-  for (const auto& [cas, c] : a) {
-    if (!d.contains(cas)) {
-      diferencas.push_back("componente retirado: " + nome(*c));
-    }
-  }
-}
-
 std::string ChaveDoProduto(const Produto& p) {
   return fds::CompactarEspacos(fds::Normalizar(p.Extracao.NomeComercial));
 }
@@ -247,34 +176,6 @@ bool VersoesDoMesmoProduto(const Produto& a, const Produto& b) {
 }
 
 }  // namespace
-
-std::vector<std::string> DiferencasEntreFichas(const Produto& antes, const Produto& depois) {
-  std::vector<std::string> r;
-  const fds::Extracao& a = antes.Extracao;
-  const fds::Extracao& d = depois.Extracao;
-  if (std::string m =
-          EntramESaem({a.FrasesH.begin(), a.FrasesH.end()}, {d.FrasesH.begin(), d.FrasesH.end()});
-      !m.empty()) {
-    r.push_back("frases H: " + m);
-  }
-  if (std::string m = EntramESaem(Ativas(antes), Ativas(depois)); !m.empty()) {
-    r.push_back("categorias e entradas: " + m);
-  }
-  CompararComponentes(antes, depois, r);
-  if (a.EstadoFisico != d.EstadoFisico) {
-    r.push_back("estado físico: " + (a.EstadoFisico.empty() ? "sem valor" : a.EstadoFisico) +
-                " → " + (d.EstadoFisico.empty() ? "sem valor" : d.EstadoFisico));
-  }
-  if (a.PontoInflamacao != d.PontoInflamacao) {
-    r.push_back("ponto de inflamação: " + Numero(a.PontoInflamacao, " °C") + " → " +
-                Numero(d.PontoInflamacao, " °C"));
-  }
-  if (a.Densidade != d.Densidade) {
-    r.push_back("densidade: " + Numero(a.Densidade, " g/cm³") + " → " +
-                Numero(d.Densidade, " g/cm³"));
-  }
-  return r;
-}
 
 std::vector<VersaoSubstituida> VersoesSubstituidas(const std::vector<Produto>& produtos) {
   std::set<std::pair<std::size_t, std::size_t>> pares;

@@ -71,12 +71,6 @@ std::string TextoDosMotivos(const std::vector<MotivoDePedido>& motivos);
 // fica como está.
 std::string DataPT(std::string_view iso);
 
-// O que mudou de uma ficha para outra do mesmo produto, numa frase por campo,
-// pela ordem: frases H, categorias da parte 1 e entradas da parte 2 ativas,
-// componentes (os que entram, saem ou mudam de teor), estado físico, ponto de
-// inflamação e densidade. Vazio quando nada disto mudou.
-std::vector<std::string> DiferencasEntreFichas(const Produto& antes, const Produto& depois);
-
 // Duas fichas do mesmo produto (o mesmo nome comercial ou CAS do produto) do
 // mesmo fornecedor, com revisões diferentes: a mais antiga é proposta como
 // substituída pela mais recente. Aceite quando o utilizador já a deixou de
@@ -84,7 +78,7 @@ std::vector<std::string> DiferencasEntreFichas(const Produto& antes, const Produ
 struct VersaoSubstituida {
   std::size_t Antiga = 0;  // índices na lista
   std::size_t Nova = 0;
-  std::vector<std::string> Diferencas;
+  std::vector<std::string> Diferencas;  // de DiferencasEntreFichas, da antiga para a nova
   bool Aceite = false;
 };
 

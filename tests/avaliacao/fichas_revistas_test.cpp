@@ -133,8 +133,8 @@ std::vector<Caso> Casos() {
                  false,
                  "Ficha revista: «Diluente Alfa» (Alfa.pdf), revisão de (data não registada) "
                  "para 5 de maio de 2025 (versão 2.0).",
-                 {"teor do componente CAS 67-64-1: 10–20 % → 20–30 %",
-                  "componente acrescentado: CAS 1330-20-7 (sem teor)"},
+                 {"teor do componente acetona, CAS 67-64-1: 10–20 % → 20–30 %",
+                  "componente acrescentado: xileno, CAS 1330-20-7 (sem teor)"},
                  "",
                  false});
   }

@@ -153,15 +153,6 @@ std::vector<Produto> ParDeVersoes() {
   return {v2, v1};
 }
 
-TEST(DiferencasEntreFichas, OQueARevisaoMudou) {
-  const std::vector<Produto> par = ParDeVersoes();
-  EXPECT_EQ(DiferencasEntreFichas(par[1], par[0]),
-            (std::vector<std::string>{"frases H: entra H331", "categorias e entradas: entra H2",
-                                      "componente novo: Metanol (CAS 67-56-1), 10–20 %",
-                                      "ponto de inflamação: 4 °C → 2 °C"}));
-  EXPECT_TRUE(DiferencasEntreFichas(par[0], par[0]).empty());
-}
-
 TEST(VersoesSubstituidas, AAntigaDoMesmoFornecedor) {
   std::vector<Produto> par = ParDeVersoes();
   std::vector<VersaoSubstituida> v = VersoesSubstituidas(par);
@@ -169,7 +160,11 @@ TEST(VersoesSubstituidas, AAntigaDoMesmoFornecedor) {
   EXPECT_EQ(v[0].Antiga, 1u);
   EXPECT_EQ(v[0].Nova, 0u);
   EXPECT_FALSE(v[0].Aceite);
-  EXPECT_EQ(v[0].Diferencas.size(), 4u);
+  // Da antiga para a nova, mesmo com a nova primeiro na lista.
+  EXPECT_EQ(v[0].Diferencas,
+            (std::vector<std::string>{"frases H: acrescentadas H331", "categorias: P5c → P5c, H2",
+                                      "componente acrescentado: Metanol, CAS 67-56-1 (10–20 %)",
+                                      "ponto de inflamação: 4 °C → 2 °C"}));
 
   // Aceite: a antiga sai do cálculo, diz porquê, e o par continua à vista.
   par[1].Incluir = false;
