@@ -4,7 +4,7 @@ Percurso: o ZIP extraído para uma pasta com acentos e espaços, o lançador
 arranca o serviço (com um rundll32 substituto no lugar do browser) e, pela API
 como a página faz, todas as FDS de exemplo são listadas e analisadas (a
 digitalizada pelo pdftoppm.exe e pelo tesseract.exe do pacote), calculadas,
-exportadas, e o formulário e os seis modelos descarregados. Tudo se compara
+exportadas, e o formulário e os sete modelos descarregados. Tudo se compara
 com as respostas do serviço do Linux sobre uma cópia da mesma pasta: iguais,
 salvo o texto lido por OCR, que tem de dar as mesmas frases H e categorias.
 
@@ -48,6 +48,7 @@ MODELOS = {
     "peis": "Plano_Emergencia_Interno_Simplificado_art23.docx",
     "rs": "Relatorio_Seguranca_art17_estrutura.docx",
     "acidente": "Guia_Relatorio_Acidente_art28_pre-preenchido.docx",
+    "pedido-fds": "Pedido_FDS_atualizada_fornecedores.docx",
 }
 
 
