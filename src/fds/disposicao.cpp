@@ -229,6 +229,98 @@ std::vector<Fila> FormarFilas(std::vector<Troco> trocos) {
   return filas;
 }
 
+// Número da secção de um pedaço que abre uma subsecção numerada ("1.3
+// Identificação do fornecedor", "3.2. Misturas"), ou -1.
+int SeccaoDaSubseccao(std::string_view texto) {
+  static const RE2 kSubseccao(R"(^(\d{1,2})\.\d{1,2}\.?\s+\p{Lu})");
+  int seccao = -1;
+  return RE2::PartialMatch(texto, kSubseccao, &seccao) ? seccao : -1;
+}
+
+// Verdadeiro quando nenhum pedaço da linha atravessa a vertical `x`: cada um
+// acaba antes dela ou começa nela ou depois.
+bool NaoAtravessa(const Fila& f, double x, double caracter) {
+  return std::all_of(f.trocos.begin(), f.trocos.end(),
+                     [&](const Troco& t) { return t.x1 < x - caracter || t.x0 >= x - caracter; });
+}
+
+// Duas colunas de texto independentes lado a lado (a subsecção 1.3 à direita
+// enquanto a 1.1 e a 1.2 estão à esquerda): as linhas da esquerda não são as
+// da direita, e lê-se uma coluna inteira e depois a outra. São colunas de
+// texto quando um intervalo corre pela página abaixo, sem pedaço que o
+// atravesse, e dos dois lados dele abrem subsecções da mesma secção, a da
+// direita a começar no intervalo; os pares rótulo–valor de uma só coluna não
+// abrem subsecções no lugar do valor. A coluna da direita passa para baixo da
+// da esquerda, alinhada com ela.
+void SepararColunasDeTexto(std::vector<Fila>& filas, double caracter) {
+  for (std::size_t i = 0; i < filas.size(); ++i) {
+    for (std::size_t k = 1; k < filas[i].trocos.size(); ++k) {
+      const Troco& direita = filas[i].trocos[k];
+      const int seccao = SeccaoDaSubseccao(direita.texto);
+      if (seccao < 0) {
+        continue;
+      }
+      const double x = direita.x0;
+      const double altura = direita.altura();
+      auto tem_direita = [&](const Fila& f) {
+        return std::any_of(f.trocos.begin(), f.trocos.end(),
+                           [&](const Troco& t) { return t.x0 >= x - caracter; });
+      };
+      // As linhas das duas colunas: até à primeira que atravessa o intervalo, e
+      // as que só têm a esquerda antes ou depois da direita, enquanto seguem
+      // à distância de uma linha (o título da secção seguinte, mais abaixo,
+      // já não é da coluna).
+      std::size_t a = i;
+      while (a > 0 && !filas[a - 1].trocos.empty() && NaoAtravessa(filas[a - 1], x, caracter) &&
+             (tem_direita(filas[a - 1]) || filas[a].topo - filas[a - 1].topo <= 1.5 * altura)) {
+        --a;
+      }
+      std::size_t b = i + 1;
+      while (b < filas.size() && !filas[b].trocos.empty() && NaoAtravessa(filas[b], x, caracter) &&
+             (tem_direita(filas[b]) || filas[b].topo - filas[b - 1].topo <= 1.5 * altura)) {
+        ++b;
+      }
+      std::vector<Fila> esquerda, lado_direito;
+      double margem_esquerda = x;
+      bool subseccao_esquerda = false;
+      for (std::size_t j = a; j < b; ++j) {
+        Fila e{{}, filas[j].topo, filas[j].fundo};
+        Fila d = e;
+        for (const Troco& t : filas[j].trocos) {
+          (t.x0 >= x - caracter ? d : e).trocos.push_back(t);
+        }
+        if (!e.trocos.empty()) {
+          margem_esquerda = std::min(margem_esquerda, e.trocos.front().x0);
+          subseccao_esquerda =
+              subseccao_esquerda || SeccaoDaSubseccao(e.trocos.front().texto) == seccao;
+          esquerda.push_back(std::move(e));
+        }
+        if (!d.trocos.empty()) {
+          lado_direito.push_back(std::move(d));
+        }
+      }
+      if (!subseccao_esquerda || lado_direito.size() < 2) {
+        continue;
+      }
+      for (Fila& d : lado_direito) {
+        for (Troco& t : d.trocos) {
+          t.x0 -= x - margem_esquerda;
+          t.x1 -= x - margem_esquerda;
+        }
+      }
+      esquerda.insert(esquerda.end(), std::make_move_iterator(lado_direito.begin()),
+                      std::make_move_iterator(lado_direito.end()));
+      filas.erase(filas.begin() + static_cast<std::ptrdiff_t>(a),
+                  filas.begin() + static_cast<std::ptrdiff_t>(b));
+      filas.insert(filas.begin() + static_cast<std::ptrdiff_t>(a),
+                   std::make_move_iterator(esquerda.begin()),
+                   std::make_move_iterator(esquerda.end()));
+      i = a + esquerda.size() - 1;
+      break;
+    }
+  }
+}
+
 // Um pedaço que abre um item novo da ficha ("(h) Pressão de vapor", "1.2. Utilizações",
 // "a) …", "• …") nunca é a continuação de um rótulo.
 bool AbreItem(std::string_view texto) {
@@ -698,6 +790,7 @@ PaginaDisposta DisporPagina(const std::vector<const Palavra*>& palavras) {
   }
   const double caracter = LarguraCaracter(palavras, caracteres);
   std::vector<Fila> filas = FormarFilas(FormarTrocos(palavras, caracteres, caracter));
+  SepararColunasDeTexto(filas, caracter);
   JuntarTitulosQuebrados(filas, caracter);
   JuntarRotulosQuebrados(filas, caracter);
   JuntarCelulasQuebradas(filas, caracter);

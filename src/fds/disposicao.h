@@ -5,8 +5,11 @@
 // do pdftotext, para que as regras de linha e de célula (CelulasDaLinha) as
 // leiam. Lê-se como uma pessoa lê: um rótulo que quebra dentro da sua coluna
 // enquanto o valor está ao lado ("1.1. Identificador do" / "produto" ao lado
-// de ": Cloro") volta a uma só linha com o valor. Não decide o que os valores
-// são: isso é dos extratores.
+// de ": Cloro") volta a uma só linha com o valor; uma célula de tabela ou um
+// valor que continua nas linhas de baixo da sua coluna volta a uma célula, e
+// as colunas à direita afastam-se para que cada célula fique por baixo do seu
+// cabeçalho; duas colunas de texto independentes lado a lado leem-se uma
+// depois da outra. Não decide o que os valores são: isso é dos extratores.
 #pragma once
 
 #include <string>

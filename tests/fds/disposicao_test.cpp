@@ -324,6 +324,30 @@ TEST(DisporTexto, CelulasJuntasFicamPorBaixoDoCabecalho) {
   }
 }
 
+// Duas colunas de texto lado a lado, cada uma com as suas subsecções, leem-se
+// uma depois da outra; os pares rótulo–valor, com números no lugar do valor,
+// e o título da secção seguinte ficam onde estão.
+TEST(DisporTexto, ColunasDeTextoIndependentes) {
+  const std::vector<Palavra> palavras = Juntar(
+      {Linha(1, 55, 60, "SECÇÃO 1: Identificação da substância/mistura e da sociedade/empresa", 9),
+       Linha(2, 60, 75, "1.1 Identificador do produto", 9),
+       Linha(3, 320, 75, "1.3 Identificação do fornecedor", 9),
+       Linha(4, 60, 86, "Nome comercial:", 9), Linha(5, 320, 86, "Químicos do Sado, Lda", 9),
+       Linha(6, 60, 97, "Limpa Vidros Azul", 9), Linha(7, 320, 97, "Rua das Flores, 12", 9),
+       Linha(8, 60, 108, "1.2 Utilizações identificadas", 9),
+       Linha(9, 320, 108, "1.4 Telefone de emergência", 9), Linha(10, 60, 119, "Detergente.", 9),
+       Linha(11, 320, 119, "800 250 250", 9), Linha(12, 55, 140, "SECÇÃO 2: Perigos", 9),
+       Linha(13, 60, 155, "9.1 Densidade", 9), Linha(14, 320, 155, "1.2 Kg/l", 9),
+       Linha(15, 60, 166, "9.2 Ponto de inflamação", 9), Linha(16, 320, 166, "42 °C", 9)});
+  EXPECT_EQ(Celulas(DisporTexto(palavras)),
+            (Lista{"SECÇÃO 1: Identificação da substância/mistura e da sociedade/empresa",
+                   "1.1 Identificador do produto", "Nome comercial:", "Limpa Vidros Azul",
+                   "1.2 Utilizações identificadas", "Detergente.",
+                   "1.3 Identificação do fornecedor", "Químicos do Sado, Lda", "Rua das Flores, 12",
+                   "1.4 Telefone de emergência", "800 250 250", "SECÇÃO 2: Perigos",
+                   "9.1 Densidade | 1.2 Kg/l", "9.2 Ponto de inflamação | 42 °C"}));
+}
+
 TEST(DisporTexto, ColunasEspacosEPaginas) {
   // Fora de ordem no tsv: a disposição segue as coordenadas.
   const std::vector<Palavra> palavras = Juntar(

@@ -380,6 +380,65 @@ TEST(Fichas, CelulasEmVariasLinhasDigitalizadas) {
   EXPECT_EQ(e.Componentes[1].PercMax, 50);
 }
 
+// A secção 1 em duas colunas de texto, cada uma com as suas subsecções: o
+// nome comercial por baixo do rótulo, à esquerda, e o fornecedor à direita,
+// nas mesmas alturas. O nome não é o fornecedor que fica ao lado do rótulo.
+TEST(Fichas, SeccaoUmEmDuasColunas) {
+  struct Caso {
+    std::string titulo, seccao1, s11, rotulo, nome, s12, s13, fornecedor, s14;
+  };
+  const Caso casos[] = {
+      {"FICHA DE DADOS DE SEGURANÇA",
+       "SECÇÃO 1: Identificação da substância/mistura e da sociedade/empresa",
+       "1.1 Identificador do produto", "Nome comercial:", "Limpa Vidros Azul",
+       "1.2 Utilizações identificadas", "1.3 Identificação do fornecedor", "Químicos do Sado, Lda",
+       "1.4 Telefone de emergência"},
+      {"FICHA DE DATOS DE SEGURIDAD",
+       "SECCIÓN 1: Identificación de la sustancia o la mezcla y de la sociedad o la empresa",
+       "1.1 Identificador del producto", "Nombre comercial:", "Limpiacristales Azul",
+       "1.2 Usos pertinentes identificados", "1.3 Datos del proveedor", "Química del Ebro, S.L.",
+       "1.4 Teléfono de emergencia"},
+      {"SAFETY DATA SHEET", "SECTION 1: Identification of the substance/mixture and of the company",
+       "1.1 Product identifier", "Trade name", "Glass Cleaner Blue", "1.2 Relevant identified uses",
+       "1.3 Details of the supplier of the safety data sheet", "Northwind Chemicals Ltd",
+       "1.4 Emergency telephone number"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.titulo);
+    std::vector<teste::TextoEm> p;
+    double y = 40;
+    auto linha = [&](double x, const std::string& texto) { p.push_back({x, y, texto, 9}); };
+    linha(55, caso.titulo);
+    y += 14;
+    linha(55, "Regulamento (CE) n.º 1907/2006 (REACH)");
+    y += 18;
+    linha(55, caso.seccao1);
+    y += 14;
+    const std::string esquerda[] = {caso.s11, caso.rotulo, caso.nome, caso.s12, "Limpeza."};
+    const std::string direita[] = {caso.s13, caso.fornecedor, "Rua das Flores, 12", caso.s14,
+                                   "+351 800 250 250"};
+    for (std::size_t k = 0; k < 5; ++k) {
+      linha(60, esquerda[k]);
+      linha(320, direita[k]);
+      y += 11;
+    }
+    y += 14;
+    linha(55, "SECÇÃO 2: Identificação dos perigos");
+    y += 14;
+    linha(60, "Eye Irrit. 2 H319");
+    y += 18;
+    linha(55, "SECÇÃO 3: Composição/informação sobre os componentes");
+    y += 14;
+    linha(60, "Álcool isopropílico   CAS 67-63-0   10 - 20 %");
+    teste::PastaTemporaria pasta;
+    ASSERT_TRUE(teste::EscreverPDFPosicionado(pasta / "ficha.pdf", {p}));
+    ResultadoExtracao r = Extrair(pasta / "ficha.pdf");
+    ASSERT_FALSE(r.erro) << r.erro->mensagem;
+    EXPECT_EQ(r.extracao.NomeComercial, caso.nome);
+    EXPECT_EQ(r.extracao.Fornecedor, caso.fornecedor);
+  }
+}
+
 TEST(Fichas, IndiceNaPrimeiraPagina) {
   teste::PastaTemporaria pasta;
   ASSERT_TRUE(teste::EscreverPDFPaginas(pasta / "gasolina.pdf", FichaComIndice()));
