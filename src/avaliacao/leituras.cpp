@@ -1,8 +1,13 @@
 #include "avaliacao/leituras.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
 
 #include "avaliacao/fontes_do_leitor.h"
+#include "avaliacao/resumo_ficheiro.h"
 #include "comum/json.h"
 #include "comum/nomes_ficheiros.h"
 #include "comum/resumo.h"
@@ -35,6 +40,57 @@ Caminho PastaDasLeituras(const std::string& pasta) {
   return Caminho(pasta) / kPastaSaida / kPastaLeituras;
 }
 
+// As leituras lidas e escritas por uns pedidos enquanto outro poda: quem lê ou
+// escreve partilha-o, a poda tem-no só para si. Um só para todas as pastas: a
+// poda é rara e curta.
+std::shared_mutex& TrincoDasLeituras() {
+  static std::shared_mutex trinco;
+  return trinco;
+}
+
+// O nome que NomeDaLeitura dá: 64 algarismos hexadecimais minúsculos e ".json".
+bool TemNomeDeLeitura(std::string_view nome) {
+  constexpr std::string_view kExtensao = ".json";
+  if (nome.size() != 64 + kExtensao.size() || !nome.ends_with(kExtensao)) {
+    return false;
+  }
+  return std::all_of(nome.begin(), nome.end() - kExtensao.size(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// O ficheiro de uma leitura como objeto JSON, ou nada se não se lê como um.
+std::optional<Json> LerFicheiroDeLeitura(const Caminho& caminho) {
+  auto bytes = plataforma::LerFicheiroAte(caminho, kMaximoBytesLeitura);
+  if (!bytes) {
+    return std::nullopt;
+  }
+  auto j = DescodificarFicheiroJSON(*bytes, kLimitesLeitura);
+  if (!j || !j->is_object()) {
+    return std::nullopt;
+  }
+  return std::move(*j);
+}
+
+// A que PDF e a que bytes é uma leitura guardada: o que ela diz de si.
+struct DonoDaLeitura {
+  std::string ficheiro;
+  std::string conteudo;
+};
+
+std::optional<DonoDaLeitura> LerDono(const Json& j) {
+  auto texto = [&j](const char* membro) -> const std::string* {
+    auto it = j.find(membro);
+    return it != j.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+  };
+  const std::string* ficheiro = texto("ficheiro");
+  const std::string* conteudo = texto("conteudo");
+  auto formato = j.find("formato");
+  if (!ficheiro || !conteudo || formato == j.end() || *formato != kFormato) {
+    return std::nullopt;
+  }
+  return DonoDaLeitura{*ficheiro, *conteudo};
+}
+
 // A leitura dos bytes da chave, com as entradas do utilizador como Analisar as deixa
 // antes da sessão, e sem erro: um ficheiro com outras não foi escrito por uma leitura.
 bool EhLeituraAcabada(const Produto& p, const ChaveLeitura& chave) {
@@ -53,13 +109,12 @@ std::string IdentidadeDoLeitor() {
 }
 
 std::optional<Produto> LeituraGuardada(const std::string& pasta, const ChaveLeitura& chave) {
-  auto bytes = plataforma::LerFicheiroAte(PastaDasLeituras(pasta) / NomeDaLeitura(chave),
-                                          kMaximoBytesLeitura);
-  if (!bytes) {
-    return std::nullopt;
+  std::optional<Json> j;
+  {
+    std::shared_lock trinco(TrincoDasLeituras());
+    j = LerFicheiroDeLeitura(PastaDasLeituras(pasta) / NomeDaLeitura(chave));
   }
-  auto j = DescodificarFicheiroJSON(*bytes, kLimitesLeitura);
-  if (!j || !j->is_object()) {
+  if (!j) {
     return std::nullopt;
   }
   auto igual = [&j](const char* membro, const auto& valor) {
@@ -104,7 +159,87 @@ std::expected<void, Erro> GuardarLeitura(const std::string& pasta, const ChaveLe
   if (!leituras) {
     return std::unexpected(leituras.error());
   }
+  std::shared_lock trinco(TrincoDasLeituras());
   return leituras->EscreverFicheiro(NomeDaLeitura(chave), bytes, std::filesystem::perms(0644));
+}
+
+std::size_t PodarLeituras(const std::string& pasta, const PdfsDaPasta& pdfs) {
+  // Sem a pasta das leituras não há nada a podar, e abri-la criá-la-ia.
+  auto tipo = plataforma::TipoDoCaminho(PastaDasLeituras(pasta));
+  if (!tipo || *tipo != plataforma::TipoDeEntrada::kPasta) {
+    return 0;
+  }
+  auto raiz = plataforma::PastaSegura::Abrir(Caminho(pasta));
+  if (!raiz) {
+    return 0;
+  }
+  auto saida = raiz->Subpasta(kPastaSaida);
+  if (!saida) {
+    return 0;
+  }
+  auto leituras = saida->Subpasta(kPastaLeituras);
+  if (!leituras) {
+    return 0;
+  }
+  std::set<std::string> servem;
+  for (const auto& [nome, conteudo] : pdfs) {
+    if (conteudo) {
+      servem.insert(NomeDaLeitura({*conteudo, nome, ""}));
+    }
+  }
+  std::unique_lock trinco(TrincoDasLeituras());
+  auto nomes = leituras->ListarFicheiros();
+  if (!nomes) {
+    return 0;
+  }
+  // As que sobram depois das que servem, com o dono que dizem ter.
+  std::vector<std::pair<std::string, DonoDaLeitura>> outras;
+  std::map<std::string, int> leituras_do_pdf;
+  for (const std::string& nome : *nomes) {
+    if (!TemNomeDeLeitura(nome) || servem.contains(nome)) {
+      continue;
+    }
+    auto j = LerFicheiroDeLeitura(PastaDasLeituras(pasta) / nome);
+    auto dono = j ? LerDono(*j) : std::nullopt;
+    if (!dono || NomeDaLeitura({dono->conteudo, dono->ficheiro, ""}) != nome) {
+      continue;  // não é uma leitura escrita pelo KALDRO
+    }
+    ++leituras_do_pdf[dono->ficheiro];
+    outras.emplace_back(nome, std::move(*dono));
+  }
+  std::map<std::string, std::optional<std::string>> resumidos;
+  auto conteudo_agora = [&](const std::string& ficheiro) -> std::optional<std::string> {
+    if (auto dado = pdfs.at(ficheiro)) {
+      return dado;
+    }
+    auto [it, novo] = resumidos.try_emplace(ficheiro);
+    if (novo) {
+      auto r = ResumirFicheiro(Caminho(pasta) / ficheiro);
+      it->second = r ? std::optional<std::string>(*r) : std::nullopt;
+    }
+    return it->second;
+  };
+  std::size_t apagadas = 0;
+  for (const auto& [nome, dono] : outras) {
+    bool sobra = !pdfs.contains(dono.ficheiro);
+    if (!sobra && (pdfs.at(dono.ficheiro) || leituras_do_pdf[dono.ficheiro] > 1)) {
+      // Um resumo que falhou não diz que os bytes mudaram: a leitura fica.
+      std::optional<std::string> agora = conteudo_agora(dono.ficheiro);
+      sobra = agora && *agora != dono.conteudo;
+    }
+    if (sobra && leituras->RemoverFicheiro(nome)) {
+      ++apagadas;
+    }
+  }
+  return apagadas;
+}
+
+std::size_t PodarLeituras(const std::string& pasta, const std::vector<std::string>& nomes) {
+  PdfsDaPasta pdfs;
+  for (const std::string& nome : nomes) {
+    pdfs.emplace(nome, std::nullopt);
+  }
+  return PodarLeituras(pasta, pdfs);
 }
 
 }  // namespace kaldro::avaliacao

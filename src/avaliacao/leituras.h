@@ -13,9 +13,12 @@
 // não se pode escrever não fica nada guardado, e tudo se lê como antes.
 #pragma once
 
+#include <cstddef>
 #include <expected>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "avaliacao/produto.h"
 #include "base/caminho.h"
@@ -47,5 +50,23 @@ std::optional<Produto> LeituraGuardada(const std::string& pasta, const ChaveLeit
 // quando não se pôde escrever; quem chama segue sem memória.
 std::expected<void, Erro> GuardarLeitura(const std::string& pasta, const ChaveLeitura& chave,
                                          const Produto& produto);
+
+// Os PDF que a pasta tem agora, pelo nome, cada um com o seu conteúdo
+// (ResumirFicheiro) quando quem chama já o tomou.
+using PdfsDaPasta = std::map<std::string, std::optional<std::string>>;
+
+// Apaga de `pasta` as leituras guardadas que já não servem a nenhum dos `pdfs`:
+// as de um PDF que saiu da pasta e as de outros bytes do mesmo nome. Um PDF sem
+// o conteúdo dado só se resume aqui quando tem mais do que uma leitura (uma
+// delas sobra); com uma só, fica ela, até uma poda que saiba o conteúdo.
+// Só apaga o que o KALDRO escreveu: ficheiros regulares de
+// kaldro_output/leituras (aberta sem seguir ligações) com o nome de uma leitura
+// e que se leem como uma; nunca cria a pasta, e numa pasta onde não se pode
+// escrever não apaga nada. Não corre ao mesmo tempo que uma leitura guardada é
+// lida ou escrita neste processo. Devolve quantas apagou.
+std::size_t PodarLeituras(const std::string& pasta, const PdfsDaPasta& pdfs);
+
+// PodarLeituras sem nenhum conteúdo tomado: os nomes dos PDF da pasta.
+std::size_t PodarLeituras(const std::string& pasta, const std::vector<std::string>& nomes);
 
 }  // namespace kaldro::avaliacao

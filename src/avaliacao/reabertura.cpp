@@ -23,9 +23,12 @@ std::expected<Reabertura, Erro> Reabrir(const std::string& pasta) {
   }
   Reabertura r{.pasta = pasta};
   const std::string leitor = IdentidadeDoLeitor();
+  PdfsDaPasta pdfs;
   for (const std::string& nome : *nomes) {
     std::optional<Produto> guardada;
+    std::optional<std::string>& conteudo = pdfs[nome];
     if (auto resumo = ResumirFicheiro(Caminho(pasta) / nome)) {
+      conteudo = *resumo;
       guardada = LeituraGuardada(pasta, {*resumo, nome, leitor});
     }
     if (guardada) {
@@ -34,6 +37,8 @@ std::expected<Reabertura, Erro> Reabrir(const std::string& pasta) {
       r.por_ler.push_back(nome);
     }
   }
+  // As leituras das fichas que saíram da pasta ou mudaram já não servem a ninguém.
+  PodarLeituras(pasta, pdfs);
   aplicarSessao(pasta, r.produtos);
   if (auto sessao = carregarSessao(pasta)) {
     r.ultimo_calculo = Calcular(*sessao);

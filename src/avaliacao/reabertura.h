@@ -30,8 +30,9 @@ struct Reabertura {
 // {"pasta", "produtos", "porLer" (listas vazias como null), "ultimoCalculo" (null sem sessão)}.
 void to_json(Json& j, const Reabertura& r);
 
-// Reabre a pasta já verificada (VerificarPasta). Erro quando a listagem falha
-// (ListarPDF: a pasta não abre ou não tem nenhum PDF).
+// Reabre a pasta já verificada (VerificarPasta), e apaga as leituras guardadas
+// das fichas que saíram dela ou mudaram (PodarLeituras). Erro quando a listagem
+// falha (ListarPDF: a pasta não abre ou não tem nenhum PDF).
 std::expected<Reabertura, Erro> Reabrir(const std::string& pasta);
 
 }  // namespace kaldro::avaliacao

@@ -68,6 +68,7 @@ std::string DescreverOperacao(std::string_view operacao) {
       {"mkdirtemp", "criar a pasta temporária"},
       {"link", "ligar"},
       {"chmod", "mudar as permissões de"},
+      {"unlink", "apagar"},
   };
   for (const Palavras& p : kOperacoes) {
     if (p.sistema == operacao) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/caminho.h"
 #include "base/erro.h"
@@ -74,6 +75,15 @@ class PastaSegura {
   // Apaga os temporários desta pasta deixados por escritas de processos que já
   // não existem. Falhas são ignoradas: fica o lixo, nunca um ficheiro bom.
   void RemoverTemporariosAbandonados() const;
+
+  // Os nomes dos ficheiros regulares desta pasta, por nenhuma ordem: sem as
+  // subpastas nem as ligações (simbólicas, junções ou outros pontos de
+  // reanálise). Erro com a razão do sistema se a pasta não se lê.
+  std::expected<std::vector<std::string>, Erro> ListarFicheiros() const;
+
+  // Apaga o ficheiro regular `nome` desta pasta, um só componente. Uma ligação
+  // ou uma pasta com esse nome não é apagada (erro), nem o que ela aponta.
+  std::expected<void, Erro> RemoverFicheiro(const std::string& nome) const;
 
   const std::filesystem::path& Caminho() const { return caminho_; }
 

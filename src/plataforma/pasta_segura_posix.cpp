@@ -258,4 +258,52 @@ void PastaSegura::RemoverTemporariosAbandonados() const {
   }
 }
 
+std::expected<std::vector<std::string>, Erro> PastaSegura::ListarFicheiros() const {
+  const int dir = static_cast<int>(pega_);
+  int copia = ::dup(dir);
+  if (copia < 0) {
+    return std::unexpected(ErroDeSistema("open", caminho_, errno));
+  }
+  DIR* d = ::fdopendir(copia);
+  if (d == nullptr) {
+    const int e = errno;
+    ::close(copia);
+    return std::unexpected(ErroDeSistema("open", caminho_, e));
+  }
+  ::rewinddir(d);
+  std::vector<std::string> nomes;
+  errno = 0;
+  while (dirent* e = ::readdir(d)) {
+    struct stat st;
+    if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      nomes.emplace_back(e->d_name);
+    }
+    errno = 0;
+  }
+  const int e = errno;
+  ::closedir(d);
+  if (e != 0) {
+    return std::unexpected(ErroDeSistema("read", caminho_, e));
+  }
+  return nomes;
+}
+
+std::expected<void, Erro> PastaSegura::RemoverFicheiro(const std::string& nome) const {
+  const int dir = static_cast<int>(pega_);
+  const fs::path caminho = caminho_ / nome;
+  struct stat st;
+  if (::fstatat(dir, nome.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return std::unexpected(ErroDeSistema("stat", caminho, errno));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return std::unexpected(
+        Erro::Sistema(DescreverOperacao("unlink") + " " + caminho.string() +
+                      ": não é um ficheiro normal (o KALDRO só apaga ficheiros)"));
+  }
+  if (::unlinkat(dir, nome.c_str(), 0) != 0) {
+    return std::unexpected(ErroDeSistema("unlink", caminho, errno));
+  }
+  return {};
+}
+
 }  // namespace kaldro::plataforma

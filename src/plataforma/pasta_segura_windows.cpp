@@ -258,4 +258,57 @@ void PastaSegura::RemoverTemporariosAbandonados() const {
   plataforma::RemoverTemporariosAbandonados(caminho_, "");
 }
 
+namespace {
+
+// Um ficheiro regular: nem pasta nem ponto de reanálise (ligação ou junção).
+bool EhFicheiroRegular(DWORD atributos) {
+  return (atributos & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+}  // namespace
+
+std::expected<std::vector<std::string>, Erro> PastaSegura::ListarFicheiros() const {
+  WIN32_FIND_DATAW dados{};
+  const std::wstring padrao = CaminhoLongo(caminho_ / L"*");
+  HANDLE h = ::FindFirstFileExW(padrao.c_str(), FindExInfoBasic, &dados, FindExSearchNameMatch,
+                                nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE) {
+    return std::unexpected(ErroDeSistema("open", caminho_, ::GetLastError()));
+  }
+  std::vector<std::string> nomes;
+  DWORD e = 0;
+  for (;;) {
+    if (EhFicheiroRegular(dados.dwFileAttributes)) {
+      nomes.push_back(Estreito(dados.cFileName));
+    }
+    if (!::FindNextFileW(h, &dados)) {
+      e = ::GetLastError();
+      break;
+    }
+  }
+  ::FindClose(h);
+  if (e != ERROR_NO_MORE_FILES) {
+    return std::unexpected(ErroDeSistema("read", caminho_, e));
+  }
+  return nomes;
+}
+
+std::expected<void, Erro> PastaSegura::RemoverFicheiro(const std::string& nome) const {
+  const fs::path caminho = caminho_ / Largo(nome);
+  const std::wstring longo = CaminhoLongo(caminho);
+  const DWORD atributos = ::GetFileAttributesW(longo.c_str());
+  if (atributos == INVALID_FILE_ATTRIBUTES) {
+    return std::unexpected(ErroDeSistema("stat", caminho, ::GetLastError()));
+  }
+  if (!EhFicheiroRegular(atributos)) {
+    return std::unexpected(
+        Erro::Sistema(DescreverOperacao("unlink") + " " + TextoDoCaminho(caminho) +
+                      ": não é um ficheiro normal (o KALDRO só apaga ficheiros)"));
+  }
+  if (!::DeleteFileW(longo.c_str())) {
+    return std::unexpected(ErroDeSistema("unlink", caminho, ::GetLastError()));
+  }
+  return {};
+}
+
 }  // namespace kaldro::plataforma

@@ -1,5 +1,7 @@
-// /api/listar: os PDF de uma pasta, que fica lembrada como pasta por omissão.
+// /api/listar: os PDF de uma pasta, que fica lembrada como pasta por omissão;
+// as leituras guardadas das fichas que saíram dela apagam-se.
 #include "avaliacao/configuracao.h"
+#include "avaliacao/leituras.h"
 #include "avaliacao/pasta.h"
 #include "web/handlers.h"
 #include "web/respostas.h"
@@ -16,6 +18,9 @@ void handleListar(const Definicoes&, const httplib::Request& req, httplib::Respo
     EscreverErro(res, nomes.error(), NaPagina::kTodos);
     return;
   }
+  // A análise que começa lê de novo o que mudou: as leituras das fichas que
+  // saíram da pasta já não servem.
+  avaliacao::PodarLeituras(*pasta, *nomes);
   avaliacao::LembrarPasta(*pasta);
   Json j = Json::object();
   j["ficheiros"] = *nomes;

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "apoio/pasta_temporaria.h"
 #include "apoio/sistema.h"
+#include "avaliacao/resumo_ficheiro.h"
 #include "classify/classificacao.h"
 #include "comum/json.h"
 
@@ -167,6 +171,90 @@ TEST_F(LeiturasTest, PastaSoDeLeitura) {
   EXPECT_FALSE(GuardarLeitura(pasta_, chave_, leitura_));
   EXPECT_FALSE(LeituraGuardada(pasta_, chave_));
   EXPECT_FALSE(fs::exists(temporaria_.caminho() / "kaldro_output"));
+}
+
+// A poda das leituras numa pasta com a ficha a.pdf revista (a leitura dos bytes
+// de antes sobra), b.pdf sem mudanças, uma ficha que saiu da pasta, e ao lado
+// delas o que o KALDRO não escreveu: nada disso se apaga, nem o que uma ligação aponta.
+class PodarLeiturasTest : public LeiturasTest {
+ protected:
+  void SetUp() override {
+    fs::create_directories(Leituras());
+    GuardarComBytes("a.pdf", "%PDF-1.4 a, revisão 1");
+    GuardarComBytes("gone.pdf", "%PDF-1.4 saiu");
+    fs::remove(temporaria_ / "gone.pdf");
+    GuardarComBytes("a.pdf", "%PDF-1.4 a, revisão 2");
+    GuardarComBytes("b.pdf", "%PDF-1.4 b");
+    // O nome de uma leitura sem o ser, uma pasta e uma ligação com nomes de leitura.
+    fs::copy_file(Nomes()[0], temporaria_ / "fora.json");
+    std::ofstream(Leituras() / (std::string(64, '0') + ".json")) << "{}";
+    fs::create_directory(Leituras() / (std::string(64, '1') + ".json"));
+    fs::create_symlink(temporaria_ / "fora.json", Leituras() / (std::string(64, '2') + ".json"));
+    std::ofstream(Leituras() / "notas.txt") << "do utilizador";
+  }
+  fs::path Leituras() const { return temporaria_.caminho() / "kaldro_output" / "leituras"; }
+  // Os bytes em `nome` e a leitura deles, como Analisar a guardaria.
+  void GuardarComBytes(const std::string& nome, const std::string& bytes) {
+    std::ofstream(temporaria_ / nome, std::ios::binary | std::ios::trunc) << bytes;
+    auto resumo = ResumirFicheiro(Caminho((temporaria_ / nome).string()));
+    ASSERT_TRUE(resumo);
+    resumos_[nome] = *resumo;
+    const ChaveLeitura chave{*resumo, nome, chave_.leitor};
+    ASSERT_TRUE(GuardarLeitura(pasta_, chave, LeituraDeExemplo(nome, *resumo)));
+  }
+  bool Guardada(const std::string& nome) const {
+    return LeituraGuardada(pasta_, {resumos_.at(nome), nome, chave_.leitor}).has_value();
+  }
+  std::vector<fs::path> Nomes() const {
+    std::vector<fs::path> r;
+    for (const auto& e : fs::directory_iterator(Leituras())) {
+      r.push_back(e.path());
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+
+  std::map<std::string, std::string> resumos_;
+};
+
+TEST_F(PodarLeiturasTest, SemOsConteudosOsDeUmaFichaComDuas) {
+  const std::size_t antes = Nomes().size();
+  EXPECT_EQ(PodarLeituras(pasta_, std::vector<std::string>{"a.pdf", "b.pdf"}), 2u);
+  EXPECT_EQ(Nomes().size(), antes - 2);
+  EXPECT_TRUE(Guardada("a.pdf"));
+  EXPECT_TRUE(Guardada("b.pdf"));
+  EXPECT_TRUE(fs::exists(Leituras() / "notas.txt"));
+  EXPECT_TRUE(fs::is_directory(Leituras() / (std::string(64, '1') + ".json")));
+  EXPECT_TRUE(fs::exists(Leituras() / (std::string(64, '0') + ".json")));
+  EXPECT_TRUE(fs::is_symlink(Leituras() / (std::string(64, '2') + ".json")));
+  EXPECT_TRUE(fs::exists(temporaria_ / "fora.json"));
+  // Nada mais a podar.
+  EXPECT_EQ(PodarLeituras(pasta_, std::vector<std::string>{"a.pdf", "b.pdf"}), 0u);
+}
+
+// Com o conteúdo de agora, uma ficha cuja única leitura é de outros bytes perde-a.
+TEST_F(PodarLeiturasTest, ComOsConteudosAUnicaLeituraDeOutrosBytes) {
+  ASSERT_EQ(PodarLeituras(pasta_, std::vector<std::string>{"a.pdf", "b.pdf"}), 2u);
+  std::ofstream(temporaria_ / "b.pdf", std::ios::binary | std::ios::trunc) << "%PDF-1.4 b, v2";
+  PdfsDaPasta pdfs{{"a.pdf", resumos_["a.pdf"]}, {"b.pdf", std::nullopt}};
+  // Sem o conteúdo de b.pdf e com uma só leitura, fica.
+  EXPECT_EQ(PodarLeituras(pasta_, pdfs), 0u);
+  auto b = ResumirFicheiro(Caminho((temporaria_ / "b.pdf").string()));
+  ASSERT_TRUE(b);
+  pdfs["b.pdf"] = *b;
+  EXPECT_EQ(PodarLeituras(pasta_, pdfs), 1u);
+  EXPECT_FALSE(Guardada("b.pdf"));
+  EXPECT_TRUE(Guardada("a.pdf"));
+}
+
+// Sem leituras guardadas nada se cria; numa pasta só de leitura nada se apaga.
+TEST_F(LeiturasTest, PodarSemLeiturasOuSoDeLeitura) {
+  EXPECT_EQ(PodarLeituras(pasta_, std::vector<std::string>{"ficha.pdf"}), 0u);
+  EXPECT_FALSE(fs::exists(temporaria_.caminho() / "kaldro_output"));
+  ASSERT_TRUE(GuardarLeitura(pasta_, chave_, leitura_));
+  const teste::PastaImutavel so_de_leitura(Ficheiro().parent_path());
+  EXPECT_EQ(PodarLeituras(pasta_, std::vector<std::string>{}), 0u);
+  EXPECT_TRUE(LeituraGuardada(pasta_, chave_));
 }
 
 }  // namespace

@@ -86,14 +86,22 @@ TEST_F(ReabrirTest, LeiturasComASessaoEOUltimoCalculo) {
   EXPECT_EQ(Json(*r).at("porLer"), Json::array({"b.pdf"}));
 }
 
-// Uma ficha alterada desde a leitura, ou trocada por outra com o mesmo nome, fica por ler.
+// Uma ficha alterada desde a leitura, ou trocada por outra com o mesmo nome,
+// fica por ler; a leitura dos bytes de antes e a de uma ficha que saiu da pasta
+// apagam-se, a de uma ficha sem mudanças fica.
 TEST_F(ReabrirTest, FichaAlteradaFicaPorLer) {
   CriarComLeitura("a.pdf", "%PDF-1.4 a", "Solvente A");
+  CriarComLeitura("b.pdf", "%PDF-1.4 b", "Solvente B");
+  CriarComLeitura("saiu.pdf", "%PDF-1.4 saiu", "Solvente S");
+  fs::remove(temporaria_ / "saiu.pdf");
   Criar("a.pdf", "%PDF-1.4 a, revisão 2");
   auto r = Reabrir(pasta_);
   ASSERT_TRUE(r);
-  EXPECT_TRUE(r->produtos.empty());
+  EXPECT_EQ(Nomes(r->produtos), std::vector<std::string>{"Solvente B"});
   EXPECT_EQ(r->por_ler, std::vector<std::string>{"a.pdf"});
+  const fs::path leituras = temporaria_ / "kaldro_output" / "leituras";
+  EXPECT_EQ(std::distance(fs::directory_iterator(leituras), fs::directory_iterator()), 1);
+  EXPECT_EQ(Nomes(Reabrir(pasta_)->produtos), std::vector<std::string>{"Solvente B"});
 }
 
 TEST_F(ReabrirTest, PastaSemPDF) {

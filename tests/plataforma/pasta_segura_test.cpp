@@ -89,6 +89,41 @@ TEST_F(PastaSeguraTest, SubpastaNaoSegueLigacoes) {
             "abrir " + (raiz_ / "nao-existe").string() + ": não encontrado");
 }
 
+// Só os ficheiros regulares se listam e se apagam: uma ligação com o nome pedido
+// não é apagada, nem o que ela aponta, e uma subpasta também não.
+TEST_F(PastaSeguraTest, ListarERemoverSoFicheirosRegulares) {
+  const fs::path escolhida = raiz_ / "escolhida";
+  Escrever(escolhida / "leitura.json", "{}");
+  Escrever(raiz_ / "fora" / "alvo.json", "de fora");
+  fs::create_symlink(raiz_ / "fora" / "alvo.json", escolhida / "ligada.json");
+  fs::create_directory(escolhida / "pasta.json");
+  auto base = PastaSegura::Abrir(escolhida);
+  ASSERT_TRUE(base) << base.error().mensagem;
+  auto nomes = base->ListarFicheiros();
+  ASSERT_TRUE(nomes) << nomes.error().mensagem;
+  EXPECT_EQ(*nomes, std::vector<std::string>{"leitura.json"});
+
+  struct Caso {
+    std::string nome;
+    std::string erro;
+  };
+  const std::string normal = ": não é um ficheiro normal (o KALDRO só apaga ficheiros)";
+  const Caso erros[] = {
+      {"ligada.json", "apagar " + (escolhida / "ligada.json").string() + normal},
+      {"pasta.json", "apagar " + (escolhida / "pasta.json").string() + normal},
+      {"falta.json", "consultar " + (escolhida / "falta.json").string() + ": não encontrado"},
+  };
+  for (const Caso& caso : erros) {
+    SCOPED_TRACE(caso.nome);
+    auto r = base->RemoverFicheiro(caso.nome);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().mensagem, caso.erro);
+  }
+  ASSERT_TRUE(base->RemoverFicheiro("leitura.json"));
+  EXPECT_EQ(Nomes(escolhida), (std::vector<std::string>{"ligada.json", "pasta.json"}));
+  EXPECT_EQ(Ler(raiz_ / "fora" / "alvo.json"), "de fora");
+}
+
 TEST_F(PastaSeguraTest, CopiaNuncaTruncaNemSegueODestino) {
   const fs::path escolhida = raiz_ / "escolhida";
   auto base = PastaSegura::Abrir(escolhida);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "avaliacao/leituras.h"
+#include "avaliacao/resumo_ficheiro.h"
 #include "comum/json.h"
 #include "web/servidor_em_processo.h"
 
@@ -31,6 +33,29 @@ TEST_F(ServidorTest, ListarOrdenaComoEmPortuguesELembraAPasta) {
   EXPECT_EQ(j["ficheiros"], Json({"A.PDF", "acetona.pdf", "Ácido.pdf", "Álcool.PDF", "b.pdf",
                                   "Éter.pdf", "zinco.pdf"}));
   EXPECT_EQ(j["pasta"], pasta.string());
+}
+
+// Uma análise que começa deixa de guardar a leitura de uma ficha que saiu da pasta.
+TEST_F(ServidorTest, ListarApagaAsLeiturasDasFichasQueSairam) {
+  const fs::path pasta = raiz_ / "fds";
+  for (const char* nome : {"fica.pdf", "saiu.pdf"}) {
+    Criar(pasta / nome);
+    auto resumo = avaliacao::ResumirFicheiro(Caminho((pasta / nome).string()));
+    ASSERT_TRUE(resumo);
+    avaliacao::Produto p;
+    p.Extracao.Ficheiro = nome;
+    p.ResumoFicheiro = *resumo;
+    p.Incluir = true;
+    p.Unidade = "ton";
+    ASSERT_TRUE(avaliacao::GuardarLeitura(pasta.string(), {*resumo, nome, "leitor"}, p));
+  }
+  fs::remove(pasta / "saiu.pdf");
+  auto r = servidor_.Cliente().Post("/api/listar", Json{{"pasta", pasta.string()}}.dump(),
+                                    "application/json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(Corpo(r)["ficheiros"], Json({"fica.pdf"}));
+  const fs::path leituras = pasta / "kaldro_output" / "leituras";
+  EXPECT_EQ(std::distance(fs::directory_iterator(leituras), fs::directory_iterator()), 1);
 }
 
 TEST_F(ServidorTest, ListarErros) {

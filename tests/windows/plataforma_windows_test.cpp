@@ -277,6 +277,24 @@ TEST_F(PastaTeste, PastaSeguraPorCaminhoEstendidoComAcentos) {
   EXPECT_EQ(*lido, "{}");
 }
 
+// Das leituras guardadas só se apagam ficheiros regulares: uma subpasta com o
+// nome pedido fica, também por um caminho estendido.
+TEST_F(PastaTeste, PastaSeguraListaEApagaSoFicheiros) {
+  const fs::path pasta = pasta_ / U8("Leituras ação");
+  ASSERT_TRUE(CriarPastas(pasta / "sub.json"));
+  ASSERT_TRUE(EscreverFicheiroAtomico(pasta / U8("leitura é.json"), "{}", fs::perms(0644)));
+  auto aberta = PastaSegura::Abrir(Caminho(fs::path(L"\\\\?\\" + pasta.native())));
+  ASSERT_TRUE(aberta) << aberta.error().mensagem;
+  auto nomes = aberta->ListarFicheiros();
+  ASSERT_TRUE(nomes) << nomes.error().mensagem;
+  EXPECT_EQ(*nomes, std::vector<std::string>{"leitura é.json"});
+  EXPECT_FALSE(aberta->RemoverFicheiro("sub.json"));
+  auto apagado = aberta->RemoverFicheiro("leitura é.json");
+  ASSERT_TRUE(apagado) << apagado.error().mensagem;
+  EXPECT_FALSE(fs::exists(pasta / U8("leitura é.json")));
+  EXPECT_TRUE(fs::is_directory(pasta / "sub.json"));
+}
+
 TEST_F(PastaTeste, SubstituiComUmLeitorAbertoQueAcabaPorLargar) {
   fs::path sessao = pasta_ / "kaldro_sessao.json";
   ASSERT_TRUE(EscreverFicheiroAtomico(sessao, "antiga", fs::perms(0644)));
