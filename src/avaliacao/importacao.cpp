@@ -78,6 +78,15 @@ std::string Nomes(const std::vector<Produto>& produtos, const std::vector<std::s
   return Juntar(nomes, ", ");
 }
 
+std::vector<Candidato> Candidatos(const std::vector<Produto>& produtos,
+                                  const std::vector<std::size_t>& quais) {
+  std::vector<Candidato> r;
+  for (std::size_t i : quais) {
+    r.push_back({i, produtos[i].Extracao.Ficheiro, produtos[i].Extracao.NomeComercial});
+  }
+  return r;
+}
+
 void CorresponderLinha(const std::vector<Produto>& produtos, const Indice& indice,
                        LinhaImportada& linha) {
   const std::string nome = NomeParaCorresponder(linha.lida.nome);
@@ -100,6 +109,7 @@ void CorresponderLinha(const std::vector<Produto>& produtos, const Indice& indic
         linha.produto = com_nome.front();
         return;
       }
+      linha.candidatos = Candidatos(produtos, com_nome.empty() ? it->second : com_nome);
       linha.duvida = "o CAS " + linha.lida.cas + " é de " + std::to_string(it->second.size()) +
                      " produtos (" + Nomes(produtos, it->second) + ") e o nome não diz qual";
       return;
@@ -114,6 +124,7 @@ void CorresponderLinha(const std::vector<Produto>& produtos, const Indice& indic
       linha.produto = it->second.front();
       return;
     }
+    linha.candidatos = Candidatos(produtos, it->second);
     linha.duvida = "o nome é de " + std::to_string(it->second.size()) + " produtos (" +
                    Nomes(produtos, it->second) + ")";
   }
@@ -193,6 +204,7 @@ std::string TextoDe(Correspondencia c) {
   switch (c) {
     case Correspondencia::kCAS: return "cas";
     case Correspondencia::kNome: return "nome";
+    case Correspondencia::kEscolha: return "escolha";
     case Correspondencia::kNenhuma: break;
   }
   return "";
@@ -273,11 +285,44 @@ std::string NomeParaCorresponder(std::string_view nome) {
   return r;
 }
 
-void Corresponder(const std::vector<Produto>& produtos, PrevisaoImportacao& previsao) {
+namespace {
+
+// O candidato que quem importa escolheu para a linha, posto como o seu produto.
+std::expected<void, Erro> AplicarEscolha(const std::string& ficheiro, LinhaImportada& linha) {
+  const std::string erro =
+      "a escolha da linha " + std::to_string(linha.lida.linha) + " não serve: ";
+  if (linha.candidatos.empty()) {
+    return std::unexpected(
+        Erro::Invalido(erro + "a linha não tem várias fichas por onde escolher"));
+  }
+  for (const Candidato& c : linha.candidatos) {
+    if (c.ficheiro == ficheiro) {
+      linha.produto = c.produto;
+      linha.por = Correspondencia::kEscolha;
+      linha.duvida.clear();
+      return {};
+    }
+  }
+  return std::unexpected(
+      Erro::Invalido(erro + "«" + ficheiro + "» não é uma das fichas que a linha pode ser"));
+}
+
+}  // namespace
+
+std::expected<void, Erro> Corresponder(const std::vector<Produto>& produtos,
+                                       PrevisaoImportacao& previsao,
+                                       const EscolhasDeLinhas& escolhas) {
   const Indice indice = Indexar(produtos);
   std::vector<std::vector<const LinhaImportada*>> por_produto(produtos.size());
+  std::size_t usadas = 0;
   for (LinhaImportada& linha : previsao.linhas) {
     CorresponderLinha(produtos, indice, linha);
+    if (auto e = escolhas.find(linha.lida.linha); e != escolhas.end()) {
+      if (auto ok = AplicarEscolha(e->second, linha); !ok) {
+        return ok;
+      }
+      ++usadas;
+    }
     if (linha.produto) {
       linha.ficheiro = produtos[*linha.produto].Extracao.Ficheiro;
       linha.nome_comercial = produtos[*linha.produto].Extracao.NomeComercial;
@@ -292,11 +337,22 @@ void Corresponder(const std::vector<Produto>& produtos, PrevisaoImportacao& prev
           ProdutoSemLinha{produtos[i].Extracao.Ficheiro, produtos[i].Extracao.NomeComercial});
     }
   }
+  if (usadas != escolhas.size()) {
+    for (const auto& [n, ficheiro] : escolhas) {
+      if (std::none_of(previsao.linhas.begin(), previsao.linhas.end(),
+                       [n = n](const LinhaImportada& l) { return l.lida.linha == n; })) {
+        return std::unexpected(Erro::Invalido("a escolha da linha " + std::to_string(n) +
+                                              " não serve: a lista não tem essa linha"));
+      }
+    }
+  }
+  return {};
 }
 
 std::expected<PrevisaoImportacao, Erro> PreverImportacao(
     const std::vector<Produto>& produtos, std::string_view nome, std::string_view bytes,
-    std::string_view folha, const std::optional<Mapeamento>& mapeamento) {
+    std::string_view folha, const std::optional<Mapeamento>& mapeamento,
+    const EscolhasDeLinhas& escolhas) {
   PrevisaoImportacao previsao;
   existencias::Tabela tabela;
   if (EhCSV(nome, bytes)) {
@@ -342,13 +398,15 @@ std::expected<PrevisaoImportacao, Erro> PreverImportacao(
     previsao.linhas.push_back(LinhaImportada{std::move(l)});
   }
   previsao.totais = existencias::LinhasDeTotais(tabela, *previsao.mapeamento);
-  Corresponder(produtos, previsao);
+  if (auto ok = Corresponder(produtos, previsao, escolhas); !ok) {
+    return std::unexpected(ok.error());
+  }
   return previsao;
 }
 
 std::expected<PrevisaoImportacao, Erro> PreverImportacaoDaPasta(
     const std::string& pasta, std::string_view nome, std::string_view bytes, std::string_view folha,
-    const std::optional<Mapeamento>& mapeamento) {
+    const std::optional<Mapeamento>& mapeamento, const EscolhasDeLinhas& escolhas) {
   auto produtos = carregarSessao(pasta);
   if (!produtos) {
     if (produtos.error().tipo == Erro::Tipo::kAusente) {
@@ -358,7 +416,7 @@ std::expected<PrevisaoImportacao, Erro> PreverImportacaoDaPasta(
     }
     return std::unexpected(produtos.error());
   }
-  return PreverImportacao(*produtos, nome, bytes, folha, mapeamento);
+  return PreverImportacao(*produtos, nome, bytes, folha, mapeamento, escolhas);
 }
 
 std::expected<std::vector<Produto>, Erro> AplicarImportacao(const PedidoAplicarImportacao& pedido) {
@@ -443,6 +501,13 @@ void to_json(Json& j, const PrevisaoImportacao& p) {
     }
     if (!l.duvida.empty()) {
       o["duvida"] = l.duvida;
+    }
+    if (!l.candidatos.empty()) {
+      Json candidatos = Json::array();
+      for (const Candidato& c : l.candidatos) {
+        candidatos.push_back(Json{{"ficheiro", c.ficheiro}, {"nomeComercial", c.nome_comercial}});
+      }
+      o["candidatos"] = std::move(candidatos);
     }
     linhas.push_back(std::move(o));
   }

@@ -7,13 +7,15 @@
 // Cada linha procura o seu produto pelo CAS, depois pelo nome comercial
 // normalizado (minúsculas, sem acentos, espaços juntos), e fica sem produto
 // quando nenhum serve ou quando mais do que um serve (a dúvida di-la a
-// previsão). As linhas do mesmo produto somam-se quando têm a mesma unidade; com
-// unidades diferentes, ou uma delas sem quantidade legível, o produto fica de
-// fora e a previsão diz porquê: nada se converte nem se aplica às escondidas.
+// previsão, com os candidatos, e quem importa escolhe um deles). As linhas do mesmo produto
+// somam-se quando têm a mesma unidade; com unidades diferentes, ou uma delas sem quantidade
+// legível, o produto fica de fora e a previsão diz porquê: nada se converte nem se aplica às
+// escondidas.
 #pragma once
 
 #include <cstddef>
 #include <expected>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +28,15 @@
 
 namespace kaldro::avaliacao {
 
-enum class Correspondencia { kNenhuma, kCAS, kNome };
+// kEscolha: a linha servia a vários produtos e quem importa escolheu um.
+enum class Correspondencia { kNenhuma, kCAS, kNome, kEscolha };
+
+// Um produto que serve a uma linha, entre vários.
+struct Candidato {
+  std::size_t produto = 0;  // índice na lista de produtos
+  std::string ficheiro;
+  std::string nome_comercial;
+};
 
 struct LinhaImportada {
   existencias::LinhaLida lida;
@@ -35,7 +45,15 @@ struct LinhaImportada {
   std::string ficheiro;                // o do produto, quando há
   std::string nome_comercial;
   std::string duvida;  // porque não há produto, quando vários servem
+  // Os produtos que servem igualmente, quando são vários: a ficha e a
+  // sua cópia digitalizada com o mesmo CAS, dois produtos do mesmo nome. Ficam
+  // depois da escolha, para a mudar.
+  std::vector<Candidato> candidatos;
 };
+
+// O produto que quem importa escolheu para uma linha com vários candidatos: o
+// número da linha na lista → o ficheiro da ficha.
+using EscolhasDeLinhas = std::map<std::size_t, std::string>;
 
 // Um local de onde vem parte da quantidade de um produto.
 struct LocalImportado {
@@ -90,22 +108,30 @@ struct PrevisaoImportacao {
 std::string NomeParaCorresponder(std::string_view nome);
 
 // A correspondência e a previsão de uma lista já lida, contra os produtos
-// (só as FDS lidas contam; os "outros" documentos e as análises falhadas não).
-void Corresponder(const std::vector<Produto>& produtos, PrevisaoImportacao& previsao);
+// (só as FDS lidas contam; os "outros" documentos e as análises falhadas não),
+// com as `escolhas` de quem importa nas linhas com vários candidatos. Erro
+// kInvalido quando uma escolha não é de uma linha com candidatos, ou não é um
+// deles.
+std::expected<void, Erro> Corresponder(const std::vector<Produto>& produtos,
+                                       PrevisaoImportacao& previsao,
+                                       const EscolhasDeLinhas& escolhas = {});
 
 // A previsão de `bytes` (o ficheiro `nome`: um pacote ZIP ou um nome ".xlsx"
 // é um livro XLSX, o resto é CSV) contra os produtos. `folha` escolhe a folha de um livro;
-// `mapeamento`, quando vem, substitui o proposto e é verificado. Erro kInvalido
-// (ou kGrandeDemais) com a razão em português quando o ficheiro não se lê.
+// `mapeamento`, quando vem, substitui o proposto e é verificado; `escolhas` ver
+// Corresponder. Erro kInvalido (ou kGrandeDemais) com a razão em português
+// quando o ficheiro não se lê ou uma escolha não serve.
 std::expected<PrevisaoImportacao, Erro> PreverImportacao(
     const std::vector<Produto>& produtos, std::string_view nome, std::string_view bytes,
-    std::string_view folha, const std::optional<existencias::Mapeamento>& mapeamento);
+    std::string_view folha, const std::optional<existencias::Mapeamento>& mapeamento,
+    const EscolhasDeLinhas& escolhas = {});
 
 // PreverImportacao contra os produtos da sessão da pasta (já verificada).
 // Erro kInvalido sem sessão: os produtos ainda não foram guardados por um cálculo.
 std::expected<PrevisaoImportacao, Erro> PreverImportacaoDaPasta(
     const std::string& pasta, std::string_view nome, std::string_view bytes, std::string_view folha,
-    const std::optional<existencias::Mapeamento>& mapeamento);
+    const std::optional<existencias::Mapeamento>& mapeamento,
+    const EscolhasDeLinhas& escolhas = {});
 
 // Uma quantidade a aplicar, como a previsão a deu (e quem importa a confirmou).
 struct QuantidadeAAplicar {

@@ -1,6 +1,8 @@
 // /api/importar e /api/importar-aplicar: a lista de existências de uma pasta,
 // primeiro prevista (o corpo são os bytes do ficheiro; nada muda) e depois
 // aplicada à sessão da pasta com as quantidades que quem importa confirmou.
+#include <charconv>
+
 #include "avaliacao/importacao.h"
 #include "avaliacao/pasta.h"
 #include "web/handlers.h"
@@ -24,6 +26,36 @@ std::expected<std::optional<existencias::Mapeamento>, Erro> LerMapeamento(
   return std::optional<existencias::Mapeamento>(std::move(*m));
 }
 
+// As escolhas de quem importa nas linhas com vários produtos, em JSON no
+// parâmetro "escolhas" ({"5": "ficha.pdf"}: o número da linha e o ficheiro);
+// ausente ou vazio, nenhuma.
+std::expected<avaliacao::EscolhasDeLinhas, Erro> LerEscolhas(const httplib::Request& req) {
+  const std::string texto = req.get_param_value("escolhas");
+  avaliacao::EscolhasDeLinhas escolhas;
+  if (texto.empty()) {
+    return escolhas;
+  }
+  auto j = DescodificarJSON(texto, kLimiteCorpoJSON, kLimitesPedido);
+  if (!j) {
+    return std::unexpected(Erro::Embrulhar("parâmetro escolhas: ", j.error()));
+  }
+  if (!j->is_object()) {
+    return std::unexpected(
+        Erro::Invalido("parâmetro escolhas: esperado um objeto {\"linha\": \"ficheiro\"}"));
+  }
+  for (const auto& [chave, valor] : j->items()) {
+    std::size_t linha = 0;
+    const auto [fim, erro] = std::from_chars(chave.data(), chave.data() + chave.size(), linha);
+    if (erro != std::errc() || fim != chave.data() + chave.size() || linha == 0 ||
+        !valor.is_string()) {
+      return std::unexpected(Erro::Invalido("parâmetro escolhas: «" + chave +
+                                            "» não é o número de uma linha com um ficheiro"));
+    }
+    escolhas[linha] = valor.get<std::string>();
+  }
+  return escolhas;
+}
+
 }  // namespace
 
 void handleImportar(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
@@ -37,8 +69,14 @@ void handleImportar(const Definicoes&, const httplib::Request& req, httplib::Res
     EscreverErro(res, mapeamento.error());
     return;
   }
-  auto previsao = avaliacao::PreverImportacaoDaPasta(*pasta, req.get_param_value("nome"), req.body,
-                                                     req.get_param_value("folha"), *mapeamento);
+  auto escolhas = LerEscolhas(req);
+  if (!escolhas) {
+    EscreverErro(res, escolhas.error());
+    return;
+  }
+  auto previsao =
+      avaliacao::PreverImportacaoDaPasta(*pasta, req.get_param_value("nome"), req.body,
+                                         req.get_param_value("folha"), *mapeamento, *escolhas);
   if (!previsao) {
     EscreverErro(res, previsao.error());
     return;

@@ -120,6 +120,61 @@ TEST(Corresponder, SomasDesacordosEProdutosSemLinha) {
                                                  "sem-nome.pdf"}));
 }
 
+// A ficha e a sua cópia digitalizada (sem nome lido, o mesmo CAS) servem à
+// mesma linha: a linha fica ambígua com as duas, e a escolha de quem importa
+// põe-lhe a quantidade; a outra fica sem linha.
+TEST(Corresponder, LinhaAmbiguaEscolhida) {
+  std::vector<Produto> produtos = {Ficha("acetona.pdf", "Acetona Técnica", "67-64-1"),
+                                   Ficha("acetona-scan.pdf", "acetona-scan", "67-64-1")};
+  produtos[1].Extracao.NomeComercialDoFicheiro = true;
+  const std::string csv = "Produto;CAS;Qtd\nAcetona;67-64-1;1.200 kg\n";
+  auto prever = [&](const EscolhasDeLinhas& escolhas) {
+    return PreverImportacao(produtos, "lista.csv", csv, "", std::nullopt, escolhas);
+  };
+  auto ambigua = prever({});
+  ASSERT_TRUE(ambigua) << ambigua.error().mensagem;
+  EXPECT_EQ(Json(*ambigua)["linhas"][0]["candidatos"],
+            Json::parse(R"([{"ficheiro":"acetona.pdf","nomeComercial":"Acetona Técnica"},)"
+                        R"({"ficheiro":"acetona-scan.pdf","nomeComercial":"acetona-scan"}])"));
+  EXPECT_TRUE(ambigua->aplicar.empty());
+  EXPECT_EQ(ambigua->sem_linha.size(), 2u);
+
+  auto escolhida = prever({{2, "acetona-scan.pdf"}});
+  ASSERT_TRUE(escolhida) << escolhida.error().mensagem;
+  const Json linha = Json(*escolhida)["linhas"][0];
+  EXPECT_EQ(linha["ficheiro"], "acetona-scan.pdf");
+  EXPECT_EQ(linha["por"], "escolha");
+  EXPECT_FALSE(linha.contains("duvida"));
+  EXPECT_EQ(linha["candidatos"].size(), 2u);
+  ASSERT_EQ(escolhida->aplicar.size(), 1u);
+  EXPECT_EQ(escolhida->aplicar[0].ficheiro, "acetona-scan.pdf");
+  EXPECT_EQ(escolhida->aplicar[0].quantidade, 1200);
+  ASSERT_EQ(escolhida->sem_linha.size(), 1u);
+  EXPECT_EQ(escolhida->sem_linha[0].ficheiro, "acetona.pdf");
+
+  struct Erro {
+    EscolhasDeLinhas escolhas;
+    std::string mensagem;
+  };
+  const Erro erros[] = {
+      {{{2, "outra.pdf"}},
+       "a escolha da linha 2 não serve: «outra.pdf» não é uma das fichas que a linha pode ser"},
+      {{{9, "acetona.pdf"}}, "a escolha da linha 9 não serve: a lista não tem essa linha"},
+  };
+  for (const Erro& e : erros) {
+    SCOPED_TRACE(e.mensagem);
+    auto p = prever(e.escolhas);
+    ASSERT_FALSE(p);
+    EXPECT_EQ(p.error().mensagem, e.mensagem);
+  }
+  // Uma linha que só serve a um produto não se escolhe.
+  auto unica = PreverImportacao(Pasta(), "lista.csv", "Produto;CAS;Qtd\nAcetona;67-64-1;1 kg\n", "",
+                                std::nullopt, {{2, "acetona.pdf"}});
+  ASSERT_FALSE(unica);
+  EXPECT_EQ(unica.error().mensagem,
+            "a escolha da linha 2 não serve: a linha não tem várias fichas por onde escolher");
+}
+
 TEST(PreverImportacao, SemTitulosDevolveAAmostraEOMapeamentoCorrigeOs) {
   const std::string csv = "x;y\nAcetona Técnica;12\n";
   auto sem = Prever(csv);

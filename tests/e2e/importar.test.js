@@ -93,3 +93,30 @@ test("duas fichas do mesmo produto sem linha distinguem-se pelo ficheiro", async
   assert.match(await pagina.locator("#previsaoLista").innerText(),
     /Sem linha na lista: Metanol Puro \(Metanol_copia\.pdf\), Metanol Puro \(Metanol_FDS\.pdf\)|Sem linha na lista: Metanol Puro \(Metanol_FDS\.pdf\), Metanol Puro \(Metanol_copia\.pdf\)/);
 });
+
+test("uma linha que serve à ficha e à sua cópia: ambígua com as duas, e quem importa escolhe", async () => {
+  const pasta = path.join(raiz, "copia");
+  fs.mkdirSync(pasta);
+  fs.copyFileSync(path.join(exemplos, "Acetona_Tecnica_FDS.pdf"), path.join(pasta, "Acetona_Tecnica_FDS.pdf"));
+  fs.copyFileSync(path.join(exemplos, "Acetona_Tecnica_FDS.pdf"), path.join(pasta, "Acetona_copia.pdf"));
+  fs.copyFileSync(path.join(exemplos, "Lista_Existencias.csv"), path.join(pasta, "Lista_Existencias.csv"));
+  await a.analisarPasta(pagina, pasta);
+  await pagina.setInputFiles("#ficheiroLista", path.join(pasta, "Lista_Existencias.csv"));
+  await pagina.waitForSelector("#previsaoLista table");
+  const escolha = pagina.getByLabel("Ficha da linha 5");
+  assert.deepEqual(await escolha.locator("option").allInnerTexts(),
+    ["— escolher a ficha —", "Acetona Técnica 99,5 % (Acetona_copia.pdf)", "Acetona Técnica 99,5 % (Acetona_Tecnica_FDS.pdf)"]);
+  assert.match(await pagina.locator("#previsaoLista tbody tr", { hasText: "Acetona técnica" }).innerText(),
+    /Ambígua: o CAS 67-64-1 é de 2 produtos/);
+  assert.equal(await pagina.locator("#btnAplicarLista").isHidden(), true);
+
+  await escolha.selectOption("Acetona_copia.pdf");
+  await pagina.waitForFunction(() => document.getElementById("previsaoLista").innerText.includes("(escolhida)"));
+  assert.equal(await pagina.getByLabel("Ficha da linha 5").inputValue(), "Acetona_copia.pdf");
+  assert.match(await pagina.locator("#previsaoLista").innerText(), /1 produto a receber quantidade/);
+  assert.match(await pagina.locator("#previsaoLista").innerText(), /Sem linha na lista: .*Acetona Técnica 99,5 % \(Acetona_Tecnica_FDS\.pdf\)/);
+  await pagina.click("#btnAplicarLista");
+  await pagina.waitForFunction(() => document.getElementById("previsaoLista").innerText.startsWith("Quantidades aplicadas"));
+  assert.match(await quantidade("Acetona_copia.pdf").inputValue(), /^1[. \u00a0]?200$/);
+  assert.equal(await quantidade("Acetona_Tecnica_FDS.pdf").inputValue(), "");
+});

@@ -79,6 +79,13 @@ TEST_F(ImportarTest, PedidosRecusados) {
       {"livro que não é livro", "PK\x03\x04...", "", 400, ""},
       {"célula enorme", "Produto;Qtd\n" + std::string(40'000, 'a') + ";1\n", "", 413,
        "a lista não se lê: linha 2: uma célula com 40000 bytes (máximo 32767)"},
+      {"escolhas que não são um objeto", "Produto;Qtd\nA;1\n", "&escolhas=%5B%5D", 400,
+       "parâmetro escolhas: esperado um objeto {\"linha\": \"ficheiro\"}"},
+      {"escolha sem número de linha", "Produto;Qtd\nA;1\n", "&escolhas=%7B%22x%22%3A%22a.pdf%22%7D",
+       400, "parâmetro escolhas: «x» não é o número de uma linha com um ficheiro"},
+      {"escolha de uma linha sem candidatos", "Produto;Qtd\nA;1\n",
+       "&escolhas=%7B%222%22%3A%22a.pdf%22%7D", 400,
+       "a escolha da linha 2 não serve: a linha não tem várias fichas por onde escolher"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
