@@ -1,6 +1,7 @@
 #include "comum/texto.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace kaldro {
 
@@ -24,6 +25,20 @@ bool EhEspacoUnicode(char32_t c) {
     case 0x3000: return true;
     default: return c >= 0x2000 && c <= 0x200A;
   }
+}
+
+// Falso só para um byte ASCII que não é espaço: nem é um espaço, nem pode ser
+// o primeiro ou o último byte de um espaço Unicode de vários bytes.
+bool PodeSerEspacoNaPonta(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return b >= 0x80 || b == ' ' || (b >= '\t' && b <= '\r');
+}
+
+// Verdadeiro quando os 8 bytes a partir de p são todos ASCII.
+bool OitoASCII(const char* p) {
+  std::uint64_t bloco;
+  std::memcpy(&bloco, p, sizeof bloco);
+  return (bloco & 0x8080808080808080ULL) == 0;
 }
 
 // Comprimento e valor de uma sequência UTF-8 válida em s[i], ou 0 se inválida.
@@ -92,6 +107,11 @@ void AcrescentarUTF8(std::string& d, char32_t c) {
 }
 
 std::string_view Aparar(std::string_view s) {
+  // Quase sempre as duas pontas são carácteres ASCII que não são espaço (uma
+  // palavra, uma célula): nada a descodificar.
+  if (!s.empty() && !PodeSerEspacoNaPonta(s.front()) && !PodeSerEspacoNaPonta(s.back())) {
+    return s;
+  }
   std::size_t ini = 0;
   while (ini < s.size()) {
     std::size_t k = ini;
@@ -187,6 +207,11 @@ std::string ListaV(const std::vector<std::string>& itens) { return "[" + Juntar(
 bool EhUTF8Valido(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
+    // O texto de uma ficha é quase todo ASCII: oito bytes de cada vez.
+    if (i + 8 <= s.size() && OitoASCII(s.data() + i)) {
+      i += 8;
+      continue;
+    }
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
       continue;
@@ -232,6 +257,11 @@ std::string CorrigirUTF8(std::string_view s) {
 std::size_t ContarCaracteres(std::string_view s) {
   std::size_t i = 0, n = 0;
   while (i < s.size()) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      ++n;
+      continue;
+    }
     ProximoCodigo(s, i);
     ++n;
   }

@@ -14,6 +14,22 @@ TEST(Aparar, EspacosUnicode) {
   EXPECT_EQ(Aparar(" \n "), "");
 }
 
+// Um carácter de vários bytes ou um byte inválido em qualquer posição de um
+// texto ASCII mais comprido do que os blocos lidos de uma vez.
+TEST(EhUTF8Valido, ForaDoASCIIEmQualquerPosicao) {
+  for (std::size_t pos = 0; pos <= 20; ++pos) {
+    SCOPED_TRACE(pos);
+    const std::string antes(pos, 'a');
+    const std::string depois(20 - pos, 'b');
+    EXPECT_TRUE(EhUTF8Valido(antes + "é" + depois));
+    EXPECT_EQ(ContarCaracteres(antes + "é" + depois), 21u);
+    EXPECT_FALSE(EhUTF8Valido(antes + "\xF3" + depois));
+    EXPECT_EQ(ContarCaracteres(antes + "\xF3" + depois), 21u);
+    // Uma sequência cortada pelo fim do texto.
+    EXPECT_FALSE(EhUTF8Valido(antes + depois + "\xC3"));
+  }
+}
+
 TEST(Aspas, ComoPercentQ) {
   EXPECT_EQ(Aspas("Acetona"), "\"Acetona\"");
   EXPECT_EQ(Aspas("a\"b\\c\n"), "\"a\\\"b\\\\c\\n\"");
