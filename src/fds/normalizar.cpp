@@ -1,5 +1,8 @@
 #include "fds/normalizar.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "comum/caixa.h"
 #include "comum/texto.h"
 
@@ -43,12 +46,30 @@ char32_t Dobrar(char32_t c) {
 }  // namespace
 
 std::string Normalizar(std::string_view texto) {
+  constexpr std::uint64_t kUns = 0x0101010101010101ULL;
+  constexpr std::uint64_t kAltos = kUns * 0x80;
   std::string saida;
   saida.reserve(texto.size());
   std::size_t i = 0;
   while (i < texto.size()) {
-    unsigned char b = static_cast<unsigned char>(texto[i]);
-    // O caso comum (ASCII) sem descodificar: é o que domina o texto de uma ficha.
+    // O caso comum (ASCII) sem descodificar: é o que domina o texto de uma
+    // ficha. Oito bytes de cada vez: sem bit alto, nenhuma soma passa de um
+    // byte ao seguinte, e o bit alto de (b + 0x3F) ^ (b + 0x25) só acende de
+    // 'A' a 'Z', onde o 0x20 que falta faz a minúscula.
+    if (i + 8 <= texto.size()) {
+      std::uint64_t bloco;
+      std::memcpy(&bloco, texto.data() + i, sizeof bloco);
+      if ((bloco & kAltos) == 0) {
+        bloco |=
+            (((bloco + kUns * (0x80 - 'A')) ^ (bloco + kUns * (0x80 - 'Z' - 1))) & kAltos) >> 2;
+        char oito[sizeof bloco];
+        std::memcpy(oito, &bloco, sizeof bloco);
+        saida.append(oito, sizeof oito);
+        i += sizeof bloco;
+        continue;
+      }
+    }
+    const unsigned char b = static_cast<unsigned char>(texto[i]);
     if (b < 0x80) {
       saida.push_back((b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : static_cast<char>(b));
       ++i;
