@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "comum/texto.h"
@@ -22,23 +24,61 @@ struct CamposTSV {
   std::size_t n = 0;
 };
 
-CamposTSV Campos(std::string_view linha) {
-  CamposTSV c;
-  // Os campos numéricos têm poucos bytes: percorrê-los à mão sai mais barato
-  // do que procurar cada tabulação com uma chamada.
-  std::size_t inicio = 0;
-  for (std::size_t i = 0; i < linha.size() && c.n < 11; ++i) {
-    if (linha[i] == '\t') {
-      c.campo[c.n++] = linha.substr(inicio, i - inicio);
-      inicio = i + 1;
+// Posição do primeiro byte `b` de `texto` a partir de `i`, ou texto.size().
+// Os campos numéricos têm poucos bytes, e procurar o separador de cada um com
+// uma chamada custa mais do que o próprio campo: oito bytes de cada vez, com o
+// primeiro byte igual dado pelo bit mais baixo que a subtração acende.
+std::size_t ProximoByte(std::string_view texto, std::size_t i, char b) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kUns = 0x0101010101010101ULL;
+    const std::uint64_t padrao = kUns * static_cast<unsigned char>(b);
+    for (; i + 8 <= texto.size(); i += 8) {
+      std::uint64_t bloco;
+      std::memcpy(&bloco, texto.data() + i, sizeof bloco);
+      const std::uint64_t x = bloco ^ padrao;
+      const std::uint64_t iguais = (x - kUns) & ~x & (kUns * 0x80);
+      if (iguais != 0) {
+        return i + static_cast<std::size_t>(std::countr_zero(iguais) / 8);
+      }
     }
   }
-  c.campo[c.n++] = linha.substr(inicio);
+  while (i < texto.size() && texto[i] != b) {
+    ++i;
+  }
+  return i;
+}
+
+CamposTSV Campos(std::string_view linha) {
+  CamposTSV c;
+  std::size_t inicio = 0;
+  while (c.n < 11) {
+    const std::size_t tabulacao = ProximoByte(linha, inicio, '\t');
+    if (tabulacao == linha.size()) {
+      break;
+    }
+    c.campo[c.n++] = std::string_view(linha.data() + inicio, tabulacao - inicio);
+    inicio = tabulacao + 1;
+  }
+  c.campo[c.n++] = std::string_view(linha.data() + inicio, linha.size() - inicio);
   return c;
 }
 
 template <typename T>
 bool LerNumero(std::string_view s, T& valor) {
+  // Os números de página, bloco e linha são poucos algarismos sem sinal: lidos
+  // à mão, como o from_chars os leria; o resto (sinais, muitos algarismos) é dele.
+  if (!s.empty() && s.size() <= 9) {
+    T v = 0;
+    std::size_t i = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      v = static_cast<T>(v * 10 + (s[i] - '0'));
+      ++i;
+    }
+    if (i == s.size()) {
+      valor = v;
+      return true;
+    }
+  }
   auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), valor);
   return erro == std::errc() && fim == s.data() + s.size();
 }
@@ -52,27 +92,29 @@ bool LerNumero(std::string_view s, double& valor) {
       1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   std::uint64_t inteiro = 0;
-  int algarismos = 0;
-  int casas = -1;
-  for (const char c : s) {
-    if (c >= '0' && c <= '9') {
-      inteiro = inteiro * 10 + static_cast<std::uint64_t>(c - '0');
-      ++algarismos;
-      if (casas >= 0) {
-        ++casas;
-      }
-    } else if (c == '.' && casas < 0) {
-      casas = 0;
-    } else {
-      algarismos = 99;
-      break;
+  std::size_t i = 0;
+  const auto algarismos = [&] {
+    const std::size_t desde = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      inteiro = inteiro * 10 + static_cast<std::uint64_t>(s[i] - '0');
+      ++i;
     }
+    return i - desde;
+  };
+  const std::size_t antes = algarismos();
+  std::size_t casas = 0;
+  bool ponto = false;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    ponto = true;
+    casas = algarismos();
   }
-  if (algarismos == 0 || algarismos > 15 || casas == 0 || casas > 22) {
+  const std::size_t total = antes + casas;
+  if (i != s.size() || total == 0 || total > 15 || (ponto && (casas == 0 || casas > 22))) {
     auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), valor);
     return erro == std::errc() && fim == s.data() + s.size();
   }
-  valor = static_cast<double>(inteiro) / kPotencias[static_cast<std::size_t>(std::max(casas, 0))];
+  valor = static_cast<double>(inteiro) / kPotencias[casas];
   return true;
 }
 

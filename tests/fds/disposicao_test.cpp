@@ -151,6 +151,33 @@ TEST(LerPalavrasTSV, CoordenadasComoOFromChars) {
   }
 }
 
+// Os números inteiros (nível, página, bloco, parágrafo, linha) leem-se como o
+// from_chars os leria: zeros à esquerda, sinais, restos de texto e números
+// grandes demais. O texto da palavra é o resto da linha, tabulações incluídas.
+TEST(LerPalavrasTSV, InteirosComoOFromChars) {
+  const std::vector<std::string> casos = {"1",          "0001",       "3",          "-1",
+                                          "+1",         "1a",         "",           "123456789",
+                                          "2147483647", "2147483648", "99999999999"};
+  for (const std::string& x : casos) {
+    SCOPED_TRACE(x);
+    int esperada = 0;
+    const auto [fim, erro] = std::from_chars(x.data(), x.data() + x.size(), esperada);
+    const bool aceite = erro == std::errc() && fim == x.data() + x.size() && esperada >= 0;
+    int paginas = -1;
+    const std::vector<Palavra> p = LerPalavrasTSV(
+        "5\t" + x + "\t0\t" + x + "\t0\t0\t1\t2\t3\t4\t100\tuma\tpalavra\n", &paginas);
+    if (!aceite) {
+      EXPECT_TRUE(p.empty());
+      EXPECT_EQ(paginas, 0);
+      continue;
+    }
+    EXPECT_EQ(paginas, esperada);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].pagina, esperada);
+    EXPECT_EQ(p[0].texto, "uma\tpalavra");
+  }
+}
+
 // Um rótulo que quebra dentro da sua coluna volta a uma linha com o valor que
 // está ao lado da primeira; o que abre outro item, tem valor próprio ou está
 // longe fica na sua linha.
