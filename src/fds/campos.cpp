@@ -782,24 +782,61 @@ std::string EstadoDoValor(std::string_view valor) {
   return std::string(estado);
 }
 
+// Uma célula de uma linha normalizada, sem a enumeração que a abre ("(a/b)",
+// "a)", "9.1.", "·", "-"): um rótulo de estado só vale a começar em `resto`.
+struct CelulaSemEnumeracao {
+  std::string normalizada;
+  std::size_t resto = 0;   // em bytes de `normalizada`
+  std::size_t depois = 0;  // em bytes da linha, a seguir à célula
+};
+
+// As células de cada linha, normalizadas na primeira vez que se pedem: cada
+// rótulo procura-se em todas as linhas, e normalizá-las para cada rótulo era
+// o custo da procura.
+class CelulasDasLinhas {
+ public:
+  explicit CelulasDasLinhas(const std::vector<std::string_view>& linhas)
+      : linhas_(linhas), celulas_(linhas.size()) {}
+
+  const std::vector<CelulaSemEnumeracao>& Da(std::size_t i) {
+    if (!celulas_[i]) {
+      celulas_[i] = Partir(linhas_[i]);
+    }
+    return *celulas_[i];
+  }
+
+ private:
+  static std::vector<CelulaSemEnumeracao> Partir(std::string_view linha) {
+    static const RE2 kEnumeracao(R"(^(?:\(?[a-z](?:/[a-z])?\)|\d+(?:\.\d+)*\.?|[·•\-–*])\s*)");
+    std::vector<CelulaSemEnumeracao> r;
+    for (const Celula& c : CelulasDaLinha(linha)) {
+      CelulaSemEnumeracao celula{Normalizar(c.texto), 0, c.inicio + c.texto.size()};
+      re2::StringPiece entrada(celula.normalizada);
+      RE2::Consume(&entrada, kEnumeracao);
+      celula.resto = static_cast<std::size_t>(entrada.data() - celula.normalizada.data());
+      r.push_back(std::move(celula));
+    }
+    return r;
+  }
+
+  const std::vector<std::string_view>& linhas_;
+  std::vector<std::optional<std::vector<CelulaSemEnumeracao>>> celulas_;
+};
+
 // O valor de uma linha que começa (ou tem uma célula que começa) pelo rótulo:
 // o texto depois dele. Vazio quando a linha não tem o rótulo nesse sítio.
-std::optional<std::string> ValorDoRotuloDeCelula(std::string_view linha, std::string_view rotulo) {
-  for (const Celula& c : CelulasDaLinha(linha)) {
-    std::string n = Normalizar(c.texto);
-    // Enumerações antes do rótulo: "(a/b)", "a)", "9.1.", "·", "-".
-    static const RE2 kEnumeracao(R"(^(?:\(?[a-z](?:/[a-z])?\)|\d+(?:\.\d+)*\.?|[·•\-–*])\s*)");
-    re2::StringPiece entrada(n);
-    RE2::Consume(&entrada, kEnumeracao);
-    std::string_view resto(entrada.data(), entrada.size());
+std::optional<std::string> ValorDoRotuloDeCelula(std::string_view linha,
+                                                 const std::vector<CelulaSemEnumeracao>& celulas,
+                                                 std::string_view rotulo) {
+  for (const CelulaSemEnumeracao& c : celulas) {
+    const std::string_view resto = std::string_view(c.normalizada).substr(c.resto);
     if (ProcurarPalavras(resto, rotulo) != 0) {
       continue;
     }
     std::string valor(resto.substr(rotulo.size()));
     // O que vem nas células seguintes da linha também é valor ("Physical
     // State @20°C      Liquid").
-    const std::size_t depois = c.inicio + c.texto.size();
-    valor += " " + Normalizar(linha.substr(depois));
+    valor += " " + Normalizar(linha.substr(c.depois));
     return valor;
   }
   return std::nullopt;
@@ -817,9 +854,11 @@ struct EstadoLido {
 // sítio da secção 9 não diz o estado do produto.
 EstadoLido LerEstado(std::string_view seccao9) {
   const std::vector<std::string_view> linhas = DividirLinhas(seccao9);
+  CelulasDasLinhas celulas(linhas);
   for (const Termo& rotulo : RotulosCampo(Campo::kEstadoFisico)) {
     for (std::size_t i = 0; i < linhas.size(); ++i) {
-      std::optional<std::string> valor = ValorDoRotuloDeCelula(linhas[i], rotulo.texto);
+      std::optional<std::string> valor =
+          ValorDoRotuloDeCelula(linhas[i], celulas.Da(i), rotulo.texto);
       if (!valor) {
         continue;
       }
