@@ -156,14 +156,89 @@ struct Procura {
   bool feita = false;
 };
 
+// Os três primeiros bytes dos rótulos das procuras, em 65 536 bits: um rótulo
+// que está numa célula normalizada está, como texto seguido, na linha
+// normalizada, e quase nenhuma linha da ficha tem um. Só as que o têm se partem
+// em células; as outras não dariam nada a nenhuma procura.
+class RotulosPossiveis {
+ public:
+  explicit RotulosPossiveis(std::span<const Procura> procuras) : procuras_(procuras) {
+    for (const Procura& p : procuras) {
+      for (const Termo& r : p.rotulos) {
+        if (r.texto.size() < 3) {
+          curto_ = true;
+        } else {
+          const unsigned k = Chave(r.texto.data());
+          bits_[k / 64] |= std::uint64_t{1} << (k % 64);
+        }
+      }
+    }
+  }
+
+  // Verdadeiro quando um rótulo de uma procura por fazer pode estar em `n`
+  // (normalizado) onde uma célula o acharia: no início de uma palavra da linha
+  // ou logo depois de um espaço Unicode que a célula aparou.
+  bool NaLinha(std::string_view n) const {
+    if (curto_) {
+      return true;
+    }
+    for (std::size_t p = 0; p + 3 <= n.size(); ++p) {
+      if (p > 0 && AsciiLetraOuAlgarismo(n[p - 1])) {
+        continue;
+      }
+      const unsigned k = Chave(n.data() + p);
+      if (((bits_[k / 64] >> (k % 64)) & 1U) != 0 && ComecaRotulo(n.substr(p))) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static unsigned Chave(const char* p) {
+    const auto b = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(p[i])); };
+    return ((b(0) << 16 | b(1) << 8 | b(2)) * 2654435761U) >> 16;
+  }
+
+  static bool AsciiLetraOuAlgarismo(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  }
+
+  bool ComecaRotulo(std::string_view resto) const {
+    for (const Procura& p : procuras_) {
+      if (p.feita) {
+        continue;
+      }
+      for (const Termo& r : p.rotulos) {
+        if (r.texto[0] == resto[0] && resto.starts_with(r.texto)) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  std::span<const Procura> procuras_;
+  std::array<std::uint64_t, 1024> bits_{};
+  bool curto_ = false;
+};
+
 // Todas as procuras numa só passagem pela ficha, cada linha partida em células
 // e normalizada uma só vez: cada procura dá o que daria sozinha, a primeira
 // célula por ordem do texto.
 void Procurar(std::string_view texto, std::span<Procura> procuras) {
   const std::vector<std::string_view> linhas = DividirLinhas(texto);
+  // A normalização não muda nem tira nenhuma mudança de linha: as linhas do
+  // texto normalizado são as do texto, pela mesma ordem.
+  const std::string normalizado = Normalizar(texto);
+  const std::vector<std::string_view> normalizadas = DividirLinhas(normalizado);
+  const RotulosPossiveis possiveis(procuras);
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     if (std::all_of(procuras.begin(), procuras.end(), [](const Procura& p) { return p.feita; })) {
       return;
+    }
+    if (!possiveis.NaLinha(normalizadas[i])) {
+      continue;
     }
     const std::vector<Celula> celulas = CelulasDaLinha(linhas[i]);
     for (std::size_t c = 0; c < celulas.size(); ++c) {

@@ -133,6 +133,11 @@ TEST(LerIdentidade, CabecalhosPorLingua) {
       // A data sem mais nome na linha da versão é a dessa versão.
       {"Detergente Teste — Versão 1.4 — Data: 12/01/2024\n", "2024-01-12", "1.4", "", ""},
       {"Safety Data Sheet  Version 2\n", "", "2", "", ""},
+      // O rótulo logo depois de um espaço Unicode que abre a célula (e que a
+      // célula apara), ou depois de letras acentuadas na mesma linha.
+      {"Produto Ácido Exemplo   \u00A0Versão: 5\n"
+       "Ficha revista — Data de revisão: 03.04.2024\n",
+       "2024-04-03", "5", "", ""},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.texto);
