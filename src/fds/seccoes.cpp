@@ -66,12 +66,75 @@ bool PareceLinhaDeIndice(std::string_view titulo) {
   return RE2::PartialMatch(titulo, kIndice);
 }
 
+// Os dois primeiros bytes de cada palavra de secção, em minúsculas ASCII.
+std::vector<std::string> ComecosDeSeccao() {
+  std::vector<std::string> r;
+  for (std::string_view palavra : PalavrasDeSeccao()) {
+    std::string comeco(palavra.substr(0, 2));
+    for (char& c : comeco) {
+      c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    }
+    if (std::find(r.begin(), r.end(), comeco) == r.end()) {
+      r.push_back(std::move(comeco));
+    }
+  }
+  return r;
+}
+
+// Verdadeiro quando `resto` pode começar por uma palavra de secção na
+// comparação sem caixa dos padrões: os dois primeiros bytes são os de uma
+// delas em minúsculas, ou um deles está fora do ASCII (uma letra que a
+// comparação sem caixa iguala, como o «ſ» ao «s»).
+bool PodeComecarPorPalavraDeSeccao(std::string_view resto) {
+  static const std::vector<std::string> kComecos = ComecosDeSeccao();
+  for (const std::string& comeco : kComecos) {
+    bool igual = resto.size() >= comeco.size();
+    for (std::size_t k = 0; igual && k < comeco.size(); ++k) {
+      const unsigned char b = static_cast<unsigned char>(resto[k]);
+      const char minuscula = (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : resto[k];
+      igual = b >= 0x80 || static_cast<unsigned char>(comeco[k]) >= 0x80 || minuscula == comeco[k];
+    }
+    if (igual) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Algarismo(char c) { return c >= '0' && c <= '9'; }
+
+// Verdadeiro quando a linha pode abrir uma secção: tem um algarismo e, depois
+// dos espaços do início (os do \s dos padrões), pode começar por uma palavra de
+// secção, ou começa por um ou dois algarismos seguidos de um espaço ou de um
+// separador ("2.", "3:", "4 -"; não "0,87" nem "1907/2006"), onde um byte fora
+// do ASCII pode ser um travessão e fica para os padrões. Poupa-os em quase
+// todas as linhas da ficha.
+bool PodeSerCabecalho(std::string_view linha) {
+  const std::size_t inicio = linha.find_first_not_of(" \t\n\f\r");
+  if (inicio == std::string_view::npos) {
+    return false;
+  }
+  if (Algarismo(linha[inicio])) {
+    std::size_t fim = inicio;
+    while (fim < linha.size() && Algarismo(linha[fim])) {
+      ++fim;
+    }
+    if (fim - inicio > 2 || fim == linha.size()) {
+      return false;
+    }
+    const unsigned char depois = static_cast<unsigned char>(linha[fim]);
+    return depois >= 0x80 || std::string_view(" \t\n\f\r.:)-").find(static_cast<char>(depois)) !=
+                                 std::string_view::npos;
+  }
+  return PodeComecarPorPalavraDeSeccao(linha.substr(inicio)) &&
+         std::any_of(linha.begin(), linha.end(), Algarismo);
+}
+
 std::vector<Candidato> ProcurarCandidatos(const std::vector<std::string_view>& linhas) {
   std::vector<Candidato> candidatos;
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     std::string_view linha = linhas[i];
-    // Filtro barato antes dos padrões: um cabeçalho tem sempre um algarismo.
-    if (linha.find_first_of("0123456789") == std::string_view::npos) {
+    if (!PodeSerCabecalho(linha)) {
       continue;
     }
     int numero = 0;

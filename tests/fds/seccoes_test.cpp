@@ -67,6 +67,11 @@ TEST(DividirSeccoes, LinhasQueAbremOuNaoUmaSeccao) {
       {1, "RUBRIEK 2: Identificatie van de gevaren", 2},
       {1, "RUBRIEK 9: Fysische en chemische eigenschappen", 9},
       {1, "RUBRIEK 16: Overige informatie", 16},
+      // Tabulação antes da palavra; travessão ou dois pontos colados ao número.
+      {1, "\tSEÇÃO 2: Identificação de perigos", 2},
+      {0, "1—Identificação", 1},
+      {1, "2:Identificação dos perigos", 2},
+      {1, "123 Identificação dos perigos", 0},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.linha);
