@@ -210,11 +210,22 @@ std::string ValorAposRotulo(std::string_view linha, std::string_view acima,
   const LinhaNormalizada n = NormalizarComPosicoes(linha);
   const std::size_t caracteres = ContarCaracteres(linha);
   for (std::size_t fim_norm : FinsDosRotulos(n, abaixo)) {
-    const std::size_t depois = n.origem[fim_norm];
+    std::size_t depois = n.origem[fim_norm];
     if (depois >= caracteres) {
       continue;
     }
     std::string_view resto = linha.substr(BytePorCaracter(linha, depois));
+    // Um rótulo com uma alternativa ou uma nota antes dos dois pontos
+    // ("Trade name/designation :", "Product name (as on label):"): o valor
+    // é o que vem depois deles.
+    if (const std::size_t dois_pontos = resto.find(':');
+        (resto.starts_with('/') || resto.starts_with(" /") || resto.starts_with(" (") ||
+         resto.starts_with('(')) &&
+        dois_pontos != std::string_view::npos &&
+        resto.substr(0, dois_pontos).find("  ") == std::string_view::npos) {
+      depois += ContarCaracteres(resto.substr(0, dois_pontos));
+      resto = resto.substr(dois_pontos);
+    }
     std::string_view valor = SemAspas(resto);
     if (valor.empty() || pareceRotulo(valor) || temRotuloNome(valor)) {
       continue;
@@ -321,9 +332,12 @@ struct LinhaRotulada {
   std::string normalizada;
 };
 
-// Verdadeiro quando a linha normalizada diz que o valor não existe.
+// Verdadeiro quando o valor normalizado começa por dizer que não existe: a
+// frase antes de qualquer número ("Boiling point 100 °C   Flash point Not
+// applicable" tem valor; o que vem depois dele é de outra coluna ou uma nota).
 bool SemValorDeclarado(std::string_view normalizada) {
-  return ContemTermo(normalizada, FrasesSemValor());
+  return ContemTermo(normalizada.substr(0, normalizada.find_first_of("0123456789")),
+                     FrasesSemValor());
 }
 
 // Rótulo de temperatura ou de densidade na linha normalizada, fora das
@@ -357,21 +371,31 @@ std::vector<LinhaRotulada> LinhasDoCampo(const std::vector<std::string_view>& li
   return r;
 }
 
-// A parte do rótulo: do seu início até aos dois pontos, ao sinal de igual ou
-// ao primeiro algarismo do valor ("Densidade relativa do vapor (ar = 1)").
+// Onde começa a célula do rótulo: o que o qualifica pode vir antes dele
+// ("Bulk density", "Schüttdichte", "Relatieve dampdichtheid", "Limites de
+// inflamação"), mas não o que está noutra coluna da mesma linha.
+std::size_t InicioDaCelula(const LinhaRotulada& l) {
+  const std::size_t intervalo = std::string_view(l.normalizada).rfind("  ", l.inicio_rotulo);
+  return intervalo == std::string_view::npos ? 0 : intervalo + 2;
+}
+
+// A parte do rótulo: do início da sua célula até aos dois pontos, ao sinal de
+// igual ou ao primeiro algarismo do valor ("Densidade relativa do vapor (ar = 1)").
 std::string_view ParteDoRotulo(const LinhaRotulada& l) {
   std::string_view n(l.normalizada);
   std::size_t fim = n.find_first_of(":=0123456789", l.fim_rotulo);
   if (fim == std::string_view::npos) {
     fim = n.size();
   }
-  return n.substr(l.inicio_rotulo, fim - l.inicio_rotulo);
+  const std::size_t inicio = InicioDaCelula(l);
+  return n.substr(inicio, fim - inicio);
 }
 
-// Do início do rótulo ao primeiro algarismo (ou ao fim da linha).
+// Do início da célula do rótulo ao primeiro algarismo (ou ao fim da linha).
 std::string_view AtePrimeiroNumero(const LinhaRotulada& l) {
   std::string_view n(l.normalizada);
-  return n.substr(l.inicio_rotulo, n.find_first_of("0123456789", l.fim_rotulo) - l.inicio_rotulo);
+  const std::size_t inicio = InicioDaCelula(l);
+  return n.substr(inicio, n.find_first_of("0123456789", l.fim_rotulo) - inicio);
 }
 
 // Linhas que continuam o valor de uma linha rotulada: as seguintes (até duas,
@@ -625,6 +649,18 @@ struct LeituraDensidade {
   std::string_view linha;
 };
 
+// Verdadeiro quando o número é uma temperatura (ou uma pressão) pela unidade
+// que o segue. "15 a 20 °C" é um intervalo de temperaturas, mas "0,79 a 20 °C"
+// é uma densidade a 20 °C: só um número inteiro começa um intervalo.
+bool TemperaturaAposNumero(std::string_view numero, std::string_view resto) {
+  static const RE2 kA(R"(^\s*(?:a|at|à|bei|bij|@)\s)");
+  if (numero.find_first_of(".,") != std::string_view::npos &&
+      RE2::PartialMatch(re2::StringPiece(resto.data(), resto.size()), kA)) {
+    return false;
+  }
+  return UnidadeDeTemperatura(resto) != UnidadeApos::kNenhuma;
+}
+
 // O valor de uma linha: o primeiro número com unidade de densidade; sem ele,
 // o primeiro número sem unidade entre 0,05 e 25 (uma densidade relativa). Um
 // intervalo dá o limite superior: é esse que converte um volume no maior
@@ -648,7 +684,7 @@ std::optional<double> ValorDaDensidade(std::string_view linha, std::string_view 
     std::string_view seguinte = Aparar(n.substr(fim));
     const std::string_view antes = n.substr(0, inicio);
     if (seguinte.starts_with("°") || seguinte.starts_with("º") || seguinte.starts_with("/") ||
-        antes.ends_with('/') || UnidadeDeTemperatura(n.substr(fim)) != UnidadeApos::kNenhuma) {
+        antes.ends_with('/') || TemperaturaAposNumero(Vista(g[1]), n.substr(fim))) {
       return true;
     }
     double v = parseNum(Vista(g[1]));
@@ -658,8 +694,12 @@ std::optional<double> ValorDaDensidade(std::string_view linha, std::string_view 
     re2::StringPiece superior;
     if (RE2::PartialMatch(re2::StringPiece(n.data() + fim, n.size() - fim), kIntervalo,
                           &superior)) {
-      double s = parseNum(Vista(superior));
-      if (s > v && s < 25) {
+      // "0,79 a 20 °C" diz a temperatura da medida, não um intervalo.
+      const double s = parseNum(Vista(superior));
+      const std::size_t fim_superior =
+          static_cast<std::size_t>(superior.data() - n.data()) + superior.size();
+      if (s > v && s < 25 &&
+          UnidadeDeTemperatura(n.substr(fim_superior)) == UnidadeApos::kNenhuma) {
         v = s;
       }
     }

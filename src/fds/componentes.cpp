@@ -185,17 +185,21 @@ bool CodigoExistente(std::string_view codigo) {
 // das três posições de algarismos ("EUHO66", "H3l9", "HZ25"): a correção só se
 // aplica a essas posições, nunca ao prefixo nem ao sufixo de letras.
 std::vector<FraseLida> LerFrasesH(std::string_view texto) {
-  static const RE2 kFraseH(R"(\b((?:EU)?H[0-9OolIZS|]{3}[A-Za-z]{0,2})\b)");
+  // Há fichas que separam o prefixo dos algarismos ("H 225", "EUH 066"): com
+  // o espaço, só algarismos verdadeiros.
+  static const RE2 kFraseH(R"(\b((?:EU)?H(?:[0-9OolIZS|]{3}| \d{3})[A-Za-z]{0,2})\b)");
   std::vector<FraseLida> lidas;
   std::unordered_set<std::string> vistos;
   ParaCadaCorrespondencia(texto, kFraseH, [&](const re2::StringPiece* g) {
-    std::string codigo = Maiusculas(CorrigirCodigoOCR(Vista(g[1])));
+    std::string escrito(Vista(g[1]));
+    std::erase(escrito, ' ');
+    std::string codigo = Maiusculas(CorrigirCodigoOCR(escrito));
     if (codigo.empty() || !CodigoExistente(codigo) || !vistos.insert(codigo).second) {
       return true;
     }
     FraseLida f;
     f.linha = LinhaEm(texto, static_cast<std::size_t>(g[1].data() - texto.data()));
-    if (Maiusculas(Vista(g[1])) != codigo) {
+    if (Maiusculas(escrito) != codigo) {
       f.escrita = std::string(Vista(g[1]));
     }
     f.codigo = std::move(codigo);
@@ -229,7 +233,7 @@ std::string normalizarClasse(std::string_view classe) {
 namespace {
 
 // Classes de perigo escritas por extenso (português, espanhol, inglês, francês,
-// alemão e neerlandês) e a abreviatura CLP que lhes corresponde. A categoria
+// alemão, neerlandês e italiano) e a abreviatura CLP que lhes corresponde. A categoria
 // (ou tipo, ou divisão) vem depois do nome, na mesma linha, a seguir a
 // "categoria"/"category"/"catégorie"/"Kategorie"/"cat."/"tipo"/"type"; as
 // fichas dos EUA põem-na numa coluna à direita, longe do nome.
@@ -243,41 +247,45 @@ const std::vector<ClasseExtenso>& ClassesExtenso() {
   // Entre o nome e a categoria: qualquer coisa na mesma linha, até à coluna da categoria.
 #define KALDRO_CAT(alternativas) \
   R"((?:)" alternativas R"()[^\n]{0,120}?\b(?:categoria|category|categorie|kategorie|cat\.?)\s*)"
-#define KALDRO_AQUATICO                                                                \
-  R"((?:perigoso para o ambiente aquatico|peligroso para el medio ambiente acuatico|)" \
-  R"(hazardous to the aquatic environment|dangereux pour le milieu aquatique|)"        \
-  R"(danger pour le milieu aquatique|gewassergefahrdend|gevaarlijk voor het aquatisch milieu))"
+#define KALDRO_AQUATICO                                                                         \
+  R"((?:perigoso para o ambiente aquatico|peligroso para el medio ambiente acuatico|)"          \
+  R"(hazardous to the aquatic environment|dangereux pour le milieu aquatique|)"                 \
+  R"(danger pour le milieu aquatique|gewassergefahrdend|gevaarlijk voor het aquatisch milieu|)" \
+  R"(pericoloso per l'ambiente acquatico))"
 #define KALDRO_PRESSAO                                                        \
   R"(\b(?:gases sob pressao|gas(?:es)? a presion|gas(?:es)? under pressure|)" \
-  R"(gaz sous pression|gase unter druck|gassen onder druk))"
+  R"(gaz sous pression|gase unter druck|gassen onder druk|gas sotto pressione))"
   static const std::vector<ClasseExtenso> kClasses = {
-      {KALDRO_CAT(R"(toxicidade aguda|toxicidad aguda|acute (?:inhalation |oral |dermal )?)"
-                  R"(toxicity|toxicite aigue|akute toxizitat|acute toxiciteit)") R"(([1-4])\b)",
-       "Acute Tox. ", true},
       {KALDRO_CAT(
-           R"(liquidos? inflamave(?:l|is)|liquidos? inflamables?|flammable liquids?|)"
-           R"(liquides? inflammables?|entzundbare flussigkeiten|ontvlambare vloeistof)") R"(([1-3])\b)",
+           R"(toxicidade aguda|toxicidad aguda|acute (?:inhalation |oral |dermal )?)"
+           R"(toxicity|toxicite aigue|akute toxizitat|acute toxiciteit|tossicita acuta)") R"(([1-4])\b)",
+       "Acute Tox. ", true},
+      {KALDRO_CAT(R"(liquidos? inflamave(?:l|is)|liquidos? inflamables?|flammable liquids?|)"
+                  R"(liquides? inflammables?|entzundbare flussigkeiten|ontvlambare vloeistof|)"
+                  R"(liquid[oi] infiammabil[ei])") R"(([1-3])\b)",
        "Flam. Liq. "},
-      {KALDRO_CAT(R"(gas(?:es)? inflamave(?:l|is)|gas(?:es)? inflamables?|flammable gas(?:es)?|)"
-                  R"(gaz inflammables?|entzundbare gase|ontvlambare gassen)") R"(([12])\b)",
+      {KALDRO_CAT(
+           R"(gas(?:es)? inflamave(?:l|is)|gas(?:es)? inflamables?|flammable gas(?:es)?|)"
+           R"(gaz inflammables?|entzundbare gase|ontvlambare gassen|gas infiammabil[ei])") R"(([12])\b)",
        "Flam. Gas "},
       {KALDRO_CAT(
            R"(aerossol(?:is)? inflamave(?:l|is)|aerossois inflamaveis|aerosol(?:es)? inflamables?|)"
            R"(flammable aerosols?|aerosols? inflammables?|entzundbare aerosole|)"
-           R"(ontvlambare aerosolen)") R"(([12])\b)",
+           R"(ontvlambare aerosolen|aerosol infiammabil[ei])") R"(([12])\b)",
        "Aerosol "},
       // O nome que o SGH e o CLP dão desde 2019: "Aerosols, Category 1".
       {R"(\baerosols?\W{0,4}(?:category|categorie|kategorie|categoria)\s*([12])\b)", "Aerosol "},
-      {KALDRO_CAT(R"(gas(?:es)? comburentes?|gases oxidantes|oxidi[sz]ing gas(?:es)?|)"
-                  R"(gaz comburants?|oxidierende gase|oxiderende gassen)") R"((1)\b)",
-       "Ox. Gas "},
       {KALDRO_CAT(
-           R"(liquidos? comburentes?|liquidos? oxidantes|oxidi[sz]ing liquids?|)"
-           R"(liquides? comburants?|oxidierende flussigkeiten|oxiderende vloeistoffen)") R"(([1-3])\b)",
+           R"(gas(?:es)? comburentes?|gases oxidantes|oxidi[sz]ing gas(?:es)?|)"
+           R"(gaz comburants?|oxidierende gase|oxiderende gassen|gas comburent[ei])") R"((1)\b)",
+       "Ox. Gas "},
+      {KALDRO_CAT(R"(liquidos? comburentes?|liquidos? oxidantes|oxidi[sz]ing liquids?|)"
+                  R"(liquides? comburants?|oxidierende flussigkeiten|oxiderende vloeistoffen|)"
+                  R"(liquid[oi] comburent[ei])") R"(([1-3])\b)",
        "Ox. Liq. "},
       {KALDRO_CAT(R"(solidos? comburentes?|solidos? oxidantes|oxidi[sz]ing solids?|)"
                   R"(solides? comburants?|matieres solides comburantes|oxidierende feststoffe|)"
-                  R"(oxiderende vaste stoffen)") R"(([1-3])\b)",
+                  R"(oxiderende vaste stoffen|solid[oi] comburent[ei])") R"(([1-3])\b)",
        "Ox. Sol. "},
       {KALDRO_CAT(R"(liquidos? piroforicos?|pyrophoric liquids?|liquides? pyrophoriques?|)"
                   R"(pyrophore flussigkeiten|pyrofore vloeistoffen)") R"((1)\b)",
@@ -288,17 +296,18 @@ const std::vector<ClasseExtenso>& ClassesExtenso() {
       {KALDRO_CAT(
            R"((?:toxicidade para orgaos-alvo especificos|toxicidad especifica en determinados organos|)"
            R"(specific target organ toxicity|toxicite specifique pour certains organes cibles|)"
-           R"(spezifische zielorgan-toxizitat|specifieke doelorgaantoxiciteit)[^\n]{0,40}?)"
+           R"(spezifische zielorgan-toxizitat|specifieke doelorgaantoxiciteit|)"
+           R"(tossicita specifica per organi bersaglio)[^\n]{0,40}?)"
            R"((?:exposi(?:cao|cion) unica|single exposure|exposition unique|)"
-           R"(einmalige exposition|eenmalige blootstelling))") R"(([1-3])\b)",
+           R"(einmalige exposition|eenmalige blootstelling|esposizione singola))") R"(([1-3])\b)",
        "STOT SE "},
       {KALDRO_CAT(
            KALDRO_AQUATICO
-           R"([^\n]{0,30}?(?:agud[oa]|acute|aigu|akut|acuut)|)"
+           R"([^\n]{0,30}?(?:agud[oa]|acute|aigu|akut|acuut|acuta)|)"
            R"(acute aquatic toxicity|aquatic acute toxicity|toxicite aquatique aigue)") R"((1)\b)",
        "Aquatic Acute "},
       {KALDRO_CAT(KALDRO_AQUATICO
-                  R"([^\n]{0,30}?(?:cronic[oa]|chronic|long-term|chronique|chronisch)|)"
+                  R"([^\n]{0,30}?(?:cronic[oa]|chronic|long-term|chronique|chronisch|cronica)|)"
                   R"(chronic aquatic toxicity|aquatic chronic toxicity|)"
                   R"(toxicite aquatique chronique)") R"(([1-4])\b)",
        "Aquatic Chronic "},
@@ -327,7 +336,7 @@ const std::vector<ClasseExtenso>& ClassesExtenso() {
                       R"(gekoeld vloeibaar gemaakt)\b())",
        "Press. Gas (Ref. Liq.)"},
       {KALDRO_PRESSAO R"([^\n]{0,30}?\b(?:liquefeito|licuado|liquefied|liquefie|verflussigt|)"
-                      R"(vloeibaar gemaakt)\b())",
+                      R"(vloeibaar gemaakt|liquefatto)\b())",
        "Press. Gas (Liq.)"},
       {KALDRO_PRESSAO R"(\b())", "Press. Gas"},
   };

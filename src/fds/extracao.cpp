@@ -288,9 +288,10 @@ bool textoLegivel(std::string_view texto) {
   if (contados < 100 || bons * 10 < contados * 6) {
     return false;
   }
-  static constexpr std::array<std::string_view, 17> kPalavras = {
-      " de ", " da ",  " do ",   " e ",  " em ", " para ", " com ", " the ", " and ",
-      " of ", " for ", " with ", " el ", " la ", " et ",   " und ", " der "};
+  static constexpr std::array<std::string_view, 21> kPalavras = {
+      " de ",  " da ",  " do ",  " e ",   " em ",   " para ", " com ",
+      " the ", " and ", " of ",  " for ", " with ", " el ",   " la ",
+      " et ",  " und ", " der ", " di ",  " il ",   " van ",  " het "};
   const std::string n = " " + Normalizar(texto) + " ";
   int presentes = 0;
   for (std::string_view palavra : kPalavras) {

@@ -15,70 +15,77 @@ bool ContemTermo(std::string_view n, std::span<const Termo> termos) {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kPalavrasDeSeccao = {
-    "secção",  "seccao",  "secçao",  "seção",    "secao",     "sección",
-    "seccion", "section", "rubrica", "rubrique", "abschnitt", "rubriek"};
+constexpr std::array<std::string_view, 13> kPalavrasDeSeccao = {
+    "secção",  "seccao",  "secçao",   "seção",     "secao",   "sección", "seccion",
+    "section", "rubrica", "rubrique", "abschnitt", "rubriek", "sezione"};
 
 // Palavras-chave dos títulos. Fichas compradas em Espanha são comuns em
 // Portugal, as do Brasil escrevem "SEÇÃO", e os fornecedores europeus mandam
-// as suas em francês, alemão ou neerlandês.
+// as suas em francês, alemão, neerlandês ou italiano.
 // clang-format off
 constexpr Termo kTitulo1[] = {
     {"pt", "identifica"}, {"en", "identification"}, {"fr", "identification"}, {"de", "bezeichnung"},
-    {"nl", "identificatie"}};
+    {"nl", "identificatie"}, {"it", "identificazione"}};
 constexpr Termo kTitulo2[] = {
     {"pt", "perigo"}, {"en", "hazard"}, {"es", "peligro"}, {"fr", "dangers"}, {"de", "gefahren"},
-    {"nl", "gevaren"}};
+    {"nl", "gevaren"}, {"it", "pericol"}};
 constexpr Termo kTitulo3[] = {
     {"pt", "composi"}, {"pt", "componente"}, {"en", "ingredient"}, {"fr", "composants"},
     {"de", "zusammensetzung"},
-    {"de", "bestandteil"}, {"nl", "samenstelling"}};
+    {"de", "bestandteil"}, {"nl", "samenstelling"}, {"it", "composizione"}};
 constexpr Termo kTitulo4[] = {
     {"pt", "socorro"}, {"pt", "primeiros"}, {"en", "first aid"}, {"en", "first-aid"}, {"es", "primeros auxilios"},
-    {"fr", "premiers secours"}, {"fr", "premiers soins"}, {"de", "erste hilfe"}, {"nl", "eerste hulp"},
-    {"nl", "eerstehulp"}};
+    {"fr", "premiers secours"}, {"fr", "premiers soins"}, {"de", "erste hilfe"}, {"de", "erste-hilfe"},
+    {"nl", "eerste hulp"}, {"nl", "eerstehulp"}, {"it", "primo soccorso"}};
 constexpr Termo kTitulo5[] = {
     {"pt", "incendio"}, {"en", "fire"}, {"fr", "incendie"}, {"de", "brandbekampfung"},
-    {"nl", "brandbestrijding"}};
+    {"nl", "brandbestrijding"}, {"it", "antincendio"}};
 constexpr Termo kTitulo6[] = {
     {"pt", "fuga"}, {"pt", "derrame"}, {"pt", "vazamento"}, {"pt", "libertacao acidental"},
     {"en", "accidental release"}, {"es", "vertido accidental"}, {"es", "liberacion accidental"},
     {"fr", "dispersion accidentelle"}, {"fr", "deversement accidentel"}, {"de", "unbeabsichtigte freisetzung"},
-    {"de", "unbeabsichtigter freisetzung"}, {"nl", "accidenteel vrijkomen"}};
+    {"de", "unbeabsichtigter freisetzung"}, {"nl", "accidenteel vrijkomen"},
+    {"it", "rilascio accidentale"}};
 constexpr Termo kTitulo7[] = {
     {"pt", "manuseamento"}, {"pt", "manuseio"}, {"pt", "armazenagem"}, {"en", "handling"},
     {"es", "manipulacion"}, {"es", "almacenamiento"}, {"fr", "manipulation"}, {"fr", "stockage"},
     {"fr", "entreposage"}, {"de", "handhabung"},
-    {"de", "lagerung"}, {"nl", "hantering"}, {"nl", "opslag"}};
+    {"de", "lagerung"}, {"nl", "hantering"}, {"nl", "opslag"}, {"it", "manipolazione"},
+    {"it", "immagazzinamento"}};
 constexpr Termo kTitulo8[] = {
     {"pt", "exposicao"}, {"pt", "protecao individual"}, {"en", "exposure"}, {"es", "exposicion"},
     {"es", "proteccion individual"}, {"fr", "exposition"}, {"fr", "protection individuelle"},
-    {"de", "expositionsbegrenzung"}, {"nl", "blootstelling"}};
+    {"de", "expositionsbegrenzung"}, {"nl", "blootstelling"}, {"it", "esposizione"},
+    {"it", "protezione individuale"}};
 constexpr Termo kTitulo9[] = {
     {"pt", "fisica"}, {"pt", "quimica"}, {"en", "physical"}, {"fr", "physiques"},
-    {"fr", "physico"}, {"de", "physikalische"}, {"nl", "fysische"}};
+    {"fr", "physico"}, {"de", "physikalische"}, {"nl", "fysische"}, {"it", "fisiche"}};
 constexpr Termo kTitulo10[] = {
     {"pt", "estabilidade"}, {"pt", "reactividade"}, {"pt", "reatividade"}, {"en", "stability"},
     {"en", "reactivity"},
     {"es", "estabilidad"}, {"es", "reactividad"}, {"fr", "stabilite"}, {"fr", "reactivite"},
-    {"de", "stabilitat"}, {"de", "reaktivitat"}, {"nl", "stabiliteit"}, {"nl", "reactiviteit"}};
+    {"de", "stabilitat"}, {"de", "reaktivitat"}, {"nl", "stabiliteit"}, {"nl", "reactiviteit"},
+    {"it", "stabilita"}, {"it", "reattivita"}};
 constexpr Termo kTitulo11[] = {
     {"pt", "toxicologica"}, {"en", "toxicological"}, {"en", "health hazard"}, {"fr", "toxicologiques"},
-    {"de", "toxikologische"}, {"nl", "toxicologische"}};
+    {"de", "toxikologische"}, {"nl", "toxicologische"}, {"it", "tossicologiche"}};
 constexpr Termo kTitulo12[] = {
     {"pt", "ecologica"}, {"en", "ecological"}, {"en", "ecotoxic"}, {"fr", "ecologiques"},
-    {"de", "umweltbezogene"}, {"nl", "ecologische"}};
+    {"de", "umweltbezogene"}, {"nl", "ecologische"}, {"it", "ecologiche"}};
 constexpr Termo kTitulo13[] = {
     {"pt", "eliminacao"}, {"pt", "residuo"}, {"en", "disposal"}, {"es", "eliminacion"},
-    {"fr", "elimination"}, {"de", "entsorgung"}, {"nl", "verwijdering"}};
-constexpr Termo kTitulo14[] = {{"pt", "transporte"}, {"en", "transport"}};
+    {"fr", "elimination"}, {"de", "entsorgung"}, {"nl", "verwijdering"}, {"pt", "destinacao final"},
+    {"it", "smaltimento"}};
+constexpr Termo kTitulo14[] = {
+    {"pt", "transporte"}, {"en", "transport"}, {"nl", "vervoer"}, {"it", "trasporto"}};
 constexpr Termo kTitulo15[] = {
     {"pt", "regulament"}, {"pt", "legislacao"}, {"en", "regulatory"}, {"es", "reglamentaria"},
-    {"fr", "reglementa"}, {"de", "rechtsvorschriften"}, {"nl", "wettelijke"}};
+    {"fr", "reglementa"}, {"de", "rechtsvorschriften"}, {"nl", "wettelijke"}, {"nl", "regelgeving"},
+    {"it", "regolamentazione"}};
 constexpr Termo kTitulo16[] = {
     {"pt", "outras informa"}, {"pt", "informacao adicional"}, {"en", "other information"},
     {"es", "otra informacion"}, {"es", "otras informaciones"}, {"fr", "autres informations"},
-    {"de", "sonstige angaben"}, {"nl", "overige informatie"}};
+    {"de", "sonstige angaben"}, {"nl", "overige informatie"}, {"it", "altre informazioni"}};
 // clang-format on
 
 constexpr std::array<std::span<const Termo>, 17> kTitulos = {
@@ -115,64 +122,84 @@ constexpr Termo kRotulosNome[] = {
     {"en", "trade name"},                {"en", "product identifier"},
     {"en", "product description"},       {"en", "item reference"},
     {"es", "nombre comercial"},          {"es", "nombre del producto"},
-    {"es", "identificador del producto"},
+    {"es", "identificador del producto"}, {"es", "denominacion comercial"},
     {"fr", "nom du produit"},            {"fr", "nom commercial"},
     {"fr", "identificateur de produit"}, {"fr", "identificateur du produit"},
     {"de", "handelsname"},               {"de", "produktname"},
     {"de", "produktidentifikator"},
     {"nl", "handelsnaam"},               {"nl", "productnaam"},
-    {"nl", "productidentificatie"}};
+    {"nl", "productidentificatie"},
+    {"it", "nome commerciale"},          {"it", "denominazione commerciale"},
+    {"it", "nome del prodotto"},         {"it", "identificatore del prodotto"}};
 
 // Por ordem de confiança: a linha do estado físico antes da da forma, e esta
 // antes da do aspeto (que diz também a cor).
 constexpr Termo kRotulosEstado[] = {
     {"pt", "estado fisico"},   {"pt", "forma fisica"},   {"en", "physical state"},
-    {"fr", "etat physique"},   {"de", "aggregatzustand"}, {"de", "zustand"},
-    {"nl", "fysische toestand"}, {"nl", "aggregatietoestand"},
+    {"en", "physical form"},   {"fr", "etat physique"},  {"de", "aggregatzustand"},
+    {"de", "physikalischer zustand"}, {"de", "zustand"},  {"nl", "fysische toestand"},
+    {"nl", "fysieke toestand"}, {"nl", "aggregatietoestand"}, {"it", "stato fisico"},
     {"pt", "forma"},           {"en", "form"},            {"fr", "forme"},
     {"de", "form"},            {"nl", "vorm"},
     {"pt", "aspeto"},          {"pt", "aspecto"},         {"en", "appearance"},
     {"es", "apariencia"},      {"fr", "aspect"},          {"de", "aussehen"},
-    {"nl", "voorkomen"}};
+    {"nl", "voorkomen"},       {"it", "aspetto"}};
 
 constexpr Termo kRotulosEbulicao[] = {
     {"pt", "ebulicao"}, {"en", "boiling"}, {"es", "ebullicion"}, {"fr", "ebullition"},
     {"de", "siedepunkt"}, {"de", "siedebeginn"}, {"de", "siedebereich"}, {"nl", "kookpunt"},
-    {"nl", "kooktraject"}, {"nl", "beginkookpunt"}};
+    {"nl", "kooktraject"}, {"nl", "beginkookpunt"}, {"it", "ebollizione"}};
 
 constexpr Termo kRotulosInflamacao[] = {
     {"pt", "inflamacao"}, {"pt", "ponto de fulgor"}, {"en", "flash point"}, {"en", "flash pt"},
     {"en", "flashpoint"}, {"es", "inflamacion"}, {"fr", "point d'eclair"},
-    {"fr", "point d’eclair"}, {"de", "flammpunkt"}, {"nl", "vlampunt"}};
+    {"fr", "point d’eclair"}, {"de", "flammpunkt"}, {"nl", "vlampunt"},
+    {"es", "punto de destello"}, {"it", "punto di infiammabilita"}};
 
 constexpr Termo kRotulosDensidade[] = {
     {"pt", "densidade"}, {"pt", "massa volumica"}, {"pt", "massa especifica"},
     {"en", "density"}, {"en", "specific gravity"}, {"en", "specific grav"},
     {"en", "spec. grav"}, {"es", "densidad"}, {"fr", "densite"}, {"fr", "masse volumique"},
-    {"de", "dichte"}, {"nl", "dichtheid"}, {"nl", "soortelijk gewicht"}};
+    {"de", "dichte"}, {"nl", "dichtheid"}, {"nl", "soortelijk gewicht"}, {"it", "densita"},
+    {"it", "massa volumica"}};
 
 constexpr Termo kExclusoesEbulicao[] = {
     {"pt", "decompo"}, {"es", "descompo"}, {"de", "zersetz"}, {"nl", "ontled"}};
 
+// Os limites de inflamabilidade ("Limites de inflamação: 2,6 – 12,8 % (V)")
+// dizem concentrações no ar, não uma temperatura.
+constexpr Termo kExclusoesInflamacao[] = {
+    {"pt", "limite"}, {"en", "limit"}, {"de", "grenze"}, {"nl", "grens"}, {"pt", "explosiv"},
+    {"en", "explosive"}, {"fr", "explosivit"}, {"de", "explosionsgrenze"}};
+
 constexpr Termo kExclusoesDensidade[] = {
     {"pt", "vapor"}, {"en", "vapour"}, {"fr", "vapeur"}, {"de", "dampf"}, {"nl", "damp"},
     {"en", "bulk"}, {"pt", "aparente"}, {"de", "schutt"}, {"fr", "apparente"},
-    {"nl", "stort"}};
+    {"nl", "stort"}, {"it", "apparente"}};
 
 constexpr Termo kFrasesSemValor[] = {
     {"pt", "nao determinado"}, {"pt", "nao aplicavel"}, {"pt", "nao disponivel"},
     {"pt", "nao se aplica"},   {"pt", "dados nao disponiveis"}, {"pt", "nao ha dados"},
-    {"pt", "desconhecid"},
+    {"pt", "desconhecid"},     {"pt", "sem dados"},       {"pt", "sem informacao"},
+    {"pt", "nao existe informacao"}, {"pt", "nao relevante"}, {"pt", "nao testado"},
     {"en", "not applicable"},  {"en", "not determined"}, {"en", "not available"},
     {"en", "no data available"}, {"en", "no information available"},
     {"en", "not established"}, {"en", "n.d"}, {"en", "n/a"}, {"en", "n/d"},
+    {"en", "no data"},         {"en", "not relevant"},  {"en", "not tested"},
+    {"en", "not known"},       {"en", "unknown"},
     {"es", "no aplicable"},    {"es", "no determinado"}, {"es", "no disponible"},
-    {"es", "sin datos"},
+    {"es", "sin datos"},       {"es", "no hay datos"},  {"es", "no relevante"},
+    {"es", "no procede"},      {"es", "sin informacion"}, {"es", "no existen datos"},
     {"fr", "non disponible"},  {"fr", "sans objet"},   {"fr", "non applicable"},
-    {"fr", "non determine"},
+    {"fr", "non determine"},   {"fr", "non pertinent"}, {"fr", "non concerne"},
+    {"fr", "pas de donnees"},  {"fr", "aucune donnee"},
     {"de", "nicht bestimmt"},  {"de", "nicht anwendbar"}, {"de", "keine daten"},
-    {"de", "nicht verfugbar"},
-    {"nl", "niet bepaald"},    {"nl", "niet van toepassing"}, {"nl", "geen gegevens"}};
+    {"de", "nicht verfugbar"}, {"de", "nicht zutreffend"}, {"de", "nicht relevant"},
+    {"de", "keine angaben"},   {"de", "nicht gepruft"}, {"de", "entfallt"},
+    {"nl", "niet bepaald"},    {"nl", "niet van toepassing"}, {"nl", "geen gegevens"},
+    {"nl", "niet beschikbaar"}, {"nl", "niet relevant"}, {"nl", "geen informatie"},
+    {"it", "non disponibile"}, {"it", "non applicabile"}, {"it", "non determinato"},
+    {"it", "non pertinente"},  {"it", "nessun dato"}};
 
 // Gás liquefeito primeiro: "gás liquefeito comprimido" é liquefeito. O
 // aerossol conta como gás, como sempre contou na classificação.
@@ -180,18 +207,18 @@ constexpr TermoEstado kTermosEstado[] = {
     {"pt", "gas liquefeito", kGasLiquefeito}, {"es", "gas licuado", kGasLiquefeito},
     {"en", "liquefied", kGasLiquefeito},      {"fr", "gaz liquefie", kGasLiquefeito},
     {"de", "verflussigtes gas", kGasLiquefeito}, {"de", "verflussigt", kGasLiquefeito},
-    {"nl", "vloeibaar gemaakt gas", kGasLiquefeito},
+    {"nl", "vloeibaar gemaakt gas", kGasLiquefeito}, {"it", "gas liquefatto", kGasLiquefeito},
     {"pt", "aerossol", kGasoso},  {"en", "aerosol", kGasoso},
     {"pt", "liquido", kLiquido},  {"en", "liquid", kLiquido},   {"fr", "liquide", kLiquido},
     {"de", "flussig", kLiquido},  {"nl", "vloeibaar", kLiquido}, {"nl", "vloeistof", kLiquido},
     {"pt", "suspensao", kLiquido}, {"en", "suspension", kLiquido},
     {"pt", "gasoso", kGasoso},    {"pt", "gas", kGasoso},       {"en", "gaseous", kGasoso},
     {"fr", "gaz", kGasoso},       {"fr", "gazeux", kGasoso},    {"de", "gasformig", kGasoso},
-    {"nl", "gasvormig", kGasoso},
+    {"nl", "gasvormig", kGasoso},  {"it", "gassoso", kGasoso},
     {"pt", "solido", kSolido},    {"en", "solid", kSolido},     {"fr", "solide", kSolido},
     {"de", "fest", kSolido},      {"nl", "vast", kSolido},      {"pt", "po", kSolido},
     {"en", "powder", kSolido},    {"fr", "poudre", kSolido},    {"de", "pulver", kSolido},
-    {"nl", "poeder", kSolido},    {"es", "polvo", kSolido},     {"pt", "granulado", kSolido},
+    {"nl", "poeder", kSolido},    {"es", "polvo", kSolido},     {"it", "polvere", kSolido},     {"pt", "granulado", kSolido},
     {"en", "granules", kSolido},  {"en", "granular", kSolido},  {"pt", "cristal", kSolido},
     {"en", "crystal", kSolido},   {"en", "pellet", kSolido},    {"en", "pellets", kSolido},
     {"en", "flakes", kSolido},    {"pt", "escamas", kSolido},   {"en", "rods", kSolido},
@@ -340,9 +367,9 @@ std::span<const Termo> ExclusoesCampo(Campo campo) {
   switch (campo) {
     case Campo::kPontoEbulicao: return kExclusoesEbulicao;
     case Campo::kDensidade: return kExclusoesDensidade;
+    case Campo::kPontoInflamacao: return kExclusoesInflamacao;
     case Campo::kNomeComercial:
-    case Campo::kEstadoFisico:
-    case Campo::kPontoInflamacao: return {};
+    case Campo::kEstadoFisico: return {};
   }
   return {};
 }

@@ -12,7 +12,7 @@
 namespace kaldro::fds {
 
 // Línguas das fichas que chegam a Portugal: "pt" (Portugal e Brasil), "es",
-// "en", "fr", "de", "nl".
+// "en", "fr", "de", "nl", "it".
 struct Termo {
   std::string_view lingua;
   std::string_view texto;
@@ -45,7 +45,9 @@ enum class Campo {
 std::span<const Termo> RotulosCampo(Campo campo);
 
 // Palavras de uma linha com rótulo do campo que a fazem ser de outra
-// grandeza: a densidade do vapor ou a granel, a temperatura de decomposição.
+// grandeza: a densidade do vapor ou a granel, a temperatura de decomposição,
+// os limites de inflamabilidade. Valem também antes do rótulo, na mesma
+// célula ("Bulk density", "Schüttdichte", "Limites de inflamação").
 // (A autoinflamação, que contém "inflamacao", é reconhecida pelo prefixo.)
 std::span<const Termo> ExclusoesCampo(Campo campo);
 

@@ -17,7 +17,8 @@ TEST(ExtrairFrasesH, Casos) {
       {"h225 e H360Fd e H350i", {"H360FD", "H350I"}},
       {"AH225 H2250 H22 xH301", {}},
       {"Frases: H302+H312+H332", {"H302", "H312", "H332"}},
-      {"H 225", {}},
+      // O prefixo separado dos algarismos por um espaço, só com algarismos verdadeiros.
+      {"H 225, EUH 066, H 3l9, H  226", {"H225", "EUH066"}},
       // Confusões do OCR dentro das posições dos algarismos.
       {"EUHO66 H3l9 HZ25 H3I9 H41O H3|9", {"EUH066", "H319", "H225", "H410"}},
       {"HS00 e H22S", {"H225"}},  // S→5 dá H500 (não existe) e H225
