@@ -200,6 +200,26 @@ std::vector<std::size_t> FinsDosRotulos(const LinhaNormalizada& n, std::string_v
   return fins;
 }
 
+// Um rótulo com uma alternativa ou uma nota antes dos dois pontos ("Trade
+// name/designation :", "Product name (as on label):", "Product identifier
+// used on the label :"): onde, no que segue o rótulo, estão esses dois
+// pontos, ou 0. O complemento é curto, sem algarismos nem intervalo de
+// coluna, e começa por "/", "(" ou minúscula — um nome começa por maiúscula.
+std::size_t FimDoRotuloComplemento(std::string_view resto) {
+  constexpr std::size_t kMaximo = 30;
+  const std::size_t dois_pontos = resto.find(':');
+  if (dois_pontos == std::string_view::npos || dois_pontos > kMaximo) {
+    return 0;
+  }
+  const std::string_view complemento = Aparar(resto.substr(0, dois_pontos));
+  if (complemento.empty() || resto.substr(0, dois_pontos).find("  ") != std::string_view::npos ||
+      complemento.find_first_of("0123456789") != std::string_view::npos) {
+    return 0;
+  }
+  const char c = complemento.front();
+  return (c == '/' || c == '(' || (c >= 'a' && c <= 'z')) ? dois_pontos : 0;
+}
+
 // Valor depois de um rótulo de nome na linha; `acima` e `abaixo` são as
 // linhas vizinhas (vazias nas pontas), para reconhecer um valor que é de
 // outra coluna e um rótulo partido em duas linhas.
@@ -215,16 +235,9 @@ std::string ValorAposRotulo(std::string_view linha, std::string_view acima,
       continue;
     }
     std::string_view resto = linha.substr(BytePorCaracter(linha, depois));
-    // Um rótulo com uma alternativa ou uma nota antes dos dois pontos
-    // ("Trade name/designation :", "Product name (as on label):"): o valor
-    // é o que vem depois deles.
-    if (const std::size_t dois_pontos = resto.find(':');
-        (resto.starts_with('/') || resto.starts_with(" /") || resto.starts_with(" (") ||
-         resto.starts_with('(')) &&
-        dois_pontos != std::string_view::npos &&
-        resto.substr(0, dois_pontos).find("  ") == std::string_view::npos) {
-      depois += ContarCaracteres(resto.substr(0, dois_pontos));
-      resto = resto.substr(dois_pontos);
+    if (const std::size_t fim = FimDoRotuloComplemento(resto); fim > 0) {
+      depois += ContarCaracteres(resto.substr(0, fim));
+      resto = resto.substr(fim);
     }
     std::string_view valor = SemAspas(resto);
     if (valor.empty() || pareceRotulo(valor) || temRotuloNome(valor)) {
@@ -448,6 +461,45 @@ UnidadeApos UnidadeDeTemperatura(std::string_view resto) {
   return RE2::PartialMatch(r, kOutra) ? UnidadeApos::kOutra : UnidadeApos::kNenhuma;
 }
 
+// O valor com o sinal de menos escrito como traço ("–18 °C", ": - 42 °C",
+// "approx. −4 °C") colado ao número, para que o padrão o leia. Um traço depois
+// de um algarismo é o de um intervalo ("10–20 °C", "80 - 110 °C") e um depois
+// de uma letra é um hífen ("D-93") ou vem depois de uma unidade ("°C - 110"):
+// ficam como estão.
+std::string SinalDeMenos(std::string_view valor) {
+  static constexpr std::string_view kTracos[] = {"-", "–", "−", "‒"};
+  std::string r;
+  std::size_t i = 0;
+  while (i < valor.size()) {
+    std::string_view traco;
+    for (std::string_view t : kTracos) {
+      if (valor.substr(i).starts_with(t)) {
+        traco = t;
+      }
+    }
+    if (traco.empty()) {
+      r.push_back(valor[i++]);
+      continue;
+    }
+    const std::string_view antes = Aparar(r);
+    const char anterior = antes.empty() ? ':' : antes.back();
+    std::size_t depois = i + traco.size();
+    if (depois < valor.size() && valor[depois] == ' ') {
+      ++depois;
+    }
+    const bool sinal = depois < valor.size() && valor[depois] >= '0' && valor[depois] <= '9' &&
+                       std::string_view(":(<>=~.,;/").find(anterior) != std::string_view::npos;
+    if (sinal) {
+      r.push_back('-');
+      i = depois;
+    } else {
+      r.append(traco);
+      i += traco.size();
+    }
+  }
+  return r;
+}
+
 // Um número logo a seguir ao nome de uma norma ("ISO 2719") é a norma.
 bool NumeroDeNorma(std::string_view antes) {
   static const RE2 kNorma(R"((?:\biso|\ben|\bastm|\bdin|\bocde|\boecd|\bnf|\bcee|\bue)\s*$)");
@@ -550,7 +602,7 @@ NumeroLido LerTemperatura(std::string_view texto, Campo campo) {
     if (ContemTermo(AtePrimeiroNumero(l), ExclusoesCampo(campo))) {
       continue;
     }
-    std::string valor = l.normalizada.substr(l.fim_rotulo);
+    std::string valor = SinalDeMenos(std::string_view(l.normalizada).substr(l.fim_rotulo));
     if (SemValorDeclarado(valor)) {
       continue;
     }
@@ -597,19 +649,19 @@ namespace {
 // Retira as referências "(água = 1)" / "(water = 1)": o 1 não é o valor.
 std::string SemReferenciaRelativa(std::string_view normalizada) {
   static const RE2 kReferencia(
-      R"(\(?\s*(?:agua|water|h2o|eau|wasser)\s*(?:\(\s*\d+\s*°?\s*c\s*\))?\s*=\s*1\s*\)?)");
+      R"(\(?\s*(?:agua|water|h2o|eau|wasser|acqua)\s*(?:\(\s*\d+\s*°?\s*c\s*\))?\s*=\s*1\s*\)?)");
   std::string r(normalizada);
   RE2::GlobalReplace(&r, kReferencia, " ");
   return r;
 }
 
 bool TemReferenciaAgua(std::string_view normalizada) {
-  static const RE2 kAgua(R"(\b(?:agua|water|h2o|eau|wasser)\s*=\s*1\b)");
+  static const RE2 kAgua(R"(\b(?:agua|water|h2o|eau|wasser|acqua)\s*=\s*1\b)");
   return RE2::PartialMatch(re2::StringPiece(normalizada.data(), normalizada.size()), kAgua);
 }
 
 bool RelativaAoAr(std::string_view normalizada) {
-  static const RE2 kAr(R"(\b(?:ar|air|aire|luft|lucht)\s*=\s*1\b)");
+  static const RE2 kAr(R"(\b(?:ar|air|aire|luft|lucht|aria)\s*=\s*1\b)");
   return RE2::PartialMatch(re2::StringPiece(normalizada.data(), normalizada.size()), kAr);
 }
 
@@ -631,7 +683,7 @@ std::string SemEspacos(std::string_view linha) {
 // Fator de uma unidade de densidade para g/cm³ (0 = não é unidade de densidade).
 double FatorDensidade(std::string_view unidade_normalizada) {
   std::string_view u = unidade_normalizada;
-  if (u.starts_with("kg/m")) {
+  if (u.starts_with("kg/m") || u.starts_with("g/l")) {
     return 0.001;
   }
   if (u.starts_with("lb")) {
@@ -646,6 +698,9 @@ struct LeituraDensidade {
   bool do_vapor = false;  // a linha ou a sua nota dizem que é a do vapor/gás
   bool relativa = false;  // sem unidade (relativa à água)
   bool com_unidade = false;
+  // Em kg/m³ (ou g/l) com um separador que pode ser o dos milhares: "1,030"
+  // é 1030 kg/m³ num líquido e 1,03 kg/m³ num gás.
+  bool milhares = false;
   std::string_view linha;
 };
 
@@ -667,15 +722,20 @@ bool TemperaturaAposNumero(std::string_view numero, std::string_view resto) {
 // número de toneladas, o lado seguro para os limiares. Temperaturas ("@ 25C",
 // "(20 °C)"), pressões e a notação "d 20/20" nunca são o valor.
 std::optional<double> ValorDaDensidade(std::string_view linha, std::string_view n,
-                                       bool& com_unidade) {
+                                       LeituraDensidade& leitura) {
   static const RE2 kDensidadeUnidade(
-      R"((\d+(?:[.,]\d+)?)\s*(kg/m3|kg/m³|kg/m|g/cm3|g/cm³|g/cm|g/ml|g/mL|kg/l|kg/L|kg/dm3|kg/dm³|(?i:lbs?/(?:us\s*)?gal|lbs?/gl|lbs?/ft3|lbs?/ft³)))");
+      R"((\d+(?:[.,]\d+)?)\s*(kg/m3|kg/m³|kg/m|g/cm3|g/cm³|g/cm|g/ml|g/mL|kg/l|kg/L|kg/dm3|kg/dm³|g/l|g/L|(?i:lbs?/(?:us\s*)?gal|lbs?/gl|lbs?/ft3|lbs?/ft³)))");
   static const RE2 kIntervalo(R"(^\s*(?:[-–—]|a\s|to\s)\s*(\d+(?:[.,]\d+)?))");
   std::string sem_espacos = SemEspacos(linha);
   re2::StringPiece valor, unidade;
   if (RE2::PartialMatch(sem_espacos, kDensidadeUnidade, &valor, &unidade)) {
-    com_unidade = true;
-    return parseNum(Vista(valor)) * FatorDensidade(Normalizar(Vista(unidade)));
+    leitura.com_unidade = true;
+    const double fator = FatorDensidade(Normalizar(Vista(unidade)));
+    // "1,030 kg/m³" e "1.030 kg/m³": com três algarismos depois do separador,
+    // pode ser o dos milhares (à americana ou à alemã).
+    static const RE2 kMilhares(R"(\d{1,3}[.,]\d{3})");
+    leitura.milhares = fator < 1 && RE2::FullMatch(valor, kMilhares);
+    return parseNum(Vista(valor)) * fator;
   }
   std::optional<double> resultado;
   ParaCadaCorrespondencia(n, PadraoNumero(), [&](const re2::StringPiece* g) {
@@ -683,8 +743,10 @@ std::optional<double> ValorDaDensidade(std::string_view linha, std::string_view 
     const std::size_t fim = inicio + g[0].size();
     std::string_view seguinte = Aparar(n.substr(fim));
     const std::string_view antes = n.substr(0, inicio);
+    // O 1 de uma referência que a leitura não retirou ("(acqua = 1)").
     if (seguinte.starts_with("°") || seguinte.starts_with("º") || seguinte.starts_with("/") ||
-        antes.ends_with('/') || TemperaturaAposNumero(Vista(g[1]), n.substr(fim))) {
+        antes.ends_with('/') || DepoisDeIgual(antes) ||
+        TemperaturaAposNumero(Vista(g[1]), n.substr(fim))) {
       return true;
     }
     double v = parseNum(Vista(g[1]));
@@ -729,7 +791,7 @@ std::vector<LeituraDensidade> LeiturasDensidade(std::string_view seccao9) {
     LeituraDensidade leitura;
     const std::size_t byte_valor =
         l.linha.size() >= valor.size() ? l.linha.size() - valor.size() : 0;
-    auto v = ValorDaDensidade(l.linha.substr(byte_valor), n, leitura.com_unidade);
+    auto v = ValorDaDensidade(l.linha.substr(byte_valor), n, leitura);
     // "0 kg/m³" ou "2500 g/cm³" (a unidade trocada) não são densidades: com
     // eles o pedido de cálculo seria recusado por uma grandeza impossível.
     if (!v || !(*v > 0 && *v <= kDensidadeMaxima)) {
@@ -763,7 +825,10 @@ bool DensidadeDaForma(const LeituraDensidade& l, FormaGuardada forma) {
     // liquefeito, que não é a forma do produto.
     case FormaGuardada::kGasComprimido:
       return l.com_unidade && (l.do_vapor || l.valor < kDensidadeMinimaLiquido) && !l.relativa;
-    case FormaGuardada::kOutra: return !l.do_vapor;
+    // Um valor abaixo do de qualquer líquido com um separador que pode ser o
+    // dos milhares não se sabe ler sem saber que é um gás: fica por ler.
+    case FormaGuardada::kOutra:
+      return !l.do_vapor && !(l.milhares && l.valor < kDensidadeMinimaLiquido);
   }
   return false;
 }

@@ -544,8 +544,10 @@ bool Plausivel(const Percentagem& p) {
 }
 
 // Limite escrito por extenso ("less than 1 %", "menos de 5 %"), trocado pelo
-// sinal para que as mesmas regras o leiam.
+// sinal, e o "%" com a base da percentagem à frente ("wt%", "wt. %", "Gew.-%"),
+// trocado pelo "%" só, para que as mesmas regras os leiam.
 std::string SinaisPorExtenso(std::string_view texto) {
+  static const RE2 kPercentagemComBase(R"((?i)\b(?:wt|gew)\.?\s*-?\s*%)");
   static const RE2 kMenor(
       R"((?i)\b(?:less than|lower than|below|up to|menos de|menor que|inferior a|moins de)\s*)");
   static const RE2 kMaior(
@@ -553,6 +555,7 @@ std::string SinaisPorExtenso(std::string_view texto) {
   std::string r(texto);
   RE2::GlobalReplace(&r, kMenor, "<");
   RE2::GlobalReplace(&r, kMaior, ">");
+  RE2::GlobalReplace(&r, kPercentagemComBase, "%");
   return r;
 }
 

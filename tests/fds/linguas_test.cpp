@@ -384,6 +384,11 @@ TEST(Linguas, NomeComercial) {
        {"1.1 Identificatore del prodotto", "Nome commerciale: Diluente Kappa"},
        "Diluente Kappa"},
       {"it", CampoLido::kNome, {"Denominazione commerciale : Vernice Mu"}, "Vernice Mu"},
+      {"us",
+       CampoLido::kNome,
+       {"Product identifier used on the label : Stripper Nu"},
+       "Stripper Nu"},
+      {"en", CampoLido::kNome, {"Product name (as on label): Sealant Xi"}, "Sealant Xi"},
   });
 }
 
@@ -462,6 +467,8 @@ TEST(Linguas, PontoDeEbulicao) {
        "56"},
       {"it", CampoLido::kEbulicao, {"Punto di ebollizione: non disponibile"}, ""},
       {"en", CampoLido::kEbulicao, {"Decomposition temperature: 200 °C"}, ""},
+      {"pt", CampoLido::kEbulicao, {"Ponto de ebulição : – 42 °C"}, "-42"},
+      {"de", CampoLido::kEbulicao, {"Siedepunkt: > 300 °C (Zersetzung)"}, "300"},
   });
 }
 
@@ -489,6 +496,16 @@ TEST(Linguas, PontoDeInflamacao) {
       {"nl", CampoLido::kInflamacao, {"Vlampunt : 23 °C"}, "23"},
       {"it", CampoLido::kInflamacao, {"Punto di infiammabilità: 23 °C"}, "23"},
       {"it", CampoLido::kInflamacao, {"Punto di infiammabilità: non applicabile"}, ""},
+      // O sinal de menos escrito como traço: "–18 °C" não é 18 °C.
+      {"pt", CampoLido::kInflamacao, {"Ponto de inflamação : –18 °C (vaso fechado)"}, "-18"},
+      {"en", CampoLido::kInflamacao, {"Flash point: approx. – 4 °C"}, "-4"},
+      {"es", CampoLido::kInflamacao, {"Punto de inflamación: 10–20 °C"}, "10"},
+      // Os limites de inflamabilidade são concentrações, não a temperatura.
+      {"pt", CampoLido::kInflamacao, {"Limites de inflamação : 2,6 – 12,8 % (V)"}, ""},
+      {"en",
+       CampoLido::kInflamacao,
+       {"Flash point : does not flash", "| (closed cup, 101 kPa)"},
+       ""},
   });
 }
 
@@ -533,6 +550,14 @@ TEST(Linguas, Densidade) {
        "0.79"},
       {"it", CampoLido::kDensidade, {"Densità di vapore: 2", "Densità relativa: 0,79"}, "0.79"},
       {"it", CampoLido::kDensidade, {"Densità: 0,8 kg/l"}, "0.8"},
+      // O 1 da referência não é o valor.
+      {"it", CampoLido::kDensidade, {"Densità relativa (acqua = 1): 0,79"}, "0.79"},
+      {"en", CampoLido::kDensidade, {"Relative density (water=1): 0.79"}, "0.79"},
+      {"pt", CampoLido::kDensidade, {"Densidade : 1020 g/l a 20 °C"}, "1.02"},
+      // "1,030 kg/m³" de um líquido: o separador pode ser o dos milhares
+      // (1030 kg/m³) ou o decimal (1,03 kg/m³, o de um gás); fica por ler.
+      {"us", CampoLido::kDensidade, {"Physical state: Liquid", "Density: 1,030 kg/m3"}, ""},
+      {"pt", CampoLido::kDensidade, {"Densidade relativa (20/4 °C) : 0,79"}, "0.79"},
   });
 }
 
@@ -562,6 +587,12 @@ TEST(Linguas, Classes) {
       {"nl", CampoLido::kClasses, {"Ontvlambare vloeistof, categorie 2"}, "Flam. Liq. 2"},
       {"it", CampoLido::kClasses, {"Liquido infiammabile, categoria 2"}, "Flam. Liq. 2"},
       {"es", CampoLido::kClasses, {"Líquidos inflamables, Categoría 2"}, "Flam. Liq. 2"},
+      {"pt",
+       CampoLido::kClasses,
+       {"Classificação de acordo com o Regulamento (CE) n.º 1272/2008",
+        "Líquidos inflamáveis (Categoria 2), H225",
+        "Toxicidade para órgãos-alvo específicos - exposição única (Categoria 3), H336"},
+       "Flam. Liq. 2; STOT SE 3"},
   });
 }
 
@@ -593,6 +624,31 @@ TEST(Linguas, Componentes) {
        CampoLido::kComponentes,
        {"Bezeichnung | CAS-Nr. | Gehalt", "Aceton | 67-64-1 | 5 - 10 %"},
        "67-64-1 5-10"},
+      {"de",
+       CampoLido::kComponentes,
+       {"Bezeichnung | CAS-Nr. | Gehalt [Gew.-%]", "Aceton | 67-64-1 | 10 - 20 Gew.-%",
+        "Ethanol | 64-17-5 | < 5 Gew.-%"},
+       "67-64-1 10-20; 64-17-5 0-5"},
+      {"us",
+       CampoLido::kComponentes,
+       {"Ingredient | CAS # | Amount", "Toluene | 108-88-3 | 10 - 20 wt%"},
+       "108-88-3 10-20"},
+      {"en",
+       CampoLido::kComponentes,
+       {"Component | Classification | Concentration", "Ethanol",
+        "CAS-No. 64-17-5 | Flam. Liq. 2; H225 | >= 50 - < 75 %", "EC-No. 200-578-6 | |",
+        "Index-No. 603-002-00-5 | |"},
+       "64-17-5 50-75"},
+      {"pt",
+       CampoLido::kComponentes,
+       {"Componente | N.º CAS | %", "Butanona | 78-93-3 | < 1",
+        "Tolueno | 108-88-3 | >= 25 - <= 50"},
+       "78-93-3 0-1; 108-88-3 25-50"},
+      {"fr",
+       CampoLido::kComponentes,
+       {"Nom | N° CAS | Concentration | Classification",
+        "Xylène | 1330-20-7 | 10 - 25 | Flam. Liq. 3, H226; Acute Tox. 4, H312"},
+       "1330-20-7 10-25"},
   });
 }
 
