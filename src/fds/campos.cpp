@@ -240,7 +240,8 @@ std::string ValorAposRotulo(std::string_view linha, std::string_view acima,
       resto = resto.substr(fim);
     }
     std::string_view valor = SemAspas(resto);
-    if (valor.empty() || pareceRotulo(valor) || temRotuloNome(valor)) {
+    // "Identificação da substância/mistura e da sociedade/empresa" é um título.
+    if (valor.empty() || valor.starts_with('/') || pareceRotulo(valor) || temRotuloNome(valor)) {
       continue;
     }
     // Sem dois pontos e depois de um intervalo de coluna, o valor pode ser de
@@ -267,6 +268,25 @@ std::string_view Vizinha(const std::vector<std::string_view>& linhas, std::size_
   return i < linhas.size() ? linhas[i] : std::string_view();
 }
 
+// Numa linha "rótulo : valor" (o rótulo curto e sem algarismos, antes dos
+// dois pontos): o valor quando o rótulo fala de um nome, vazio quando é o de
+// outro campo; nullopt quando a linha não tem essa forma.
+std::optional<std::string_view> ValorDeRotuloDesconhecido(std::string_view linha) {
+  constexpr std::size_t kMaximoRotulo = 40;
+  const std::size_t dois_pontos = linha.find(':');
+  if (dois_pontos == std::string_view::npos || dois_pontos == 0 || dois_pontos > kMaximoRotulo ||
+      linha.substr(0, dois_pontos).find_first_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string rotulo = Normalizar(linha.substr(0, dois_pontos));
+  bool de_nome =
+      rotulo.find("designa") != std::string::npos || rotulo.find("denomina") != std::string::npos;
+  for (std::string_view palavra : {"name", "nome", "nom", "nombre", "naam", "bezeichnung"}) {
+    de_nome = de_nome || ProcurarPalavras(rotulo, palavra) != std::string_view::npos;
+  }
+  return de_nome ? SemAspas(linha.substr(dois_pontos + 1)) : std::string_view();
+}
+
 // Primeiro pedaço das linhas abaixo de um rótulo sem valor que pode ser o nome:
 // não é rótulo, nem continuação de um bloco de outra coluna. `linha` recebe a
 // linha de onde veio.
@@ -283,7 +303,14 @@ std::string ValorAbaixoDoRotulo(const std::vector<std::string_view>& linhas, std
           RestoDeRotulo(linhas[j - 1], t.texto) || ContinuaBlocoDeCima(linhas[j - 1], t.coluna)) {
         continue;
       }
-      std::string limpo(SemAspas(limparValor(t.texto)));
+      std::string_view texto = t.texto;
+      if (const std::optional<std::string_view> rotulado = ValorDeRotuloDesconhecido(texto)) {
+        if (rotulado->empty()) {
+          continue;
+        }
+        texto = *rotulado;
+      }
+      std::string limpo(SemAspas(limparValor(texto)));
       if (!limpo.empty()) {
         return limpo;
       }
@@ -316,14 +343,26 @@ TextoLido LerNomeComercial(std::string_view seccao1) {
   }
   // Último recurso: a primeira linha que não é rótulo. Uma linha com um rótulo
   // de nome sem valor nunca é o nome (daria "Nome comercial"), nem o resto de
-  // um rótulo partido (daria "produto").
+  // um rótulo partido (daria "produto"). Uma linha "rótulo : valor" de um
+  // rótulo que a tabela não conhece dá o valor quando o rótulo fala de um
+  // nome ("Material name : X"), e é de outro campo quando não fala ("Product
+  // code : 123"): nunca dá o rótulo com o valor.
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     std::string_view aparada = Aparar(linhas[i]);
-    if (aparada.size() > 3 && !pareceRotulo(aparada) && !temRotuloNome(aparada) &&
-        !RestoDeRotulo(i > 0 ? linhas[i - 1] : "", aparada) &&
-        !Contem(Normalizar(aparada), "ficha de dados")) {
-      return {limparValor(aparada),
-              {.linha = linhas[i], .duvida = std::string(kDuvidaNomeSemRotulo)}};
+    if (aparada.size() <= 3 || pareceRotulo(aparada) || temRotuloNome(aparada) ||
+        RestoDeRotulo(i > 0 ? linhas[i - 1] : "", aparada) ||
+        Contem(Normalizar(aparada), "ficha de dados")) {
+      continue;
+    }
+    std::string_view valor = aparada;
+    if (const std::optional<std::string_view> rotulado = ValorDeRotuloDesconhecido(aparada)) {
+      if (rotulado->empty()) {
+        continue;
+      }
+      valor = *rotulado;
+    }
+    if (std::string v = limparValor(valor); !v.empty()) {
+      return {std::move(v), {.linha = linhas[i], .duvida = std::string(kDuvidaNomeSemRotulo)}};
     }
   }
   return {};

@@ -60,6 +60,11 @@ TEST(ExtrairNomeComercial, Casos) {
       {"Handelsname: Reiniger Beispiel\n", "Reiniger Beispiel"},
       {"Handelsnaam: Reiniger Voorbeeld\n", "Reiniger Voorbeeld"},
       {" Item reference: ORANGE FLAVOR 1234 ABC\n", "ORANGE FLAVOR 1234 ABC"},
+      // Sem rótulo conhecido, a linha "rótulo : valor" dá o valor só quando o
+      // rótulo fala de um nome; nunca o rótulo com o valor.
+      {"1.1 Product identifier\nProduct code : 4411\nCommercial name : Tinta Exemplo\n",
+       "Tinta Exemplo"},
+      {"Product code : 4411\n", ""},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.seccao1);

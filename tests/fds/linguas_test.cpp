@@ -389,6 +389,22 @@ TEST(Linguas, NomeComercial) {
        {"Product identifier used on the label : Stripper Nu"},
        "Stripper Nu"},
       {"en", CampoLido::kNome, {"Product name (as on label): Sealant Xi"}, "Sealant Xi"},
+      {"en",
+       CampoLido::kNome,
+       {"1.1 Product identifier", "Material name : Hydraulic Oil Pi 46"},
+       "Hydraulic Oil Pi 46"},
+      {"en",
+       CampoLido::kNome,
+       {"1.1. Product identifier", "Identification of the substance | Acetone Tau",
+        "Article number | 5025"},
+       "Acetone Tau"},
+      {"pt",
+       CampoLido::kNome,
+       {"Identificação da substância/mistura e da sociedade/empresa",
+        "Nome comercial : Tinta Upsilon"},
+       "Tinta Upsilon"},
+      {"de", CampoLido::kNome, {"Produktbezeichnung : Reiniger Phi"}, "Reiniger Phi"},
+      {"fr", CampoLido::kNome, {"Désignation commerciale : Solvant Chi"}, "Solvant Chi"},
   });
 }
 
@@ -649,6 +665,12 @@ TEST(Linguas, Componentes) {
        {"Nom | N° CAS | Concentration | Classification",
         "Xylène | 1330-20-7 | 10 - 25 | Flam. Liq. 3, H226; Acute Tox. 4, H312"},
        "1330-20-7 10-25"},
+      // A distribuição dentro do nome não é o teor do componente.
+      {"en",
+       CampoLido::kComponentes,
+       {"Name | CAS No. | Concentration",
+        "Hydrocarbons, C9-C11, n-alkanes, <2% aromatics | 64742-48-9 | 30-50"},
+       "64742-48-9 30-50"},
   });
 }
 
