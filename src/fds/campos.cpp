@@ -467,8 +467,12 @@ std::string Continuacao(const std::vector<std::string_view>& linhas, const Linha
     if (inicio <= coluna + 2) {
       break;
     }
+    // Um rótulo seu ("Odour:") ou uma alínea ("(g) Taxa de evaporação",
+    // "9.2.1") começam outro campo, mesmo recolhidos à direita.
+    static const RE2 kAlinea(R"(^\s*(?:\(?[a-z]{1,2}\)|\d+(?:\.\d+)+\.?\s))");
     const std::vector<Celula> celulas = CelulasDaLinha(linha);
-    if (!celulas.empty() && celulas.front().texto.ends_with(':')) {
+    if (!celulas.empty() && (celulas.front().texto.ends_with(':') ||
+                             RE2::PartialMatch(celulas.front().texto, kAlinea))) {
       break;
     }
     r.append(" ").append(Normalizar(linha));
@@ -539,10 +543,27 @@ std::string SinalDeMenos(std::string_view valor) {
   return r;
 }
 
+// O valor sem a tolerância da medida ("23 ± 2 °C", "0,79 +/- 0,01 g/cm³"):
+// o número da tolerância, com a unidade a seguir, passava pelo valor.
+std::string SemTolerancia(std::string_view valor) {
+  static const RE2 kTolerancia(R"((?:±|\+\s*/\s*-)\s*\d+(?:[.,]\d+)?)");
+  std::string r(valor);
+  RE2::GlobalReplace(&r, kTolerancia, " ");
+  return r;
+}
+
 // Um número logo a seguir ao nome de uma norma ("ISO 2719") é a norma.
 bool NumeroDeNorma(std::string_view antes) {
   static const RE2 kNorma(R"((?:\biso|\ben|\bastm|\bdin|\bocde|\boecd|\bnf|\bcee|\bue)\s*$)");
   return RE2::PartialMatch(re2::StringPiece(antes.data(), antes.size()), kNorma);
+}
+
+// Um número a seguir à palavra de uma secção ("ver secção 5", "see section
+// 10") remete para ela: não é um valor.
+bool NumeroDeSeccao(std::string_view antes) {
+  static const RE2 kSeccao(
+      R"((?:\bsec[cç]?[aã]o|\bseccion|\bsection|\babschnitt|\brubrique|\brubriek|\bsezione|\bponto|\bpunto|\bpoint)\s*$)");
+  return RE2::PartialMatch(re2::StringPiece(antes.data(), antes.size()), kSeccao);
 }
 
 // Um número depois de "=" sem unidade é o de uma referência ("acetato de
@@ -576,7 +597,8 @@ std::optional<double> TemperaturaDoValor(std::string_view valor, std::string_vie
         return true;
       case UnidadeApos::kOutra: return true;
       case UnidadeApos::kNenhuma:
-        if (!sem_unidade && !NumeroDeNorma(antes) && !DepoisDeIgual(antes)) {
+        if (!sem_unidade && !NumeroDeNorma(antes) && !NumeroDeSeccao(antes) &&
+            !DepoisDeIgual(antes)) {
           sem_unidade = parseNum(Vista(g[1]));
         }
         return true;
@@ -641,7 +663,8 @@ NumeroLido LerTemperatura(std::string_view texto, Campo campo) {
     if (ContemTermo(AtePrimeiroNumero(l), ExclusoesCampo(campo))) {
       continue;
     }
-    std::string valor = SinalDeMenos(std::string_view(l.normalizada).substr(l.fim_rotulo));
+    std::string valor =
+        SinalDeMenos(SemTolerancia(std::string_view(l.normalizada).substr(l.fim_rotulo)));
     if (SemValorDeclarado(valor)) {
       continue;
     }
@@ -823,14 +846,14 @@ std::vector<LeituraDensidade> LeiturasDensidade(std::string_view seccao9) {
       continue;
     }
     const std::string_view valor = std::string_view(l.normalizada).substr(l.fim_rotulo);
-    const std::string n = SemReferenciaRelativa(valor);
+    const std::string n = SemTolerancia(SemReferenciaRelativa(valor));
     if (SemValorDeclarado(n)) {
       continue;
     }
     LeituraDensidade leitura;
     const std::size_t byte_valor =
         l.linha.size() >= valor.size() ? l.linha.size() - valor.size() : 0;
-    auto v = ValorDaDensidade(l.linha.substr(byte_valor), n, leitura);
+    auto v = ValorDaDensidade(SemTolerancia(l.linha.substr(byte_valor)), n, leitura);
     // "0 kg/m³" ou "2500 g/cm³" (a unidade trocada) não são densidades: com
     // eles o pedido de cálculo seria recusado por uma grandeza impossível.
     if (!v || !(*v > 0 && *v <= kDensidadeMaxima)) {

@@ -63,14 +63,14 @@ void ParaCadaCAS(
 #define KALDRO_NUMERO R"(\d+(?:[.,]\d+)?)"
 
 // Grupos 1 e 2: os limites de baixo (com o sinal) e de cima, com um traço,
-// "a" ou "to" entre os dois; grupos 3 e 4: os mesmos, quando só o sinal do
+// "a", "à", "to", "bis" ou "tot" entre os dois; grupos 3 e 4: os mesmos, quando só o sinal do
 // limite de cima os separa (">= 10,0 < 15,0 %"), e então o de baixo também
 // tem sinal, para que o último algarismo de um CAS não passe por limite.
 const RE2& PadraoIntervalo() {
   static const RE2 kIntervalo("(" KALDRO_SINAL "?\\s*" KALDRO_NUMERO
-                              ")\\s*(?:[-–—]|a|to)\\s*" KALDRO_SINAL "?\\s*(" KALDRO_NUMERO
-                              ")\\s*%|(" KALDRO_SINAL "\\s*" KALDRO_NUMERO ")\\s*" KALDRO_SINAL
-                              "\\s*(" KALDRO_NUMERO ")\\s*%");
+                              ")\\s*(?:[-–—]|a|à|to|bis|tot)\\s*" KALDRO_SINAL
+                              "?\\s*(" KALDRO_NUMERO ")\\s*%|(" KALDRO_SINAL "\\s*" KALDRO_NUMERO
+                              ")\\s*" KALDRO_SINAL "\\s*(" KALDRO_NUMERO ")\\s*%");
   return kIntervalo;
 }
 
@@ -980,8 +980,8 @@ std::string TextoNaColuna(const CabecalhoTeor& cab, std::string_view linha, std:
 // ">= 25 - <= 50", "> 10 – < 25", "≥ 99 %", com uma chamada "*" no fim.
 Percentagem LerTeorDaCelula(std::string_view celula) {
   static const RE2 kTeor("\\s*(" KALDRO_SINAL ")?\\s*(" KALDRO_NUMERO
-                         ")\\s*%?\\s*(?:(?:(?:[-–—]|to|a|bis)\\s*(" KALDRO_SINAL ")?|(" KALDRO_SINAL
-                         "))\\s*(" KALDRO_NUMERO ")\\s*%?)?\\s*\\**\\s*");
+                         ")\\s*%?\\s*(?:(?:(?:[-–—]|to|a|à|bis|tot)\\s*(" KALDRO_SINAL
+                         ")?|(" KALDRO_SINAL "))\\s*(" KALDRO_NUMERO ")\\s*%?)?\\s*\\**\\s*");
   const std::string texto = SinaisPorExtenso(celula);
   re2::StringPiece s1, n1, s2, s3, n2;
   if (!RE2::FullMatch(texto, kTeor, &s1, &n1, &s2, &s3, &n2)) {

@@ -151,12 +151,13 @@ constexpr Termo kRotulosEstado[] = {
 
 constexpr Termo kRotulosEbulicao[] = {
     {"pt", "ebulicao"}, {"en", "boiling"}, {"es", "ebullicion"}, {"fr", "ebullition"},
-    {"de", "siedepunkt"}, {"de", "siedebeginn"}, {"de", "siedebereich"}, {"nl", "kookpunt"},
+    {"de", "siedepunkt"}, {"de", "siedebeginn"}, {"de", "siedebereich"},
+    {"de", "siedetemperatur"}, {"nl", "kookpunt"},
     {"nl", "kooktraject"}, {"nl", "beginkookpunt"}, {"it", "ebollizione"}};
 
 constexpr Termo kRotulosInflamacao[] = {
     {"pt", "inflamacao"}, {"pt", "ponto de fulgor"}, {"en", "flash point"}, {"en", "flash pt"},
-    {"en", "flashpoint"}, {"es", "inflamacion"}, {"fr", "point d'eclair"},
+    {"en", "flashpoint"}, {"es", "inflamacion"}, {"fr", "point d'eclair"}, {"fr", "point eclair"},
     {"fr", "point d’eclair"}, {"de", "flammpunkt"}, {"nl", "vlampunt"},
     {"es", "punto de destello"}, {"it", "punto di infiammabilita"}};
 
@@ -165,7 +166,8 @@ constexpr Termo kRotulosDensidade[] = {
     {"en", "density"}, {"en", "specific gravity"}, {"en", "specific grav"},
     {"en", "spec. grav"}, {"es", "densidad"}, {"fr", "densite"}, {"fr", "masse volumique"},
     {"de", "dichte"}, {"nl", "dichtheid"}, {"nl", "soortelijk gewicht"}, {"it", "densita"},
-    {"it", "massa volumica"}};
+    {"it", "massa volumica"}, {"pt", "peso especifico"}, {"es", "gravedad especifica"},
+    {"it", "peso specifico"}, {"nl", "soortelijke massa"}};
 
 constexpr Termo kExclusoesEbulicao[] = {
     {"pt", "decompo"}, {"es", "descompo"}, {"de", "zersetz"}, {"nl", "ontled"}};

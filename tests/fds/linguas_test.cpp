@@ -485,6 +485,7 @@ TEST(Linguas, PontoDeEbulicao) {
       {"en", CampoLido::kEbulicao, {"Decomposition temperature: 200 °C"}, ""},
       {"pt", CampoLido::kEbulicao, {"Ponto de ebulição : – 42 °C"}, "-42"},
       {"de", CampoLido::kEbulicao, {"Siedepunkt: > 300 °C (Zersetzung)"}, "300"},
+      {"de", CampoLido::kEbulicao, {"Siedetemperatur : 78 °C"}, "78"},
   });
 }
 
@@ -521,6 +522,14 @@ TEST(Linguas, PontoDeInflamacao) {
       {"en",
        CampoLido::kInflamacao,
        {"Flash point : does not flash", "| (closed cup, 101 kPa)"},
+       ""},
+      {"fr", CampoLido::kInflamacao, {"Point éclair : 12 °C"}, "12"},
+      {"en", CampoLido::kInflamacao, {"Flash point : 23 ± 2 °C"}, "23"},
+      {"en", CampoLido::kInflamacao, {"Flash point : see section 5"}, ""},
+      // A alínea seguinte, recolhida à direita, é outro campo.
+      {"pt",
+       CampoLido::kInflamacao,
+       {"(f) Ponto de inflamação | Informação inexistente", "|   (g) Taxa de evaporação | 2,1"},
        ""},
   });
 }
@@ -574,6 +583,9 @@ TEST(Linguas, Densidade) {
       // (1030 kg/m³) ou o decimal (1,03 kg/m³, o de um gás); fica por ler.
       {"us", CampoLido::kDensidade, {"Physical state: Liquid", "Density: 1,030 kg/m3"}, ""},
       {"pt", CampoLido::kDensidade, {"Densidade relativa (20/4 °C) : 0,79"}, "0.79"},
+      {"es", CampoLido::kDensidade, {"Peso específico: 1,15 a 20 °C"}, "1.15"},
+      {"it", CampoLido::kDensidade, {"Peso specifico: 0,9"}, "0.9"},
+      {"en", CampoLido::kDensidade, {"Density : 0.79 ± 0.01 g/cm3 at 20 °C"}, "0.79"},
   });
 }
 
@@ -671,6 +683,13 @@ TEST(Linguas, Componentes) {
        {"Name | CAS No. | Concentration",
         "Hydrocarbons, C9-C11, n-alkanes, <2% aromatics | 64742-48-9 | 30-50"},
        "64742-48-9 30-50"},
+      // "bis", "à", "tot": o intervalo inteiro, não só o limite de cima.
+      {"de",
+       CampoLido::kComponentes,
+       {"Bezeichnung | CAS-Nr. | Konzentration", "Aceton | 67-64-1 | 10 bis 20 %"},
+       "67-64-1 10-20"},
+      {"fr", CampoLido::kComponentes, {"Acétone   N° CAS 67-64-1   10 à 20 %"}, "67-64-1 10-20"},
+      {"nl", CampoLido::kComponentes, {"Aceton | 67-64-1 | 10 tot 20 %"}, "67-64-1 10-20"},
   });
 }
 
