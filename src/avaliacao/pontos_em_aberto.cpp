@@ -59,6 +59,20 @@ void PontosDaLinha(const Produto& p, std::vector<PontoEmAberto>& pontos) {
                                 "»: secção 2 da FDS não encontrada — as categorias de perigo podem "
                                 "faltar; confirme-as na ficha original.");
   }
+  // As categorias de uma ficha das diretivas antigas foram propostas sem as
+  // frases H que o CLP lhes daria: o veredicto fica em aberto até à ficha atual.
+  // Vale também para a que ficou sem categorias nenhumas (frases R de um tóxico,
+  // sem ponto de inflamação), que por isso parece não Seveso.
+  if (p.Incluir && p.Extracao.TipoDocumento == fds::TipoDeDocumento::kFDS &&
+      p.Extracao.AnteriorCLP) {
+    std::string onde;
+    if (const auto& f = p.Extracao.Fontes.AnteriorCLP) {
+      onde = " — «" + f->Linha + "», página " + InteiroPT(f->Pagina);
+    }
+    acrescentar(std::string(kChaveAnteriorCLP),
+                NomeDe(p) + ": classificação anterior ao CLP: as categorias podem estar erradas" +
+                    onde + "; peça ao fornecedor a ficha atual.");
+  }
   if (!ParticipaNoCalculo(p)) {
     return;
   }
@@ -74,17 +88,6 @@ void PontosDaLinha(const Produto& p, std::vector<PontoEmAberto>& pontos) {
                                                              " da parte 2 marcada «⚠ confirmar» (" +
                                                              e.Motivo + ").");
     }
-  }
-  // As categorias de uma ficha das diretivas antigas foram propostas sem as
-  // frases H que o CLP lhes daria: o veredicto fica em aberto até à ficha atual.
-  if (p.Extracao.AnteriorCLP) {
-    std::string onde;
-    if (const auto& f = p.Extracao.Fontes.AnteriorCLP) {
-      onde = " — «" + f->Linha + "», página " + InteiroPT(f->Pagina);
-    }
-    acrescentar("classificação anterior ao CLP",
-                NomeDe(p) + ": classificação anterior ao CLP: as categorias podem estar erradas" +
-                    onde + "; peça ao fornecedor a ficha atual.");
   }
   // Cada valor lido com dúvida é a sua própria chave: muda quando a leitura muda.
   // Uma correção a rever (a ficha mudou) vem também daqui, por resolver.

@@ -34,13 +34,17 @@ struct PontoEmAberto {
   std::string Detalhe;  // a justificação ou a correção; vazio quando não há
 };
 
+// A chave do ponto de uma ficha anterior ao CLP, que a página confirma como as
+// escolhas marcadas «⚠ confirmar».
+inline constexpr std::string_view kChaveAnteriorCLP = "classificação anterior ao CLP";
+
 // O nome de uma linha num ponto: «nome comercial», ou «ficheiro» sem ele.
 std::string NomeDe(const Produto& p);
 
 // Os pontos que o utilizador resolve dos `produtos` e das `somas`, pela ordem:
-// de cada linha, a secção 2 em falta (numa FDS incluída), as escolhas por
-// confirmar e os valores lidos com dúvida (só das linhas que entram no
-// cálculo); depois as somas entre 0,9 e 1. O que falta para o veredicto
+// de cada linha, a secção 2 em falta e a classificação anterior ao CLP (numa
+// FDS incluída), as escolhas por confirmar e os valores lidos com dúvida (só
+// das linhas que entram no cálculo); depois as somas entre 0,9 e 1. O que falta para o veredicto
 // junta-lhes avaliacao::Avaliar, com as pendências.
 std::vector<PontoEmAberto> ReunirPontosEmAberto(const std::vector<Produto>& produtos,
                                                 const std::vector<classify::SomaGrupo>& somas);

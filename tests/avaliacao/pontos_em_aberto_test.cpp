@@ -101,11 +101,23 @@ TEST(PontosEmAberto, Casos) {
       {"ficha anterior ao CLP, que se confirma como as escolhas",
        [](Produto& p) {
          p.Classificacao.Atribuicoes[0].Ambigua = false;
+         p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
          p.Extracao.AnteriorCLP = true;
          p.Extracao.Fontes.AnteriorCLP = fds::Fonte{2, 2, "Classificação: T; R23", ""};
        },
        {"por resolver | «Tóxico»: classificação anterior ao CLP: as categorias podem estar "
         "erradas — «Classificação: T; R23», página 2; peça ao fornecedor a ficha atual."}},
+      // Só com frases R e sem ponto de inflamação, nenhuma categoria se propõe: a
+      // ficha parece não Seveso, e é por isso que o ponto não pode faltar.
+      {"ficha anterior ao CLP sem categorias, confirmada",
+       [](Produto& p) {
+         p.Classificacao = {};
+         p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
+         p.Extracao.AnteriorCLP = true;
+         p.PontosConfirmados = {"classificação anterior ao CLP"};
+       },
+       {"confirmado | «Tóxico»: classificação anterior ao CLP: as categorias podem estar "
+        "erradas; peça ao fornecedor a ficha atual."}},
       {"ficha por ler",
        [](Produto& p) {
          p.Extracao.FalhaLeitura = "PDF protegido por palavra-passe";

@@ -193,6 +193,15 @@ test("as FDS de exemplo levam um utilizador novo da pasta ao resultado", async (
   // Só uma quantidade indicada: os outros produtos Seveso ficam por dizer.
   assert.match(await pagina.locator("#veredicto").innerText(), /^Avaliação incompleta: \d+ produtos Seveso sem quantidade$/);
   assert.match(await pagina.locator("#nivelConhecido").innerText(), /«Nível (inferior|superior)»/);
+  // A ficha de 2008 é um ponto em aberto na página como no relatório, e confirma-se como as escolhas.
+  const antiga = pagina.locator("#pontos li.anterior-clp");
+  assert.deepEqual(await antiga.allInnerTexts(), ["«Desengordurante Industrial D7»: classificação anterior ao CLP: as categorias " +
+    "podem estar erradas — «de acordo com a Directiva 91/155/CEE e a Directiva 1999/45/CE», página 1; peça ao fornecedor a ficha atual."]);
+  await antiga.locator("input.confirmar-ponto").check();
+  await a.calcularEEsperar(pagina);
+  const relatorio = await (await fetch(servico.base + "/api/relatorio?pasta=" + encodeURIComponent(exemplos))).text();
+  assert.match(relatorio, /classificação anterior ao CLP: as categorias podem estar erradas[^<]*<\/td><td><span class="resolucao">confirmado</);
+  assert.equal(await pagina.locator("#pontos li.anterior-clp input").isChecked(), true);
   await a.capturar(pagina, "percurso-4-exemplos");
 });
 
