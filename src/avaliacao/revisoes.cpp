@@ -96,11 +96,30 @@ std::string TextoDosMotivos(const std::vector<MotivoDePedido>& motivos) {
   return Juntar(textos, "; ");
 }
 
+namespace {
+
+// As linhas de uma versão que outra mais recente do mesmo fornecedor, na pasta,
+// substitui (proposta ou já aceite): essa já não se pede, porque a nova está ali.
+std::set<std::size_t> LinhasSubstituidas(const std::vector<Produto>& produtos) {
+  std::set<std::size_t> r;
+  for (const VersaoSubstituida& v : VersoesSubstituidas(produtos)) {
+    r.insert(v.Antiga);
+  }
+  return r;
+}
+
+}  // namespace
+
 std::vector<PedidoAoFornecedor> PedidosAosFornecedores(const std::vector<Produto>& produtos,
                                                        std::string_view hoje, int anos) {
   std::map<std::string, PedidoAoFornecedor> por_chave;
   PedidoAoFornecedor sem_fornecedor;
-  for (const Produto& p : produtos) {
+  const std::set<std::size_t> substituidas = LinhasSubstituidas(produtos);
+  for (std::size_t i = 0; i < produtos.size(); ++i) {
+    if (substituidas.contains(i)) {
+      continue;
+    }
+    const Produto& p = produtos[i];
     std::vector<MotivoDePedido> motivos = MotivosDePedido(p, hoje, anos);
     if (motivos.empty()) {
       continue;
@@ -226,11 +245,24 @@ Json PedidosEmJSON(const std::vector<Produto>& produtos, std::string_view hoje, 
     }
     return a;
   };
+  const std::vector<VersaoSubstituida> versoes = VersoesSubstituidas(produtos);
   Json fichas = Json::object();
   for (const Produto& p : produtos) {
     if (std::vector<MotivoDePedido> m = MotivosDePedido(p, hoje, anos); !m.empty()) {
       fichas[p.Extracao.Ficheiro] = textos(m);
     }
+  }
+  // Na tabela dos documentos, a versão antiga diz que a nova está na pasta, em
+  // vez de razões para a pedir que os pedidos já não trazem.
+  for (const VersaoSubstituida& v : versoes) {
+    const fds::Extracao& nova = produtos[v.Nova].Extracao;
+    std::string qual = nova.Versao.empty() ? "" : " " + nova.Versao;
+    if (!nova.DataRevisao.empty()) {
+      qual += " de " + DataPT(nova.DataRevisao);
+    }
+    fichas[produtos[v.Antiga].Extracao.Ficheiro] =
+        Json::array({"substituída pela versão" + qual + " (" + nova.Ficheiro +
+                     "), que está na pasta: não é preciso pedi-la"});
   }
   Json fornecedores = Json::array();
   for (const PedidoAoFornecedor& pedido : PedidosAosFornecedores(produtos, hoje, anos)) {
@@ -245,7 +277,7 @@ Json PedidosEmJSON(const std::vector<Produto>& produtos, std::string_view hoje, 
     fornecedores.push_back({{"fornecedor", pedido.Fornecedor}, {"fichas", std::move(lista)}});
   }
   Json substituidas = Json::array();
-  for (const VersaoSubstituida& v : VersoesSubstituidas(produtos)) {
+  for (const VersaoSubstituida& v : versoes) {
     substituidas.push_back({{"antiga", produtos[v.Antiga].Extracao.Ficheiro},
                             {"nova", produtos[v.Nova].Extracao.Ficheiro},
                             {"diferencas", v.Diferencas},

@@ -60,7 +60,8 @@ struct PedidoAoFornecedor {
 
 // Um pedido por fornecedor com alguma ficha a pedir, pela ordem do nome (o
 // mesmo fornecedor escrito com outras maiúsculas ou acentos é um só), e o das
-// fichas sem fornecedor no fim.
+// fichas sem fornecedor no fim. Uma versão que outra mais recente da pasta
+// substitui (VersoesSubstituidas) não se pede: a nova já ali está.
 std::vector<PedidoAoFornecedor> PedidosAosFornecedores(const std::vector<Produto>& produtos,
                                                        std::string_view hoje, int anos);
 
@@ -91,7 +92,8 @@ std::vector<VersaoSubstituida> VersoesSubstituidas(const std::vector<Produto>& p
 // {"fichas": {ficheiro: [texto, …]}, "fornecedores": [{"fornecedor", "fichas":
 // [{"ficheiro", "nomeComercial", "versao", "dataRevisao", "motivos": [texto]}]}],
 // "anos", "substituidas": [{"antiga", "nova", "diferencas", "aceite"}]}: o que
-// a página mostra na tabela dos documentos, nos pedidos e nas versões.
+// a página mostra na tabela dos documentos, nos pedidos e nas versões. Em
+// "fichas", a versão substituída diz a que a substitui.
 Json PedidosEmJSON(const std::vector<Produto>& produtos, std::string_view hoje, int anos);
 
 }  // namespace kaldro::avaliacao

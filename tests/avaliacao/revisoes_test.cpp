@@ -165,6 +165,14 @@ TEST(VersoesSubstituidas, AAntigaDoMesmoFornecedor) {
             (std::vector<std::string>{"frases H: acrescentadas H331", "categorias: P5c → P5c, H2",
                                       "componente acrescentado: Metanol, CAS 67-56-1 (10–20 %)",
                                       "ponto de inflamação: 4 °C → 2 °C"}));
+  // A 1.0, de 2020, já é antiga; mas a 2.0 está na pasta: nada a pedir ao fornecedor,
+  // e a tabela dos documentos diz porquê.
+  EXPECT_TRUE(PedidosAosFornecedores(par, kHoje, 3).empty());
+  const Json j = PedidosEmJSON(par, kHoje, 3);
+  EXPECT_TRUE(j["fornecedores"].empty());
+  EXPECT_EQ(j["fichas"], Json::parse(R"({"diluente_v1.pdf": ["substituída pela versão 2.0 de )"
+                                     R"(03/09/2024 (diluente_v2.pdf), que está na pasta: não )"
+                                     R"(é preciso pedi-la"]})"));
 
   // Aceite: a antiga sai do cálculo, diz porquê, e o par continua à vista.
   par[1].Incluir = false;
