@@ -195,6 +195,20 @@ test("a barra das ações fica à vista a meio da lista, também a 200 %, e cheg
   await pagina.keyboard.press("Escape");
   assert.equal(await pagina.locator("#menuDocs").getAttribute("open"), null);
 
+  // Aberto do último botão da barra, o menu cabe na janela, também a 200 %.
+  for (const [largura, altura] of [[1280, 900], [640, 450]]) {
+    await pagina.setViewportSize({ width: largura, height: altura });
+    await pagina.click("#btnDocumentos");
+    const r = await pagina.evaluate(() => {
+      const m = document.getElementById("listaDocs").getBoundingClientRect();
+      return { esquerda: m.left, direita: m.right, janela: document.documentElement.clientWidth, pagina: document.documentElement.scrollWidth };
+    });
+    assert.ok(r.esquerda >= 0 && r.direita <= r.janela && r.pagina <= largura, largura + " " + JSON.stringify(r));
+    if (largura === 640) await a.capturar(pagina, "painel-2-documentos-200");
+    await pagina.keyboard.press("Escape");
+  }
+  await pagina.setViewportSize({ width: 1280, height: 900 });
+
   // Uma edição depois do cálculo: os documentos do menu esperam pelo novo cálculo.
   await linha(pagina, "ensaio_004.pdf").locator('input[data-acao="quantidade"]').fill("2");
   await pagina.click("#btnDocumentos");
