@@ -207,6 +207,10 @@ test("a barra das ações fica à vista a meio da lista, também a 200 %, e cheg
     if (largura === 640) await a.capturar(pagina, "painel-2-documentos-200");
     await pagina.keyboard.press("Escape");
   }
+  // Um clique fora fecha-o, como a qualquer menu (aberto, tapa a página por baixo).
+  await pagina.click("#btnDocumentos");
+  await pagina.click("#titulo3");
+  assert.equal(await pagina.locator("#menuDocs").getAttribute("open"), null);
   await pagina.setViewportSize({ width: 1280, height: 900 });
 
   // Uma edição depois do cálculo: os documentos do menu esperam pelo novo cálculo.
