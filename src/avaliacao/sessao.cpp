@@ -45,6 +45,7 @@ void Fundir(const Produto& guardado, Produto& p) {
   p.Notas = guardado.Notas;
   p.MesmaExistenciaQue = guardado.MesmaExistenciaQue;
   p.ExistenciaPropria = guardado.ExistenciaPropria;
+  p.SubstituidaPor = guardado.SubstituidaPor;
   p.Locais = guardado.Locais;
   // Uma chave que a nova leitura já não dá não confirma nada: fica, inerte.
   p.PontosConfirmados = guardado.PontosConfirmados;

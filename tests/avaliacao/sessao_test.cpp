@@ -251,6 +251,22 @@ TEST_F(SessaoTest, MesmaExistenciaVoltaNumaNovaAnalise) {
   EXPECT_TRUE(produtos[2].ExistenciaPropria);
 }
 
+// A versão antiga que o utilizador deixou de fora por outra mais recente continua
+// substituída ao reabrir a pasta: sem a chave ficava só fora do cálculo, sem razão,
+// e o par deixava de se mostrar para a voltar a contar.
+TEST_F(SessaoTest, VersaoSubstituidaVoltaNumaNovaAnalise) {
+  Produto antiga = Fresco("v1.pdf");
+  antiga.Incluir = false;
+  antiga.SubstituidaPor = "v2.pdf";
+  ASSERT_TRUE(guardarSessao(pasta_, {antiga, Fresco("v2.pdf")}));
+  std::vector<Produto> produtos = {Fresco("v2.pdf"), Fresco("v1.pdf")};
+  aplicarSessao(pasta_, produtos);
+  EXPECT_EQ(produtos[0].SubstituidaPor, "");
+  EXPECT_TRUE(produtos[0].Incluir);
+  EXPECT_EQ(produtos[1].SubstituidaPor, "v2.pdf");
+  EXPECT_FALSE(produtos[1].Incluir);
+}
+
 // Os pontos confirmados voltam numa nova análise; sem nenhum, a chave não se escreve.
 TEST_F(SessaoTest, PontosConfirmadosVoltamNumaNovaAnalise) {
   Produto a = Fresco("a.pdf");
