@@ -66,6 +66,28 @@ test("um produto em dois locais: a soma na ficha e no resultado, a nota 3 num s�
   await a.capturar(pagina, "locais-1-resultado");
 });
 
+test("a 200 %, os locais e os componentes a corrigir ficam dentro da ficha, com os títulos legíveis", async () => {
+  // 1280 × 900 a 200 % são 640 × 450 px de CSS.
+  await pagina.setViewportSize({ width: 640, height: 450 });
+  const cartao = metanol();
+  await cartao.locator("details.correcao > summary").click();
+  const medidas = await cartao.evaluate((art) => {
+    const direita = art.getBoundingClientRect().right;
+    const fora = (seletor) => [...art.querySelectorAll(seletor)].filter((e) => e.getBoundingClientRect().right > direita + 0.5)
+      .map((e) => (e.getAttribute("aria-label") || e.textContent).trim());
+    const cortados = [...art.querySelectorAll(".locais th")].filter((th) => th.scrollWidth > th.clientWidth).map((th) => th.textContent);
+    return { fora: fora(".linha-comp > *, .locais .tabela-envolta"), cortados };
+  });
+  assert.deepEqual(medidas, { fora: [], cortados: [] });
+  // A tabela dos locais desliza dentro da ficha, e o último botão chega-se.
+  const retirar = cartao.locator('button[data-botao="local-retirar"]').last();
+  await retirar.scrollIntoViewIfNeeded();
+  assert.equal(await retirar.isVisible(), true);
+  await a.capturar(pagina, "locais-1-zoom-200");
+  await cartao.locator("details.correcao > summary").click();
+  await pagina.setViewportSize({ width: 1280, height: 900 });
+});
+
 test("edição em bloco dos produtos Seveso: um pedido, guardado na sessão, e desfeito", async () => {
   await pagina.check("#vistaTabela");
   await pagina.check("#filtroSeveso");
