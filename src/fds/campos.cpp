@@ -468,8 +468,10 @@ std::string Continuacao(const std::vector<std::string_view>& linhas, const Linha
       break;
     }
     // Um rótulo seu ("Odour:") ou uma alínea ("(g) Taxa de evaporação",
-    // "9.2.1") começam outro campo, mesmo recolhidos à direita.
-    static const RE2 kAlinea(R"(^\s*(?:\(?[a-z]{1,2}\)|\d+(?:\.\d+)+\.?\s))");
+    // "9.2.1", "9.2 Outras") começam outro campo, mesmo recolhidos à direita;
+    // "0.91 g/cm3" não é uma alínea.
+    static const RE2 kAlinea(
+        R"(^\s*(?:\(?[a-z]{1,2}\)|\d+(?:\.\d+){2,}\.?\s|\d+\.\d+\.?\s+[A-Z]))");
     const std::vector<Celula> celulas = CelulasDaLinha(linha);
     if (!celulas.empty() && (celulas.front().texto.ends_with(':') ||
                              RE2::PartialMatch(celulas.front().texto, kAlinea))) {
@@ -764,6 +766,7 @@ struct LeituraDensidade {
   // é 1030 kg/m³ num líquido e 1,03 kg/m³ num gás.
   bool milhares = false;
   std::string_view linha;
+  std::string_view ate;  // a última linha do valor, quando este continua por baixo
 };
 
 // Verdadeiro quando o número é uma temperatura (ou uma pressão) pela unidade
@@ -846,14 +849,25 @@ std::vector<LeituraDensidade> LeiturasDensidade(std::string_view seccao9) {
       continue;
     }
     const std::string_view valor = std::string_view(l.normalizada).substr(l.fim_rotulo);
-    const std::string n = SemTolerancia(SemReferenciaRelativa(valor));
+    std::string n = SemTolerancia(SemReferenciaRelativa(valor));
     if (SemValorDeclarado(n)) {
       continue;
     }
     LeituraDensidade leitura;
     const std::size_t byte_valor =
         l.linha.size() >= valor.size() ? l.linha.size() - valor.size() : 0;
-    auto v = ValorDaDensidade(SemTolerancia(l.linha.substr(byte_valor)), n, leitura);
+    std::string bruto = SemTolerancia(l.linha.substr(byte_valor));
+    // Rótulo sem número: o valor está nas linhas de baixo, na coluna do valor.
+    if (n.find_first_of("0123456789") == std::string::npos) {
+      std::size_t ultima = l.indice;
+      n = SemTolerancia(SemReferenciaRelativa(n + Continuacao(linhas, l, &ultima)));
+      if (ultima == l.indice || SemValorDeclarado(n)) {
+        continue;
+      }
+      bruto = n;
+      leitura.ate = linhas[ultima];
+    }
+    auto v = ValorDaDensidade(bruto, n, leitura);
     // "0 kg/m³" ou "2500 g/cm³" (a unidade trocada) não são densidades: com
     // eles o pedido de cálculo seria recusado por uma grandeza impossível.
     if (!v || !(*v > 0 && *v <= kDensidadeMaxima)) {
@@ -907,7 +921,7 @@ NumeroLido LerDensidade(std::string_view seccao9, FormaGuardada forma) {
   if (escolhida == leituras.end()) {
     return {};
   }
-  NumeroLido r{escolhida->valor, {.linha = escolhida->linha}};
+  NumeroLido r{escolhida->valor, {.linha = escolhida->linha, .ate = escolhida->ate}};
   // Outro valor da ficha (o do vapor ao lado do do líquido) pede que se
   // confirme qual é o do que está guardado.
   std::vector<std::string> outras;

@@ -181,7 +181,8 @@ constexpr Termo kExclusoesInflamacao[] = {
 constexpr Termo kExclusoesDensidade[] = {
     {"pt", "vapor"}, {"en", "vapour"}, {"fr", "vapeur"}, {"de", "dampf"}, {"nl", "damp"},
     {"en", "bulk"}, {"pt", "aparente"}, {"de", "schutt"}, {"fr", "apparente"},
-    {"nl", "stort"}, {"it", "apparente"}};
+    {"nl", "stort"}, {"it", "apparente"}, {"en", "apparent"}, {"en", "tapped"},
+    {"de", "stampfdichte"}, {"fr", "vrac"}};
 
 constexpr Termo kFrasesSemValor[] = {
     {"pt", "nao determinado"}, {"pt", "nao aplicavel"}, {"pt", "nao disponivel"},

@@ -486,6 +486,10 @@ TEST(Linguas, PontoDeEbulicao) {
       {"pt", CampoLido::kEbulicao, {"Ponto de ebulição : – 42 °C"}, "-42"},
       {"de", CampoLido::kEbulicao, {"Siedepunkt: > 300 °C (Zersetzung)"}, "300"},
       {"de", CampoLido::kEbulicao, {"Siedetemperatur : 78 °C"}, "78"},
+      {"en",
+       CampoLido::kEbulicao,
+       {"Boiling point |", "| 56.5 °C", "Melting point | -95 °C"},
+       "56.5"},
   });
 }
 
@@ -586,6 +590,12 @@ TEST(Linguas, Densidade) {
       {"es", CampoLido::kDensidade, {"Peso específico: 1,15 a 20 °C"}, "1.15"},
       {"it", CampoLido::kDensidade, {"Peso specifico: 0,9"}, "0.9"},
       {"en", CampoLido::kDensidade, {"Density : 0.79 ± 0.01 g/cm3 at 20 °C"}, "0.79"},
+      {"en", CampoLido::kDensidade, {"Apparent density : 0.45 g/cm3"}, ""},
+      // O valor por baixo do rótulo, na coluna do valor.
+      {"en",
+       CampoLido::kDensidade,
+       {"Density |", "| 0.91 g/cm3 at 20 °C", "Solubility | 5 g/l"},
+       "0.91"},
   });
 }
 
