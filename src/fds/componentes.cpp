@@ -509,21 +509,41 @@ std::string PrimeiroCAS(std::string_view texto) {
   return primeiro;
 }
 
+namespace {
+
+// Verdadeiro quando `t` é só um CAS na forma canónica ("64-17-5": de 2 a 7
+// algarismos sem zero à esquerda, 2 e 1, separados por hífenes), que é o
+// primeiro CAS dele tal como está.
+bool FormaCanonicaDeCAS(std::string_view t) {
+  const auto algarismos = [&](std::size_t desde, std::size_t n) {
+    return std::all_of(t.begin() + static_cast<std::ptrdiff_t>(desde),
+                       t.begin() + static_cast<std::ptrdiff_t>(desde + n),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (t.size() < 7 || t.size() > 12 || t[0] == '0') {
+    return false;
+  }
+  const std::size_t primeiro = t.size() - 5;
+  return algarismos(0, primeiro) && t[primeiro] == '-' && algarismos(primeiro + 1, 2) &&
+         t[primeiro + 3] == '-' && algarismos(primeiro + 4, 1);
+}
+
+}  // namespace
+
 bool ValidarCAS(std::string_view texto) {
-  const std::string cas = PrimeiroCAS(texto);
+  // Quem valida cada CAS de uma linha já o tem na forma canónica: procurá-lo
+  // outra vez pelo padrão daria o mesmo.
+  const std::string cas = FormaCanonicaDeCAS(texto) ? std::string(texto) : PrimeiroCAS(texto);
   if (cas.empty()) {
     return false;
   }
-  std::string digitos;
-  for (char c : std::string_view(cas).substr(0, cas.size() - 2)) {
-    if (c != '-') {
-      digitos.push_back(c);
-    }
-  }
   int soma = 0;
   int posicao = 1;
-  for (auto it = digitos.rbegin(); it != digitos.rend(); ++it, ++posicao) {
-    soma += (*it - '0') * posicao;
+  for (std::size_t k = cas.size() - 2; k-- > 0;) {
+    if (cas[k] != '-') {
+      soma += (cas[k] - '0') * posicao;
+      ++posicao;
+    }
   }
   return soma % 10 == cas.back() - '0';
 }

@@ -169,6 +169,11 @@ TEST(ValidarCAS, AlgarismoDeControlo) {
       // Números índice e CE: um pedaço com a forma de CAS não é um CAS.
       {"605-010-00-4", false},
       {"200-001-8", false},
+      // Os tamanhos extremos do primeiro grupo (2 e 7 algarismos) e um de 8.
+      {"12-34-0", true},
+      {"12-34-5", false},
+      {"1234567-89-5", true},
+      {"12345678-90-1", false},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.texto);
