@@ -71,10 +71,13 @@ std::vector<PontoEmAberto> PontosDoQueFalta(const std::vector<Produto>& produtos
   for (std::size_t i = 0; i < produtos.size(); ++i) {
     const Produto& p = produtos[i];
     const std::string& ficheiro = p.Extracao.Ficheiro;
-    if (p.Incluir && !p.Extracao.FalhaLeitura.empty()) {
+    // Também o que ficou fora do cálculo: o utilizador pode tê-lo tirado por não
+    // se ler, e o nível continua a não o cobrir.
+    const std::string& falha = p.Extracao.FalhaLeitura.empty() ? p.Erro : p.Extracao.FalhaLeitura;
+    if (!falha.empty()) {
       r.push_back({ficheiro, "ficha por ler",
-                   "«" + ficheiro + "»: documento que não foi possível ler (" +
-                       p.Extracao.FalhaLeitura + ") — o nível não o cobre."});
+                   "«" + ficheiro + "»: documento que não foi possível ler (" + falha +
+                       ") — o nível não o cobre."});
     }
     if (!ParticipaNoCalculo(p) || noutra_linha[i]) {
       continue;

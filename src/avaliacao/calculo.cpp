@@ -13,6 +13,9 @@ void to_json(Json& j, const Calculo& c) {
   if (!c.pontos.empty()) {
     j["pontosAConfirmar"] = c.pontos;
   }
+  if (!c.pontos_em_aberto.empty()) {
+    j["pontosEmAberto"] = c.pontos_em_aberto;
+  }
   if (c.incompleta) {
     const PendenciasDaAvaliacao& p = c.incompleta->pendencias;
     j["incompleta"] = {{"titulo", c.incompleta->titulo},
@@ -43,6 +46,7 @@ Calculo Calcular(const std::vector<Produto>& produtos) {
   c.resultado = ResultadoDe(avaliacao);
   c.obrigacoes = avaliacao.Obrigacoes;
   c.pontos = avaliacao.PontosDaLeitura;
+  c.pontos_em_aberto = avaliacao.PontosEmAberto;
   for (const PossivelDuplicado& g : avaliacao.Duplicados) {
     Duplicado d{
         .motivo = g.Motivo, .por_decidir = g.PorDecidir, .texto = TextoPorDecidir(produtos, g)};

@@ -38,17 +38,20 @@ struct Duplicado {
 struct Calculo {
   classify::ResultadoEstabelecimento resultado;  // ResultadoDe(Avaliar(produtos))
   std::vector<classify::Obrigacao> obrigacoes;
-  // Os valores das fichas a confirmar (PontosDaLeitura), que a página junta aos
-  // seus pontos a confirmar.
+  // Os valores das fichas a confirmar (PontosDaLeitura).
   std::vector<std::string> pontos;
+  // Todos os pontos em aberto com a sua resolução (AvaliacaoCalculada::PontosEmAberto),
+  // os do relatório: a página mostra-os nos seus pontos a confirmar.
+  std::vector<PontoEmAberto> pontos_em_aberto;
   std::optional<Incompleta> incompleta;  // só quando o nível não é um veredicto
   std::vector<Duplicado> duplicados;
   // A sessão não pôde ser guardada: os modelos e o formulário seriam feitos da anterior.
   std::optional<std::string> aviso_sessao;
 };
 
-// {"resultado", "obrigacoes" (null se vazia), "pontosAConfirmar", "incompleta",
-// "duplicados" e "avisoSessao" só quando há}. "incompleta": {"titulo", "texto",
+// {"resultado", "obrigacoes" (null se vazia), "pontosAConfirmar", "pontosEmAberto"
+// (ver to_json de PontoEmAberto), "incompleta", "duplicados" e "avisoSessao" só
+// quando há}. "incompleta": {"titulo", "texto",
 // "semQuantidade", "densidadeAssumida", "porLer", "mesmaExistencia"} (listas
 // vazias como null). "duplicados": [{"motivo", "ficheiros", "contam", "porDecidir",
 // "texto"}].

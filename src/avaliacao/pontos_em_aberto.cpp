@@ -45,6 +45,24 @@ bool SemSeccao2(const Produto& p) {
   });
 }
 
+// As escolhas da classificação marcadas «⚠ confirmar» de uma linha que entra no cálculo.
+template <typename Acrescentar>
+void PontosDasEscolhas(const Produto& p, Acrescentar& acrescentar) {
+  for (const classify::Atribuicao& a : p.Classificacao.Atribuicoes) {
+    if (a.Ativa && a.Ambigua) {
+      acrescentar("categoria " + a.Codigo, NomeDe(p) + ": categoria " + a.Codigo +
+                                               " marcada «⚠ confirmar» (" + a.Motivo + ").");
+    }
+  }
+  for (const classify::CandidatoParte2& e : p.Classificacao.Parte2) {
+    if (e.Ativa && e.Incerta) {
+      acrescentar("entrada " + e.Numero + " da parte 2", NomeDe(p) + ": entrada " + e.Numero +
+                                                             " da parte 2 marcada «⚠ confirmar» (" +
+                                                             e.Motivo + ").");
+    }
+  }
+}
+
 void PontosDaLinha(const Produto& p, std::vector<PontoEmAberto>& pontos) {
   const std::string& ficheiro = p.Extracao.Ficheiro;
   auto acrescentar = [&](std::string chave, std::string texto) {
@@ -73,27 +91,20 @@ void PontosDaLinha(const Produto& p, std::vector<PontoEmAberto>& pontos) {
                 NomeDe(p) + ": classificação anterior ao CLP: as categorias podem estar erradas" +
                     onde + "; peça ao fornecedor a ficha atual.");
   }
-  if (!ParticipaNoCalculo(p)) {
-    return;
-  }
-  for (const classify::Atribuicao& a : p.Classificacao.Atribuicoes) {
-    if (a.Ativa && a.Ambigua) {
-      acrescentar("categoria " + a.Codigo, NomeDe(p) + ": categoria " + a.Codigo +
-                                               " marcada «⚠ confirmar» (" + a.Motivo + ").");
-    }
-  }
-  for (const classify::CandidatoParte2& e : p.Classificacao.Parte2) {
-    if (e.Ativa && e.Incerta) {
-      acrescentar("entrada " + e.Numero + " da parte 2", NomeDe(p) + ": entrada " + e.Numero +
-                                                             " da parte 2 marcada «⚠ confirmar» (" +
-                                                             e.Motivo + ").");
-    }
+  const bool participa = ParticipaNoCalculo(p);
+  if (participa) {
+    PontosDasEscolhas(p, acrescentar);
   }
   // Cada valor lido com dúvida é a sua própria chave: muda quando a leitura muda.
-  // Uma correção a rever (a ficha mudou) vem também daqui, por resolver.
+  // Uma correção a rever (a ficha mudou) vem também daqui, por resolver. Vale
+  // para todas as FDS incluídas, também as que não parecem Seveso: uma frase H
+  // mal lida pode ser a razão disso.
   for (std::string& texto : PontosDaLeitura(p)) {
     std::string chave = texto;
     acrescentar(std::move(chave), std::move(texto));
+  }
+  if (!participa) {
+    return;
   }
   // O valor lido que o utilizador corrigiu ficou resolvido pela correção.
   for (const Correcao& c : p.Correcoes) {
@@ -116,6 +127,14 @@ std::string_view TextoDaResolucao(Resolucao r) {
     case Resolucao::kPorResolver: break;
   }
   return "por resolver";
+}
+
+void to_json(Json& j, const PontoEmAberto& p) {
+  j = Json{{"ficheiro", p.Ficheiro},
+           {"chave", p.Chave},
+           {"texto", p.Texto},
+           {"estado", TextoDaResolucao(p.Estado)},
+           {"detalhe", p.Detalhe}};
 }
 
 std::vector<PontoEmAberto> ReunirPontosEmAberto(const std::vector<Produto>& produtos,

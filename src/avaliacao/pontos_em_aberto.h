@@ -12,6 +12,7 @@
 
 #include "avaliacao/produto.h"
 #include "classify/calculo.h"
+#include "comum/json.h"
 
 namespace kaldro::avaliacao {
 
@@ -43,9 +44,13 @@ std::string NomeDe(const Produto& p);
 
 // Os pontos que o utilizador resolve dos `produtos` e das `somas`, pela ordem:
 // de cada linha, a secção 2 em falta e a classificação anterior ao CLP (numa
-// FDS incluída), as escolhas por confirmar e os valores lidos com dúvida (só
-// das linhas que entram no cálculo); depois as somas entre 0,9 e 1. O que falta para o veredicto
-// junta-lhes avaliacao::Avaliar, com as pendências.
+// FDS incluída), as escolhas por confirmar (das linhas que entram no cálculo),
+// os valores lidos com dúvida (de todas as FDS incluídas) e as correções (das
+// linhas que entram no cálculo); depois as somas entre 0,9 e 1. O que falta
+// para o veredicto junta-lhes avaliacao::Avaliar, com as pendências.
+// {"ficheiro", "chave", "texto", "estado" (TextoDaResolucao), "detalhe"}.
+void to_json(Json& j, const PontoEmAberto& p);
+
 std::vector<PontoEmAberto> ReunirPontosEmAberto(const std::vector<Produto>& produtos,
                                                 const std::vector<classify::SomaGrupo>& somas);
 

@@ -125,6 +125,24 @@ TEST(PontosEmAberto, Casos) {
        },
        {"por resolver | «Tóxico.pdf»: documento que não foi possível ler (PDF protegido por "
         "palavra-passe) — o nível não o cobre."}},
+      // Também tirada do cálculo, ou com a análise falhada: o nível não a cobre.
+      {"ficha por ler fora do cálculo",
+       [](Produto& p) {
+         p.Erro = "pdftotext excedeu 120 s";
+         p.Incluir = false;
+       },
+       {"por resolver | «Tóxico.pdf»: documento que não foi possível ler (pdftotext excedeu 120 "
+        "s) — o nível não o cobre."}},
+      // Um valor lido com dúvida numa FDS que não parece Seveso: pode ser a razão disso.
+      {"valor lido com dúvida numa ficha não Seveso",
+       [](Produto& p) {
+         p.Extracao.TipoDocumento = fds::TipoDeDocumento::kFDS;
+         p.Classificacao = {};
+         p.Extracao.Densidade = 0.58;
+         p.Extracao.Fontes.Densidade = fds::Fonte{2, 9, "Densidade relativa: 0,58", "vapor 0,0019"};
+       },
+       {"por resolver | «Tóxico»: confirmar a densidade: 0,58 g/cm³ lida em «Densidade relativa: "
+        "0,58» (página 2); vapor 0,0019."}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);

@@ -43,13 +43,15 @@ test("pontos a confirmar antes do veredicto, com o nível de cada escolha por co
   assert.equal(await pagina.evaluate(() => document.getElementById("resultado").firstElementChild.id), "pontos");
   assert.equal(await pagina.locator("#pontos h3").innerText(), "Pontos a confirmar");
   const lista = await pontos();
+  // Os pontos do relatório, pela mesma ordem: o que falta ao veredicto, os possíveis
+  // duplicados, os de cada ficha e as somas perto de 1.
   const esperados = [
-    "«Raticida Rato 1»: categoria H1 marcada «⚠ confirmar» — se for desligada, o nível passa a «Não abrangido».",
     "«Antivegetativo Mar»: produto Seveso sem quantidade — contado como 0 t.",
-    /^«danificado\.pdf»: documento que não foi possível ler \(PDF danificado .*\) — o veredicto não o cobre\.$/s,
-    "«desengordurante.pdf»: secção 2 da FDS não encontrada — as categorias de perigo podem faltar; confirme-as na ficha original.",
-    "Ambiente (E1–E2): Σ q/Qinf = 0,93 — perto do limiar (entre 0,9 e 1).",
+    /^«danificado\.pdf»: documento que não foi possível ler \(PDF danificado .*\) — o nível não o cobre\.$/s,
     /^«Antivegetativo Mar»: 2 fichas com o mesmo nome comercial e a mesma composição \(antivegetativo(_v2)?\.pdf, antivegetativo(_v2)?\.pdf\) — possível duplicado: as quantidades somam-se até dizer se são a mesma existência ou existências diferentes\.\nSendo a mesma, conta a quantidade de\n?.*Mesma existência\n?Existências diferentes$/s,
+    /^«Raticida Rato 1»: categoria H1 marcada «⚠ confirmar» \(H300 .*\) — se for desligada, o nível passa a «Não abrangido»\.$/,
+    "«desengordurante.pdf»: secção 2 da FDS não encontrada — as categorias de perigo podem faltar; confirme-as na ficha original.",
+    "Ambiente (E1–E2): Σ q/Q do limiar inferior = 0,930 — perto do limiar (entre 0,9 e 1).",
   ];
   assert.equal(lista.length, esperados.length, lista.join("\n"));
   esperados.forEach((e, k) => (typeof e === "string" ? assert.equal(lista[k], e) : assert.match(lista[k], e)));
@@ -66,7 +68,7 @@ test("pontos a confirmar antes do veredicto, com o nível de cada escolha por co
   assert.equal(await pagina.locator("#veredicto").innerText(), "⚠ Estabelecimento abrangido — NÍVEL SUPERIOR");
   assert.equal(await pagina.locator("#incompleta").count(), 0);
   assert.equal(await pagina.locator("#tituloObrigacoes").innerText(), "Obrigações do operador");
-  assert.equal((await pontos())[0], "«Raticida Rato 1»: categoria H1 marcada «⚠ confirmar» — se for desligada, não muda o nível.");
+  assert.match((await pontos()).find((t) => t.startsWith("«Raticida Rato 1»")), /^«Raticida Rato 1»: categoria H1 marcada «⚠ confirmar» \(.*\) — se for desligada, não muda o nível\.$/);
   await a.capturar(pagina, "pontos-a-confirmar");
 });
 

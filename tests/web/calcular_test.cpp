@@ -46,8 +46,17 @@ TEST_F(CalcularTest, ResultadoEObrigacoes) {
   EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8");
   EXPECT_NE(r->body.find(R"("nome":"Tóxico \u003cA\u003e")"), std::string::npos);
   Json resposta = Json::parse(r->body);
-  // Com um produto Seveso sem quantidade, o nível não é um veredicto.
-  ASSERT_EQ(resposta.size(), 3u);
+  // Com um produto Seveso sem quantidade, o nível não é um veredicto, e é um
+  // ponto em aberto como o relatório o imprime.
+  ASSERT_EQ(resposta.size(), 4u);
+  ASSERT_EQ(resposta["pontosEmAberto"].size(), 1u);
+  Json ponto = resposta["pontosEmAberto"][0];
+  ponto.erase("ficheiro");
+  EXPECT_EQ(ponto,
+            Json({{"chave", "sem quantidade"},
+                  {"texto", "«Tóxico <A>»: produto Seveso sem quantidade — contado como 0 t."},
+                  {"estado", "por resolver"},
+                  {"detalhe", ""}}));
   EXPECT_EQ(resposta["incompleta"]["titulo"],
             "Avaliação incompleta: 1 produto Seveso sem quantidade");
   EXPECT_EQ(resposta["incompleta"]["semQuantidade"], Json::array({"Tóxico <A>"}));
