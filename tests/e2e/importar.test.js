@@ -102,8 +102,9 @@ test("uma linha que serve à ficha e à sua cópia: ambígua com as duas, e quem
   fs.copyFileSync(path.join(exemplos, "Lista_Existencias.csv"), path.join(pasta, "Lista_Existencias.csv"));
   await a.analisarPasta(pagina, pasta);
   await pagina.setInputFiles("#ficheiroLista", path.join(pasta, "Lista_Existencias.csv"));
-  await pagina.waitForSelector("#previsaoLista table");
+  // A tabela da pré-visualização anterior ainda está à vista: espera-se pela escolha.
   const escolha = pagina.getByLabel("Ficha da linha 5");
+  await escolha.waitFor();
   assert.deepEqual(await escolha.locator("option").allInnerTexts(),
     ["— escolher a ficha —", "Acetona Técnica 99,5 % (Acetona_copia.pdf)", "Acetona Técnica 99,5 % (Acetona_Tecnica_FDS.pdf)"]);
   assert.match(await pagina.locator("#previsaoLista tbody tr", { hasText: "Acetona técnica" }).innerText(),
