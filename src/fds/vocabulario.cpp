@@ -249,7 +249,9 @@ constexpr Termo kRotulosDataRevisao[] = {
     {"de", "uberarbeitet am"}, {"de", "uberarbeitungsdatum"}, {"de", "datum der uberarbeitung"},
     {"de", "uberarbeitet"},    {"de", "revisionsdatum"},
     {"nl", "herzieningsdatum"}, {"nl", "datum herziening"}, {"nl", "herzien op"},
-    {"nl", "revisiedatum"}};
+    {"nl", "revisiedatum"},
+    {"it", "data di revisione"}, {"it", "data revisione"}, {"it", "data dell'ultima revisione"},
+    {"it", "revisione del"},    {"it", "revisione"}};
 
 constexpr Termo kRotulosDataEdicao[] = {
     {"pt", "data de emissao"}, {"pt", "data da emissao"}, {"pt", "data de edicao"},
@@ -260,7 +262,8 @@ constexpr Termo kRotulosDataEdicao[] = {
     {"fr", "date d'emission"}, {"fr", "date d’emission"}, {"fr", "date d'edition"},
     {"fr", "date de parution"},
     {"de", "ausgabedatum"},
-    {"nl", "uitgiftedatum"}};
+    {"nl", "uitgiftedatum"},
+    {"it", "data di emissione"}, {"it", "data di compilazione"}};
 
 constexpr Termo kRotulosVersao[] = {
     {"pt", "numero da versao"}, {"pt", "n.º da versao"}, {"pt", "versao"},
@@ -270,7 +273,8 @@ constexpr Termo kRotulosVersao[] = {
     {"es", "numero de version"}, {"es", "version"}, {"es", "numero de revision"},
     {"fr", "numero de version"}, {"fr", "version"},
     {"de", "versionsnummer"},  {"de", "version"},
-    {"nl", "versienummer"},    {"nl", "versie"}};
+    {"nl", "versienummer"},    {"nl", "versie"},
+    {"it", "numero di versione"}, {"it", "versione"}};
 
 // "Date de dernière parution", "Fecha de la última emisión": a edição antes
 // desta, como a dizem as fichas da América do Norte.
@@ -289,7 +293,8 @@ constexpr Termo kRotulosSubstitui[] = {
     {"fr", "version precedente"}, {"fr", "edition precedente"},
     {"de", "ersetzt die version"}, {"de", "ersetzt version"}, {"de", "ersetzt"},
     {"de", "vorherige version"}, {"de", "vorige version"},
-    {"nl", "vervangt versie"}, {"nl", "vervangt"}, {"nl", "vorige versie"}};
+    {"nl", "vervangt versie"}, {"nl", "vervangt"}, {"nl", "vorige versie"},
+    {"it", "sostituisce la versione"}, {"it", "sostituisce"}, {"it", "versione precedente"}};
 
 // A empresa da secção 1.3; "company", "empresa" e "société" dizem-na também.
 constexpr Termo kRotulosFornecedor[] = {
@@ -301,7 +306,8 @@ constexpr Termo kRotulosFornecedor[] = {
     {"fr", "fournisseur"},    {"fr", "fabricant"},    {"fr", "distribue par"},
     {"fr", "societe"},
     {"de", "lieferant"},      {"de", "hersteller"},   {"de", "firma"},
-    {"nl", "leverancier"},    {"nl", "fabrikant"}};
+    {"nl", "leverancier"},    {"nl", "fabrikant"},
+    {"it", "fornitore"},      {"it", "produttore"},   {"it", "distributore"}};
 
 constexpr Termo kExclusoesDataRevisao[] = {
     {"pt", "impress"},  {"pt", "primeira"}, {"pt", "anterior"}, {"pt", "criacao"},
@@ -311,7 +317,8 @@ constexpr Termo kExclusoesDataRevisao[] = {
     {"fr", "imprim"},   {"fr", "premiere"}, {"fr", "precedente"},
     {"fr", "creation"},
     {"de", "druck"},    {"de", "erst"},     {"de", "vorherig"},
-    {"nl", "afdruk"},   {"nl", "eerste"},   {"nl", "vorige"}};
+    {"nl", "afdruk"},   {"nl", "eerste"},   {"nl", "vorige"},
+    {"it", "stampa"},   {"it", "prima"},    {"it", "precedente"}, {"it", "creazione"}};
 
 constexpr Termo kTitulosComEmpresa[] = {
     {"pt", "substancia"}, {"pt", "mistura"},  {"pt", "produto"},
@@ -319,7 +326,8 @@ constexpr Termo kTitulosComEmpresa[] = {
     {"es", "sustancia"},  {"es", "mezcla"},   {"es", "producto"},
     {"fr", "melange"},    {"fr", "produit"},
     {"de", "stoff"},      {"de", "gemisch"},  {"de", "produkt"},
-    {"nl", "mengsel"}};
+    {"nl", "mengsel"},
+    {"it", "sostanza"},   {"it", "miscela"},  {"it", "prodotto"}};
 
 constexpr TermoMes kMeses[] = {
     {"pt", "janeiro", 1},   {"pt", "fevereiro", 2}, {"pt", "marco", 3},    {"pt", "abril", 4},
@@ -345,7 +353,11 @@ constexpr TermoMes kMeses[] = {
     {"de", "juli", 7},      {"de", "oktober", 10},  {"de", "dezember", 12}, {"de", "okt", 10},
     {"de", "dez", 12},
     {"nl", "januari", 1},   {"nl", "februari", 2},  {"nl", "maart", 3},    {"nl", "mei", 5},
-    {"nl", "augustus", 8},  {"nl", "okt", 10}};
+    {"nl", "augustus", 8},  {"nl", "okt", 10},
+    {"it", "gennaio", 1},   {"it", "febbraio", 2},  {"it", "aprile", 4},   {"it", "maggio", 5},
+    {"it", "giugno", 6},    {"it", "luglio", 7},    {"it", "settembre", 9}, {"it", "ottobre", 10},
+    {"it", "dicembre", 12}, {"it", "gen", 1},       {"it", "mag", 5},      {"it", "giu", 6},
+    {"it", "lug", 7},       {"it", "ott", 10}};
 // clang-format on
 
 }  // namespace

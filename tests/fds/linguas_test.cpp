@@ -244,13 +244,17 @@ enum class CampoLido {
   kFrasesH,
   kClasses,
   kComponentes,
-  kCASProduto
+  kCASProduto,
+  kDataRevisao,
+  kFornecedor
 };
 
 int SeccaoDo(CampoLido campo) {
   switch (campo) {
     case CampoLido::kNome:
-    case CampoLido::kCASProduto: return 1;
+    case CampoLido::kCASProduto:
+    case CampoLido::kDataRevisao:
+    case CampoLido::kFornecedor: return 1;
     case CampoLido::kFrasesH:
     case CampoLido::kClasses: return 2;
     case CampoLido::kComponentes: return 3;
@@ -287,6 +291,8 @@ std::string Lido(const Extracao& e, CampoLido campo) {
     case CampoLido::kFrasesH: return Unir(e.FrasesH, " ");
     case CampoLido::kClasses: return Unir(e.ClassesPerigo, "; ");
     case CampoLido::kCASProduto: return e.CASProduto;
+    case CampoLido::kDataRevisao: return e.DataRevisao;
+    case CampoLido::kFornecedor: return e.Fornecedor;
     case CampoLido::kComponentes: {
       std::vector<std::string> c;
       for (const Componente& k : e.Componentes) {
@@ -700,6 +706,24 @@ TEST(Linguas, Componentes) {
        "67-64-1 10-20"},
       {"fr", CampoLido::kComponentes, {"Acétone   N° CAS 67-64-1   10 à 20 %"}, "67-64-1 10-20"},
       {"nl", CampoLido::kComponentes, {"Aceton | 67-64-1 | 10 tot 20 %"}, "67-64-1 10-20"},
+  });
+}
+
+TEST(Linguas, Identidade) {
+  Verificar({
+      {"it",
+       CampoLido::kDataRevisao,
+       {"Data di revisione : 15/03/2024", "Data di stampa : 02/04/2024"},
+       "2024-03-15"},
+      {"it",
+       CampoLido::kDataRevisao,
+       {"Versione 4.0", "Data di revisione: 12 giugno 2023"},
+       "2023-06-12"},
+      {"it",
+       CampoLido::kFornecedor,
+       {"1.3 Informazioni sul fornitore della scheda di dati di sicurezza",
+        "Fornitore : Vernici Esempio S.p.A."},
+       "Vernici Esempio S.p.A."},
   });
 }
 
