@@ -204,7 +204,8 @@ std::vector<std::size_t> FinsDosRotulos(const LinhaNormalizada& n, std::string_v
 // name/designation :", "Product name (as on label):", "Product identifier
 // used on the label :"): onde, no que segue o rótulo, estão esses dois
 // pontos, ou 0. O complemento é curto, sem algarismos nem intervalo de
-// coluna, e começa por "/", "(" ou minúscula — um nome começa por maiúscula.
+// coluna ("Nome Comercial Do Produto:" também): um nome não leva dois pontos
+// logo a seguir ao rótulo.
 std::size_t FimDoRotuloComplemento(std::string_view resto) {
   constexpr std::size_t kMaximo = 30;
   const std::size_t dois_pontos = resto.find(':');
@@ -216,8 +217,7 @@ std::size_t FimDoRotuloComplemento(std::string_view resto) {
       complemento.find_first_of("0123456789") != std::string_view::npos) {
     return 0;
   }
-  const char c = complemento.front();
-  return (c == '/' || c == '(' || (c >= 'a' && c <= 'z')) ? dois_pontos : 0;
+  return dois_pontos;
 }
 
 // Valor depois de um rótulo de nome na linha; `acima` e `abaixo` são as
@@ -555,8 +555,10 @@ std::string SemTolerancia(std::string_view valor) {
 }
 
 // Um número logo a seguir ao nome de uma norma ("ISO 2719") é a norma.
+// Um número colado a letras ("D93", "C9") é parte de um nome ou de um código.
 bool NumeroDeNorma(std::string_view antes) {
-  static const RE2 kNorma(R"((?:\biso|\ben|\bastm|\bdin|\bocde|\boecd|\bnf|\bcee|\bue)\s*$)");
+  static const RE2 kNorma(
+      R"((?:\biso|\ben|\bastm(?:\s*[a-z])?|\bdin|\bocde|\boecd|\bnf|\bcee|\bue)\s*-?\s*$|[a-z]$)");
   return RE2::PartialMatch(re2::StringPiece(antes.data(), antes.size()), kNorma);
 }
 

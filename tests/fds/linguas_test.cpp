@@ -411,6 +411,10 @@ TEST(Linguas, NomeComercial) {
        "Tinta Upsilon"},
       {"de", CampoLido::kNome, {"Produktbezeichnung : Reiniger Phi"}, "Reiniger Phi"},
       {"fr", CampoLido::kNome, {"Désignation commerciale : Solvant Chi"}, "Solvant Chi"},
+      {"br",
+       CampoLido::kNome,
+       {"Nome Comercial Do Produto: Desengraxante Psi"},
+       "Desengraxante Psi"},
   });
 }
 
@@ -541,6 +545,9 @@ TEST(Linguas, PontoDeInflamacao) {
        CampoLido::kInflamacao,
        {"(f) Ponto de inflamação | Informação inexistente", "|   (g) Taxa de evaporação | 2,1"},
        ""},
+      // O número do método não é o valor.
+      {"en", CampoLido::kInflamacao, {"Flash point | – | ASTM D 93"}, ""},
+      {"en", CampoLido::kInflamacao, {"Flash point | see remark | method D93"}, ""},
   });
 }
 
