@@ -13,6 +13,7 @@
 #include "comum/resumo.h"
 #include "fds/campos.h"
 #include "fds/ocr.h"
+#include "plataforma/ficheiro_aberto.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/pasta_segura.h"
 
@@ -77,18 +78,91 @@ struct DonoDaLeitura {
   std::string conteudo;
 };
 
-std::optional<DonoDaLeitura> LerDono(const Json& j) {
-  auto texto = [&j](const char* membro) -> const std::string* {
-    auto it = j.find(membro);
-    return it != j.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
-  };
-  const std::string* ficheiro = texto("ficheiro");
-  const std::string* conteudo = texto("conteudo");
-  auto formato = j.find("formato");
-  if (!ficheiro || !conteudo || formato == j.end() || *formato != kFormato) {
+// O que uma leitura diz de si vem antes do produto, que é o grosso do ficheiro:
+// lê-se só o começo, até ao membro "produto" (a poda de uma pasta de centenas
+// de fichas lia e descodificava cada produto inteiro).
+constexpr std::size_t kBytesDoDono = 4096;
+
+class SaxDoDono : public nlohmann::json_sax<Json> {
+ public:
+  std::optional<DonoDaLeitura> Dono() const {
+    if (!ficheiro_ || !conteudo_ || formato_ != kFormato) {
+      return std::nullopt;
+    }
+    return DonoDaLeitura{*ficheiro_, *conteudo_};
+  }
+
+  bool null() override { return Valor(); }
+  bool boolean(bool) override { return Valor(); }
+  bool number_integer(number_integer_t v) override { return Numero(v); }
+  bool number_unsigned(number_unsigned_t v) override {
+    return Numero(v > 1000 ? -1 : static_cast<number_integer_t>(v));
+  }
+  bool number_float(number_float_t, const string_t&) override { return Valor(); }
+  bool string(string_t& s) override {
+    if (nivel_ == 1 && chave_ == "ficheiro") {
+      ficheiro_ = s;
+    } else if (nivel_ == 1 && chave_ == "conteudo") {
+      conteudo_ = s;
+    }
+    return Valor();
+  }
+  bool binary(binary_t&) override { return Valor(); }
+  bool start_object(std::size_t) override {
+    ++nivel_;
+    return true;
+  }
+  bool key(string_t& k) override {
+    if (nivel_ == 1) {
+      chave_ = k;
+    }
+    // Depois do produto não há nada que diga de quem é a leitura.
+    return !(nivel_ == 1 && k == "produto");
+  }
+  bool end_object() override {
+    --nivel_;
+    return true;
+  }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  bool Numero(number_integer_t v) {
+    if (nivel_ == 1 && chave_ == "formato") {
+      formato_ = v;
+    }
+    return Valor();
+  }
+  bool Valor() {
+    chave_.clear();
+    return true;
+  }
+
+  int nivel_ = 0;
+  std::string chave_;
+  std::optional<std::string> ficheiro_;
+  std::optional<std::string> conteudo_;
+  std::optional<number_integer_t> formato_;
+};
+
+std::optional<DonoDaLeitura> LerDono(const Caminho& caminho) {
+  auto aberto = plataforma::FicheiroAberto::Abrir(caminho);
+  if (!aberto) {
     return std::nullopt;
   }
-  return DonoDaLeitura{*ficheiro, *conteudo};
+  std::string inicio(kBytesDoDono, '\0');
+  auto lidos = aberto->Ler(0, inicio.data(), inicio.size());
+  if (!lidos) {
+    return std::nullopt;
+  }
+  inicio.resize(*lidos);
+  SaxDoDono sax;
+  // Falha sempre: pára no produto, ou no fim do começo lido.
+  (void)Json::sax_parse(inicio, &sax);
+  return sax.Dono();
 }
 
 // A leitura dos bytes da chave, com as entradas do utilizador como Analisar as deixa
@@ -199,8 +273,7 @@ std::size_t PodarLeituras(const std::string& pasta, const PdfsDaPasta& pdfs) {
     if (!TemNomeDeLeitura(nome) || servem.contains(nome)) {
       continue;
     }
-    auto j = LerFicheiroDeLeitura(PastaDasLeituras(pasta) / nome);
-    auto dono = j ? LerDono(*j) : std::nullopt;
+    auto dono = LerDono(PastaDasLeituras(pasta) / nome);
     if (!dono || NomeDaLeitura({dono->conteudo, dono->ficheiro, ""}) != nome) {
       continue;  // não é uma leitura escrita pelo KALDRO
     }

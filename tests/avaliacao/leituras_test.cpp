@@ -200,7 +200,10 @@ class PodarLeiturasTest : public LeiturasTest {
     ASSERT_TRUE(resumo);
     resumos_[nome] = *resumo;
     const ChaveLeitura chave{*resumo, nome, chave_.leitor};
-    ASSERT_TRUE(GuardarLeitura(pasta_, chave, LeituraDeExemplo(nome, *resumo)));
+    // Maior do que o começo que a poda lê de cada leitura.
+    Produto leitura = LeituraDeExemplo(nome, *resumo);
+    leitura.Extracao.Avisos.push_back(std::string(10'000, 'x'));
+    ASSERT_TRUE(GuardarLeitura(pasta_, chave, leitura));
   }
   bool Guardada(const std::string& nome) const {
     return LeituraGuardada(pasta_, {resumos_.at(nome), nome, chave_.leitor}).has_value();
