@@ -200,6 +200,16 @@ std::vector<std::size_t> FinsDosRotulos(const LinhaNormalizada& n, std::string_v
   return fins;
 }
 
+// O valor que só diz a forma do produto ("Identificador do produto :
+// Mistura"), e não o seu nome: o nome vem noutra linha.
+bool SoFormaDoProduto(std::string_view valor) {
+  static constexpr std::string_view kFormas[] = {
+      "mistura", "substancia", "mixture", "substance", "mezcla",  "sustancia", "melange",
+      "gemisch", "stoff",      "mengsel", "stof",      "miscela", "sostanza"};
+  const std::string n = Normalizar(AparaConjunto(valor, U" .;"));
+  return std::find(std::begin(kFormas), std::end(kFormas), n) != std::end(kFormas);
+}
+
 // Um rótulo com uma alternativa ou uma nota antes dos dois pontos ("Trade
 // name/designation :", "Product name (as on label):", "Product identifier
 // used on the label :"): onde, no que segue o rótulo, estão esses dois
@@ -241,7 +251,8 @@ std::string ValorAposRotulo(std::string_view linha, std::string_view acima,
     }
     std::string_view valor = SemAspas(resto);
     // "Identificação da substância/mistura e da sociedade/empresa" é um título.
-    if (valor.empty() || valor.starts_with('/') || pareceRotulo(valor) || temRotuloNome(valor)) {
+    if (valor.empty() || valor.starts_with('/') || pareceRotulo(valor) || temRotuloNome(valor) ||
+        SoFormaDoProduto(valor)) {
       continue;
     }
     // Sem dois pontos e depois de um intervalo de coluna, o valor pode ser de
@@ -491,10 +502,14 @@ enum class UnidadeApos { kNenhuma, kCelsius, kFahrenheit, kOutra };
 // Unidade que segue um número de uma linha normalizada (a partir de `resto`):
 // graus Celsius, Fahrenheit, outra unidade (pressões, %), ou nenhuma.
 UnidadeApos UnidadeDeTemperatura(std::string_view resto) {
-  static const RE2 kCelsius(R"(^\s*(?:[°º˚]\s*c\b|℃|c\b|centigrade|celsius))");
+  // "40 DEG F", "100 graus C" e "100 grados C" também: as MSDS antigas
+  // escrevem o grau por extenso.
+  static const RE2 kCelsius(
+      R"(^\s*(?:[°º˚]\s*c\b|℃|c\b|centigrade|celsius|(?:deg(?:rees?)?|graus?|grados?)\.?\s*c\b))");
   static const RE2 kIntervaloCelsius(
       R"(^\s*(?:[-–—]|a\b|to\b|a\s)\s*-?\d+(?:[.,]\d+)?\s*(?:[°º˚]\s*c\b|℃|c\b))");
-  static const RE2 kFahrenheit(R"(^\s*(?:[°º˚]\s*f\b|℉|f\b|fahrenheit))");
+  static const RE2 kFahrenheit(
+      R"(^\s*(?:[°º˚]\s*f\b|℉|f\b|fahrenheit|(?:deg(?:rees?)?|graus?|grados?)\.?\s*f\b))");
   static const RE2 kOutra(R"(^\s*(?:k\b|hpa|kpa|mpa|pa\b|mbar|bar\b|mm\s*hg|atm|psi|torr|%|/))");
   const re2::StringPiece r(resto.data(), resto.size());
   if (RE2::PartialMatch(r, kCelsius) || RE2::PartialMatch(r, kIntervaloCelsius)) {

@@ -767,6 +767,14 @@ bool TituloNumeradoEmMaiusculas(std::string_view texto) {
   return RE2::PartialMatch(texto, kTitulo) && EmMaiusculas(texto);
 }
 
+// Uma linha "RÓTULO: valor" com algarismos ("FLASH POINT: 40 DEG F") é o
+// primeiro campo da secção, não o resto do título, mesmo em maiúsculas.
+bool RotuloComValor(std::string_view texto) {
+  const std::size_t dois_pontos = texto.find(':');
+  return dois_pontos != std::string_view::npos &&
+         texto.find_first_of("0123456789", dois_pontos) != std::string_view::npos;
+}
+
 // Um título de secção em maiúsculas que não cabe numa linha continua, centrado
 // ou à esquerda, na linha de baixo, também em maiúsculas: volta a uma linha,
 // para que a continuação não seja lida como o primeiro valor da secção.
@@ -784,7 +792,8 @@ void JuntarTitulosQuebrados(std::vector<Fila>& filas, double caracter) {
     const double altura = titulo.altura();
     if (baixo.topo - filas[i].topo > 1.6 * altura ||
         std::abs(c.altura() - altura) > 0.15 * altura || c.x0 < titulo.x0 - caracter ||
-        c.x1 > titulo.x1 + caracter || !EmMaiusculas(c.texto) || AbreItem(c.texto)) {
+        c.x1 > titulo.x1 + caracter || !EmMaiusculas(c.texto) || AbreItem(c.texto) ||
+        RotuloComValor(c.texto)) {
       continue;
     }
     AcrescentarContinuacao(titulo.texto, c.texto);

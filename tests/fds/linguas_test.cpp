@@ -415,6 +415,11 @@ TEST(Linguas, NomeComercial) {
        CampoLido::kNome,
        {"Nome Comercial Do Produto: Desengraxante Psi"},
        "Desengraxante Psi"},
+      // A forma do produto ao lado do identificador não é o nome.
+      {"pt",
+       CampoLido::kNome,
+       {"1.1 Identificador do produto : Mistura", "Nome comercial : Primário Ómega"},
+       "Primário Ómega"},
   });
 }
 
@@ -500,6 +505,7 @@ TEST(Linguas, PontoDeEbulicao) {
        CampoLido::kEbulicao,
        {"Boiling point |", "| 56.5 °C", "Melting point | -95 °C"},
        "56.5"},
+      {"us", CampoLido::kEbulicao, {"BOILING POINT: 212 degrees F"}, "100"},
   });
 }
 
@@ -548,6 +554,7 @@ TEST(Linguas, PontoDeInflamacao) {
       // O número do método não é o valor.
       {"en", CampoLido::kInflamacao, {"Flash point | – | ASTM D 93"}, ""},
       {"en", CampoLido::kInflamacao, {"Flash point | see remark | method D93"}, ""},
+      {"us", CampoLido::kInflamacao, {"FLASH POINT: 40 DEG F (TCC)"}, "4.4"},
   });
 }
 
