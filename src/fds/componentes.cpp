@@ -14,6 +14,7 @@
 #include "comum/texto.h"
 #include "fds/normalizar.h"
 #include "fds/recorte.h"
+#include "fds/vocabulario.h"
 
 namespace kaldro::fds {
 
@@ -1060,6 +1061,10 @@ class LeitorLinhas {
         (i + 1 < linhas_.size() && !LinhaTemCAS(i + 1)) ? linhas_[i + 1] : "";
     Componente c;
     c.LinhaBruta = LinhaBrutaDe(linha);
+    if (LerRegisto(i, c)) {
+      CortarFrases(c);
+      return c;
+    }
     // O nome acaba no primeiro número com forma de CAS da linha, seja qual for o
     // CAS: é o mesmo para todos os da linha.
     c.Nome = extrairNomeComponente(LinhaDoNome(i), cas);
@@ -1073,16 +1078,135 @@ class LeitorLinhas {
       c.PercMin = p->minimo;
       c.PercMax = p->maximo;
     }
-    if (c.FrasesH.size() > kMaximoFrasesComponente) {
-      c.FrasesH.resize(kMaximoFrasesComponente);
-      frases_cortadas_ = true;
-    }
+    CortarFrases(c);
     return c;
   }
 
   bool FrasesCortadas() const { return frases_cortadas_; }
 
  private:
+  void CortarFrases(Componente& c) {
+    if (c.FrasesH.size() > kMaximoFrasesComponente) {
+      c.FrasesH.resize(kMaximoFrasesComponente);
+      frases_cortadas_ = true;
+    }
+  }
+
+  // Um campo de um registo por componente: o rótulo (normalizado) e o valor
+  // da coluna ao lado, com as linhas em que ele continua.
+  struct CampoDoRegisto {
+    std::string rotulo;
+    std::string valor;
+  };
+
+  // O campo da linha j de um registo cujos rótulos começam na coluna
+  // `rotulo` e os valores na coluna `valor`: o par rótulo–valor, ou só o
+  // valor (a continuação do de cima, com o rótulo vazio). Nulo fora do registo.
+  std::optional<CampoDoRegisto> CampoNaLinha(std::size_t j, std::size_t rotulo,
+                                             std::size_t valor) const {
+    const std::vector<Celula> celulas = CelulasDaLinha(linhas_[j]);
+    auto perto = [](std::size_t a, std::size_t b) { return a + 2 >= b && a <= b + 2; };
+    if (celulas.size() == 2 && perto(celulas[0].coluna, rotulo) &&
+        perto(celulas[1].coluna, valor)) {
+      return CampoDoRegisto{Normalizar(celulas[0].texto), std::string(celulas[1].texto)};
+    }
+    if (celulas.size() == 1 && perto(celulas[0].coluna, valor)) {
+      return CampoDoRegisto{"", std::string(celulas[0].texto)};
+    }
+    return std::nullopt;
+  }
+
+  static bool RotuloDeNome(std::string_view rotulo) {
+    for (const Termo& t : RotulosComponente(CampoComponente::kNome)) {
+      if (ProcurarPalavras(rotulo, t.texto) == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  static bool RotuloDe(std::string_view rotulo, CampoComponente campo) {
+    for (const Termo& t : RotulosComponente(campo)) {
+      if (ProcurarPalavras(rotulo, t.texto) != std::string_view::npos) {
+        return true;
+      }
+    }
+    return campo == CampoComponente::kTeor && Contem(rotulo, "%");
+  }
+
+  // Composição escrita componente a componente, um campo por linha, com o
+  // valor na coluna a seguir ao rótulo ("Nome químico   Etanol" / "N.º CAS
+  // 64-17-5" / "Concentração   10 - 20 %"): as linhas seguidas com os rótulos
+  // e os valores nas colunas da linha do CAS são os registos, e cada registo
+  // começa pelo rótulo com que começa o primeiro (o nome, ou o CAS). O nome, o
+  // teor e as frases H do componente são os valores dos campos do seu
+  // registo, e nunca o rótulo. Falso quando a linha do CAS não é desse desenho
+  // ou o registo não tem nome.
+  bool LerRegisto(std::size_t i, Componente& c) {
+    const std::vector<Celula> celulas = CelulasDaLinha(linhas_[i]);
+    if (celulas.size() != 2 || TemCAS(celulas[0].texto) ||
+        !RotuloDe(Normalizar(celulas[0].texto), CampoComponente::kCAS)) {
+      return false;
+    }
+    const std::size_t rotulo = celulas[0].coluna;
+    const std::size_t valor = celulas[1].coluna;
+    std::size_t a = i;
+    while (a > 0 && CampoNaLinha(a - 1, rotulo, valor)) {
+      --a;
+    }
+    std::size_t b = i + 1;
+    while (b < linhas_.size() && CampoNaLinha(b, rotulo, valor)) {
+      ++b;
+    }
+    std::vector<CampoDoRegisto> linhas;
+    for (std::size_t j = a; j < b; ++j) {
+      linhas.push_back(*CampoNaLinha(j, rotulo, valor));
+    }
+    std::size_t primeira = 0;
+    while (primeira < linhas.size() && linhas[primeira].rotulo.empty()) {
+      ++primeira;
+    }
+    const std::string abertura = linhas[primeira].rotulo;
+    std::size_t de = i - a;
+    while (de > primeira && linhas[de].rotulo != abertura) {
+      --de;
+    }
+    std::size_t ate = i - a + 1;
+    while (ate < linhas.size() && linhas[ate].rotulo != abertura) {
+      ++ate;
+    }
+    std::vector<CampoDoRegisto> campos;
+    for (std::size_t k = de; k < ate; ++k) {
+      if (linhas[k].rotulo.empty() && !campos.empty()) {
+        campos.back().valor.append(" ").append(linhas[k].valor);
+      } else if (!linhas[k].rotulo.empty()) {
+        campos.push_back(std::move(linhas[k]));
+      }
+    }
+    std::string todos;
+    for (const CampoDoRegisto& campo : campos) {
+      if (c.Nome.empty() && RotuloDeNome(campo.rotulo)) {
+        c.Nome = std::string(AparaConjunto(campo.valor, U" :"));
+      }
+      if (!c.TemPerc && RotuloDe(campo.rotulo, CampoComponente::kTeor)) {
+        Percentagem p = LerTeorDaCelula(campo.valor);
+        if (!p.encontrada) {
+          p = extrairPercentagem(campo.valor);
+        }
+        c.TemPerc = p.encontrada;
+        c.PercMin = p.minimo;
+        c.PercMax = p.maximo;
+      }
+      todos.append(campo.valor).append("  ");
+    }
+    if (c.Nome.empty()) {
+      c = Componente{.LinhaBruta = c.LinhaBruta};
+      return false;
+    }
+    c.FrasesH = extrairFrasesH(todos);
+    return true;
+  }
+
   // Tabela de uma linha por componente (o nome está na linha do CAS): a linha
   // de cima é do componente anterior ou do cabeçalho e não lhe empresta
   // percentagem, frases H nem nome; a de baixo continua-o (classificação,

@@ -112,6 +112,25 @@ constexpr std::array<std::span<const Termo>, 17> kTitulos = {
 // antes dos que eles contêm ("trade name or designation of the mixture" antes
 // de "trade name"): o resto de um rótulo nunca é o nome.
 // clang-format off
+constexpr Termo kRotulosNomeComponente[] = {
+    {"pt", "nome"},        {"pt", "substancia"},  {"pt", "componente"}, {"pt", "ingrediente"},
+    {"pt", "designacao"},  {"pt", "denominacao"}, {"es", "nombre"},     {"es", "sustancia"},
+    {"en", "chemical name"}, {"en", "name"},      {"en", "substance"},  {"en", "component"},
+    {"en", "ingredient"},  {"fr", "nom"},         {"de", "name"},       {"de", "stoff"},
+    {"nl", "naam"},
+};
+
+constexpr Termo kRotulosCASComponente[] = {
+    {"pt", "cas"}, {"es", "cas"}, {"en", "cas"}, {"fr", "cas"}, {"de", "cas"}, {"nl", "cas"},
+};
+
+constexpr Termo kRotulosTeorComponente[] = {
+    {"pt", "concentracao"}, {"pt", "teor"},          {"pt", "percentagem"}, {"pt", "conteudo"},
+    {"es", "concentracion"}, {"es", "contenido"},    {"es", "porcentaje"},  {"en", "concentration"},
+    {"en", "content"},      {"en", "percentage"},    {"en", "weight"},      {"en", "conc"},
+    {"fr", "teneur"},       {"de", "konzentration"}, {"de", "gehalt"},      {"nl", "concentratie"},
+};
+
 constexpr Termo kRotulosNome[] = {
     {"pt", "nome comercial"},            {"pt", "nome do produto"},
     {"pt", "identificador do produto"},  {"pt", "designacao comercial"},
@@ -398,6 +417,15 @@ std::span<const Termo> FrasesSemValor() { return kFrasesSemValor; }
 std::span<const TermoEstado> TermosEstadoFisico() { return kTermosEstado; }
 
 std::span<const Termo> TermosGasComprimido() { return kTermosGasComprimido; }
+
+std::span<const Termo> RotulosComponente(CampoComponente campo) {
+  switch (campo) {
+    case CampoComponente::kNome: return kRotulosNomeComponente;
+    case CampoComponente::kCAS: return kRotulosCASComponente;
+    case CampoComponente::kTeor: return kRotulosTeorComponente;
+  }
+  return {};
+}
 
 std::span<const Termo> RotulosIdentidade(CampoIdentidade campo) {
   switch (campo) {

@@ -73,6 +73,13 @@ std::span<const TermoEstado> TermosEstadoFisico();
 // liquefeito): é a massa volúmica do gás que conta para ele.
 std::span<const Termo> TermosGasComprimido();
 
+// Rótulos de uma composição escrita componente a componente, um campo por
+// linha com o valor na coluna ao lado ("Nome químico   Etanol" / "N.º CAS
+// 64-17-5" / "Concentração   10 - 20 %"): o nome vale no início da célula do
+// rótulo, o CAS e o teor como palavras inteiras em qualquer ponto dela.
+enum class CampoComponente { kNome, kCAS, kTeor };
+std::span<const Termo> RotulosComponente(CampoComponente campo);
+
 // Campos da identidade da ficha, lidos por rótulo.
 enum class CampoIdentidade {
   kDataRevisao,

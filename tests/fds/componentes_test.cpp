@@ -562,6 +562,75 @@ TEST(ExtrairComponentes, TabelasReais) {
 
 // Uma distribuição dentro do nome ("C12 70 %, C14 30 %") não é o teor do
 // componente, esteja o teor na linha ou falte.
+// A composição escrita componente a componente, um campo por linha com o
+// valor na coluna ao lado do rótulo: o nome, o teor e as frases H são os
+// valores dos campos do registo de cada CAS, nunca o rótulo nem o registo do
+// vizinho, com ou sem dois pontos, e com o valor que continua por baixo.
+TEST(LerComposicao, UmRegistoPorComponente) {
+  struct Caso {
+    std::string_view nome;
+    std::string texto;
+  };
+  const Caso casos[] = {
+      {"português, sem dois pontos",
+       "Nome químico      Etanol\n"
+       "N.º CAS           64-17-5\n"
+       "N.º CE            200-578-6\n"
+       "Concentração      10 - 20 %\n"
+       "Classificação     Flam. Liq. 2, H225\n"
+       "\n"
+       "Nome químico      Acetona\n"
+       "N.º CAS           67-64-1\n"
+       "Concentração      < 5\n"
+       "Classificação     Flam. Liq. 2, H225; Eye Irrit. 2, H319\n"},
+      {"inglês, com dois pontos e sem linha em branco entre registos",
+       "Chemical name:    Etanol\n"
+       "CAS No.:          64-17-5\n"
+       "Concentration:    10 - 20 %\n"
+       "Classification:   Flam. Liq. 2, H225\n"
+       "Chemical name:    Acetona\n"
+       "CAS No.:          67-64-1\n"
+       "Weight %:         < 5\n"
+       "Classification:   Flam. Liq. 2, H225;\n"
+       "                  Eye Irrit. 2, H319\n"},
+      {"espanhol, o CAS antes do nome",
+       "N.º CAS           64-17-5\n"
+       "Nombre            Etanol\n"
+       "Concentración     10 - 20 %\n"
+       "Clasificación     Flam. Liq. 2, H225\n"
+       "\n"
+       "N.º CAS           67-64-1\n"
+       "Nombre            Acetona\n"
+       "Contenido         < 5 %\n"
+       "Clasificación     Flam. Liq. 2, H225; Eye Irrit. 2, H319\n"},
+      {"os dois pontos à frente do valor",
+       "Substância        : Etanol\n"
+       "N.º CAS           : 64-17-5\n"
+       "Teor              : 10 - 20 %\n"
+       "Classificação     : Flam. Liq. 2, H225\n"
+       "Substância        : Acetona\n"
+       "N.º CAS           : 67-64-1\n"
+       "Teor              : < 5 %\n"
+       "Classificação     : Flam. Liq. 2, H225; Eye Irrit. 2, H319\n"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const std::vector<Componente> c = extrairComponentes(caso.texto);
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].Nome, "Etanol");
+    EXPECT_EQ(c[0].CAS, "64-17-5");
+    EXPECT_TRUE(c[0].TemPerc);
+    EXPECT_EQ(c[0].PercMin, 10);
+    EXPECT_EQ(c[0].PercMax, 20);
+    EXPECT_EQ(c[0].FrasesH, (Lista{"H225"}));
+    EXPECT_EQ(c[1].Nome, "Acetona");
+    EXPECT_TRUE(c[1].TemPerc);
+    EXPECT_EQ(c[1].PercMin, 0);
+    EXPECT_EQ(c[1].PercMax, 5);
+    EXPECT_EQ(c[1].FrasesH, (Lista{"H225", "H319"}));
+  }
+}
+
 TEST(ExtrairComponentes, DistribuicaoNoNomeNaoETeor) {
   auto lista = extrairComponentes(
       "Álcoois C12-14 (C12 70 %, C14 30 %)   68439-50-9     15 %\n"
