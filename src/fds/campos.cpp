@@ -161,6 +161,13 @@ bool ContinuaBlocoDeCima(std::string_view acima, std::size_t coluna) {
   return false;
 }
 
+// Verdadeiro quando o texto começa por uma letra minúscula.
+bool ComecaPorMinuscula(std::string_view texto) {
+  std::size_t i = 0;
+  const char32_t c = texto.empty() ? 0 : ProximoCodigo(texto, i);
+  return (c >= U'a' && c <= U'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7);
+}
+
 // Aspas à volta do valor não fazem parte do nome.
 std::string_view SemAspas(std::string_view valor) {
   return AparaConjunto(valor, U" \t:.-–—«»\"“”„'‘’");
@@ -265,6 +272,17 @@ std::string ValorAposRotulo(std::string_view linha, std::string_view acima,
     if (entre.find(':') == std::string_view::npos && entre.find("  ") != std::string_view::npos &&
         ContinuaBlocoDeCima(acima, inicio_valor)) {
       continue;
+    }
+    // Sem dois pontos, o que continua em minúsculas na célula do rótulo é o
+    // resto dele ("Nombre del producto comercial   LIMPIADOR X"): o valor é
+    // a célula seguinte.
+    if (entre.find(':') == std::string_view::npos && entre.find("  ") == std::string_view::npos &&
+        ComecaPorMinuscula(valor)) {
+      const std::size_t intervalo = valor.find("  ");
+      if (intervalo != std::string_view::npos &&
+          valor.substr(0, intervalo).find(':') == std::string_view::npos) {
+        valor = SemAspas(valor.substr(intervalo));
+      }
     }
     std::string limpo = limparValor(valor);
     limpo = std::string(SemAspas(limpo));

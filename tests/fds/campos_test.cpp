@@ -30,6 +30,10 @@ TEST(ExtrairNomeComercial, Casos) {
       {"Nome comercial: «GLICERINA VEGETAL 99,5 USP»\n", "GLICERINA VEGETAL 99,5 USP"},
       {"Nome comercial: \"Diluente X-200\"\n", "Diluente X-200"},
       {"Nombre comercial: Disolvente D-40\n", "Disolvente D-40"},
+      // O rótulo que continua em minúsculas na sua célula não é o valor: o
+      // nome é a célula ao lado.
+      {"Nombre del producto comercial     LIMPIACRISTALES AZUL\n", "LIMPIACRISTALES AZUL"},
+      {"Nome do produto acabado     Diluente X-200\n", "Diluente X-200"},
       // Rótulo sozinho à esquerda, nome uma linha abaixo, à direita.
       {"1.1 Identificador do produto\nNome comercial\n                    GLICERINA VEGETAL\n",
        "GLICERINA VEGETAL"},
