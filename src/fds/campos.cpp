@@ -57,6 +57,12 @@ bool pareceRotulo(std::string_view texto) {
 }
 
 std::string limparValor(std::string_view texto) {
+  // Os dois pontos que o OCR leu como um filete ou um sinal ("|:", ">") antes do
+  // valor não são dele: nenhum nome começa assim.
+  texto = Aparar(texto);
+  while (!texto.empty() && std::string_view("|>;:").find(texto.front()) != std::string_view::npos) {
+    texto = Aparar(texto.substr(1));
+  }
   std::size_t corte = texto.find("   ");
   if (corte != std::string_view::npos) {
     texto = texto.substr(0, corte);

@@ -12,6 +12,7 @@
 #include "fds/inclinacao.h"
 #include "fds/ocr.h"
 #include "fds/recorte.h"
+#include "fds/separadores.h"
 #include "plataforma/ficheiros.h"
 #include "plataforma/processo.h"
 
@@ -308,14 +309,14 @@ std::vector<Parte> PrepararPartes(Leitor& leitor, Parte inteira, const Tinta& ti
 
 // O texto de uma parte lida: as palavras do "tsv", postas direitas se a folha
 // entrou torta, dispostas em linhas e colunas como as da camada de texto (os
-// intervalos entre as colunas de uma tabela ficam); sem palavras, o texto que
-// o tesseract escreveu.
+// intervalos entre as colunas de uma tabela ficam), com os dois pontos da
+// coluna dos rótulos repostos; sem palavras, o texto que o tesseract escreveu.
 std::string TextoDaLeitura(SaidaReconhecimento saida) {
   const std::vector<Palavra> palavras = EndireitarPalavras(LerPalavrasTSV(saida.tsv));
   if (palavras.empty()) {
     return std::move(saida.texto);
   }
-  std::string texto = DisporTexto(palavras);
+  std::string texto = ReporDoisPontos(DisporTexto(palavras));
   // O fim de página é de quem junta as páginas.
   while (!texto.empty() && texto.back() == '\f') {
     texto.pop_back();

@@ -34,6 +34,9 @@ TEST(ExtrairNomeComercial, Casos) {
       // nome é a célula ao lado.
       {"Nombre del producto comercial     LIMPIACRISTALES AZUL\n", "LIMPIACRISTALES AZUL"},
       {"Nome do produto acabado     Diluente X-200\n", "Diluente X-200"},
+      // Os dois pontos lidos pelo OCR como um filete ou um sinal antes do nome.
+      {"Product name      |:             Forno Limpo Spray\n", "Forno Limpo Spray"},
+      {"Nome comercial  >  Mistura AZ-7\n", "Mistura AZ-7"},
       // Rótulo sozinho à esquerda, nome uma linha abaixo, à direita.
       {"1.1 Identificador do produto\nNome comercial\n                    GLICERINA VEGETAL\n",
        "GLICERINA VEGETAL"},
