@@ -240,8 +240,12 @@ historico::Alteracao AlteracaoDaFicha(const FichaRevista& f) {
 
 historico::Comparacao CompararComRegistada(const historico::AvaliacaoLida& registada,
                                            const AvaliacaoCalculada& atual) {
-  historico::Comparacao c =
-      historico::Comparar(historico::SituacaoDe(registada), SituacaoDe(atual));
+  historico::Situacao antes = historico::SituacaoDe(registada);
+  // As fichas que no registo contavam como a mesma existência que outra, das
+  // linhas de produto que ele guarda: a que agora conta por si não é nova.
+  const std::vector<Produto> linhas = ProdutosRegistados(registada);
+  antes.MesmasExistencias = SituacaoDe(Avaliar(linhas)).MesmasExistencias;
+  historico::Comparacao c = historico::Comparar(antes, SituacaoDe(atual));
   for (const FichaRevista& f : FichasRevistas(registada, atual)) {
     c.Alteracoes.push_back(AlteracaoDaFicha(f));
   }

@@ -60,8 +60,8 @@ struct MesmaExistencia {
 };
 
 // O que se compara de uma avaliação: o nível, as somas e os produtos, e as
-// fichas que ficaram de fora por serem a mesma existência que outra (só as do
-// cálculo atual: um registo não as guarda à parte).
+// fichas que ficaram de fora por serem a mesma existência que outra (um registo
+// não as guarda à parte: quem as quer tira-as das linhas de produto registadas).
 struct Situacao {
   std::string Nivel;
   std::vector<classify::SomaGrupo> Somas;

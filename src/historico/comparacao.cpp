@@ -191,16 +191,23 @@ void CompararSoma(const std::string& grupo, std::string_view limiar, double ante
   }
 }
 
-void DescreverAcrescentado(const ProdutoAvaliado& p, Redator& r) {
-  r.Informar("Produto acrescentado", Designar(p) + (p.CAS.empty() ? "" : ", CAS " + p.CAS) + ": " +
-                                         Toneladas(p.QuantidadeTon) + ", " + Classificacao(p) +
-                                         ".");
+// `mesma_existencia`: ver MesmaExistenciaEm, na situação registada; a ficha já
+// lá estava, e a frase di-lo.
+void DescreverAcrescentado(const ProdutoAvaliado& p,
+                           const std::optional<std::string>& mesma_existencia, Redator& r) {
+  std::string texto = Designar(p) + (p.CAS.empty() ? "" : ", CAS " + p.CAS) + ": " +
+                      Toneladas(p.QuantidadeTon) + ", " + Classificacao(p);
+  if (mesma_existencia) {
+    texto += "; contava antes como " + *mesma_existencia + ", com a quantidade dessa ficha";
+  }
+  r.Informar("Produto acrescentado", texto + ".");
 }
 
-// A ficha que conta agora pela quantidade de outra, quando é por isso que o
-// produto saiu: "a mesma existência que «Nome» (outra.pdf)".
-std::optional<std::string> MesmaExistenciaAgora(const ProdutoAvaliado& p, const Situacao& agora) {
-  for (const MesmaExistencia& m : agora.MesmasExistencias) {
+// A ficha em cuja quantidade o produto conta na `situacao`, quando é por isso
+// que lá não tem produto avaliado (saiu, ou chegou por ter deixado de o ser):
+// "a mesma existência que «Nome» (outra.pdf)".
+std::optional<std::string> MesmaExistenciaEm(const ProdutoAvaliado& p, const Situacao& situacao) {
+  for (const MesmaExistencia& m : situacao.MesmasExistencias) {
     if (m.Ficheiro == p.Ficheiro) {
       return "a mesma existência que " +
              Designar(ProdutoAvaliado{m.FicheiroQueConta, m.NomeQueConta});
@@ -209,7 +216,7 @@ std::optional<std::string> MesmaExistenciaAgora(const ProdutoAvaliado& p, const 
   return std::nullopt;
 }
 
-// `mesma_existencia`: ver MesmaExistenciaAgora; o produto não saiu do
+// `mesma_existencia`: ver MesmaExistenciaEm; o produto não saiu do
 // estabelecimento, e a frase di-lo em vez de o dar como retirado.
 void DescreverRetirado(const ProdutoAvaliado& p, const std::optional<std::string>& mesma_existencia,
                        Redator& r) {
@@ -404,12 +411,12 @@ Comparacao Comparar(const Situacao& antes, const Situacao& agora) {
   }
   Casados casados = Casar(antes.Produtos, agora.Produtos);
   for (const ProdutoAvaliado* p : casados.acrescentados) {
-    DescreverAcrescentado(*p, r);
+    DescreverAcrescentado(*p, MesmaExistenciaEm(*p, antes), r);
     CompararLimiares(nullptr, *p, r);
   }
   std::set<std::string> retirados;
   for (const ProdutoAvaliado* p : casados.retirados) {
-    const std::optional<std::string> mesma_existencia = MesmaExistenciaAgora(*p, agora);
+    const std::optional<std::string> mesma_existencia = MesmaExistenciaEm(*p, agora);
     DescreverRetirado(*p, mesma_existencia, r);
     CompararLimiaresRetirado(*p, mesma_existencia, r);
     retirados.insert(Designar(*p));

@@ -304,6 +304,24 @@ TEST(FichasRevistasTest, RetiradaPorSerAMesmaExistencia) {
           "Limiar: «(sem nome comercial)» (copia.pdf), que atingia sozinho o limiar "
           "inferior (6\u00a0000 t para um limiar de 5\u00a0000 t), conta agora como a mesma "
           "existência que «Acetona Norte» (norte.pdf)."}));
+
+  // E ao contrário: a que contava pela outra no registo e agora conta por si.
+  const historico::AvaliacaoLida registo_mesma = Registo(agora, true);
+  norte.ExistenciaPropria = copia.ExistenciaPropria = true;
+  copia.MesmaExistenciaQue.clear();
+  const std::vector<Produto> separadas{norte, copia};
+  bool dito = false;
+  for (const historico::Alteracao& a :
+       CompararComRegistada(registo_mesma, Avaliar(separadas)).Alteracoes) {
+    if (a.Tipo == "Produto acrescentado") {
+      EXPECT_EQ(a.Texto,
+                "«(sem nome comercial)» (copia.pdf), CAS 67-64-1: 6\u00a0000 t, categorias P5c; "
+                "contava antes como a mesma existência que «Acetona Norte» (norte.pdf), com a "
+                "quantidade dessa ficha.");
+      dito = true;
+    }
+  }
+  EXPECT_TRUE(dito);
 }
 
 }  // namespace
