@@ -655,16 +655,20 @@ std::optional<double> TemperaturaDoValor(std::string_view valor, std::string_vie
     return std::round(*fahrenheit * 10) / 10;
   }
   if (sem_unidade) {
-    // Só a unidade com o sinal de grau ou por extenso: "(f)" é a alínea de
-    // uma lista ("(f) Ponto de inflamação").
+    // Só a unidade com o sinal de grau ou por extenso: "(f)" antes do rótulo
+    // é a alínea de uma lista ("(f) Ponto de inflamação"); logo a seguir a
+    // ele ("Flash Point (F): 100") é a unidade.
     static const RE2 kCelsiusNoRotulo(R"([°º˚]\s*c\b|℃|celsius|centigrade)");
     static const RE2 kFahrenheitNoRotulo(R"([°º˚]\s*f\b|℉|fahrenheit)");
+    static const RE2 kUnidadeAposRotulo(R"(^\s*[(\[]\s*[°º˚]?\s*([cf])\s*[)\]])");
     const re2::StringPiece r(rotulo.data(), rotulo.size());
     const re2::StringPiece v(valor.data(), valor.size());
-    const bool celsius_dito =
-        RE2::PartialMatch(r, kCelsiusNoRotulo) || RE2::PartialMatch(v, kCelsiusNoRotulo);
-    if (!celsius_dito &&
-        (RE2::PartialMatch(r, kFahrenheitNoRotulo) || RE2::PartialMatch(v, kFahrenheitNoRotulo))) {
+    std::string logo_apos;
+    RE2::PartialMatch(v, kUnidadeAposRotulo, &logo_apos);
+    const bool celsius_dito = logo_apos == "c" || RE2::PartialMatch(r, kCelsiusNoRotulo) ||
+                              RE2::PartialMatch(v, kCelsiusNoRotulo);
+    if (!celsius_dito && (logo_apos == "f" || RE2::PartialMatch(r, kFahrenheitNoRotulo) ||
+                          RE2::PartialMatch(v, kFahrenheitNoRotulo))) {
       return std::round((*sem_unidade - 32) * 5 / 9 * 10) / 10;
     }
     *sem_unidade_lida = !celsius_dito;

@@ -171,7 +171,9 @@ constexpr Termo kRotulosEstado[] = {
 constexpr Termo kRotulosEbulicao[] = {
     {"pt", "ebulicao"}, {"en", "boiling"}, {"es", "ebullicion"}, {"fr", "ebullition"},
     {"de", "siedepunkt"}, {"de", "siedebeginn"}, {"de", "siedebereich"},
-    {"de", "siedetemperatur"}, {"nl", "kookpunt"},
+    {"de", "siedetemperatur"}, {"en", "distillation range"}, {"pt", "intervalo de destilacao"},
+    {"pt", "faixa de destilacao"}, {"es", "intervalo de destilacion"},
+    {"fr", "intervalle de distillation"}, {"de", "destillationsbereich"}, {"nl", "kookpunt"},
     {"nl", "kooktraject"}, {"nl", "beginkookpunt"}, {"it", "ebollizione"}};
 
 constexpr Termo kRotulosInflamacao[] = {

@@ -506,6 +506,8 @@ TEST(Linguas, PontoDeEbulicao) {
        {"Boiling point |", "| 56.5 °C", "Melting point | -95 °C"},
        "56.5"},
       {"us", CampoLido::kEbulicao, {"BOILING POINT: 212 degrees F"}, "100"},
+      {"en", CampoLido::kEbulicao, {"Distillation range : 150 - 200 °C"}, "150"},
+      {"br", CampoLido::kEbulicao, {"Faixa de destilação: 35 a 210 °C"}, "35"},
   });
 }
 
@@ -555,6 +557,7 @@ TEST(Linguas, PontoDeInflamacao) {
       {"en", CampoLido::kInflamacao, {"Flash point | – | ASTM D 93"}, ""},
       {"en", CampoLido::kInflamacao, {"Flash point | see remark | method D93"}, ""},
       {"us", CampoLido::kInflamacao, {"FLASH POINT: 40 DEG F (TCC)"}, "4.4"},
+      {"us", CampoLido::kInflamacao, {"Flash Point (F): 100"}, "37.8"},
   });
 }
 
