@@ -7,7 +7,8 @@
 namespace kaldro::web {
 
 void handleConfig(const Definicoes& d, const httplib::Request&, httplib::Response& res) {
-  EscreverJSON(res, avaliacao::ConfiguracaoDaPagina(d.email_contacto, d.pasta_default, kVersao));
+  EscreverJSON(res, avaliacao::ConfiguracaoDaPagina(d.email_contacto,
+                                                    d.pasta_aberta->Ler(d.pasta_default), kVersao));
 }
 
 }  // namespace kaldro::web

@@ -8,7 +8,7 @@
 
 namespace kaldro::web {
 
-void handleListar(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
+void handleListar(const Definicoes& d, const httplib::Request& req, httplib::Response& res) {
   auto pasta = LerPastaDoPedido(req, res);
   if (!pasta) {
     return;
@@ -22,6 +22,7 @@ void handleListar(const Definicoes&, const httplib::Request& req, httplib::Respo
   // saíram da pasta já não servem.
   avaliacao::PodarLeituras(*pasta, *nomes);
   avaliacao::LembrarPasta(*pasta);
+  d.pasta_aberta->Lembrar(*pasta);
   Json j = Json::object();
   j["ficheiros"] = *nomes;
   j["pasta"] = *pasta;

@@ -9,7 +9,7 @@
 
 namespace kaldro::web {
 
-void handleReabrir(const Definicoes&, const httplib::Request& req, httplib::Response& res) {
+void handleReabrir(const Definicoes& d, const httplib::Request& req, httplib::Response& res) {
   // Como na listagem: uma pasta que não serve é uma mensagem para a página.
   auto pasta = LerPastaDoPedido(req, res);
   if (!pasta) {
@@ -21,6 +21,7 @@ void handleReabrir(const Definicoes&, const httplib::Request& req, httplib::Resp
     return;
   }
   avaliacao::LembrarPasta(*pasta);
+  d.pasta_aberta->Lembrar(*pasta);
   EscreverJSON(res, Json(*reaberta));
 }
 

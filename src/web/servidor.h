@@ -3,6 +3,8 @@
 // autenticação. Os testes montam o servidor em processo com Configurar().
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include <httplib.h>
@@ -11,9 +13,31 @@ namespace kaldro::web {
 
 inline constexpr const char* kEnderecoPadrao = "127.0.0.1:9150";
 
+// A pasta que a página abriu por último neste serviço (/api/listar ou
+// /api/reabrir). /api/config anuncia-a em vez da do arranque: recarregada a
+// página, ou aberta noutro separador (o lançador abre um com o serviço já a
+// correr), volta-se à pasta em que se trabalhava, a mesma que fica lembrada
+// para o arranque seguinte. Partilhada por todas as rotas; segura entre fios.
+class PastaAberta {
+ public:
+  void Lembrar(const std::string& pasta) {
+    std::lock_guard<std::mutex> trinco(m_);
+    pasta_ = pasta;
+  }
+  // A última aberta, ou `arranque` antes de qualquer uma.
+  std::string Ler(const std::string& arranque) const {
+    std::lock_guard<std::mutex> trinco(m_);
+    return pasta_.empty() ? arranque : pasta_;
+  }
+
+ private:
+  mutable std::mutex m_;
+  std::string pasta_;
+};
+
 struct Definicoes {
   std::string endereco = kEnderecoPadrao;  // "anfitrião:porta" onde o serviço escuta
-  std::string pasta_default;               // anunciada em /api/config
+  std::string pasta_default;               // anunciada em /api/config até se abrir outra
   std::string email_contacto = "apoio@kaldro.pt";
   std::string nome_maquina;  // aceite no cabeçalho Host, além dos nomes do loopback
   // Prazo de cada leitura do pedido (cabeça e corpo), e também da cabeça
@@ -21,6 +45,8 @@ struct Definicoes {
   // trabalho de cada pedido não tem prazo (uma análise por OCR ou o seletor de
   // pastas demoram o que demorarem).
   int segundos_leitura = 10;
+  // As cópias das definições (uma por rota) partilham-na.
+  std::shared_ptr<PastaAberta> pasta_aberta = std::make_shared<PastaAberta>();
 };
 
 // Prazo de cada escrita da resposta: um cliente que deixa de ler solta o trabalhador.

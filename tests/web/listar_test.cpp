@@ -33,6 +33,10 @@ TEST_F(ServidorTest, ListarOrdenaComoEmPortuguesELembraAPasta) {
   EXPECT_EQ(j["ficheiros"], Json({"A.PDF", "acetona.pdf", "Ácido.pdf", "Álcool.PDF", "b.pdf",
                                   "Éter.pdf", "zinco.pdf"}));
   EXPECT_EQ(j["pasta"], pasta.string());
+  // A página recarregada (ou aberta noutro separador) volta a esta pasta, não à do arranque.
+  auto config = c.Get("/api/config");
+  ASSERT_TRUE(config);
+  EXPECT_EQ(Corpo(config)["pastaDefault"], pasta.string());
 }
 
 // Uma análise que começa deixa de guardar a leitura de uma ficha que saiu da pasta.
