@@ -108,6 +108,46 @@ std::set<std::size_t> LinhasSubstituidas(const std::vector<Produto>& produtos) {
   return r;
 }
 
+bool LidaPorOCR(const Produto& p) {
+  return fds::AlgumaComDuvida(p.Extracao.Fontes, fds::kDuvidaOCR);
+}
+
+// A mesma ficha: o mesmo produto (o nome comercial lido, ou o CAS do produto) do
+// mesmo fornecedor, na mesma revisão e versão.
+bool MesmaFicha(const fds::Extracao& x, const fds::Extracao& y) {
+  const bool mesmo_nome = !x.NomeComercialDoFicheiro && !y.NomeComercialDoFicheiro &&
+                          !x.NomeComercial.empty() &&
+                          fds::CompactarEspacos(fds::Normalizar(x.NomeComercial)) ==
+                              fds::CompactarEspacos(fds::Normalizar(y.NomeComercial));
+  const bool mesmo_cas = !x.CASProduto.empty() && x.CASProduto == y.CASProduto;
+  return (mesmo_nome || mesmo_cas) && !x.Fornecedor.empty() &&
+         ChaveDoFornecedor(x.Fornecedor) == ChaveDoFornecedor(y.Fornecedor) &&
+         (!x.DataRevisao.empty() || !x.Versao.empty()) && x.DataRevisao == y.DataRevisao &&
+         x.Versao == y.Versao;
+}
+
+// As cópias digitalizadas de uma ficha que a pasta também tem com texto, cada
+// uma com a linha dessa: pedi-la ao fornecedor por ter sido lida por OCR não
+// serve, ele mandaria a mesma versão. O que a outra tiver a pedir, pede-se por ela.
+std::map<std::size_t, std::size_t> CopiasDigitalizadas(const std::vector<Produto>& produtos) {
+  std::map<std::size_t, std::size_t> r;
+  for (std::size_t i = 0; i < produtos.size(); ++i) {
+    if (!LidaPorOCR(produtos[i])) {
+      continue;
+    }
+    for (std::size_t j = 0; j < produtos.size(); ++j) {
+      const fds::Extracao& e = produtos[j].Extracao;
+      if (j != i && !LidaPorOCR(produtos[j]) && e.TipoDocumento == fds::TipoDeDocumento::kFDS &&
+          e.FalhaLeitura.empty() && produtos[j].Erro.empty() &&
+          MesmaFicha(produtos[i].Extracao, e)) {
+        r.emplace(i, j);
+        break;
+      }
+    }
+  }
+  return r;
+}
+
 }  // namespace
 
 std::vector<PedidoAoFornecedor> PedidosAosFornecedores(const std::vector<Produto>& produtos,
@@ -115,8 +155,9 @@ std::vector<PedidoAoFornecedor> PedidosAosFornecedores(const std::vector<Produto
   std::map<std::string, PedidoAoFornecedor> por_chave;
   PedidoAoFornecedor sem_fornecedor;
   const std::set<std::size_t> substituidas = LinhasSubstituidas(produtos);
+  const std::map<std::size_t, std::size_t> copias = CopiasDigitalizadas(produtos);
   for (std::size_t i = 0; i < produtos.size(); ++i) {
-    if (substituidas.contains(i)) {
+    if (substituidas.contains(i) || copias.contains(i)) {
       continue;
     }
     const Produto& p = produtos[i];
@@ -251,6 +292,11 @@ Json PedidosEmJSON(const std::vector<Produto>& produtos, std::string_view hoje, 
     if (std::vector<MotivoDePedido> m = MotivosDePedido(p, hoje, anos); !m.empty()) {
       fichas[p.Extracao.Ficheiro] = textos(m);
     }
+  }
+  for (const auto& [copia, original] : CopiasDigitalizadas(produtos)) {
+    fichas[produtos[copia].Extracao.Ficheiro] =
+        Json::array({"cópia digitalizada de " + produtos[original].Extracao.Ficheiro +
+                     ", a mesma versão, que se leu sem OCR: não é preciso pedi-la"});
   }
   // Na tabela dos documentos, a versão antiga diz que a nova está na pasta, em
   // vez de razões para a pedir que os pedidos já não trazem.

@@ -61,7 +61,8 @@ struct PedidoAoFornecedor {
 // Um pedido por fornecedor com alguma ficha a pedir, pela ordem do nome (o
 // mesmo fornecedor escrito com outras maiúsculas ou acentos é um só), e o das
 // fichas sem fornecedor no fim. Uma versão que outra mais recente da pasta
-// substitui (VersoesSubstituidas) não se pede: a nova já ali está.
+// substitui (VersoesSubstituidas) não se pede: a nova já ali está; nem a cópia
+// digitalizada de uma ficha que a pasta também tem com texto, na mesma versão.
 std::vector<PedidoAoFornecedor> PedidosAosFornecedores(const std::vector<Produto>& produtos,
                                                        std::string_view hoje, int anos);
 
@@ -93,7 +94,8 @@ std::vector<VersaoSubstituida> VersoesSubstituidas(const std::vector<Produto>& p
 // [{"ficheiro", "nomeComercial", "versao", "dataRevisao", "motivos": [texto]}]}],
 // "anos", "substituidas": [{"antiga", "nova", "diferencas", "aceite"}]}: o que
 // a página mostra na tabela dos documentos, nos pedidos e nas versões. Em
-// "fichas", a versão substituída diz a que a substitui.
+// "fichas", a versão substituída diz a que a substitui, e a cópia digitalizada
+// a ficha de que é cópia.
 Json PedidosEmJSON(const std::vector<Produto>& produtos, std::string_view hoje, int anos);
 
 }  // namespace kaldro::avaliacao

@@ -122,6 +122,40 @@ TEST(PedidosAosFornecedores, UmPorFornecedorComAsFichasAPedir) {
   EXPECT_EQ(j["fornecedores"][0]["fichas"][1]["nomeComercial"], "C");
 }
 
+// A cópia digitalizada de uma ficha que também está com texto, na mesma versão,
+// não se pede por ter sido lida por OCR: o fornecedor mandaria a mesma. Outra
+// versão, ou só a digitalizada, pede-se.
+TEST(PedidosAosFornecedores, CopiaDigitalizadaDeUmaFichaComTexto) {
+  auto digitalizada = [](Produto p) {
+    p.Extracao.Ficheiro = "Metanol_digitalizada.pdf";
+    p.Extracao.Fontes.NomeComercial = fds::Fonte{1, 1, "x", std::string(fds::kDuvidaOCR)};
+    return p;
+  };
+  const Produto texto = Ficha("Metanol");
+  std::vector<Produto> produtos = {digitalizada(texto), texto};
+  EXPECT_TRUE(PedidosAosFornecedores(produtos, kHoje, 3).empty());
+  EXPECT_EQ(PedidosEmJSON(produtos, kHoje, 3)["fichas"],
+            Json::parse(R"({"Metanol_digitalizada.pdf": ["cópia digitalizada de Metanol.pdf, a )"
+                        R"(mesma versão, que se leu sem OCR: não é preciso pedi-la"]})"));
+
+  // A de texto antiga pede-se, uma só vez, pela de texto.
+  produtos[0].Extracao.DataRevisao = produtos[1].Extracao.DataRevisao = "2015-01-01";
+  std::vector<PedidoAoFornecedor> pedidos = PedidosAosFornecedores(produtos, kHoje, 3);
+  ASSERT_EQ(pedidos.size(), 1u);
+  ASSERT_EQ(pedidos[0].Fichas.size(), 1u);
+  EXPECT_EQ(pedidos[0].Fichas[0].Ficheiro, "Metanol.pdf");
+
+  for (std::vector<Produto> casos : {std::vector<Produto>{digitalizada(texto)},
+                                     std::vector<Produto>{digitalizada(Ficha("Metanol")), texto}}) {
+    if (casos.size() == 2) {
+      casos[0].Extracao.Versao = "2.0";
+    }
+    pedidos = PedidosAosFornecedores(casos, kHoje, 3);
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].Fichas[0].Ficheiro, "Metanol_digitalizada.pdf");
+  }
+}
+
 }  // namespace
 }  // namespace kaldro::avaliacao
 
