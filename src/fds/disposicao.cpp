@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <numeric>
 
 #include "comum/texto.h"
 #include "fds/recorte.h"
@@ -245,10 +246,16 @@ bool MesmaAltura(const Fila& f, const Troco& t) {
 // Pedaços à mesma altura formam uma linha. Um pedaço que se sobreporia a outro
 // da linha abre outra.
 std::vector<Fila> FormarFilas(std::vector<Troco> trocos) {
-  std::stable_sort(trocos.begin(), trocos.end(),
-                   [](const Troco& a, const Troco& b) { return a.centro() < b.centro(); });
+  // Ordenam-se os índices, na mesma ordem estável: mover os pedaços, com o seu
+  // texto, a cada passo da ordenação custava mais do que formar as linhas.
+  std::vector<std::size_t> ordem(trocos.size());
+  std::iota(ordem.begin(), ordem.end(), std::size_t{0});
+  std::stable_sort(ordem.begin(), ordem.end(), [&](std::size_t a, std::size_t b) {
+    return trocos[a].centro() < trocos[b].centro();
+  });
   std::vector<Fila> filas;
-  for (Troco& t : trocos) {
+  for (const std::size_t k : ordem) {
+    Troco& t = trocos[k];
     Fila* destino = nullptr;
     for (auto it = filas.rbegin(); it != filas.rend() && it->fundo > t.topo; ++it) {
       if (MesmaAltura(*it, t) && !Sobrepoe(*it, t)) {
@@ -615,6 +622,13 @@ void JuntarCelulasQuebradas(std::vector<Fila>& filas, double caracter) {
     const bool rotulo_valor = ParRotuloValor(fila);
     const bool tabela =
         fila.trocos.size() >= 2 && !rotulo_valor && CelulasAlinhadas(filas, i, caracter);
+    if (!tabela && !rotulo_valor) {
+      // Nada se lhe junta: sem as cópias das células, que só servem às junções.
+      fila_anterior = &fila;
+      anterior_tabela = false;
+      topo_anterior = fila.topo;
+      continue;
+    }
     // Sem uma linha de tabela logo acima, com a mesma letra, não se sabe a
     // distância entre as linhas da tabela (o título por cima tem a sua).
     double entre_filas = 0;
