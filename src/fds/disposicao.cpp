@@ -25,40 +25,37 @@ struct CamposTSV {
   std::size_t n = 0;
 };
 
-// Posição do primeiro byte `b` de `texto` a partir de `i`, ou texto.size().
-// Os campos numéricos têm poucos bytes, e procurar o separador de cada um com
-// uma chamada custa mais do que o próprio campo: oito bytes de cada vez, com o
-// primeiro byte igual dado pelo bit mais baixo que a subtração acende.
-std::size_t ProximoByte(std::string_view texto, std::size_t i, char b) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kUns = 0x0101010101010101ULL;
-    const std::uint64_t padrao = kUns * static_cast<unsigned char>(b);
-    for (; i + 8 <= texto.size(); i += 8) {
-      std::uint64_t bloco;
-      std::memcpy(&bloco, texto.data() + i, sizeof bloco);
-      const std::uint64_t x = bloco ^ padrao;
-      const std::uint64_t iguais = (x - kUns) & ~x & (kUns * 0x80);
-      if (iguais != 0) {
-        return i + static_cast<std::size_t>(std::countr_zero(iguais) / 8);
-      }
-    }
-  }
-  while (i < texto.size() && texto[i] != b) {
-    ++i;
-  }
-  return i;
-}
-
+// Os campos numéricos têm poucos bytes, e procurar cada tabulação com uma
+// chamada custa mais do que o próprio campo: a linha lê-se oito bytes de cada
+// vez, e cada bloco dá todas as suas tabulações. O bit alto de cada byte de
+// `iguais` acende-se só num byte igual à tabulação (as somas não passam de um
+// byte ao seguinte).
 CamposTSV Campos(std::string_view linha) {
   CamposTSV c;
   std::size_t inicio = 0;
-  while (c.n < 11) {
-    const std::size_t tabulacao = ProximoByte(linha, inicio, '\t');
-    if (tabulacao == linha.size()) {
-      break;
-    }
+  std::size_t i = 0;
+  const auto campo = [&](std::size_t tabulacao) {
     c.campo[c.n++] = std::string_view(linha.data() + inicio, tabulacao - inicio);
     inicio = tabulacao + 1;
+  };
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kBaixos = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kTabulacoes = 0x0909090909090909ULL;
+    for (; c.n < 11 && i + 8 <= linha.size(); i += 8) {
+      std::uint64_t bloco;
+      std::memcpy(&bloco, linha.data() + i, sizeof bloco);
+      const std::uint64_t x = bloco ^ kTabulacoes;
+      std::uint64_t iguais = ~(((x & kBaixos) + kBaixos) | x | kBaixos);
+      while (iguais != 0 && c.n < 11) {
+        campo(i + static_cast<std::size_t>(std::countr_zero(iguais) / 8));
+        iguais &= iguais - 1;
+      }
+    }
+  }
+  for (; c.n < 11 && i < linha.size(); ++i) {
+    if (linha[i] == '\t') {
+      campo(i);
+    }
   }
   c.campo[c.n++] = std::string_view(linha.data() + inicio, linha.size() - inicio);
   return c;
@@ -912,25 +909,30 @@ std::vector<Palavra> LerPalavrasTSV(std::string_view tsv, int* paginas) {
     }
     maior_pagina = std::max(maior_pagina, pagina);
     long long bloco = 0, paragrafo = 0, numero_linha = 0;
-    Palavra p;
-    p.pagina = pagina;
+    double esquerda = 0, topo = 0, largura = 0, altura = 0;
     if (nivel != 5 || c[11].empty() || !LerNumero(c[2], bloco) || !LerNumero(c[3], paragrafo) ||
-        !LerNumero(c[4], numero_linha) || !LerNumero(c[6], p.esquerda) ||
-        !LerNumero(c[7], p.topo) || !LerNumero(c[8], p.largura) || !LerNumero(c[9], p.altura)) {
+        !LerNumero(c[4], numero_linha) || !LerNumero(c[6], esquerda) || !LerNumero(c[7], topo) ||
+        !LerNumero(c[8], largura) || !LerNumero(c[9], altura)) {
       continue;
     }
     const std::string_view texto = Aparar(c[11]);
-    if (texto.empty() || !std::isfinite(p.esquerda) || !std::isfinite(p.topo) ||
-        !std::isfinite(p.largura) || !std::isfinite(p.altura)) {
+    if (texto.empty() || !std::isfinite(esquerda) || !std::isfinite(topo) ||
+        !std::isfinite(largura) || !std::isfinite(altura)) {
       continue;
     }
     constexpr long long kLimite = kLimiteTSV;
+    // A palavra faz-se no seu lugar do vetor: o texto copia-se uma só vez.
+    Palavra& p = palavras.emplace_back();
+    p.pagina = pagina;
     p.linha =
         (std::clamp(bloco, 0LL, kLimite) * (kLimite + 1) + std::clamp(paragrafo, 0LL, kLimite)) *
             (kLimite + 1) +
         std::clamp(numero_linha, 0LL, kLimite);
-    p.texto = std::string(texto);
-    palavras.push_back(std::move(p));
+    p.esquerda = esquerda;
+    p.topo = topo;
+    p.largura = largura;
+    p.altura = altura;
+    p.texto.assign(texto);
   }
   if (paginas != nullptr) {
     *paginas = maior_pagina;

@@ -178,6 +178,25 @@ TEST(LerPalavrasTSV, InteirosComoOFromChars) {
   }
 }
 
+// As tabulações separam os campos em qualquer posição da linha, e só elas: um
+// byte de controlo ao lado de uma (na confiança, que não se lê) não parte campos.
+TEST(LerPalavrasTSV, SoAsTabulacoesSeparamCampos) {
+  const std::vector<std::string> confiancas = {"\x08", "\x08\x08", "\t", "100\x01", ""};
+  for (std::size_t largura = 1; largura <= 9; ++largura) {
+    for (const std::string& confianca : confiancas) {
+      SCOPED_TRACE(testing::Message() << largura << " " << testing::PrintToString(confianca));
+      const std::string esquerda = std::string(largura, '7');
+      const std::vector<Palavra> p = LerPalavrasTSV("5\t2\t0\t0\t0\t0\t" + esquerda +
+                                                    "\t2\t3\t4\t" + confianca + "\tpalavra\n");
+      ASSERT_EQ(p.size(), 1u);
+      EXPECT_EQ(p[0].pagina, 2);
+      EXPECT_EQ(p[0].esquerda, std::stod(esquerda));
+      // Uma tabulação na confiança faz dela dois campos: o texto é o resto, aparado.
+      EXPECT_EQ(p[0].texto, "palavra");
+    }
+  }
+}
+
 // Um rótulo que quebra dentro da sua coluna volta a uma linha com o valor que
 // está ao lado da primeira; o que abre outro item, tem valor próprio ou está
 // longe fica na sua linha.
