@@ -11,7 +11,7 @@ namespace kaldro::fds {
 namespace {
 
 constexpr int kVizinhas = 8;
-constexpr int kLinhasComDoisPontos = 3;
+constexpr int kLinhasComDoisPontos = 2;
 
 // Uma linha partida em caracteres (bytes de cada um), para contar colunas.
 struct LinhaEmColunas {
@@ -68,6 +68,16 @@ std::string ReporDoisPontos(std::string_view pagina) {
     colunas.push_back(Partir(l));
     dois_pontos.push_back(ColunaDosDoisPontos(colunas.back()));
   }
+  // As vizinhas contam-se entre as linhas com texto: o OCR dispõe muitas
+  // fichas com uma linha em branco entre duas de texto.
+  std::vector<std::size_t> com_texto;
+  std::vector<std::size_t> posicao(linhas.size(), 0);
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    posicao[i] = com_texto.size();
+    if (!Aparar(linhas[i]).empty()) {
+      com_texto.push_back(i);
+    }
+  }
   std::string r;
   r.reserve(pagina.size());
   for (std::size_t i = 0; i < linhas.size(); ++i) {
@@ -82,10 +92,11 @@ std::string ReporDoisPontos(std::string_view pagina) {
         continue;
       }
       int alinhadas = 0;
-      const std::size_t de = i >= kVizinhas ? i - kVizinhas : 0;
-      const std::size_t ate = std::min(linhas.size(), i + kVizinhas + 1);
-      for (std::size_t j = de; j < ate; ++j) {
-        if (dois_pontos[j] && *dois_pontos[j] + 1 >= c && *dois_pontos[j] <= c + 1) {
+      const std::size_t de = posicao[i] >= kVizinhas ? posicao[i] - kVizinhas : 0;
+      const std::size_t ate = std::min(com_texto.size(), posicao[i] + kVizinhas + 1);
+      for (std::size_t k = de; k < ate; ++k) {
+        const std::optional<std::size_t>& coluna = dois_pontos[com_texto[k]];
+        if (coluna && *coluna + 1 >= c && *coluna <= c + 1) {
           ++alinhadas;
         }
       }

@@ -17,8 +17,9 @@ namespace kaldro::fds {
 
 // O texto com os dois pontos repostos: numa linha sem dois pontos separados,
 // o carácter sozinho (espaços dos dois lados) que está na coluna (±1) em que
-// pelo menos três das linhas à volta (oito para cima e para baixo) têm os
-// seus, quando é um sinal ou um algarismo que o OCR dá por dois pontos.
+// pelo menos duas das linhas de texto à volta (oito para cima e para baixo,
+// sem contar as linhas em branco) têm os seus, quando é um sinal ou um
+// algarismo que o OCR dá por dois pontos.
 std::string ReporDoisPontos(std::string_view pagina);
 
 }  // namespace kaldro::fds

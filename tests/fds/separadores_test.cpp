@@ -33,9 +33,18 @@ TEST(ReporDoisPontos, SinalSozinhoNaColunaDosDoisPontos) {
       {"    (i) Solubilidade              — Dados não disponíveis.",
        "    (i) Solubilidade              : Dados não disponíveis."},
   };
+  // Também com uma linha em branco entre duas de texto, como o OCR as dispõe.
+  auto espacado = [](const std::string& bloco) {
+    std::string r;
+    for (char c : bloco) {
+      r += c == '\n' ? "\n\n" : std::string(1, c);
+    }
+    return r;
+  };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.linha);
     EXPECT_EQ(ReporDoisPontos(Bloco(caso.linha)), Bloco(caso.esperada));
+    EXPECT_EQ(ReporDoisPontos(espacado(Bloco(caso.linha))), espacado(Bloco(caso.esperada)));
   }
 }
 
