@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <bit>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KALDRO_INSTRUCOES_SHA 1
+#endif
+
 namespace kaldro {
 
 namespace {
@@ -29,11 +34,8 @@ std::uint32_t LerGrande(const unsigned char* p) {
          std::uint32_t{p[3]};
 }
 
-}  // namespace
-
-ResumoSHA256::ResumoSHA256() : estado_(kEstadoInicial), pendentes_{} {}
-
-void ResumoSHA256::Bloco(const unsigned char* bloco) {
+// Um bloco pelo C++ só: o algoritmo como a norma o escreve (6.2.2).
+void BlocoPortavel(std::array<std::uint32_t, 8>& estado, const unsigned char* bloco) {
   std::array<std::uint32_t, 64> w;
   for (std::size_t t = 0; t < 16; ++t) {
     w[t] = LerGrande(bloco + 4 * t);
@@ -43,7 +45,7 @@ void ResumoSHA256::Bloco(const unsigned char* bloco) {
     const std::uint32_t s1 = std::rotr(w[t - 2], 17) ^ std::rotr(w[t - 2], 19) ^ (w[t - 2] >> 10);
     w[t] = w[t - 16] + s0 + w[t - 7] + s1;
   }
-  auto [a, b, c, d, e, f, g, h] = estado_;
+  auto [a, b, c, d, e, f, g, h] = estado;
   for (std::size_t t = 0; t < 64; ++t) {
     const std::uint32_t s1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
     const std::uint32_t escolha = (e & f) ^ (~e & g);
@@ -62,7 +64,85 @@ void ResumoSHA256::Bloco(const unsigned char* bloco) {
   }
   const std::array<std::uint32_t, 8> soma = {a, b, c, d, e, f, g, h};
   for (std::size_t i = 0; i < 8; ++i) {
-    estado_[i] += soma[i];
+    estado[i] += soma[i];
+  }
+}
+
+#ifdef KALDRO_INSTRUCOES_SHA
+
+bool TemInstrucoesSHA() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+}
+
+// Os blocos pelas instruções SHA do x86: o resumo de uma ficha, tirado antes
+// e depois de a ler, custava tanto como ler as palavras dela. As instruções
+// querem o estado como ABEF e CDGH e fazem duas voltas de cada vez; a
+// sequência das palavras (W) avança quatro de cada vez, em quatro registos.
+__attribute__((target("sha,sse4.1"))) void BlocosComInstrucoesSHA(
+    std::array<std::uint32_t, 8>& estado, const unsigned char* p, std::size_t n) {
+  const __m128i ordem_grande = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&estado[0])),
+                                  0xB1);  // CDAB
+  __m128i s1 = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&estado[4])),
+                                 0x1B);      // EFGH
+  __m128i s0 = _mm_alignr_epi8(tmp, s1, 8);  // ABEF
+  s1 = _mm_blend_epi16(s1, tmp, 0xF0);       // CDGH
+  for (; n > 0; --n, p += 64) {
+    const __m128i abef = s0;
+    const __m128i cdgh = s1;
+    __m128i m[4];
+    for (int i = 0; i < 16; ++i) {
+      if (i < 4) {
+        m[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)),
+                                ordem_grande);
+      }
+      __m128i msg = _mm_add_epi32(
+          m[i % 4], _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kConstantes[4 * i])));
+      s1 = _mm_sha256rnds2_epu32(s1, s0, msg);
+      if (i >= 3 && i < 15) {
+        __m128i& seguinte = m[(i + 1) % 4];
+        seguinte = _mm_add_epi32(seguinte, _mm_alignr_epi8(m[i % 4], m[(i + 3) % 4], 4));
+        seguinte = _mm_sha256msg2_epu32(seguinte, m[i % 4]);
+      }
+      msg = _mm_shuffle_epi32(msg, 0x0E);
+      s0 = _mm_sha256rnds2_epu32(s0, s1, msg);
+      if (i >= 1 && i < 13) {
+        m[(i + 3) % 4] = _mm_sha256msg1_epu32(m[(i + 3) % 4], m[i % 4]);
+      }
+    }
+    s0 = _mm_add_epi32(s0, abef);
+    s1 = _mm_add_epi32(s1, cdgh);
+  }
+  tmp = _mm_shuffle_epi32(s0, 0x1B);  // FEBA
+  s1 = _mm_shuffle_epi32(s1, 0xB1);   // DCHG
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&estado[0]), _mm_blend_epi16(tmp, s1, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&estado[4]), _mm_alignr_epi8(s1, tmp, 8));
+}
+
+#else
+
+bool TemInstrucoesSHA() { return false; }
+
+void BlocosComInstrucoesSHA(std::array<std::uint32_t, 8>&, const unsigned char*, std::size_t) {}
+
+#endif
+
+}  // namespace
+
+ResumoSHA256::ResumoSHA256(Calculo calculo)
+    : estado_(kEstadoInicial), instrucoes_sha_(false), pendentes_{} {
+  static const bool tem = TemInstrucoesSHA();
+  instrucoes_sha_ = calculo == Calculo::kMaisRapido && tem;
+}
+
+void ResumoSHA256::Blocos(const unsigned char* blocos, std::size_t n) {
+  if (instrucoes_sha_) {
+    BlocosComInstrucoesSHA(estado_, blocos, n);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    BlocoPortavel(estado_, blocos + 64 * i);
   }
 }
 
@@ -79,12 +159,12 @@ void ResumoSHA256::Acrescentar(std::string_view bytes) {
     if (n_pendentes_ < pendentes_.size()) {
       return;
     }
-    Bloco(pendentes_.data());
+    Blocos(pendentes_.data(), 1);
     n_pendentes_ = 0;
   }
-  for (; n >= 64; p += 64, n -= 64) {
-    Bloco(p);
-  }
+  Blocos(p, n / 64);
+  p += n / 64 * 64;
+  n %= 64;
   std::copy_n(p, n, pendentes_.begin());
   n_pendentes_ = n;
 }

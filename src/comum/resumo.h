@@ -16,7 +16,12 @@ namespace kaldro {
 
 class ResumoSHA256 {
  public:
-  ResumoSHA256();
+  // Como se calculam os blocos: pelas instruções SHA do processador, quando as
+  // tem (x86-64 desde 2017–2019), ou só pelo C++. Dão o mesmo resumo; a
+  // escolha só existe para que os testes passem pelos dois caminhos.
+  enum class Calculo { kMaisRapido, kPortavel };
+
+  explicit ResumoSHA256(Calculo calculo = Calculo::kMaisRapido);
 
   // Junta os bytes aos anteriores; pode ser chamado as vezes que for preciso.
   void Acrescentar(std::string_view bytes);
@@ -26,9 +31,11 @@ class ResumoSHA256 {
   std::string Terminar();
 
  private:
-  void Bloco(const unsigned char* bloco);
+  // Os `n` blocos de 64 bytes a partir de `blocos`, pela ordem.
+  void Blocos(const unsigned char* blocos, std::size_t n);
 
   std::array<std::uint32_t, 8> estado_;
+  bool instrucoes_sha_;
   std::array<unsigned char, 64> pendentes_;
   std::size_t n_pendentes_ = 0;
   std::uint64_t total_bytes_ = 0;

@@ -135,7 +135,9 @@ void sortStrings(std::vector<std::string>& lista) {
   }
 }
 
-std::expected<std::string, Erro> PdftotextPath() {
+namespace {
+
+std::expected<std::string, Erro> ProcurarPdftotext() {
   if (std::string v = Variavel("KALDRO_PDFTOTEXT"); !v.empty()) {
     return v;
   }
@@ -163,10 +165,8 @@ std::expected<std::string, Erro> PdftotextPath() {
                     "third_party/windows/poppler"));
 }
 
-namespace {
-
-std::expected<std::string, Erro> pdftoppmPath() {
-  auto pdftotext = PdftotextPath();
+std::expected<std::string, Erro> ProcurarPdftoppm(
+    const std::expected<std::string, Erro>& pdftotext) {
   if (!pdftotext) {
     return std::unexpected(pdftotext.error());
   }
@@ -181,7 +181,7 @@ std::expected<std::string, Erro> pdftoppmPath() {
   return ProcurarOuErro("pdftoppm");
 }
 
-std::expected<std::string, Erro> tesseractPath() {
+std::expected<std::string, Erro> ProcurarTesseract() {
   if (std::string v = Variavel("KALDRO_TESSERACT"); !v.empty()) {
     return v;
   }
@@ -202,7 +202,7 @@ std::expected<std::string, Erro> tesseractPath() {
 }
 
 // Pasta com por.traineddata, ou vazio (o tesseract usa então os seus dados).
-std::string tessdataDir() {
+std::string ProcurarDadosDoTesseract() {
   std::vector<fs::path> candidatos;
   if (auto d = PastaExecutavel()) {
     candidatos.push_back(*d / "third_party" / "tessdata");
@@ -218,6 +218,61 @@ std::string tessdataDir() {
   }
   return {};
 }
+
+// Os programas da leitura e os dados do tesseract, como a procura os encontrou.
+struct Programas {
+  std::expected<std::string, Erro> pdftotext, pdftoppm, tesseract;
+  std::string dados;
+};
+
+// O que decide a procura além dos ficheiros: as variáveis que a mudam e a
+// pasta de trabalho (a pasta do executável não muda).
+std::string ChaveDaProcura() {
+  std::string chave = Variavel("KALDRO_PDFTOTEXT") + '\0' + Variavel("KALDRO_TESSERACT") + '\0' +
+                      Variavel("PATH") + '\0';
+  if (auto w = PastaTrabalho()) {
+    chave += TextoDoCaminho(*w);
+  }
+  return chave;
+}
+
+// A procura percorre uma dúzia de candidatos e o PATH com um stat cada: feita a
+// cada análise, custava mais do que o resto do pedido à volta do pdftotext.
+// Fica guardada enquanto a chave for a mesma e os programas encontrados ainda
+// lá estiverem; um programa trocado no mesmo sítio é o mesmo caminho, e a
+// identidade dá por ele pelo tamanho e pela data (IdentidadeDasFerramentas).
+// Uma procura que não encontrou tudo repete-se da vez seguinte.
+Programas ProgramasDaLeitura() {
+  static std::mutex mutex;
+  static std::optional<Programas> guardados;
+  static std::string chave_guardada;
+  const std::string chave = ChaveDaProcura();
+  {
+    std::lock_guard<std::mutex> trinco(mutex);
+    if (guardados && chave == chave_guardada && Existe(Caminho(*guardados->pdftotext)) &&
+        Existe(Caminho(*guardados->pdftoppm)) && Existe(Caminho(*guardados->tesseract)) &&
+        (guardados->dados.empty() || Existe(Caminho(guardados->dados) / "por.traineddata"))) {
+      return *guardados;
+    }
+  }
+  auto pdftotext = ProcurarPdftotext();
+  Programas p{.pdftotext = pdftotext,
+              .pdftoppm = ProcurarPdftoppm(pdftotext),
+              .tesseract = ProcurarTesseract(),
+              .dados = ProcurarDadosDoTesseract()};
+  std::lock_guard<std::mutex> trinco(mutex);
+  if (p.pdftotext && p.pdftoppm && p.tesseract) {
+    guardados = p;
+    chave_guardada = chave;
+  } else {
+    guardados.reset();
+  }
+  return p;
+}
+
+std::expected<std::string, Erro> pdftoppmPath() { return ProgramasDaLeitura().pdftoppm; }
+std::expected<std::string, Erro> tesseractPath() { return ProgramasDaLeitura().tesseract; }
+std::string tessdataDir() { return ProgramasDaLeitura().dados; }
 
 // A pasta dos dados do tesseract numa forma que ele abra, corrido em
 // `pasta_trabalho`: o tesseract do Windows lê a linha de comandos na página de
@@ -414,6 +469,8 @@ std::expected<TextoOCR, Erro> JuntarPaginas(const std::vector<std::string>& imag
 
 }  // namespace
 
+std::expected<std::string, Erro> PdftotextPath() { return ProgramasDaLeitura().pdftotext; }
+
 std::expected<TextoOCR, Erro> ocrPDF(const fs::path& caminho, const OpcoesFerramentas& opcoes) {
   auto pdftoppm = pdftoppmPath();
   if (!pdftoppm) {
@@ -593,10 +650,11 @@ std::string MarcaDoFicheiro(const std::string& caminho) {
 // A saída de um programa a dizer de si (versão, dados), memorizada pela marca
 // do ficheiro: nenhuma leitura espera por ela mais de uma vez. Um programa que
 // não arranca, falha ou não responde em 10 s dá o texto vazio.
-std::string PerguntarAoPrograma(const std::string& programa, const std::string& opcao) {
+std::string PerguntarAoPrograma(const std::string& programa, const std::string& marca,
+                                const std::string& opcao) {
   static std::mutex mutex;
   static std::map<std::string, std::string> respostas;
-  const std::string chave = MarcaDoFicheiro(programa) + " " + opcao;
+  const std::string chave = marca + " " + opcao;
   {
     std::lock_guard<std::mutex> trinco(mutex);
     if (auto it = respostas.find(chave); it != respostas.end()) {
@@ -615,8 +673,8 @@ std::string PerguntarAoPrograma(const std::string& programa, const std::string& 
 
 // A pasta dos dados que o tesseract usa sem --tessdata-dir, da primeira linha
 // de «--list-langs»: List of available languages in "/usr/share/…/tessdata/" (3):
-std::string PastaDosDadosDoTesseract(const std::string& tesseract) {
-  const std::string lista = PerguntarAoPrograma(tesseract, "--list-langs");
+std::string PastaDosDadosDoTesseract(const std::string& tesseract, const std::string& marca) {
+  const std::string lista = PerguntarAoPrograma(tesseract, marca, "--list-langs");
   const std::size_t abre = lista.find('"');
   const std::size_t fecha = abre == std::string::npos ? abre : lista.find('"', abre + 1);
   if (fecha == std::string::npos) {
@@ -628,19 +686,21 @@ std::string PastaDosDadosDoTesseract(const std::string& tesseract) {
 }  // namespace
 
 std::string IdentidadeDasFerramentas() {
+  const Programas programas = ProgramasDaLeitura();
   std::string r;
-  if (auto pdftotext = PdftotextPath()) {
-    r += "pdftotext " + MarcaDoFicheiro(*pdftotext) + "\n" + PerguntarAoPrograma(*pdftotext, "-v");
+  if (const auto& pdftotext = programas.pdftotext) {
+    const std::string marca = MarcaDoFicheiro(*pdftotext);
+    r += "pdftotext " + marca + "\n" + PerguntarAoPrograma(*pdftotext, marca, "-v");
   }
-  if (auto pdftoppm = pdftoppmPath()) {
+  if (const auto& pdftoppm = programas.pdftoppm) {
     r += "pdftoppm " + MarcaDoFicheiro(*pdftoppm) + "\n";
   }
-  if (auto tesseract = tesseractPath()) {
-    r += "tesseract " + MarcaDoFicheiro(*tesseract) + "\n" +
-         PerguntarAoPrograma(*tesseract, "--version");
-    std::string dados = tessdataDir();
+  if (const auto& tesseract = programas.tesseract) {
+    const std::string marca = MarcaDoFicheiro(*tesseract);
+    r += "tesseract " + marca + "\n" + PerguntarAoPrograma(*tesseract, marca, "--version");
+    std::string dados = programas.dados;
     if (dados.empty()) {
-      dados = PastaDosDadosDoTesseract(*tesseract);
+      dados = PastaDosDadosDoTesseract(*tesseract, marca);
     }
     for (const char* lingua : {"por.traineddata", "eng.traineddata", "osd.traineddata"}) {
       r += "dados " + MarcaDoFicheiro(TextoDoCaminho(Caminho(dados) / lingua)) + "\n";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kaldro {
 namespace {
@@ -28,6 +30,25 @@ TEST(ResumirSHA256, ValoresConhecidos) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.bytes.size());
     EXPECT_EQ(ResumirSHA256(caso.bytes), caso.esperado);
+    ResumoSHA256 portavel(ResumoSHA256::Calculo::kPortavel);
+    portavel.Acrescentar(caso.bytes);
+    EXPECT_EQ(portavel.Terminar(), caso.esperado);
+  }
+}
+
+// As instruções do processador e o C++ dão o mesmo resumo em bytes que não se
+// repetem, de comprimentos à volta de cada bloco e de vários blocos seguidos.
+TEST(ResumoSHA256, InstrucoesDoProcessadorComoOCpp) {
+  std::string bytes;
+  for (std::uint32_t x = 1; bytes.size() < 5000; x = x * 1103515245u + 12345u) {
+    bytes.push_back(static_cast<char>(x >> 24));
+  }
+  for (std::size_t n : {1u, 63u, 64u, 65u, 127u, 128u, 129u, 1000u, 4096u, 5000u}) {
+    SCOPED_TRACE(n);
+    ResumoSHA256 rapido, portavel(ResumoSHA256::Calculo::kPortavel);
+    rapido.Acrescentar(std::string_view(bytes).substr(0, n));
+    portavel.Acrescentar(std::string_view(bytes).substr(0, n));
+    EXPECT_EQ(rapido.Terminar(), portavel.Terminar());
   }
 }
 

@@ -295,6 +295,25 @@ TEST_F(Ferramentas, FalhasDoPdftotext) {
   EXPECT_EQ(Extrair(pasta_ / "x.pdf").erro->mensagem, caminho.error().mensagem);
 }
 
+// A procura dos programas fica de uma leitura para a outra, mas não além de um
+// programa que saiu do sítio: o seguinte no PATH toma o lugar dele.
+TEST_F(Ferramentas, ProgramaRetiradoProcuraDeNovo) {
+  const fs::path outra = pasta_ / "outra";
+  fs::create_directories(outra);
+  EscreverScript(substitutos_ / "pdftotext", "exit 0");
+  EscreverScript(outra / "pdftotext", "exit 0");
+  ::setenv("PATH", (substitutos_.string() + ":" + outra.string() + ":/usr/bin:/bin").c_str(), 1);
+  auto primeiro = PdftotextPath();
+  ASSERT_TRUE(primeiro);
+  EXPECT_EQ(*primeiro, (substitutos_ / "pdftotext").string());
+  EXPECT_EQ(PdftotextPath(), primeiro);
+
+  fs::remove(substitutos_ / "pdftotext");
+  auto depois = PdftotextPath();
+  ASSERT_TRUE(depois);
+  EXPECT_EQ(*depois, (outra / "pdftotext").string());
+}
+
 TEST_F(Ferramentas, LimiarDaCamadaDeTexto) {
   SubstituirPdftoppm(Marca("pdftoppm-correu") + "; echo avaria; exit 1");
   SubstituirTesseract("exit 1");
