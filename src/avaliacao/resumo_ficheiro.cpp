@@ -15,8 +15,10 @@ std::expected<std::string, Erro> ResumirFicheiro(const Caminho& ficheiro) {
     return std::unexpected(aberto.error());
   }
   ResumoSHA256 resumo;
-  // Na memória livre e não na pilha, que num fio de pedido do Windows é de 1 MB.
-  std::vector<char> bocado(256 * 1024);
+  // Na memória livre e não na pilha, que num fio de pedido do Windows é de 1 MB;
+  // abaixo do limiar a partir do qual o malloc pede páginas novas ao sistema
+  // (128 KiB), que um bocado maior tinha de zerar e tocar a cada ficha.
+  std::vector<char> bocado(64 * 1024);
   for (std::uint64_t posicao = 0;;) {
     auto lidos = aberto->Ler(posicao, bocado.data(), bocado.size());
     if (!lidos) {

@@ -4,6 +4,7 @@
 #include <bit>
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define KALDRO_INSTRUCOES_SHA 1
 #endif
@@ -70,9 +71,13 @@ void BlocoPortavel(std::array<std::uint32_t, 8>& estado, const unsigned char* bl
 
 #ifdef KALDRO_INSTRUCOES_SHA
 
+// Pelo CPUID: SHA na folha 7 (EBX, bit 29), SSE4.1 na folha 1 (ECX, bit 19).
 bool TemInstrucoesSHA() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & (1u << 19)) == 0) {
+    return false;
+  }
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & (1u << 29)) != 0;
 }
 
 // Os blocos pelas instruções SHA do x86: o resumo de uma ficha, tirado antes

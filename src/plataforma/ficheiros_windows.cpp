@@ -77,14 +77,13 @@ std::string Aleatorio() {
 
 }  // namespace
 
-std::expected<void, Erro> EscreverFicheiroAtomico(const Caminho& caminho, std::string_view conteudo,
-                                                  fs::perms) {
+std::expected<void, Erro> SubstituirPorTemporario(const fs::path& caminho,
+                                                  std::string_view conteudo) {
   fs::path pasta = caminho.parent_path();
   if (pasta.empty()) {
     pasta = L".";
   }
   const std::string alvo = Estreito(caminho.filename().native());
-  RemoverTemporariosAbandonados(pasta, alvo);
   fs::path temporario = pasta / Largo(NomeTemporario(alvo));
   HANDLE h = ::CreateFileW(CaminhoLongo(temporario).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -108,6 +107,16 @@ std::expected<void, Erro> EscreverFicheiroAtomico(const Caminho& caminho, std::s
     return std::unexpected(ErroAoSubstituir(caminho, e));
   }
   return {};
+}
+
+std::expected<void, Erro> EscreverFicheiroAtomico(const Caminho& caminho, std::string_view conteudo,
+                                                  fs::perms) {
+  fs::path pasta = caminho.parent_path();
+  if (pasta.empty()) {
+    pasta = L".";
+  }
+  RemoverTemporariosAbandonados(pasta, Estreito(caminho.filename().native()));
+  return SubstituirPorTemporario(caminho, conteudo);
 }
 
 std::expected<void, Erro> CopiarFicheiro(const Caminho& origem, const Caminho& destino) {

@@ -181,8 +181,11 @@ std::expected<PastaSegura, Erro> PastaSegura::Subpasta(const std::string& nome) 
 
 std::expected<void, Erro> PastaSegura::EscreverFicheiro(const std::string& nome,
                                                         std::string_view conteudo,
-                                                        fs::perms modo) const {
-  return EscreverFicheiroAtomico(caminho_ / Largo(nome), conteudo, modo);
+                                                        fs::perms) const {
+  // Sem percorrer a pasta à procura de temporários abandonados a cada escrita:
+  // numa pasta de leituras com centenas de fichas seriam centenas de entradas
+  // lidas por análise. Quem quer a limpeza chama RemoverTemporariosAbandonados.
+  return SubstituirPorTemporario(caminho_ / Largo(nome), conteudo);
 }
 
 std::expected<Criacao, Erro> PastaSegura::CriarFicheiroNovo(const std::string& nome,

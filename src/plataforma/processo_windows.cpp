@@ -118,6 +118,10 @@ struct Tubo {
   Pega le, escreve;
 };
 
+// O que o filho escreve sem esperar por nós (a leitura pausa entre pedidos,
+// ver Leitura): a saída inteira de uma ficha de texto.
+constexpr DWORD kBufferDoTubo = 1 << 20;
+
 std::expected<void, Erro> CriarTubo(Tubo& t) {
   static std::atomic<unsigned long> contador{0};
   const std::wstring nome = L"\\\\.\\pipe\\kaldro-" + std::to_wstring(::GetCurrentProcessId()) +
@@ -128,8 +132,8 @@ std::expected<void, Erro> CriarTubo(Tubo& t) {
   // do filho abaixo, e nunca leria a saída dele.
   HANDLE le = ::CreateNamedPipeW(
       nome.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 65536, 0,
-      nullptr);
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
+      kBufferDoTubo, 0, nullptr);
   if (le == INVALID_HANDLE_VALUE) {
     return std::unexpected(ErroDoSistema("pipe", ::GetLastError()));
   }
@@ -326,11 +330,20 @@ std::expected<Pega, Erro> ArrancarNaTarefa(const std::vector<std::string>& argv,
   return processo;
 }
 
-// Uma leitura sem bloquear de uma ponta, sempre com um pedido em curso até ao
-// fim do tubo (todas as pontas de escrita fechadas). Não se move: o sistema
-// escreve no pedido e no bloco enquanto a leitura corre.
+// Uma leitura sem bloquear de uma ponta, até ao fim do tubo (todas as pontas
+// de escrita fechadas). Não se move: o sistema escreve no pedido e no bloco
+// enquanto a leitura corre.
+//
+// O pdftotext escreve cada linha numa escrita própria, e no Wine cada pedido
+// de leitura é uma volta ao wineserver (o mesmo fio que serve as escritas do
+// filho): pedir logo a seguir a cada linha eram centenas de voltas por ficha.
+// Depois de um bocado pequeno, o pedido seguinte espera kPausa, e o filho
+// escreve entretanto no tubo sem esperar (kBufferDoTubo); um bocado cheio
+// pede logo o seguinte, e no fim do filho nada espera.
 class Leitura {
  public:
+  static constexpr auto kPausa = std::chrono::milliseconds(5);
+
   Leitura(HANDLE ponta, std::string& destino)
       : ponta_(ponta), destino_(destino), bloco_(std::make_unique<char[]>(kBloco)) {
     evento_.h = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -345,24 +358,40 @@ class Leitura {
   Leitura& operator=(const Leitura&) = delete;
   // Nunca sai com um pedido em curso.
   ~Leitura() {
-    if (aberta_) {
+    if (aberta_ && em_curso_) {
       ::CancelIoEx(ponta_, &pedido_);
       DWORD lidos = 0;
       ::GetOverlappedResult(ponta_, &pedido_, &lidos, TRUE);
     }
   }
   bool Aberta() const { return aberta_; }
+  // Há um pedido em curso, cujo fim dá sinal no Evento.
+  bool EmCurso() const { return aberta_ && em_curso_; }
+  // Quando pedir de novo, se está em pausa.
+  Relogio::time_point Retomar() const { return retomar_; }
   HANDLE Evento() const { return evento_.h; }
   DWORD CodigoDeErro() const { return erro_; }
-  // O pedido acabou (o evento deu sinal): guarda o que veio e pede mais.
-  void Concluir() {
+  // O pedido acabou (o evento deu sinal): guarda o que veio e pede mais, já ou
+  // depois da pausa, quando `pausar` e o bocado não encheu.
+  void Concluir(bool pausar) {
+    em_curso_ = false;
     DWORD lidos = 0;
     if (!::GetOverlappedResult(ponta_, &pedido_, &lidos, FALSE)) {
       Fim(::GetLastError());
       return;
     }
     destino_.append(bloco_.get(), lidos);
+    if (pausar && lidos < kBloco) {
+      retomar_ = Relogio::now() + kPausa;
+      return;
+    }
     Pedir();
+  }
+  // Pede de novo se estava em pausa e a pausa acabou (ou já não há pausas).
+  void RetomarSe(bool ja) {
+    if (aberta_ && !em_curso_ && (ja || Relogio::now() >= retomar_)) {
+      Pedir();
+    }
   }
 
  private:
@@ -376,7 +405,9 @@ class Leitura {
     if (!::ReadFile(ponta_, bloco_.get(), kBloco, nullptr, &pedido_) &&
         ::GetLastError() != ERROR_IO_PENDING) {
       Fim(::GetLastError());
+      return;
     }
+    em_curso_ = true;
   }
   // O tubo partido é o fim normal; outro erro perderia saída e diz-se.
   void Fim(DWORD codigo) {
@@ -392,8 +423,17 @@ class Leitura {
   Pega evento_;
   OVERLAPPED pedido_{};
   bool aberta_ = false;
+  bool em_curso_ = false;
+  Relogio::time_point retomar_{};
   DWORD erro_ = 0;
 };
+
+// Milissegundos de espera até `ate` (0 se já passou), no máximo `teto`.
+DWORD MsAte(Relogio::time_point ate, DWORD teto) {
+  auto resta = std::chrono::ceil<std::chrono::milliseconds>(ate - Relogio::now()).count();
+  return static_cast<DWORD>(
+      std::clamp<std::chrono::milliseconds::rep>(resta, 0, static_cast<long long>(teto)));
+}
 
 // As saídas do filho lidas até ao fim enquanto se espera por ele até ao prazo,
 // as duas ao mesmo tempo, para que um filho que encha um tubo enquanto escreve
@@ -418,28 +458,35 @@ std::expected<ResultadoProcesso, Erro> LerAteAoFim(
     HANDLE esperados[3];
     Leitura* de[3] = {};
     DWORD n = 0;
+    DWORD espera = INFINITE;
     for (Leitura* l : leituras) {
-      if (l->Aberta()) {
+      l->RetomarSe(!vivo);
+      if (l->EmCurso()) {
         de[n] = l;
         esperados[n++] = l->Evento();
+      } else if (l->Aberta()) {
+        espera = std::min(espera, MsAte(l->Retomar(), INFINITE - 1));
       }
     }
-    DWORD espera = INFINITE;
+    bool espera_do_prazo = false;
     if (vivo) {
       esperados[n++] = processo;
-      if (fim) {
-        auto resta = std::chrono::ceil<std::chrono::milliseconds>(*fim - Relogio::now());
-        espera = static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(0, resta.count()));
+      if (fim && MsAte(*fim, INFINITE - 1) <= espera) {
+        espera = MsAte(*fim, INFINITE - 1);
+        espera_do_prazo = true;
       }
     }
     const DWORD r = ::WaitForMultipleObjects(n, esperados, FALSE, espera);
     if (r < WAIT_OBJECT_0 + n) {
       if (de[r - WAIT_OBJECT_0] != nullptr) {
-        de[r - WAIT_OBJECT_0]->Concluir();
+        de[r - WAIT_OBJECT_0]->Concluir(vivo);
         continue;
       }
       vivo = false;
     } else if (r == WAIT_TIMEOUT) {
+      if (!espera_do_prazo) {
+        continue;  // acabou uma pausa: o pedido faz-se no começo da volta
+      }
       matar();
       resultado.excedeu_prazo = true;
       vivo = false;

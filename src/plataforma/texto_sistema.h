@@ -3,6 +3,7 @@
 // UTF-8 do programa e o UTF-16 das funções largas do sistema.
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -43,5 +44,9 @@ std::wstring CaminhoLongo(const std::filesystem::path& caminho);
 // O erro de substituir `destino` por um temporário já escrito na mesma pasta,
 // com o código de MoveFileExW (ficheiros_windows.cpp).
 Erro ErroAoSubstituir(const std::filesystem::path& destino, unsigned long codigo);
+// A escrita de EscreverFicheiroAtomico sem a limpeza dos temporários
+// abandonados da pasta (ficheiros_windows.cpp): a de PastaSegura, como em POSIX.
+std::expected<void, Erro> SubstituirPorTemporario(const std::filesystem::path& caminho,
+                                                  std::string_view conteudo);
 
 }  // namespace kaldro::plataforma

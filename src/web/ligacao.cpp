@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kaldro::web {
 
@@ -14,7 +15,7 @@ LigacaoComPrazo::LigacaoComPrazo(plataforma::SocketNativo s,
       limite_cabeca_(std::chrono::steady_clock::now() + prazo_leitura) {}
 
 bool LigacaoComPrazo::is_readable() const {
-  if (inicio_ < fim_) {
+  if (inicio_ < fim_ || std::exchange(ja_legivel_, false)) {
     return true;
   }
   std::chrono::microseconds prazo = prazo_leitura_;
@@ -62,10 +63,12 @@ ssize_t LigacaoComPrazo::read(char* destino, size_t n) {
   return static_cast<ssize_t>(copiados);
 }
 
+// Sem esperar antes que o socket se possa escrever: o servidor já dá a cada
+// envio o prazo de escrita (SO_SNDTIMEO, posto ao aceitar a ligação), e um
+// socket com espaço para enviar — quase sempre — não precisa de espera. No Wine
+// essa espera custava uma volta ao wineserver por escrita, e depois dela o
+// wineserver rodava em seco sobre o socket até ao envio.
 ssize_t LigacaoComPrazo::write(const char* dados, size_t n) {
-  if (!is_writable()) {
-    return -1;
-  }
   return static_cast<ssize_t>(plataforma::EnviarSocket(socket_, dados, n));
 }
 

@@ -26,6 +26,11 @@ class LigacaoComPrazo : public httplib::Stream {
   // cada leitura.
   void CabecaLida() { limite_cabeca_.reset(); }
 
+  // Quem aceitou a ligação já esperou que ela tivesse bytes: a primeira
+  // leitura recebe-os sem esperar outra vez (no Wine, cada espera é uma volta
+  // ao wineserver, que fica a rodar sobre o socket até à leitura).
+  void JaLegivel() { ja_legivel_ = true; }
+
   // Verdadeiro se uma leitura falhou por a cabeça não ter chegado a tempo: a
   // ligação fecha-se, em vez de ler o resto como um pedido seguinte.
   bool CabecaAtrasada() const { return cabeca_atrasada_; }
@@ -44,6 +49,7 @@ class LigacaoComPrazo : public httplib::Stream {
   std::chrono::microseconds prazo_escrita_;
   std::optional<std::chrono::steady_clock::time_point> limite_cabeca_;
   mutable bool cabeca_atrasada_ = false;
+  mutable bool ja_legivel_ = false;
   // O cpp-httplib lê a cabeça um byte de cada vez: os bytes chegam aqui aos
   // bocados, e são entregues daqui.
   std::array<char, 4096> recebidos_;

@@ -225,6 +225,7 @@ bool Servidor::process_and_close_socket(socket_t sock) {
                                  seconds(keep_alive_timeout_sec_));
        --restantes) {
     LigacaoComPrazo ligacao(s, leitura, escrita);
+    ligacao.JaLegivel();
     bool fechada = false;
     ok = process_request(ligacao, restantes == 1, fechada,
                          [&ligacao](httplib::Request&) { ligacao.CabecaLida(); });
