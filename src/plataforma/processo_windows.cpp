@@ -468,6 +468,9 @@ std::expected<ResultadoProcesso, Erro> LerAteAoFim(
         espera = std::min(espera, MsAte(l->Retomar(), INFINITE - 1));
       }
     }
+    if (n == 0 && !vivo) {
+      break;  // o último pedido retomado já deu com o fim do tubo
+    }
     bool espera_do_prazo = false;
     if (vivo) {
       esperados[n++] = processo;
