@@ -638,13 +638,12 @@ namespace {
 // "caminho tamanho data" do ficheiro, ou só o texto quando não se vê (um nome
 // sem pasta em KALDRO_PDFTOTEXT, um programa que não existe).
 std::string MarcaDoFicheiro(const std::string& caminho) {
-  std::error_code ec;
-  const std::uintmax_t tamanho = fs::file_size(Caminho(caminho), ec);
-  const std::optional<std::time_t> data = plataforma::DataModificacao(Caminho(caminho));
-  if (ec || !data) {
+  const std::optional<plataforma::TamanhoEData> marca =
+      plataforma::TamanhoEDataDe(Caminho(caminho));
+  if (!marca) {
     return caminho;
   }
-  return caminho + " " + std::to_string(tamanho) + " " + std::to_string(*data);
+  return caminho + " " + std::to_string(marca->tamanho) + " " + std::to_string(marca->modificado);
 }
 
 // A saída de um programa a dizer de si (versão, dados), memorizada pela marca

@@ -83,6 +83,15 @@ std::string ArgumentoDeCaminho(const Caminho& caminho);
 // Data de modificação em segundos desde 1970 (UTC), ou vazio se não se souber.
 std::optional<std::time_t> DataModificacao(const Caminho& caminho);
 
+struct TamanhoEData {
+  std::uint64_t tamanho = 0;
+  std::time_t modificado = 0;  // como DataModificacao
+};
+
+// O tamanho e a data de modificação de um ficheiro numa só pergunta ao sistema
+// (o que identifica um programa a cada análise), ou vazio se não se vê.
+std::optional<TamanhoEData> TamanhoEDataDe(const Caminho& caminho);
+
 // Verdadeiro quando `caminho` diz onde está sem depender da pasta de trabalho
 // nem da unidade atual. Em Windows: "C:\…", as partilhas de rede
 // "\\servidor\partilha\…" e os caminhos estendidos "\\?\…" e "\\.\…", que a

@@ -127,6 +127,14 @@ std::optional<std::time_t> DataModificacao(const Caminho& caminho) {
   return info.st_mtim.tv_sec;
 }
 
+std::optional<TamanhoEData> TamanhoEDataDe(const Caminho& caminho) {
+  struct stat info {};
+  if (::stat(caminho.c_str(), &info) != 0) {
+    return std::nullopt;
+  }
+  return TamanhoEData{static_cast<std::uint64_t>(info.st_size), info.st_mtim.tv_sec};
+}
+
 bool EhCaminhoCompleto(const Caminho& caminho) { return caminho.is_absolute(); }
 
 namespace {

@@ -179,17 +179,34 @@ std::expected<fs::path, Erro> CriarPastaTemporaria(const std::string& prefixo) {
                                        MensagemDoSistema(e)));
 }
 
+namespace {
+
+// FILETIME: intervalos de 100 ns desde 1601-01-01.
+std::time_t SegundosDesde1970(const FILETIME& f) {
+  ULARGE_INTEGER t;
+  t.LowPart = f.dwLowDateTime;
+  t.HighPart = f.dwHighDateTime;
+  constexpr unsigned long long kDe1601A1970 = 11644473600ULL;
+  return static_cast<std::time_t>(t.QuadPart / 10000000ULL - kDe1601A1970);
+}
+
+}  // namespace
+
 std::optional<std::time_t> DataModificacao(const Caminho& caminho) {
   WIN32_FILE_ATTRIBUTE_DATA dados{};
   if (!::GetFileAttributesExW(CaminhoLongo(caminho).c_str(), GetFileExInfoStandard, &dados)) {
     return std::nullopt;
   }
-  // FILETIME: intervalos de 100 ns desde 1601-01-01.
-  ULARGE_INTEGER t;
-  t.LowPart = dados.ftLastWriteTime.dwLowDateTime;
-  t.HighPart = dados.ftLastWriteTime.dwHighDateTime;
-  constexpr unsigned long long kDe1601A1970 = 11644473600ULL;
-  return static_cast<std::time_t>(t.QuadPart / 10000000ULL - kDe1601A1970);
+  return SegundosDesde1970(dados.ftLastWriteTime);
+}
+
+std::optional<TamanhoEData> TamanhoEDataDe(const Caminho& caminho) {
+  WIN32_FILE_ATTRIBUTE_DATA dados{};
+  if (!::GetFileAttributesExW(CaminhoLongo(caminho).c_str(), GetFileExInfoStandard, &dados)) {
+    return std::nullopt;
+  }
+  return TamanhoEData{(std::uint64_t{dados.nFileSizeHigh} << 32) | dados.nFileSizeLow,
+                      SegundosDesde1970(dados.ftLastWriteTime)};
 }
 
 bool EhCaminhoCompleto(const Caminho& caminho) {

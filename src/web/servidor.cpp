@@ -246,6 +246,11 @@ void Configurar(httplib::Server& servidor, const Definicoes& definicoes) {
   // Nagle ligado, o corpo esperava pelo ACK atrasado do cliente (~40 ms) em
   // cada pedido de uma ligação mantida, como a do browser.
   servidor.set_tcp_nodelay(true);
+  // A escuta espera por uma ligação no máximo este tempo antes de voltar a ver
+  // se o servidor parou. No Windows o cpp-httplib acordava a cada 10 ms: cem
+  // voltas por segundo ao wineserver, que é o mesmo fio que serve o pdftotext
+  // de cada análise; parar o servidor fecha o socket da escuta e não espera por isto.
+  servidor.set_idle_interval(1, 0);
   ProtegerEntrada(servidor, definicoes);
   servidor.set_exception_handler(
       [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
