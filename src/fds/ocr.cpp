@@ -384,9 +384,11 @@ struct Desenho {
 Desenho DesenharPaginas(const std::string& pdftoppm, const fs::path& entrada, const fs::path& pasta,
                         const OpcoesFerramentas& opcoes, Reconhecimentos& paginas) {
   // PGM sem compressão (o PNG custava mais a codificar do que a desenhar) e
-  // páginas cortadas a kLadoMaximoOCR píxeis: um PDF minúsculo com páginas
-  // enormes não custa mais do que uma página grande.
-  const std::string lado = std::to_string(kLadoMaximoOCR);
+  // páginas cortadas um píxel além de kLadoMaximoOCR: um PDF minúsculo com
+  // páginas enormes não custa mais do que uma página grande, e o píxel a mais
+  // separa a página cortada da que mede exatamente o lado máximo (duas folhas
+  // Letter lado a lado), que fica inteira.
+  const std::string lado = std::to_string(kLadoMaximoOCR + 1);
   const std::string prefixo = TextoDoCaminho(pasta / "pag");
   Desenho d;
   std::atomic<bool> desenhado{false};
@@ -439,7 +441,7 @@ std::expected<TextoOCR, Erro> JuntarPaginas(const std::vector<std::string>& imag
   for (std::size_t i = 0; i < leituras.size(); ++i) {
     const LeituraPagina& p = leituras[i];
     auto [largura, altura] = DimensoesPGM(pasta / imagens[i]);
-    if (largura >= kLadoMaximoOCR || altura >= kLadoMaximoOCR) {
+    if (largura > kLadoMaximoOCR || altura > kLadoMaximoOCR) {
       resultado.avisos.push_back("Página " + InteiroPT(p.numero) + " maior do que " +
                                  InteiroPT(kLadoMaximoOCR) +
                                  " píxeis a 300 ppp: OCR leu só a parte de cima à esquerda.");

@@ -467,6 +467,12 @@ TEST_F(Ferramentas, PaginaEnormeCortadaComAviso) {
   SubstituirTesseract("head -c 20 \"$1\" | head -n 2 | tail -n 1 >> '" + dimensoes.string() +
                       "'; echo lida");
   ASSERT_TRUE(teste::EscreverPDFPaginas(pasta_ / "enorme.pdf", {{"."}, {"."}}, {5670, 5670}));
+  // Duas folhas Letter deitadas lado a lado (17 × 11 polegadas) medem
+  // exatamente o lado máximo: lêem-se inteiras, sem aviso.
+  ASSERT_TRUE(teste::EscreverPDFPaginas(pasta_ / "duas_letter.pdf", {{"."}}, {1224, 792}));
+  auto justa = ocrPDF(pasta_ / "duas_letter.pdf");
+  ASSERT_TRUE(justa) << justa.error().mensagem;
+  EXPECT_TRUE(justa->avisos.empty()) << justa->avisos.front();
   auto t = ocrPDF(pasta_ / "enorme.pdf");
   ASSERT_TRUE(t) << t.error().mensagem;
   EXPECT_EQ(
@@ -477,7 +483,7 @@ TEST_F(Ferramentas, PaginaEnormeCortadaComAviso) {
              "esquerda."}));
   auto lidas = plataforma::LerFicheiro(dimensoes);
   ASSERT_TRUE(lidas);
-  EXPECT_EQ(*lidas, "5100 5100\n5100 5100\n");
+  EXPECT_EQ(*lidas, "5100 3300\n5101 5101\n5101 5101\n");
 }
 
 TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
