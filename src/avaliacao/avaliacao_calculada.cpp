@@ -117,6 +117,10 @@ std::vector<std::string> PartesDoTitulo(const PendenciasDaAvaliacao& p) {
                               "ficha que pode ser a mesma existência que outra",
                               "fichas que podem ser a mesma existência"));
   }
+  if (!p.VersoesPorDecidir.empty()) {
+    partes.push_back(Contagem(p.VersoesPorDecidir.size(), "versão antiga proposta como substituída",
+                              "versões antigas propostas como substituídas"));
+  }
   return partes;
 }
 
@@ -148,14 +152,16 @@ int OrdemDoNivel(const std::string& nivel) {
 // disto tiram-se todas as fichas dos grupos.
 constexpr std::size_t kMaximoEscolhas = 64;
 
-// O nível mais baixo a que a decisão dos possíveis duplicados pode levar
-// (`grupos` com os índices dos itens de cada um): sendo a mesma existência, uma
-// só das fichas de cada grupo continua a contar. Tirar um item nunca sobe o
-// nível, por isso basta provar cada escolha de uma ficha por grupo; com
-// escolhas demais, sem nenhuma delas, o que dá um nível igual ou mais baixo.
+// O nível mais baixo a que a decisão dos possíveis duplicados e das versões
+// substituídas pode levar (`grupos` com os índices dos itens de cada um, e
+// `substituidos` os itens das versões antigas por decidir): sendo a mesma
+// existência, uma só das fichas de cada grupo continua a contar; aceite, a
+// versão antiga sai. Tirar um item nunca sobe o nível, por isso as antigas
+// saem sempre e basta provar cada escolha de uma ficha por grupo; com escolhas
+// demais, sem nenhuma delas, o que dá um nível igual ou mais baixo.
 std::string NivelMaisBaixo(const std::vector<classify::ItemEntrada>& itens,
                            const std::vector<std::vector<std::size_t>>& grupos,
-                           const std::string& nivel) {
+                           const std::vector<std::size_t>& substituidos, const std::string& nivel) {
   std::size_t escolhas = 1;
   for (const auto& g : grupos) {
     escolhas = escolhas > kMaximoEscolhas ? escolhas : escolhas * g.size();
@@ -165,6 +171,9 @@ std::string NivelMaisBaixo(const std::vector<classify::ItemEntrada>& itens,
   std::vector<std::size_t> escolha(grupos.size(), 0);
   for (std::size_t n = 0; n < (provar ? escolhas : 1); ++n) {
     std::vector<bool> fora(itens.size(), false);
+    for (std::size_t i : substituidos) {
+      fora[i] = true;
+    }
     for (std::size_t k = 0; k < grupos.size(); ++k) {
       for (std::size_t j = 0; j < grupos[k].size(); ++j) {
         fora[grupos[k][j]] = !provar || j != escolha[k];
@@ -231,9 +240,27 @@ AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
     grupos_por_decidir.push_back(std::move(itens_do_grupo));
     existencias.Notas.push_back("Ponto em aberto: " + TextoPorDecidir(produtos, g));
   }
-  const bool duplicados_baixam =
-      !grupos_por_decidir.empty() &&
-      NivelMaisBaixo(montados.itens, grupos_por_decidir, resultado.Nivel) != resultado.Nivel;
+  std::vector<std::size_t> versoes_por_decidir;
+  std::vector<std::string> ficheiros_das_versoes;
+  for (const ParDeRevisoes& par : existencias.Versoes) {
+    if (par.PorDecidir && item_da_linha[par.Antiga]) {
+      versoes_por_decidir.push_back(*item_da_linha[par.Antiga]);
+      ficheiros_das_versoes.push_back(produtos[par.Antiga].Extracao.Ficheiro);
+      existencias.Notas.push_back("Ponto em aberto: " + TextoDaVersao(produtos, par));
+    }
+  }
+  auto baixa = [&](const std::vector<std::vector<std::size_t>>& grupos,
+                   const std::vector<std::size_t>& substituidos) {
+    return (!grupos.empty() || !substituidos.empty()) &&
+           NivelMaisBaixo(montados.itens, grupos, substituidos, resultado.Nivel) != resultado.Nivel;
+  };
+  // As duas decisões juntas podem baixar o nível sem nenhuma o baixar sozinha:
+  // então ficam as duas por decidir.
+  const bool decisoes_baixam = baixa(grupos_por_decidir, versoes_por_decidir);
+  const bool so_duplicados = decisoes_baixam && baixa(grupos_por_decidir, {});
+  const bool so_versoes = decisoes_baixam && baixa({}, versoes_por_decidir);
+  const bool duplicados_baixam = so_duplicados || (decisoes_baixam && !so_versoes);
+  const bool versoes_baixam = so_versoes || (decisoes_baixam && !so_duplicados);
 
   for (std::size_t i = 0; i < produtos.size(); ++i) {
     ProdutoCalculado calculado{.Linha = &produtos[i]};
@@ -263,6 +290,9 @@ AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
   if (duplicados_baixam) {
     a.Pendencias.MesmaExistenciaPorDecidir = std::move(ficheiros_por_decidir);
   }
+  if (versoes_baixam) {
+    a.Pendencias.VersoesPorDecidir = std::move(ficheiros_das_versoes);
+  }
   a.PontosEmAberto = PontosDoQueFalta(produtos, noutra_linha);
   for (PontoEmAberto& ponto : pontos_da_existencia) {
     a.PontosEmAberto.push_back(std::move(ponto));
@@ -272,7 +302,7 @@ AvaliacaoCalculada Avaliar(const std::vector<Produto>& produtos) {
   }
   const bool so_sobe = !a.Pendencias.SemQuantidade.empty() || !a.Pendencias.PorLer.empty();
   a.Incompleta = !a.Pendencias.DensidadeAssumida.empty() ||
-                 (so_sobe && a.Nivel != classify::kNivelSuperior) || duplicados_baixam;
+                 (so_sobe && a.Nivel != classify::kNivelSuperior) || decisoes_baixam;
   return a;
 }
 
@@ -300,6 +330,10 @@ std::string TextoIncompleta(const AvaliacaoCalculada& a) {
   }
   if (!p.MesmaExistenciaPorDecidir.empty()) {
     listas.push_back("talvez a mesma existência: " + Juntar(p.MesmaExistenciaPorDecidir, ", "));
+  }
+  if (!p.VersoesPorDecidir.empty()) {
+    listas.push_back("talvez substituída por uma versão mais recente: " +
+                     Juntar(p.VersoesPorDecidir, ", "));
   }
   return TituloIncompleta(a) + " (" + Juntar(listas, "; ") +
          "). Com o que é conhecido, o nível seria «" + a.Nivel + "».";

@@ -44,6 +44,9 @@ struct PendenciasDaAvaliacao {
   // Ficheiros dos possíveis duplicados por decidir que contam, quando decidir
   // que são a mesma existência pode baixar o nível.
   std::vector<std::string> MesmaExistenciaPorDecidir;
+  // Ficheiros das versões antigas propostas como substituídas e por decidir,
+  // quando aceitar deixá-las fora do cálculo pode baixar o nível.
+  std::vector<std::string> VersoesPorDecidir;
 };
 
 // Invariantes: Produtos tem um elemento por linha da lista, pela mesma ordem

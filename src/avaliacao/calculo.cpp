@@ -23,7 +23,8 @@ void to_json(Json& j, const Calculo& c) {
                        {"semQuantidade", ListaOuNull(p.SemQuantidade)},
                        {"densidadeAssumida", ListaOuNull(p.DensidadeAssumida)},
                        {"porLer", ListaOuNull(p.PorLer)},
-                       {"mesmaExistencia", ListaOuNull(p.MesmaExistenciaPorDecidir)}};
+                       {"mesmaExistencia", ListaOuNull(p.MesmaExistenciaPorDecidir)},
+                       {"versoesPorDecidir", ListaOuNull(p.VersoesPorDecidir)}};
   }
   if (!c.duplicados.empty()) {
     Json& lista = j["duplicados"] = Json::array();

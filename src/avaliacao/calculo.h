@@ -52,7 +52,8 @@ struct Calculo {
 // {"resultado", "obrigacoes" (null se vazia), "pontosAConfirmar", "pontosEmAberto"
 // (ver to_json de PontoEmAberto), "incompleta", "duplicados" e "avisoSessao" só
 // quando há}. "incompleta": {"titulo", "texto",
-// "semQuantidade", "densidadeAssumida", "porLer", "mesmaExistencia"} (listas
+// "semQuantidade", "densidadeAssumida", "porLer", "mesmaExistencia",
+// "versoesPorDecidir"} (listas
 // vazias como null). "duplicados": [{"motivo", "ficheiros", "contam", "porDecidir",
 // "texto"}].
 void to_json(Json& j, const Calculo& c);

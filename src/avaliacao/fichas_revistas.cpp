@@ -94,6 +94,8 @@ Produto ComFichaRegistada(const Produto& registado, const Produto& atual) {
   p.ExcluirNota3 = atual.ExcluirNota3;
   p.MesmaExistenciaQue = atual.MesmaExistenciaQue;
   p.ExistenciaPropria = atual.ExistenciaPropria;
+  p.SubstituidaPor = atual.SubstituidaPor;
+  p.NaoSubstituidaPor = atual.NaoSubstituidaPor;
   p.Locais = atual.Locais;
   p.Notas = atual.Notas;
   p.PontosConfirmados = atual.PontosConfirmados;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "avaliacao/itens.h"
+#include "avaliacao/revisoes.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
 #include "fds/normalizar.h"
+#include "fds/recorte.h"
 
 namespace kaldro::avaliacao {
 
@@ -53,7 +56,10 @@ std::size_t Raiz(std::vector<std::size_t>& pai, std::size_t i) {
 // As fichas ligadas por alguma das chaves ficam num só grupo: uma cópia
 // digitalizada com outro nome e o mesmo CAS junta-se às que têm o nome da
 // original, em vez de ficar de fora por já estar noutro grupo.
-std::vector<PossivelDuplicado> AgruparPossiveisDuplicados(const std::vector<Produto>& produtos) {
+// As linhas em `fora` (as versões antigas de um par por decidir) não entram.
+std::vector<PossivelDuplicado> AgruparPossiveisDuplicados(const std::vector<Produto>& produtos,
+                                                          const std::vector<bool>& fora) {
+  auto entra = [&](std::size_t i) { return ParticipaNoCalculo(produtos[i]) && !fora[i]; };
   using Chave = std::function<std::string(const Produto&)>;
   const std::pair<const char*, Chave> motivos[] = {
       {"o mesmo nome comercial", ChaveNome},
@@ -69,7 +75,7 @@ std::vector<PossivelDuplicado> AgruparPossiveisDuplicados(const std::vector<Prod
   for (std::size_t m = 0; m < std::size(motivos); ++m) {
     std::map<std::string, std::size_t> primeira_da_chave;
     for (std::size_t i = 0; i < produtos.size(); ++i) {
-      if (!ParticipaNoCalculo(produtos[i])) {
+      if (!entra(i)) {
         continue;
       }
       const std::string k = motivos[m].second(produtos[i]);
@@ -90,7 +96,7 @@ std::vector<PossivelDuplicado> AgruparPossiveisDuplicados(const std::vector<Prod
   std::vector<PossivelDuplicado> grupos;
   std::vector<std::vector<bool>> motivos_do_grupo;
   for (std::size_t i = 0; i < produtos.size(); ++i) {
-    if (!ParticipaNoCalculo(produtos[i])) {
+    if (!entra(i)) {
       continue;
     }
     auto [it, novo] = grupo_da_raiz.try_emplace(Raiz(pai, i), grupos.size());
@@ -201,7 +207,103 @@ std::string QuantidadeEscrita(const Produto& p) {
   return NumeroPT(p.Quantidade) + (unidade.empty() ? "" : " " + unidade);
 }
 
+std::string ChaveDoProduto(const Produto& p) {
+  return fds::CompactarEspacos(fds::Normalizar(p.Extracao.NomeComercial));
+}
+
+// Duas linhas do mesmo produto e do mesmo fornecedor em revisões diferentes.
+bool VersoesDoMesmoProduto(const Produto& a, const Produto& b) {
+  const fds::Extracao& x = a.Extracao;
+  const fds::Extracao& y = b.Extracao;
+  const bool mesmo_nome = !x.NomeComercialDoFicheiro && !y.NomeComercialDoFicheiro &&
+                          ChaveDoProduto(a) == ChaveDoProduto(b);
+  const bool mesmo_cas = !x.CASProduto.empty() && x.CASProduto == y.CASProduto;
+  return (mesmo_nome || mesmo_cas) && !x.Fornecedor.empty() &&
+         ChaveDoFornecedor(x.Fornecedor) == ChaveDoFornecedor(y.Fornecedor) &&
+         (x.DataRevisao != y.DataRevisao || x.Versao != y.Versao) &&
+         (RevisaoAnterior(x, y) || RevisaoAnterior(y, x));
+}
+
+// Os pares procuram-se entre os possíveis duplicados (`grupos`, de todas as
+// linhas que participam) e nos que o utilizador já aceitou, que saíram do
+// cálculo e com ele dos grupos: esses acham-se pelo nome.
+std::vector<ParDeRevisoes> ParesDeVersoes(const std::vector<Produto>& produtos,
+                                          const std::vector<PossivelDuplicado>& grupos) {
+  std::set<std::pair<std::size_t, std::size_t>> pares;
+  for (const PossivelDuplicado& grupo : grupos) {
+    for (std::size_t i : grupo.Linhas) {
+      for (std::size_t j : grupo.Linhas) {
+        if (i != j && VersoesDoMesmoProduto(produtos[i], produtos[j]) &&
+            RevisaoAnterior(produtos[i].Extracao, produtos[j].Extracao)) {
+          pares.insert({i, j});
+        }
+      }
+    }
+  }
+  for (std::size_t i = 0; i < produtos.size(); ++i) {
+    if (produtos[i].SubstituidaPor.empty()) {
+      continue;
+    }
+    for (std::size_t j = 0; j < produtos.size(); ++j) {
+      if (j != i && produtos[j].Extracao.Ficheiro == produtos[i].SubstituidaPor) {
+        pares.insert({i, j});
+      }
+    }
+  }
+  std::vector<ParDeRevisoes> r;
+  for (const auto& [i, j] : pares) {
+    // Uma ficha substituída por duas mais novas fica só com a mais recente.
+    if (!r.empty() && r.back().Antiga == i) {
+      if (RevisaoAnterior(produtos[r.back().Nova].Extracao, produtos[j].Extracao)) {
+        r.back().Nova = j;
+      }
+      continue;
+    }
+    r.push_back({.Antiga = i, .Nova = j});
+  }
+  for (ParDeRevisoes& par : r) {
+    const Produto& antiga = produtos[par.Antiga];
+    const std::string& nova = produtos[par.Nova].Extracao.Ficheiro;
+    par.Aceite = !antiga.Incluir && antiga.SubstituidaPor == nova;
+    par.Recusada = !par.Aceite && antiga.NaoSubstituidaPor == nova;
+    par.PorDecidir = !par.Aceite && !par.Recusada && ParticipaNoCalculo(antiga) &&
+                     antiga.MesmaExistenciaQue.empty() && !antiga.ExistenciaPropria;
+  }
+  return r;
+}
+
 }  // namespace
+
+std::string ChaveDoFornecedor(std::string_view fornecedor) {
+  return fds::CompactarEspacos(fds::Normalizar(fornecedor));
+}
+
+bool RevisaoAnterior(const fds::Extracao& a, const fds::Extracao& b) {
+  if (a.DataRevisao != b.DataRevisao && !a.DataRevisao.empty() && !b.DataRevisao.empty()) {
+    return a.DataRevisao < b.DataRevisao;
+  }
+  // Versões comparadas número a número: "1.10" depois de "1.9".
+  auto partes = [](std::string_view v) {
+    std::vector<int> r;
+    int n = 0;
+    bool tem = false;
+    for (char c : v) {
+      if (c >= '0' && c <= '9') {
+        n = n * 10 + (c - '0');
+        tem = true;
+      } else if (tem) {
+        r.push_back(n);
+        n = 0;
+        tem = false;
+      }
+    }
+    if (tem) {
+      r.push_back(n);
+    }
+    return r;
+  };
+  return partes(a.Versao) < partes(b.Versao);
+}
 
 Existencias DecidirExistencias(const std::vector<Produto>& produtos) {
   Existencias r;
@@ -239,7 +341,21 @@ Existencias DecidirExistencias(const std::vector<Produto>& produtos) {
     r.Notas.push_back(nota + ".");
   }
 
-  r.Duplicados = AgruparPossiveisDuplicados(produtos);
+  // Um par de versões por decidir pergunta-se uma vez, como versão substituída:
+  // os grupos fazem-se de novo sem as antigas desses pares.
+  std::vector<bool> fora(produtos.size(), false);
+  r.Duplicados = AgruparPossiveisDuplicados(produtos, fora);
+  r.Versoes = ParesDeVersoes(produtos, r.Duplicados);
+  bool alguma_fora = false;
+  for (const ParDeRevisoes& par : r.Versoes) {
+    if (par.PorDecidir) {
+      fora[par.Antiga] = true;
+      alguma_fora = true;
+    }
+  }
+  if (alguma_fora) {
+    r.Duplicados = AgruparPossiveisDuplicados(produtos, fora);
+  }
   for (PossivelDuplicado& g : r.Duplicados) {
     std::size_t contam = 0;
     bool alguma_por_confirmar = false;
@@ -298,9 +414,53 @@ std::string TextoPorDecidir(const std::vector<Produto>& produtos, const Possivel
          "diferentes.";
 }
 
+namespace {
+
+// "versão 2.0 de 23/03/2020", "versão 2.0", "de 23/03/2020", ou vazio.
+std::string QualRevisao(const fds::Extracao& e) {
+  std::string r = e.Versao.empty() ? "" : "versão " + e.Versao;
+  if (!e.DataRevisao.empty()) {
+    r += (r.empty() ? "de " : " de ") + DataPT(e.DataRevisao);
+  }
+  return r;
+}
+
+}  // namespace
+
+std::string TextoDaVersao(const std::vector<Produto>& produtos, const ParDeRevisoes& par) {
+  const Produto& antiga = produtos[par.Antiga];
+  const Produto& nova = produtos[par.Nova];
+  const std::string qual_antiga = QualRevisao(antiga.Extracao);
+  const std::string qual_nova = QualRevisao(nova.Extracao);
+  std::string t = NomeEFicheiro(antiga) + ": " + (qual_antiga.empty() ? "" : qual_antiga + ", ") +
+                  "proposta como substituída por " + NomeEFicheiro(nova) +
+                  (qual_nova.empty() ? "" : " (" + qual_nova + ")") +
+                  ", do mesmo produto e fornecedor";
+  if (par.PorDecidir) {
+    t += " — versão substituída: as duas contam até aceitar que a antiga sai do cálculo ou "
+         "dizer que as duas ficam.";
+  } else {
+    t += ".";
+  }
+  return t;
+}
+
 std::vector<PontoEmAberto> PontosDaExistencia(const std::vector<Produto>& produtos,
                                               const Existencias& e) {
   std::vector<PontoEmAberto> r;
+  for (const ParDeRevisoes& par : e.Versoes) {
+    PontoEmAberto ponto{.Ficheiro = produtos[par.Antiga].Extracao.Ficheiro,
+                        .Chave = std::string(kChaveVersaoSubstituida),
+                        .Texto = TextoDaVersao(produtos, par)};
+    if (par.Aceite) {
+      ponto.Estado = Resolucao::kConfirmado;
+      ponto.Detalhe = "fora do cálculo, substituída por " + NomeEFicheiro(produtos[par.Nova]);
+    } else if (par.Recusada) {
+      ponto.Estado = Resolucao::kConfirmado;
+      ponto.Detalhe = "as duas versões contam";
+    }
+    r.push_back(std::move(ponto));
+  }
   for (const PossivelDuplicado& g : e.Duplicados) {
     PontoEmAberto ponto{.Ficheiro = produtos[g.Linhas.front()].Extracao.Ficheiro,
                         .Chave = "possível duplicado"};

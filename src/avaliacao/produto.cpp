@@ -61,6 +61,7 @@ void VerificarProdutos(const std::vector<Produto>& produtos) {
     // para todas as de uma linha.
     VerificarTexto(campo + "pontosConfirmados", Juntar(p.PontosConfirmados, ""));
     VerificarTexto(campo + "substituidaPor", p.SubstituidaPor);
+    VerificarTexto(campo + "naoSubstituidaPor", p.NaoSubstituidaPor);
     VerificarQuantidade(campo + "quantidade",
                         classify::QuantidadeTon(p.Unidade, DensidadeEfetiva(p), p.Quantidade));
     for (std::size_t k = 0; k < p.Locais.size(); ++k) {
@@ -96,6 +97,7 @@ constexpr std::tuple kCamposProduto{
     CampoJSON{"locais", &Produto::Locais, SemValor::kOmitir},
     CampoJSON{"pontosConfirmados", &Produto::PontosConfirmados, SemValor::kOmitir},
     CampoJSON{"substituidaPor", &Produto::SubstituidaPor, SemValor::kOmitir},
+    CampoJSON{"naoSubstituidaPor", &Produto::NaoSubstituidaPor, SemValor::kOmitir},
     CampoJSON{"erro", &Produto::Erro, SemValor::kOmitir},
     CampoJSON{"correcoes", &Produto::Correcoes, SemValor::kOmitir},
     CampoJSON{"resumoFicheiro", &Produto::ResumoFicheiro, SemValor::kOmitir},

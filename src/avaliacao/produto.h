@@ -73,6 +73,11 @@ struct Produto {
   // como substituta desta: a linha fica fora do cálculo (Incluir falso) e diz
   // porquê. Em JSON "substituidaPor" só aparece quando a há.
   std::string SubstituidaPor;
+  // O `ficheiro` da revisão mais recente que o utilizador recusou como
+  // substituta desta: as duas contam, e o par pode então ser a mesma existência
+  // (a pergunta dos possíveis duplicados). Uma revisão ainda mais recente volta
+  // a propor a substituição. Em JSON "naoSubstituidaPor" só aparece quando a há.
+  std::string NaoSubstituidaPor;
   std::string Erro;                 // texto de uma extração falhada
   std::vector<Correcao> Correcoes;  // no máximo uma por campo
   // O ResumirFicheiro dos bytes de que a extração foi lida; vazio quando não se

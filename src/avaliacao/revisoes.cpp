@@ -41,10 +41,6 @@ std::string Seccoes(const std::vector<int>& seccoes) {
   return "sem as secções " + Juntar(nomes, ", ") + " e " + ultima;
 }
 
-std::string ChaveDoFornecedor(std::string_view fornecedor) {
-  return fds::CompactarEspacos(fds::Normalizar(fornecedor));
-}
-
 }  // namespace
 
 std::string DataPT(std::string_view iso) {
@@ -103,7 +99,9 @@ namespace {
 std::set<std::size_t> LinhasSubstituidas(const std::vector<Produto>& produtos) {
   std::set<std::size_t> r;
   for (const VersaoSubstituida& v : VersoesSubstituidas(produtos)) {
-    r.insert(v.Antiga);
+    if (!v.Recusada) {
+      r.insert(v.Antiga);
+    }
   }
   return r;
 }
@@ -188,92 +186,12 @@ std::vector<PedidoAoFornecedor> PedidosAosFornecedores(const std::vector<Produto
   return pedidos;
 }
 
-namespace {
-
-std::string ChaveDoProduto(const Produto& p) {
-  return fds::CompactarEspacos(fds::Normalizar(p.Extracao.NomeComercial));
-}
-
-// Verdadeiro quando `a` é de uma revisão anterior à de `b`.
-bool Anterior(const fds::Extracao& a, const fds::Extracao& b) {
-  if (a.DataRevisao != b.DataRevisao && !a.DataRevisao.empty() && !b.DataRevisao.empty()) {
-    return a.DataRevisao < b.DataRevisao;
-  }
-  // Versões comparadas número a número: "1.10" depois de "1.9".
-  auto partes = [](std::string_view v) {
-    std::vector<int> r;
-    int n = 0;
-    bool tem = false;
-    for (char c : v) {
-      if (c >= '0' && c <= '9') {
-        n = n * 10 + (c - '0');
-        tem = true;
-      } else if (tem) {
-        r.push_back(n);
-        n = 0;
-        tem = false;
-      }
-    }
-    if (tem) {
-      r.push_back(n);
-    }
-    return r;
-  };
-  return partes(a.Versao) < partes(b.Versao);
-}
-
-// Duas linhas do mesmo produto e do mesmo fornecedor em revisões diferentes.
-bool VersoesDoMesmoProduto(const Produto& a, const Produto& b) {
-  const fds::Extracao& x = a.Extracao;
-  const fds::Extracao& y = b.Extracao;
-  const bool mesmo_nome = !x.NomeComercialDoFicheiro && !y.NomeComercialDoFicheiro &&
-                          ChaveDoProduto(a) == ChaveDoProduto(b);
-  const bool mesmo_cas = !x.CASProduto.empty() && x.CASProduto == y.CASProduto;
-  return (mesmo_nome || mesmo_cas) && !x.Fornecedor.empty() &&
-         ChaveDoFornecedor(x.Fornecedor) == ChaveDoFornecedor(y.Fornecedor) &&
-         (x.DataRevisao != y.DataRevisao || x.Versao != y.Versao) &&
-         (Anterior(x, y) || Anterior(y, x));
-}
-
-}  // namespace
-
 std::vector<VersaoSubstituida> VersoesSubstituidas(const std::vector<Produto>& produtos) {
-  std::set<std::pair<std::size_t, std::size_t>> pares;
-  for (const PossivelDuplicado& grupo : DecidirExistencias(produtos).Duplicados) {
-    for (std::size_t i : grupo.Linhas) {
-      for (std::size_t j : grupo.Linhas) {
-        if (i != j && VersoesDoMesmoProduto(produtos[i], produtos[j]) &&
-            Anterior(produtos[i].Extracao, produtos[j].Extracao)) {
-          pares.insert({i, j});
-        }
-      }
-    }
-  }
-  // As já aceites saíram do cálculo, e com ele dos grupos: acham-se pelo nome.
-  for (std::size_t i = 0; i < produtos.size(); ++i) {
-    if (produtos[i].SubstituidaPor.empty()) {
-      continue;
-    }
-    for (std::size_t j = 0; j < produtos.size(); ++j) {
-      if (j != i && produtos[j].Extracao.Ficheiro == produtos[i].SubstituidaPor) {
-        pares.insert({i, j});
-      }
-    }
-  }
   std::vector<VersaoSubstituida> r;
-  for (const auto& [i, j] : pares) {
-    // Uma ficha substituída por duas mais novas fica só com a mais recente.
-    if (!r.empty() && r.back().Antiga == i) {
-      if (Anterior(produtos[r.back().Nova].Extracao, produtos[j].Extracao)) {
-        r.back() = {
-            i, j, DiferencasEntreFichas(produtos[i], produtos[j]),
-            !produtos[i].Incluir && produtos[i].SubstituidaPor == produtos[j].Extracao.Ficheiro};
-      }
-      continue;
-    }
-    r.push_back(
-        {i, j, DiferencasEntreFichas(produtos[i], produtos[j]),
-         !produtos[i].Incluir && produtos[i].SubstituidaPor == produtos[j].Extracao.Ficheiro});
+  for (const ParDeRevisoes& par : DecidirExistencias(produtos).Versoes) {
+    r.push_back({par.Antiga, par.Nova,
+                 DiferencasEntreFichas(produtos[par.Antiga], produtos[par.Nova]), par.Aceite,
+                 par.Recusada});
   }
   return r;
 }
@@ -301,6 +219,9 @@ Json PedidosEmJSON(const std::vector<Produto>& produtos, std::string_view hoje, 
   // Na tabela dos documentos, a versão antiga diz que a nova está na pasta, em
   // vez de razões para a pedir que os pedidos já não trazem.
   for (const VersaoSubstituida& v : versoes) {
+    if (v.Recusada) {
+      continue;
+    }
     const fds::Extracao& nova = produtos[v.Nova].Extracao;
     std::string qual = nova.Versao.empty() ? "" : " " + nova.Versao;
     if (!nova.DataRevisao.empty()) {
@@ -327,7 +248,8 @@ Json PedidosEmJSON(const std::vector<Produto>& produtos, std::string_view hoje, 
     substituidas.push_back({{"antiga", produtos[v.Antiga].Extracao.Ficheiro},
                             {"nova", produtos[v.Nova].Extracao.Ficheiro},
                             {"diferencas", v.Diferencas},
-                            {"aceite", v.Aceite}});
+                            {"aceite", v.Aceite},
+                            {"recusada", v.Recusada}});
   }
   return {{"anos", anos},
           {"fichas", std::move(fichas)},

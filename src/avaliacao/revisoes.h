@@ -61,8 +61,9 @@ struct PedidoAoFornecedor {
 // Um pedido por fornecedor com alguma ficha a pedir, pela ordem do nome (o
 // mesmo fornecedor escrito com outras maiúsculas ou acentos é um só), e o das
 // fichas sem fornecedor no fim. Uma versão que outra mais recente da pasta
-// substitui (VersoesSubstituidas) não se pede: a nova já ali está; nem a cópia
-// digitalizada de uma ficha que a pasta também tem com texto, na mesma versão.
+// substitui (VersoesSubstituidas) não se pede: a nova já ali está (uma que o
+// utilizador disse que fica pede-se); nem a cópia digitalizada de uma ficha que
+// a pasta também tem com texto, na mesma versão.
 std::vector<PedidoAoFornecedor> PedidosAosFornecedores(const std::vector<Produto>& produtos,
                                                        std::string_view hoje, int anos);
 
@@ -82,17 +83,19 @@ struct VersaoSubstituida {
   std::size_t Nova = 0;
   std::vector<std::string> Diferencas;  // de DiferencasEntreFichas, da antiga para a nova
   bool Aceite = false;
+  // O utilizador disse que as duas ficam (NaoSubstituidaPor da antiga é a nova):
+  // a antiga conta, e pede-se ao fornecedor como qualquer outra.
+  bool Recusada = false;
 };
 
-// Os pares das fichas que podem ser a mesma existência (avaliacao::
-// DecidirExistencias, a mesma procura dos possíveis duplicados) e dos que o
-// utilizador já aceitou, pela ordem da antiga. A mais recente é a de data de
-// revisão maior; com a mesma data (ou sem datas), a de versão maior.
+// Os pares de avaliacao::DecidirExistencias (Existencias::Versoes, entre os
+// possíveis duplicados e os que o utilizador já aceitou), pela ordem da antiga,
+// com o que mudou de uma para a outra.
 std::vector<VersaoSubstituida> VersoesSubstituidas(const std::vector<Produto>& produtos);
 
 // {"fichas": {ficheiro: [texto, …]}, "fornecedores": [{"fornecedor", "fichas":
 // [{"ficheiro", "nomeComercial", "versao", "dataRevisao", "motivos": [texto]}]}],
-// "anos", "substituidas": [{"antiga", "nova", "diferencas", "aceite"}]}: o que
+// "anos", "substituidas": [{"antiga", "nova", "diferencas", "aceite", "recusada"}]}: o que
 // a página mostra na tabela dos documentos, nos pedidos e nas versões. Em
 // "fichas", a versão substituída diz a que a substitui, e a cópia digitalizada
 // a ficha de que é cópia.

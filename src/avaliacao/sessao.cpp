@@ -46,6 +46,7 @@ void Fundir(const Produto& guardado, Produto& p) {
   p.MesmaExistenciaQue = guardado.MesmaExistenciaQue;
   p.ExistenciaPropria = guardado.ExistenciaPropria;
   p.SubstituidaPor = guardado.SubstituidaPor;
+  p.NaoSubstituidaPor = guardado.NaoSubstituidaPor;
   p.Locais = guardado.Locais;
   // Uma chave que a nova leitura já não dá não confirma nada: fica, inerte.
   p.PontosConfirmados = guardado.PontosConfirmados;

@@ -230,5 +230,189 @@ TEST(VersoesSubstituidas, AAntigaDoMesmoFornecedor) {
   EXPECT_TRUE(VersoesSubstituidas(copia).empty());
 }
 
+// Uma versão de um diluente H2 com 30 t: duas somam 60 t, acima das 50 t do
+// limiar inferior, e uma só fica abaixo. Decidir um par pode baixar o nível.
+Produto Versao(std::string ficheiro, std::string data, std::string versao,
+               std::string fornecedor = "Tintas Teste, S.A.") {
+  Produto p = teste::ProdutoH2("Diluente Teste", 30);
+  p.Extracao.Ficheiro = std::move(ficheiro);
+  p.Extracao.CASProduto = "64742-95-6";
+  p.Extracao.Fornecedor = std::move(fornecedor);
+  p.Extracao.DataRevisao = std::move(data);
+  p.Extracao.Versao = std::move(versao);
+  return p;
+}
+
+std::vector<Produto> DuasVersoes() {
+  return {Versao("v1.pdf", "2020-05-12", "1.0"), Versao("v2.pdf", "2024-09-03", "2.0")};
+}
+
+// Um par de versões é uma só pergunta: a da versão substituída. Só quando o
+// utilizador a recusa (as duas ficam) é que o par pode ser a mesma existência;
+// a mesma ficha de dois fornecedores é só um possível duplicado. Enquanto uma
+// decisão que pode baixar o nível não foi tomada, a avaliação fica incompleta.
+TEST(PontosDasVersoes, UmaPerguntaPorPar) {
+  struct Caso {
+    std::string nome;
+    std::function<std::vector<Produto>()> produtos;
+    std::vector<std::string> pontos;  // "chave ficheiro: estado"
+    std::vector<std::string> versoes_por_decidir;
+    std::vector<std::string> mesma_existencia_por_decidir;
+    std::string nivel;
+  };
+  const std::vector<Caso> casos = {
+      {"par por decidir",
+       DuasVersoes,
+       {"versão substituída v1.pdf: por resolver"},
+       {"v1.pdf"},
+       {},
+       "Nível inferior"},
+      {"par aceite",
+       [] {
+         auto p = DuasVersoes();
+         p[0].Incluir = false;
+         p[0].SubstituidaPor = "v2.pdf";
+         return p;
+       },
+       {"versão substituída v1.pdf: confirmado"},
+       {},
+       {},
+       "Não abrangido"},
+      {"par recusado: as duas ficam, e podem ser a mesma existência",
+       [] {
+         auto p = DuasVersoes();
+         p[0].NaoSubstituidaPor = "v2.pdf";
+         return p;
+       },
+       {"versão substituída v1.pdf: confirmado", "possível duplicado v1.pdf: por resolver"},
+       {},
+       {"v1.pdf", "v2.pdf"},
+       "Nível inferior"},
+      {"recusada por outra revisão: a mais recente volta a propor",
+       [] {
+         auto p = DuasVersoes();
+         p[0].NaoSubstituidaPor = "v0.pdf";
+         return p;
+       },
+       {"versão substituída v1.pdf: por resolver"},
+       {"v1.pdf"},
+       {},
+       "Nível inferior"},
+      {"a mesma ficha de dois fornecedores",
+       [] {
+         auto p = DuasVersoes();
+         p[1].Extracao.Fornecedor = "Outra Química, Lda.";
+         return p;
+       },
+       {"possível duplicado v1.pdf: por resolver"},
+       {},
+       {"v1.pdf", "v2.pdf"},
+       "Nível inferior"},
+      {"três versões: as duas antigas pela mais recente",
+       [] {
+         auto p = DuasVersoes();
+         p.push_back(Versao("v3.pdf", "2025-02-01", "3.0"));
+         return p;
+       },
+       {"versão substituída v1.pdf: por resolver", "versão substituída v2.pdf: por resolver"},
+       {"v1.pdf", "v2.pdf"},
+       {},
+       "Nível inferior"},
+      {"três versões: a primeira aceite, a segunda recusada",
+       [] {
+         auto p = DuasVersoes();
+         p.push_back(Versao("v3.pdf", "2025-02-01", "3.0"));
+         p[0].Incluir = false;
+         p[0].SubstituidaPor = "v3.pdf";
+         p[1].NaoSubstituidaPor = "v3.pdf";
+         return p;
+       },
+       {"versão substituída v1.pdf: confirmado", "versão substituída v2.pdf: confirmado",
+        "possível duplicado v2.pdf: por resolver"},
+       {},
+       {"v2.pdf", "v3.pdf"},
+       "Nível inferior"},
+      // Uma sessão de antes respondeu à pergunta da mesma existência: o nível e a
+      // avaliação completa ficam como estavam, e a substituição pode ainda aceitar-se.
+      {"sessão de antes: existências diferentes",
+       [] {
+         auto p = DuasVersoes();
+         p[0].ExistenciaPropria = p[1].ExistenciaPropria = true;
+         return p;
+       },
+       {"versão substituída v1.pdf: por resolver", "possível duplicado v1.pdf: confirmado"},
+       {},
+       {},
+       "Nível inferior"},
+      {"sessão de antes: a mesma existência",
+       [] {
+         auto p = DuasVersoes();
+         p[0].MesmaExistenciaQue = "v2.pdf";
+         return p;
+       },
+       {"versão substituída v1.pdf: por resolver", "possível duplicado v1.pdf: confirmado"},
+       {},
+       {},
+       "Não abrangido"},
+      // Com 1 t cada, aceitar não muda o nível: o ponto fica, a avaliação está completa.
+      {"par por decidir que não muda o nível",
+       [] {
+         auto p = DuasVersoes();
+         p[0].Quantidade = p[1].Quantidade = 1;
+         return p;
+       },
+       {"versão substituída v1.pdf: por resolver"},
+       {},
+       {},
+       "Não abrangido"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::vector<Produto> produtos = c.produtos();
+    const AvaliacaoCalculada a = Avaliar(produtos);
+    std::vector<std::string> pontos;
+    for (const PontoEmAberto& p : a.PontosEmAberto) {
+      if (p.Chave == kChaveVersaoSubstituida || p.Chave == "possível duplicado") {
+        pontos.push_back(p.Chave + " " + p.Ficheiro + ": " +
+                         std::string(TextoDaResolucao(p.Estado)));
+      }
+    }
+    EXPECT_EQ(pontos, c.pontos);
+    EXPECT_EQ(a.Pendencias.VersoesPorDecidir, c.versoes_por_decidir);
+    EXPECT_EQ(a.Pendencias.MesmaExistenciaPorDecidir, c.mesma_existencia_por_decidir);
+    EXPECT_EQ(a.Incompleta,
+              !c.versoes_por_decidir.empty() || !c.mesma_existencia_por_decidir.empty());
+    EXPECT_EQ(a.Nivel, c.nivel);
+  }
+}
+
+// O texto do par por decidir diz as duas revisões e as duas respostas; a versão
+// recusada pede-se ao fornecedor como qualquer ficha antiga, e na tabela dos
+// documentos não se diz substituída.
+TEST(PontosDasVersoes, TextoEPedidoDaRecusada) {
+  std::vector<Produto> par = DuasVersoes();
+  const AvaliacaoCalculada a = Avaliar(par);
+  ASSERT_FALSE(a.PontosEmAberto.empty());
+  EXPECT_EQ(a.PontosEmAberto[0].Texto,
+            "«Diluente Teste» (v1.pdf): versão 1.0 de 12/05/2020, proposta como substituída por "
+            "«Diluente Teste» (v2.pdf) (versão 2.0 de 03/09/2024), do mesmo produto e fornecedor "
+            "— versão substituída: as duas contam até aceitar que a antiga sai do cálculo ou "
+            "dizer que as duas ficam.");
+  EXPECT_NE(TextoIncompleta(a).find("talvez substituída por uma versão mais recente: v1.pdf"),
+            std::string::npos);
+  EXPECT_TRUE(PedidosAosFornecedores(par, kHoje, 3).empty());
+
+  par[0].NaoSubstituidaPor = "v2.pdf";
+  const std::vector<PedidoAoFornecedor> pedidos = PedidosAosFornecedores(par, kHoje, 3);
+  ASSERT_EQ(pedidos.size(), 1u);
+  ASSERT_EQ(pedidos[0].Fichas.size(), 1u);
+  EXPECT_EQ(pedidos[0].Fichas[0].Ficheiro, "v1.pdf");
+  const Json j = PedidosEmJSON(par, kHoje, 3);
+  EXPECT_EQ(j["fichas"]["v1.pdf"], Json::array({"revista há mais de 3 anos (12/05/2020)"}));
+  EXPECT_EQ(j["substituidas"][0]["recusada"], true);
+  EXPECT_EQ(Json(par[0])["naoSubstituidaPor"], "v2.pdf");
+  EXPECT_FALSE(Json(par[1]).contains("naoSubstituidaPor"));
+}
+
 }  // namespace
 }  // namespace kaldro::avaliacao

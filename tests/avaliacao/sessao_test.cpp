@@ -265,6 +265,15 @@ TEST_F(SessaoTest, VersaoSubstituidaVoltaNumaNovaAnalise) {
   EXPECT_TRUE(produtos[0].Incluir);
   EXPECT_EQ(produtos[1].SubstituidaPor, "v2.pdf");
   EXPECT_FALSE(produtos[1].Incluir);
+
+  // A substituição recusada (as duas ficam) volta também.
+  Produto recusada = Fresco("v1.pdf");
+  recusada.NaoSubstituidaPor = "v2.pdf";
+  ASSERT_TRUE(guardarSessao(pasta_, {recusada, Fresco("v2.pdf")}));
+  produtos = {Fresco("v2.pdf"), Fresco("v1.pdf")};
+  aplicarSessao(pasta_, produtos);
+  EXPECT_EQ(produtos[1].NaoSubstituidaPor, "v2.pdf");
+  EXPECT_TRUE(produtos[1].Incluir);
 }
 
 // Os pontos confirmados voltam numa nova análise; sem nenhum, a chave não se escreve.
