@@ -111,6 +111,29 @@ test("as duas versões do diluente lado a lado; aceite, a antiga sai do cálculo
   }
   assert.ok(mudou.some((d) => /^categorias: P5c → .*H2/.test(d)), mudou.join("\n"));
 
+  // O par é uma só pergunta nos pontos a confirmar: a da versão substituída, e não
+  // também a de um possível duplicado.
+  const sobreOPar = async () => (await pagina.locator("#pontos li").allInnerTexts()).filter((t) => t.includes(V1));
+  await a.calcularEEsperar(pagina);
+  let pontos = await sobreOPar();
+  assert.equal(pontos.length, 1, pontos.join("\n"));
+  assert.match(pontos[0], new RegExp("^«Diluente Celuloso DC-30» \\(" + V1 + "\\): versão 1\\.0 de 12/05/2020, proposta como substituída por .*" +
+    V2 + ".* — versão substituída: as duas contam até aceitar que a antiga sai do cálculo ou dizer que as duas ficam\\.$"));
+  assert.equal(await pagina.locator("#pontos li.duplicado").count(), 0);
+
+  // Recusada, as duas ficam e o par passa a ser a pergunta da mesma existência.
+  await par.locator('button[data-versao="recusar"]').click();
+  await par.locator('button[data-versao="repor"]').waitFor();
+  await a.calcularEEsperar(pagina);
+  pontos = await sobreOPar();
+  assert.equal(pontos.length, 2, pontos.join("\n"));
+  assert.match(pontos[0], / — confirmado: as duas versões contam$/);
+  assert.equal(await pagina.locator("#pontos li.duplicado", { hasText: V1 }).count(), 1);
+  const recusada = JSON.parse(fs.readFileSync(path.join(exemplos, "kaldro_sessao.json"), "utf8")).find((p) => p.ficheiro === V1);
+  assert.equal(recusada.naoSubstituidaPor, V2);
+  assert.equal(recusada.incluir, true);
+  await par.locator('button[data-versao="repor"]').click();
+
   await par.locator('button[data-versao="aceitar"]').click();
   await par.locator('button[data-versao="repor"]').waitFor();
   assert.equal(await a.ficha(pagina, V1).locator('input[data-acao="incluir"]').isChecked(), false);
@@ -120,6 +143,10 @@ test("as duas versões do diluente lado a lado; aceite, a antiga sai do cálculo
   const guardada = JSON.parse(fs.readFileSync(path.join(exemplos, "kaldro_sessao.json"), "utf8")).find((p) => p.ficheiro === V1);
   assert.equal(guardada.incluir, false);
   assert.equal(guardada.substituidaPor, V2);
+  assert.equal(guardada.naoSubstituidaPor, undefined);
+  pontos = await sobreOPar();
+  assert.equal(pontos.length, 1, pontos.join("\n"));
+  assert.match(pontos[0], / — confirmado: fora do cálculo, substituída por «Diluente Celuloso DC-30» \(/);
 
   // Desfeito, a antiga volta a contar; a revisão nova sai da pasta.
   await pagina.locator('#listaVersoes .versoes[data-antiga="' + V1 + '"] button[data-versao="repor"]').click();
