@@ -227,9 +227,10 @@ Json PedidosEmJSON(const std::vector<Produto>& produtos, std::string_view hoje, 
     if (!nova.DataRevisao.empty()) {
       qual += " de " + DataPT(nova.DataRevisao);
     }
+    // Antes de aceite, a antiga ainda conta: é só uma proposta.
     fichas[produtos[v.Antiga].Extracao.Ficheiro] =
-        Json::array({"substituída pela versão" + qual + " (" + nova.Ficheiro +
-                     "), que está na pasta: não é preciso pedi-la"});
+        Json::array({std::string(v.Aceite ? "" : "proposta como ") + "substituída pela versão" +
+                     qual + " (" + nova.Ficheiro + "), que está na pasta: não é preciso pedi-la"});
   }
   Json fornecedores = Json::array();
   for (const PedidoAoFornecedor& pedido : PedidosAosFornecedores(produtos, hoje, anos)) {

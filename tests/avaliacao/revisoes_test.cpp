@@ -204,7 +204,8 @@ TEST(VersoesSubstituidas, AAntigaDoMesmoFornecedor) {
   EXPECT_TRUE(PedidosAosFornecedores(par, kHoje, 3).empty());
   const Json j = PedidosEmJSON(par, kHoje, 3);
   EXPECT_TRUE(j["fornecedores"].empty());
-  EXPECT_EQ(j["fichas"], Json::parse(R"({"diluente_v1.pdf": ["substituída pela versão 2.0 de )"
+  EXPECT_EQ(j["fichas"], Json::parse(R"({"diluente_v1.pdf": ["proposta como substituída pela )"
+                                     R"(versão 2.0 de )"
                                      R"(03/09/2024 (diluente_v2.pdf), que está na pasta: não )"
                                      R"(é preciso pedi-la"]})"));
 
@@ -214,6 +215,9 @@ TEST(VersoesSubstituidas, AAntigaDoMesmoFornecedor) {
   v = VersoesSubstituidas(par);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_TRUE(v[0].Aceite);
+  EXPECT_TRUE(
+      PedidosEmJSON(par, kHoje, 3)["fichas"]["diluente_v1.pdf"][0].get<std::string>().starts_with(
+          "substituída pela versão 2.0"));
   const AvaliacaoCalculada a = Avaliar(par);
   EXPECT_EQ(RazaoDeNaoContar(a.Produtos[1]),
             "substituída pela revisão mais recente (diluente_v2.pdf)");
