@@ -1,5 +1,6 @@
 #include "avaliacao/fichas_revistas.h"
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -126,8 +127,14 @@ std::vector<FichaRevista> FichasRevistas(const historico::AvaliacaoLida& regista
   for (const Produto& p : antes) {
     ficheiros_antes.insert(p.Extracao.Ficheiro);
   }
+  // A versão que o utilizador aceitou como substituída fica na pasta, fora do
+  // cálculo: a que a substitui toma o lugar dela como se tivesse saído.
+  std::map<std::string, std::string> substituta;
   for (const Produto& p : agora) {
     ficheiros_agora.insert(p.Extracao.Ficheiro);
+    if (!p.Incluir && !p.SubstituidaPor.empty()) {
+      substituta[p.Extracao.Ficheiro] = p.SubstituidaPor;
+    }
   }
 
   std::vector<bool> usado(antes.size(), false);
@@ -135,7 +142,8 @@ std::vector<FichaRevista> FichasRevistas(const historico::AvaliacaoLida& regista
   std::optional<historico::Situacao> situacao_atual;
   for (std::size_t i = 0; i < agora.size(); ++i) {
     const fds::Extracao& e = agora[i].Extracao;
-    if (!e.FalhaLeitura.empty()) {
+    // A versão aceite como substituída não é a revista: a que a substitui é.
+    if (!e.FalhaLeitura.empty() || substituta.contains(e.Ficheiro)) {
       continue;
     }
     // Primeiro o mesmo ficheiro; depois uma ficha do mesmo produto que saiu da
@@ -149,7 +157,10 @@ std::vector<FichaRevista> FichasRevistas(const historico::AvaliacaoLida& regista
     if (!par && !ficheiros_antes.contains(e.Ficheiro)) {
       for (std::size_t k = 0; k < antes.size() && !par; ++k) {
         const fds::Extracao& a = antes[k].Extracao;
-        if (!usado[k] && !ficheiros_agora.contains(a.Ficheiro) && MesmoProduto(a, e)) {
+        const auto s = substituta.find(a.Ficheiro);
+        const bool saiu = !ficheiros_agora.contains(a.Ficheiro) ||
+                          (s != substituta.end() && s->second == e.Ficheiro);
+        if (!usado[k] && saiu && MesmoProduto(a, e)) {
           par = k;
         }
       }

@@ -278,6 +278,27 @@ TEST(FichasRevistasTest, CadaRevisaoComOSeuEfeito) {
 // Uma ficha que o utilizador decidiu ser a mesma existência que outra depois do
 // registo deixa de ter produto avaliado: a comparação diz porque saiu, em vez
 // de a dar só como retirada.
+// A revisão nova noutro ficheiro, com a antiga ainda na pasta e aceite como
+// substituída: é a ficha revista da registada, e não um produto retirado e
+// outro acrescentado.
+TEST(FichasRevistasTest, VersaoAceiteComoSubstituidaNaPasta) {
+  const Produto antes = Ficha("Gama_v1.pdf", "Verniz Gama", "P5c", 120);
+  Produto antiga = antes;
+  antiga.Incluir = false;
+  antiga.SubstituidaPor = "Gama_v2.pdf";
+  Produto nova = Revista(antes);
+  nova.Extracao.Ficheiro = "Gama_v2.pdf";
+  const std::vector<Produto> agora = {antiga, nova};
+  const std::vector<FichaRevista> revistas = FichasRevistas(Registo({antes}, true), Avaliar(agora));
+  ASSERT_EQ(revistas.size(), 1u);
+  EXPECT_EQ(revistas[0].Ficheiro, "Gama_v2.pdf");
+  EXPECT_EQ(revistas[0].FicheiroAntes, "Gama_v1.pdf");
+
+  // Por aceitar, a antiga continua a contar: não há revisão no lugar dela.
+  const std::vector<Produto> por_aceitar = {antes, nova};
+  EXPECT_TRUE(FichasRevistas(Registo({antes}, true), Avaliar(por_aceitar)).empty());
+}
+
 TEST(FichasRevistasTest, RetiradaPorSerAMesmaExistencia) {
   Produto norte = Ficha("norte.pdf", "Acetona Norte", "P5c", 6000);
   norte.Extracao.CASProduto = "67-64-1";
