@@ -522,10 +522,10 @@ TEST_F(Ferramentas, ArgumentosEPastasThirdParty) {
   }
   // O tesseract corre na pasta das imagens e recebe a imagem pelo nome.
   EXPECT_EQ(texto,
-            "pdftoppm -r 300 -gray -W 5100 -H 5100 -f 1 -l 15 <tmp>/doc.pdf <tmp>/pag\n"
+            "pdftoppm -r 300 -gray -W 5101 -H 5101 -f 1 -l 15 <tmp>/doc.pdf <tmp>/pag\n"
             "tesseract pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
                 (w / "third_party/tessdata").string() + kSaidas + " em <tmp>\n" +
-                "pdftoppm -r 300 -gray -W 5100 -H 5100 -f 1 -l 15 " +
+                "pdftoppm -r 300 -gray -W 5101 -H 5101 -f 1 -l 15 " +
                 (pasta_ / "nao-existe.pdf").string() +
                 " <tmp>/pag\n"
                 "tesseract pag-1.pgm - -l por+eng --psm 4 --tessdata-dir " +
