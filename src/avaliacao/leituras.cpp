@@ -221,15 +221,8 @@ std::expected<void, Erro> GuardarLeitura(const std::string& pasta, const ChaveLe
   if (bytes.size() > kMaximoBytesLeitura) {
     return std::unexpected(Erro::GrandeDemais("leitura de " + chave.ficheiro + " grande demais"));
   }
-  auto raiz = plataforma::PastaSegura::Abrir(Caminho(pasta));
-  if (!raiz) {
-    return std::unexpected(raiz.error());
-  }
-  auto saida = raiz->Subpasta(kPastaSaida);
-  if (!saida) {
-    return std::unexpected(saida.error());
-  }
-  auto leituras = saida->Subpasta(kPastaLeituras);
+  auto leituras =
+      plataforma::PastaSegura::AbrirSubpastas(Caminho(pasta), {kPastaSaida, kPastaLeituras});
   if (!leituras) {
     return std::unexpected(leituras.error());
   }
@@ -243,15 +236,8 @@ std::size_t PodarLeituras(const std::string& pasta, const PdfsDaPasta& pdfs) {
   if (!tipo || *tipo != plataforma::TipoDeEntrada::kPasta) {
     return 0;
   }
-  auto raiz = plataforma::PastaSegura::Abrir(Caminho(pasta));
-  if (!raiz) {
-    return 0;
-  }
-  auto saida = raiz->Subpasta(kPastaSaida);
-  if (!saida) {
-    return 0;
-  }
-  auto leituras = saida->Subpasta(kPastaLeituras);
+  auto leituras =
+      plataforma::PastaSegura::AbrirSubpastas(Caminho(pasta), {kPastaSaida, kPastaLeituras});
   if (!leituras) {
     return 0;
   }

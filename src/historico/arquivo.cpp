@@ -206,15 +206,8 @@ std::expected<std::string, Erro> Registar(const std::string& pasta, Avaliacao av
                                           const std::tm& hora) {
   avaliacao.Data = DataDoRegisto(hora);
   const std::string conteudo = Serializar(avaliacao);
-  auto raiz = plataforma::PastaSegura::Abrir(Caminho(pasta));
-  if (!raiz) {
-    return std::unexpected(raiz.error());
-  }
-  auto saida = raiz->Subpasta(kPastaSaida);
-  if (!saida) {
-    return std::unexpected(saida.error());
-  }
-  auto historico = saida->Subpasta(kPastaHistorico);
+  auto historico =
+      plataforma::PastaSegura::AbrirSubpastas(Caminho(pasta), {kPastaSaida, kPastaHistorico});
   if (!historico) {
     return std::unexpected(historico.error());
   }

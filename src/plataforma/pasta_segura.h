@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,20 @@ class PastaSegura {
   // Se já existe como pasta, abre-a. Erro se o nome existe e é uma ligação ou
   // não é pasta, ou se não pôde ser criada.
   std::expected<PastaSegura, Erro> Subpasta(const std::string& nome) const;
+
+  // Abre `caminho` e, dentro dela, cada subpasta de `nomes` pela ordem (criando
+  // as que faltam, como Subpasta): o primeiro erro é o de todas.
+  static std::expected<PastaSegura, Erro> AbrirSubpastas(const kaldro::Caminho& caminho,
+                                                         std::initializer_list<const char*> nomes) {
+    auto pasta = Abrir(caminho);
+    for (const char* nome : nomes) {
+      if (!pasta) {
+        break;
+      }
+      pasta = pasta->Subpasta(nome);
+    }
+    return pasta;
+  }
 
   // Substitui o ficheiro `nome` por `conteudo`, de uma vez (temporário e rename),
   // com as permissões `modo`. Em falha o ficheiro anterior fica intacto e o
